@@ -1,6 +1,7 @@
 #pragma once
 // VB's Variant: the dynamic value of cells, late-bound calls and optional arguments.
 // Arrays are values (copying a Variant copies its array, as VB assignment does); objects are shared.
+#include <compare>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -83,6 +84,7 @@ class Variant {
   bool boolValue() const;
   double numberValue() const;          // any numeric kind, Date and Boolean (-1/0) included
   Date dateValue() const;              // Date kind only
+  std::int64_t currencyValue() const;  // Currency kind only, exact: the amount times 10000
   const std::string& stringValue() const;
   int errorCode() const;
   const Array& array() const;
@@ -91,20 +93,24 @@ class Variant {
 
   // VB's "=" on variants as the product relies on it: numbers compare as numbers, strings as
   // binary text, Empty equals 0 and "". Null is equal to nothing.
+  // Arrays are equal when bounds and elements are; objects when they are the same object; error
+  // values when their numbers are. Never raises.
   friend bool operator==(const Variant& a, const Variant& b);
+  friend std::partial_ordering compare(const Variant& a, const Variant& b);
 
  private:
   VarType type_;
-  union {
-    bool b_;
-    std::int16_t i16_;
-    std::uint8_t u8_;
-    std::int32_t i32_;
-    float f_;
-    double d_;       // Double, Date
-    std::int64_t cy_;  // Currency, scaled by 10000
-    int err_;
-  };
+  bool missing_ = false;  // an Error value that stands for an omitted argument
+  union Scalar {
+    bool b;
+    std::int16_t i16;
+    std::uint8_t u8;
+    std::int32_t i32;
+    float f;
+    double d;          // Double, Date
+    std::int64_t cy;   // Currency, scaled by 10000
+    int err;
+  } v_{.cy = 0};
   std::string s_;
   std::unique_ptr<Array> arr_;
   std::shared_ptr<com::Dispatch> obj_;
@@ -153,5 +159,13 @@ bool IsMissing(const Variant& v);
 bool IsObject(const Variant& v);
 bool IsError(const Variant& v);
 VarType VarTypeOf(const Variant& v);
+
+// VB's TypeName: "Empty", "Integer", "String", "Variant()" ...; any object other than Nothing is "Object".
+std::string TypeName(const Variant& v);
+
+// VB's "<" and ">" on two variants: numbers, dates and Booleans by value, strings as binary text, Empty as
+// 0 or "", any number below any string. Unordered when either is Null; Type mismatch (13) for arrays,
+// objects and error values.
+std::partial_ordering compare(const Variant& a, const Variant& b);
 
 }  // namespace vb

@@ -1,5 +1,7 @@
 #include "platform/win/Prefix.h"
 
+#include "platform/win/Paths.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,8 @@ std::string userName() {
   return u.empty() ? "user" : u;
 }
 
+fs::path prefixLocation() { return choosePrefix(); }
+
 fs::path prefixRoot() {
   fs::path root = choosePrefix();
   fs::path c = root / "drive_c";
@@ -63,6 +67,7 @@ ScopedPrefix::ScopedPrefix() {
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary prefix");
   root_ = tmpl;
   ::setenv("DAYLOOM_PREFIX", root_.c_str(), 1);
+  resetCurrentFolder();
 }
 
 ScopedPrefix::~ScopedPrefix() {
@@ -70,6 +75,7 @@ ScopedPrefix::~ScopedPrefix() {
     ::setenv("DAYLOOM_PREFIX", previous_.c_str(), 1);
   else
     ::unsetenv("DAYLOOM_PREFIX");
+  resetCurrentFolder();
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

@@ -10,6 +10,9 @@ namespace win {
 // its drive_c tree on first use. Read afresh on every call, so a test can point it elsewhere.
 std::filesystem::path prefixRoot();
 
+// Where the prefix is, without creating it.
+std::filesystem::path prefixLocation();
+
 // <prefix>/drive_c
 std::filesystem::path driveC();
 
@@ -17,7 +20,8 @@ std::filesystem::path driveC();
 std::string userName();
 
 // Test helper: a fresh temporary prefix for the lifetime of the object ($DAYLOOM_PREFIX points to
-// it; the previous value comes back and the folder is removed on destruction).
+// it; the previous value comes back and the folder is removed on destruction). The current folder
+// goes back to the user's folder at both ends.
 class ScopedPrefix {
  public:
   ScopedPrefix();

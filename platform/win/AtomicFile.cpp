@@ -1,0 +1,99 @@
+#include "platform/win/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/vb/Error.h"
+
+namespace fs = std::filesystem;
+
+namespace win {
+namespace {
+
+int errorNumberFor(int e) {
+  switch (e) {
+    case ENOENT: case ENOTDIR: return vb::err::PathNotFound;
+    case EACCES: case EPERM: case EROFS: return vb::err::PermissionDenied;
+    case ENOSPC: case EDQUOT: case EFBIG: return vb::err::DiskFull;
+    default: return vb::err::PathFileAccessError;
+  }
+}
+
+// The file a symbolic link names is the one replaced, so the link survives.
+fs::path realTarget(const fs::path& target) {
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) return resolved;
+  }
+  return target;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& target) : target_(realTarget(fs::absolute(target))) {
+  struct stat st{};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, "is a folder");
+  if (exists && !(st.st_mode & S_IWUSR)) fail(EACCES, "is read-only");
+
+  std::string tmpl = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created exclusively, mode 0600
+  if (fd_ < 0) fail(errno, "cannot create a temporary file beside it");
+  temp_ = tmpl;
+  if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0) fail(errno, "cannot set the file mode");
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+void AtomicFileWriter::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, "write failed");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void AtomicFileWriter::commit() {
+  if (::fsync(fd_) != 0) fail(errno, "flush failed");
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail(errno, "close failed");
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno, "rename failed");
+  temp_.clear();
+  // The rename itself is durable only once the folder is flushed.
+  const int dir = ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void AtomicFileWriter::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void AtomicFileWriter::fail(int errnoValue, const char* what) {
+  discard();
+  vb::raise(errorNumberFor(errnoValue), vb::errorText(errorNumberFor(errnoValue)) + ": " + target_.string() + " " +
+                                            what + " (" + std::strerror(errnoValue) + ")");
+}
+
+void writeFileAtomically(const fs::path& target, std::string_view bytes) {
+  AtomicFileWriter writer(target);
+  writer.write(bytes);
+  writer.commit();
+}
+
+}  // namespace win
