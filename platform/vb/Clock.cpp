@@ -18,6 +18,7 @@ class SystemClock : public Clock {
     const auto t = system_clock::now();
     const std::time_t secs = system_clock::to_time_t(t);
     std::tm local{};
+    ::tzset();  // localtime_r alone does not notice a changed TZ
     localtime_r(&secs, &local);
     const double frac = duration<double>(t.time_since_epoch()).count() - static_cast<double>(secs);
     // Local wall time as if it were UTC, so the serial reads as the local date and time.

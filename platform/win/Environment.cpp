@@ -1,4 +1,5 @@
 #include "platform/win/Environment.h"
+#include "platform/win/SystemInfo.h"
 
 #include <unistd.h>
 
@@ -31,16 +32,6 @@ std::optional<std::string> realVariable(std::string_view name) {
   return std::nullopt;
 }
 
-std::string computerName() {
-  std::array<char, 256> host{};
-  if (::gethostname(host.data(), host.size() - 1) != 0 || host[0] == '\0') return "DAYLOOM";
-  std::string name(host.data());
-  name = name.substr(0, name.find('.'));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-  return name.substr(0, 15);  // NetBIOS names are at most 15 characters
-}
-
 struct Default {
   const char* name;
   bool isFolder;
@@ -69,7 +60,7 @@ std::string defaultValue(std::string_view name) {
   if (sameName(name, "CommonProgramFiles")) return "C:\\Program Files\\Common Files";
   if (sameName(name, "PUBLIC")) return "C:\\Users\\Public";
   if (sameName(name, "SystemRoot") || sameName(name, "windir")) return "C:\\Windows";
-  if (sameName(name, "COMPUTERNAME")) return computerName();
+  if (sameName(name, "COMPUTERNAME")) return GetComputerName();
   if (sameName(name, "USERNAME")) return userName();
   if (sameName(name, "OS")) return "Windows_NT";
   return {};
