@@ -11,6 +11,15 @@ namespace {
 // Days between 1899-12-30 and 1970-01-01.
 constexpr double kUnixEpochSerial = 25569.0;
 
+std::function<void()>& doEventsHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void runDoEventsHook() {
+  if (auto& hook = doEventsHook()) hook();
+}
+
 class SystemClock : public Clock {
  public:
   Date now() override {
@@ -30,10 +39,7 @@ class SystemClock : public Clock {
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
   void sleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void doEvents() override {
-    if (hook) hook();
-  }
-  std::function<void()> hook;
+  void doEvents() override { runDoEventsHook(); }
 };
 
 std::shared_ptr<SystemClock>& systemClock() {
@@ -56,7 +62,9 @@ std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c) {
   return previous;
 }
 
-void setDoEventsHook(std::function<void()> hook) { systemClock()->hook = std::move(hook); }
+void setDoEventsHook(std::function<void()> hook) { doEventsHook() = std::move(hook); }
+
+void ManualClock::doEvents() { runDoEventsHook(); }
 
 ManualClock::ManualClock(Date start) : now_(start) {}
 

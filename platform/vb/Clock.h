@@ -23,7 +23,7 @@ Clock& clock();
 // Installs a clock; nullptr restores the system clock. Returns the previous one.
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c);
 
-// Hook the forms layer sets so that DoEvents of the system clock pumps its event loop.
+// Hook the forms layer sets so that DoEvents pumps its event loop, under any clock.
 void setDoEventsHook(std::function<void()> hook);
 
 // A clock that only moves when told; sleepMs advances it.
@@ -33,7 +33,7 @@ class ManualClock : public Clock {
   Date now() override { return now_; }
   std::uint32_t tickMs() override { return tick_; }
   void sleepMs(std::uint32_t ms) override { advanceMs(ms); }
-  void doEvents() override {}
+  void doEvents() override;  // runs the forms layer's hook, as the system clock does
   void set(Date d) { now_ = d; }
   void advanceMs(std::uint32_t ms);
   void advanceSeconds(double s);
