@@ -1,0 +1,79 @@
+#include "platform/win/RegSvr32.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "platform/win/FileNameMatch.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Programs.h"
+
+namespace fs = std::filesystem;
+
+namespace win {
+namespace {
+
+struct Offers {
+  std::mutex mutex;
+  std::map<std::string, ServerRegistration> byName;  // folded file name
+};
+
+Offers& offers() {
+  static Offers o;
+  return o;
+}
+
+std::uint32_t registerOne(const std::string& file, bool unregister) {
+  std::string path;
+  try {
+    path = parseWindowsPath(file).text();
+    std::error_code ec;
+    if (!fs::is_regular_file(windowsToHost(path), ec)) return kRegsvrLoadFailed;
+  } catch (const std::exception&) {
+    return kRegsvrLoadFailed;
+  }
+  const auto entry = findServerRegistration(fileNameOf(path));
+  if (!entry) return kRegsvrLoadFailed;
+  const auto& fn = unregister ? entry->unregisterServer : entry->registerServer;
+  if (!fn) return kRegsvrEntryMissing;
+  return fn(path) < 0 ? kRegsvrCallFailed : kRegsvrOk;
+}
+
+}  // namespace
+
+void offerServerRegistration(const std::string& fileName, ServerRegistration entryPoints) {
+  auto& o = offers();
+  std::lock_guard lock(o.mutex);
+  o.byName[foldFileName(fileName)] = std::move(entryPoints);
+}
+
+std::optional<ServerRegistration> findServerRegistration(std::string_view fileName) {
+  auto& o = offers();
+  std::lock_guard lock(o.mutex);
+  const auto it = o.byName.find(foldFileName(fileName));
+  if (it == o.byName.end()) return std::nullopt;
+  return it->second;
+}
+
+std::uint32_t regsvr32(const std::vector<std::string>& arguments) {
+  bool unregister = false;
+  std::vector<std::string> files;
+  for (const auto& a : arguments) {
+    if (sameFileName(a, "/u") || sameFileName(a, "-u"))
+      unregister = true;
+    else if (sameFileName(a, "/s") || sameFileName(a, "-s"))
+      continue;
+    else if (a.starts_with("/") || a.starts_with("-"))
+      return kRegsvrBadArguments;
+    else
+      files.push_back(a);
+  }
+  if (files.empty()) return kRegsvrBadArguments;
+  std::uint32_t result = kRegsvrOk;
+  for (const auto& f : files)
+    if (const auto r = registerOne(f, unregister); r != kRegsvrOk) result = r;
+  return result;
+}
+
+}  // namespace win

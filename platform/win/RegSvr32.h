@@ -1,0 +1,36 @@
+#pragma once
+// The "regsvr32" command. Our libraries are linked into our programs rather than loaded from files,
+// so a library offers its registration entry points here under its Windows file name, and regsvr32
+// calls them for the file it is given. Runs inside the caller (Shell starts it as a stand-in).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win {
+
+// The entry points, each given the library's full Windows path; they return an HRESULT.
+struct ServerRegistration {
+  std::function<std::int32_t(const std::string& libraryPath)> registerServer;
+  std::function<std::int32_t(const std::string& libraryPath)> unregisterServer;
+};
+
+// Offers (or replaces) the entry points of a library, by its file name ("DayloomV4.dll").
+void offerServerRegistration(const std::string& fileName, ServerRegistration entryPoints);
+std::optional<ServerRegistration> findServerRegistration(std::string_view fileName);
+
+// regsvr32's exit codes.
+inline constexpr std::uint32_t kRegsvrOk = 0;
+inline constexpr std::uint32_t kRegsvrBadArguments = 1;
+inline constexpr std::uint32_t kRegsvrLoadFailed = 3;    // no such file, or not one of our libraries
+inline constexpr std::uint32_t kRegsvrEntryMissing = 4;  // the library has no such entry point
+inline constexpr std::uint32_t kRegsvrCallFailed = 5;    // the entry point returned a failure
+
+// "/u" unregisters, "/s" is silent (we never show a box either way), "/n" and "/i" are refused;
+// each other argument names a library file (a Windows path, which must exist). Exit code of the
+// last failure, 0 when all succeeded.
+std::uint32_t regsvr32(const std::vector<std::string>& arguments);
+
+}  // namespace win
