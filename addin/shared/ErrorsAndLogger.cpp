@@ -1,0 +1,201 @@
+#include "addin/shared/ErrorsAndLogger.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+
+#include "addin/shared/Globals.h"
+#include "addin/shared/Translation.h"
+#include "addin/shared/UserInfo.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Codepage.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+#include "platform/win/SystemInfo.h"
+
+namespace dayloom {
+
+namespace {
+
+constexpr const char* kApp = "Dayloom";
+constexpr const char* kLoggerSection = "ErrorsAndLogger";
+constexpr const char* kLastTimePost = "LastTimePost";
+constexpr double kRestartAfterDays = 3.0;
+
+// The library's version text (major "." minor, revision run on) for the header.
+constexpr const char* kLibraryVersionText = "4.00";
+
+std::string dateTimeText(vb::Date when) { return vb::CStr(vb::Variant::date(when)); }
+
+std::string setting(const char* section, const char* key) {
+  try {
+    return ReadSetting(kApp, section, key, "");
+  } catch (...) {
+    return {};
+  }
+}
+
+// Zero (so that the file starts afresh) when the time is missing or does not read as a date.
+vb::Date lastTimePost() {
+  const std::string text = setting(kLoggerSection, kLastTimePost);
+  if (text.empty()) return 0;
+  try {
+    return vb::CDate(vb::Variant(text));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string headerLines(vb::Date now) {
+  std::string header = dateTimeText(now) + ":" + " Excel Version:" + setting(kApp, "ExcelVersion") +
+                       " Build:" + setting(kApp, "ExcelBuild") + "\t" + " Word Version:" +
+                       setting(kApp, "WordVersion") + "\t" + " Dayloom Version: " + kLibraryVersionText +
+                       " Windows Version:" + getWindowsVersionName() + "\r\n";
+  header += "PC Locale: " + GetLocaleText(win::LOCALE_SENGCOUNTRY) + " (" +
+            GetLocaleText(win::LOCALE_SNATIVECTRYNAME) + "), and PC Language: " +
+            GetLocaleText(win::LOCALE_SENGLANGUAGE) + " (" + GetLocaleText(win::LOCALE_SNATIVELANGNAME) +
+            ").\r\n";
+  return header;
+}
+
+std::string entryLine(vb::Date now, const std::string& text, const std::string& location) {
+  std::string shown = RedactUrls(text);
+  if (vb::LCase(shown).find("error") != std::string::npos) shown = ">>>>>> " + shown;
+  std::string line = dateTimeText(now) + "\t" + shown;
+  if (!location.empty()) line += "\t" + RedactUrls(location);
+  return line + "\r\n";
+}
+
+// One write() on an O_APPEND descriptor: the kernel places the whole entry at the end of the file
+// at once, so the entries of processes writing together never interleave.
+void appendToFile(const std::filesystem::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) vb::raise(vb::err::PathFileAccessError, "The log cannot be opened");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+void writeEntry(vb::Date now, const std::string& text, const std::string& location) {
+  const std::string line = entryLine(now, text, location);
+  const std::filesystem::path file = win::windowsToHost(LogFilePath());
+  const bool afresh = now - lastTimePost() > kRestartAfterDays || !std::filesystem::exists(file);
+  if (afresh) {
+    // A new file is renamed into place whole, so a reader or writer never sees an entry without
+    // the header in front of it.
+    win::writeFileAtomically(file, vb::encodeCp1252(headerLines(now) + line));
+  } else {
+    appendToFile(file, vb::encodeCp1252(line));
+  }
+}
+
+bool isSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// Characters that end an address written inside a sentence.
+bool endsAddress(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '<' || c == '>';
+}
+
+}  // namespace
+
+std::string RedactUrls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;  // text before this position is in out, or dropped
+  std::size_t search = 0;
+  while (true) {
+    const std::size_t mark = text.find("://", search);
+    if (mark == std::string_view::npos) break;
+    std::size_t schemeStart = mark;
+    while (schemeStart > copied && isSchemeChar(text[schemeStart - 1])) --schemeStart;
+    while (schemeStart < mark && !std::isalpha(static_cast<unsigned char>(text[schemeStart]))) ++schemeStart;
+    if (schemeStart == mark) {  // "://" with no scheme in front is no address
+      search = mark + 3;
+      continue;
+    }
+    std::size_t end = mark + 3;
+    while (end < text.size() && !endsAddress(text[end])) ++end;
+    std::string_view authority = text.substr(mark + 3, end - mark - 3);
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {  // an IPv6 literal keeps its colons
+      host = host.substr(0, host.find(']') == std::string_view::npos ? host.size() : host.find(']') + 1);
+    } else {
+      host = host.substr(0, host.find(':'));
+    }
+    out.append(text.substr(copied, mark + 3 - copied));
+    out.append(host);
+    copied = search = end;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+std::string LogFilePath() {
+  try {
+    return win::Environ("Temp") + "\\dylv4Log.log";
+  } catch (...) {
+    return "\\dylv4Log.log";
+  }
+}
+
+void WriteLog(const std::string& text, const std::string& location) noexcept {
+  vb::Date now = 0;
+  try {
+    now = vb::Now();
+    writeEntry(now, text, location);
+  } catch (...) {
+    // the entry is lost; the caller goes on
+  }
+  // Written even when the entry was lost, as every writer of this log does.
+  try {
+    WriteSetting(kApp, kLoggerSection, kLastTimePost, dateTimeText(now));
+  } catch (...) {
+  }
+}
+
+void DebugLog(const std::string& text) noexcept {
+  try {
+    if (IsDebugMode()) WriteLog(text);
+  } catch (...) {
+  }
+}
+
+void DeveloperLog(const std::string& text) noexcept {
+  try {
+    if (IsDeveloperRun()) WriteLog("Tov Only Msg: " + text);
+  } catch (...) {
+  }
+}
+
+void ReportError(const std::string& message, const std::string& location, MacroHost* hostApplication) noexcept {
+  // A failed build must not leave its progress window behind.
+  if (hostApplication) vb::resumeNext([&] { hostApplication->Run("close_DayloomFormStatus"); });
+  try {
+    if (IsDeveloperRun()) {
+      vb::resumeNext([&] {
+        MsgBoxLang(vb::Variant("Error: " + message + "\n\n\nLocation: " + location), 0 /* OK only */,
+                   vb::Variant("DayloomV4"));
+      });
+    }
+    WriteLog("ERR: " + message, location);
+  } catch (...) {
+  }
+}
+
+}  // namespace dayloom

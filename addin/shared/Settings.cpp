@@ -1,0 +1,269 @@
+#include "addin/shared/Settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RegistryApi.h"
+#include "platform/win/WScriptShell.h"
+
+namespace dayloom {
+namespace {
+
+constexpr std::string_view kRoot = "Software\\VB and VBA Program Settings\\";
+constexpr double kSecondsPerDay = 86400.0;
+
+std::string storePath(std::string_view application, std::string_view section) {
+  std::string path(kRoot);
+  path += application;
+  if (!section.empty()) {
+    path += '\\';
+    path += section;
+  }
+  return path;
+}
+
+// A damaged registry reaches the caller as a run-time error whose text names the file.
+[[noreturn]] void raiseStoreError(const win::RegistryError& e) { vb::raise(vb::err::PathFileAccessError, e.what()); }
+
+// The caches this module keeps for the process (the store is asked as little as the callers need).
+struct Caches {
+  std::int32_t excelVersion = 0;
+  bool debugMode = false;
+  std::optional<vb::Date> debugReadAt;  // none until the first read
+};
+Caches caches;
+
+// A whole number written as digits, a trailing point ignored ("16", "9.").
+std::optional<std::int32_t> wholeNumber(std::string_view text) {
+  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  std::int32_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return n;
+}
+
+bool settingSwitch(std::string_view key) {
+  try {
+    return SettingBool(ReadSetting(kSettingsApp, kSettingsApp, key, false)).value_or(false);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string ReadSetting(std::string_view application, std::string_view section, std::string_view key,
+                        const vb::Variant& defaultValue) {
+  try {
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, storePath(application, section), key);
+    if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
+  } catch (const win::RegistryError& e) {
+    if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
+  }
+  return SettingText(defaultValue);
+}
+
+void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
+  if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  try {
+    win::Registry::current()->write(win::Hive::CurrentUser, storePath(application, section), key, win::RegValue::sz(value));
+  } catch (const win::RegistryError& e) {
+    raiseStoreError(e);
+  }
+}
+
+void RemoveSetting(std::string_view application, std::string_view section, std::string_view key) {
+  bool removed = false;
+  try {
+    auto reg = win::Registry::current();
+    if (!application.empty() && !section.empty())
+      if (const auto k = reg->openKey(win::Hive::CurrentUser, storePath(application, section)))
+        removed = reg->deleteValue(*k, key);
+  } catch (const win::RegistryError& e) {
+    raiseStoreError(e);
+  }
+  if (!removed) vb::raise(vb::err::InvalidProcedureCall);
+}
+
+void DeleteSetting(std::string_view application, std::string_view section) {
+  if (application.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  try {
+    auto reg = win::Registry::current();
+    reg->deleteKey(reg->root(win::Hive::CurrentUser), storePath(application, section), true);
+  } catch (const win::RegistryError& e) {
+    if (e.code() == win::ERROR_FILE_NOT_FOUND || e.code() == win::ERROR_BAD_PATHNAME) vb::raise(vb::err::InvalidProcedureCall);
+    raiseStoreError(e);
+  }
+}
+
+std::string SettingText(const vb::Variant& value) { return vb::CStr(value); }
+
+std::string CheckBoxText(bool ticked) { return ticked ? "1" : "0"; }
+
+std::optional<bool> SettingBool(std::string_view text) {
+  try {
+    return vb::CBool(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::int32_t> SettingLong(std::string_view text) {
+  try {
+    return vb::CLng(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> SettingNumber(std::string_view text) {
+  try {
+    return vb::CDbl(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return std::nullopt;
+  }
+}
+
+bool IsDeveloperRun() { return vb::isDeveloperRun(); }
+
+bool IsSpeedTest() { return win::Environ("QV_SpeedTest") == "1"; }
+
+bool IsDebugMode() {
+  const vb::Date now = vb::Now();
+  // A clock set back counts as time passed, so a changed setting is never hidden for long.
+  // Whole milliseconds: a date serial near 45000 cannot hold 2 seconds exactly.
+  if (caches.debugReadAt && now >= *caches.debugReadAt &&
+      std::llround((now - *caches.debugReadAt) * kSecondsPerDay * 1000.0) < 2000)
+    return caches.debugMode;
+  try {
+    caches.debugMode = ReadSetting(kSettingsApp, kSettingsApp, "DebugMode", "0") == "1";
+  } catch (...) {
+    caches.debugMode = false;
+  }
+  caches.debugReadAt = now;
+  return caches.debugMode;
+}
+
+bool IsHtmlSamplesMode() { return settingSwitch("HTML_Samples_Mode"); }
+bool IsPrintFriendlySamplesMode() { return settingSwitch("PrintFriendly_Samples_Mode"); }
+bool IsDatesAsStringMode() { return settingSwitch("Dates_As_String_Mode"); }
+
+std::int32_t MaxCalendarFeeds() { return IsDeveloperRun() ? 20 : 10; }
+
+std::string RegReadShell(std::string_view fullValuePath) {
+  try {
+    const vb::Variant v = win::WScriptShell().RegRead(fullValuePath);
+    if (v.isString()) return v.stringValue();
+    if (v.type() == vb::VarType::Long) return std::to_string(static_cast<std::int32_t>(v.numberValue()));
+    if (v.type() == vb::VarType::Double) {  // a REG_QWORD
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%.0f", v.numberValue());
+      return digits;
+    }
+  } catch (...) {
+  }
+  return {};
+}
+
+std::string RegReadValue(std::string_view rootName, std::string_view keyPath, std::string_view valueName) {
+  try {
+    std::string upper(rootName);
+    for (auto& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::optional<win::HKEY> root;
+    for (auto hive : {win::Hive::ClassesRoot, win::Hive::CurrentUser, win::Hive::LocalMachine, win::Hive::Users,
+                      win::Hive::CurrentConfig, win::Hive::DynData})
+      if (upper == win::hiveName(hive)) root = win::predefinedKey(hive);
+    if (!root) return {};
+
+    const std::string path(keyPath);
+    win::HKEY key{};
+    if (win::RegOpenKey(*root, path.c_str(), &key) != win::ERROR_SUCCESS &&
+        win::RegCreateKey(*root, path.c_str(), &key) != win::ERROR_SUCCESS)
+      return {};
+    char buffer[200];
+    win::DWORD size = sizeof buffer;
+    const std::string name(valueName);
+    const auto rc = win::RegQueryValueEx(key, name.c_str(), nullptr, nullptr, reinterpret_cast<win::BYTE*>(buffer), &size);
+    win::RegCloseKey(key);
+    if (rc != win::ERROR_SUCCESS || size == 0) return {};
+    return std::string(buffer, size - 1);
+  } catch (...) {
+    vb::absorbOrRethrow();
+    return {};
+  }
+}
+
+std::string UserDataFolder() {
+  try {
+    for (const char* name : {"APPDATA", "LOCALAPPDATA", "ProgramData", "SystemRoot"}) {
+      const std::string folder = win::Environ(name);
+      if (!folder.empty()) return folder + "\\Dayloom";
+    }
+    return "\\Dayloom";
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string UserNotesFile() {
+  try {
+    return UserDataFolder() + "\\UserDates.txt";
+  } catch (...) {
+    vb::absorbOrRethrow();
+    return {};
+  }
+}
+
+std::int32_t GetExcelVersion(OfficeApplication* excel) {
+  if (caches.excelVersion >= 1) return caches.excelVersion;
+  try {
+    if (!excel) {
+      const auto stored = wholeNumber(ReadSetting(kSettingsApp, kSettingsApp, "ExcelVersion", "0"));
+      return stored && *stored > 0 ? *stored : 15;
+    }
+    const auto version = wholeNumber(excel->version().substr(0, 2));
+    if (!version || *version < 1) return 15;  // asked again next time
+    caches.excelVersion = std::min(*version, 16);
+    try {
+      WriteSetting(kSettingsApp, kSettingsApp, "ExcelVersion", std::to_string(caches.excelVersion));
+    } catch (...) {
+    }
+    return caches.excelVersion;
+  } catch (...) {
+    return 15;
+  }
+}
+
+std::string GetWordVersionText() {
+  try {
+    return ReadSetting(kSettingsApp, kSettingsApp, "WordVersion", "");
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string IntText(const vb::Variant& value) {
+  try {
+    if (value.isEmpty()) return "0";
+    const double whole = std::floor(vb::CDbl(value));
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max()))
+      vb::raise(vb::err::Overflow);
+    return std::to_string(static_cast<std::int32_t>(whole));
+  } catch (...) {
+    vb::absorbOrRethrow();
+    return {};
+  }
+}
+
+void ResetSettingsCaches() { caches = Caches{}; }
+
+}  // namespace dayloom
