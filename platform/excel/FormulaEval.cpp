@@ -1,0 +1,182 @@
+#include "platform/excel/FormulaEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/excel/FormulaFunctions.h"
+#include "platform/excel/FormulaValues.h"
+
+namespace excel {
+
+// Walks a tree once; names are evaluated through their own trees, at a bounded depth so that a
+// name defined through itself ends in an error rather than a stack overflow.
+class Evaluator {
+ public:
+  explicit Evaluator(const EvalContext& context) : context_(context) {}
+
+  const EvalContext& context() const { return context_; }
+
+  EvalResult eval(const Node& n) {
+    switch (n.kind) {
+      case NodeKind::Number: return CellValue(n.number);
+      case NodeKind::Text: return CellValue(n.text);
+      case NodeKind::Bool: return CellValue(n.boolean);
+      case NodeKind::Error: return CellValue(n.error);
+      case NodeKind::Missing: return CellValue();
+      case NodeKind::Paren: return eval(n.args[0]);
+      case NodeKind::Ref: return reference(n.ref);
+      case NodeKind::Name: return name(n);
+      case NodeKind::Function: return function(n);
+      case NodeKind::Unary: {
+        NumberOrError v = toNumber(scalar(eval(n.args[0])));
+        if (v.error) return CellValue(*v.error);
+        return CellValue(n.op == Op::Minus ? -v.number : v.number);
+      }
+      case NodeKind::Percent: {
+        NumberOrError v = toNumber(scalar(eval(n.args[0])));
+        if (v.error) return CellValue(*v.error);
+        return CellValue(v.number / 100);
+      }
+      case NodeKind::Binary: return binary(n);
+    }
+    return CellValue(ErrorCode::Value);
+  }
+
+  // One value from a result: a reference meets the current cell's row or column (implicit intersection).
+  CellValue scalar(const EvalResult& r) const {
+    if (const CellValue* v = std::get_if<CellValue>(&r)) return *v;
+    const RefValue& ref = std::get<RefValue>(r);
+    const RangeRef& range = ref.range;
+    if (range.isSingleCell()) return context_.cell(ref.sheet, range.first);
+    CellAddress here = context_.currentCell();
+    if (range.columnCount() == 1 && here.row >= range.first.row && here.row <= range.last.row)
+      return context_.cell(ref.sheet, {here.row, range.first.column});
+    if (range.rowCount() == 1 && here.column >= range.first.column && here.column <= range.last.column)
+      return context_.cell(ref.sheet, {range.first.row, here.column});
+    return CellValue(ErrorCode::Value);
+  }
+
+ private:
+  EvalResult reference(const Reference& r) const {
+    if (r.deleted) return CellValue(ErrorCode::Ref);
+    std::string sheet = r.sheet.empty() ? std::string(context_.currentSheet()) : r.sheet;
+    if (!r.sheet.empty() && !context_.sheetExists(sheet)) return CellValue(ErrorCode::Ref);
+    return RefValue{std::move(sheet), r.range};
+  }
+
+  EvalResult name(const Node& n) {
+    const NameDefinition* def = context_.name(n.ref.sheet, n.text);
+    if (!def) return CellValue(ErrorCode::Name);
+    if (nameDepth_ >= kMaxNameDepth) return CellValue(ErrorCode::Ref);
+    ++nameDepth_;
+    EvalResult r = eval(def->refersTo);
+    --nameDepth_;
+    return r;
+  }
+
+  EvalResult function(const Node& n) {
+    const FunctionSpec* spec = findFunction(n.text);
+    if (!spec) return CellValue(ErrorCode::Name);
+    Args args(*this, n.args);
+    return spec->impl(args);
+  }
+
+  EvalResult binary(const Node& n) {
+    if (n.op == Op::Range) return rangeOperator(eval(n.args[0]), eval(n.args[1]));
+    CellValue a = scalar(eval(n.args[0]));
+    CellValue b = scalar(eval(n.args[1]));
+    switch (n.op) {
+      case Op::Concat:
+        if (a.isError()) return a;
+        if (b.isError()) return b;
+        return CellValue(textOfValue(a) + textOfValue(b));
+      case Op::Eq:
+      case Op::Ne:
+      case Op::Lt:
+      case Op::Le:
+      case Op::Gt:
+      case Op::Ge: {
+        if (a.isError()) return a;
+        if (b.isError()) return b;
+        int c = compareValues(a, b);
+        switch (n.op) {
+          case Op::Eq: return CellValue(c == 0);
+          case Op::Ne: return CellValue(c != 0);
+          case Op::Lt: return CellValue(c < 0);
+          case Op::Le: return CellValue(c <= 0);
+          case Op::Gt: return CellValue(c > 0);
+          default: return CellValue(c >= 0);
+        }
+      }
+      default: break;
+    }
+    NumberOrError x = toNumber(a);
+    if (x.error) return CellValue(*x.error);
+    NumberOrError y = toNumber(b);
+    if (y.error) return CellValue(*y.error);
+    double r = 0;
+    switch (n.op) {
+      case Op::Plus: r = x.number + y.number; break;
+      case Op::Minus: r = x.number - y.number; break;
+      case Op::Mul: r = x.number * y.number; break;
+      case Op::Div:
+        if (y.number == 0) return CellValue(ErrorCode::Div0);
+        r = x.number / y.number;
+        break;
+      case Op::Pow:
+        if (x.number == 0 && y.number == 0) return CellValue(ErrorCode::Num);
+        if (x.number == 0 && y.number < 0) return CellValue(ErrorCode::Div0);
+        r = std::pow(x.number, y.number);
+        break;
+      default: return CellValue(ErrorCode::Value);
+    }
+    if (!std::isfinite(r)) return CellValue(ErrorCode::Num);
+    return CellValue(r);
+  }
+
+  // A1:B2 written through names or functions (Start:Finish, A1:INDEX(...)): the box around both.
+  static EvalResult rangeOperator(const EvalResult& a, const EvalResult& b) {
+    if (const CellValue* v = std::get_if<CellValue>(&a); v) return v->isError() ? *v : CellValue(ErrorCode::Value);
+    if (const CellValue* v = std::get_if<CellValue>(&b); v) return v->isError() ? *v : CellValue(ErrorCode::Value);
+    const RefValue& x = std::get<RefValue>(a);
+    const RefValue& y = std::get<RefValue>(b);
+    if (x.sheet != y.sheet) return CellValue(ErrorCode::Value);
+    CellAddress first{std::min(x.range.first.row, y.range.first.row),
+                      std::min(x.range.first.column, y.range.first.column)};
+    CellAddress last{std::max(x.range.last.row, y.range.last.row), std::max(x.range.last.column, y.range.last.column)};
+    return RefValue{x.sheet, {first, last}};
+  }
+
+  static constexpr int kMaxNameDepth = 32;
+  const EvalContext& context_;
+  int nameDepth_ = 0;
+};
+
+bool Args::isMissing(int i) const {
+  return i >= count() || nodes_[static_cast<std::size_t>(i)].kind == NodeKind::Missing;
+}
+
+EvalResult Args::raw(int i) const {
+  if (i >= count()) return CellValue();
+  return evaluator_.eval(nodes_[static_cast<std::size_t>(i)]);
+}
+
+CellValue Args::value(int i) const { return evaluator_.scalar(raw(i)); }
+
+CellValue Args::valueOf(const EvalResult& r) const { return evaluator_.scalar(r); }
+
+const EvalContext& Args::context() const { return evaluator_.context(); }
+
+EvalResult evaluateReferenceOrValue(const Node& formula, const EvalContext& context) {
+  Evaluator e(context);
+  return e.eval(formula);
+}
+
+CellValue evaluate(const Node& formula, const EvalContext& context) {
+  Evaluator e(context);
+  CellValue v = e.scalar(e.eval(formula));
+  if (v.isEmpty()) return CellValue(0.0);
+  return v;
+}
+
+}  // namespace excel

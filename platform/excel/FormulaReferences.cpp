@@ -1,0 +1,161 @@
+#include "platform/excel/FormulaReferences.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/excel/FormulaFunctions.h"
+
+namespace excel {
+
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The range's extent along the change's axis and across it.
+struct Span {
+  int lo, hi;
+};
+
+Span along(const RangeRef& r, GridChange::Axis axis) {
+  return axis == GridChange::Axis::Rows ? Span{r.first.row, r.last.row} : Span{r.first.column, r.last.column};
+}
+Span across(const RangeRef& r, GridChange::Axis axis) {
+  return axis == GridChange::Axis::Rows ? Span{r.first.column, r.last.column} : Span{r.first.row, r.last.row};
+}
+RangeRef withAlong(RangeRef r, GridChange::Axis axis, Span s) {
+  if (axis == GridChange::Axis::Rows) r.first.row = s.lo, r.last.row = s.hi;
+  else r.first.column = s.lo, r.last.column = s.hi;
+  return r;
+}
+
+template <typename Visit>
+void forEachNode(Node& n, const Visit& visit) {
+  visit(n);
+  for (Node& child : n.args) forEachNode(child, visit);
+}
+
+template <typename Visit>
+void forEachNode(const Node& n, const Visit& visit) {
+  visit(n);
+  for (const Node& child : n.args) forEachNode(child, visit);
+}
+
+}  // namespace
+
+GridChange GridChange::insertRows(std::string sheet, int first, int count) {
+  return {std::move(sheet), Axis::Rows, Kind::Insert, first, count};
+}
+GridChange GridChange::deleteRows(std::string sheet, int first, int count) {
+  return {std::move(sheet), Axis::Rows, Kind::Delete, first, count};
+}
+GridChange GridChange::insertColumns(std::string sheet, int first, int count) {
+  return {std::move(sheet), Axis::Columns, Kind::Insert, first, count};
+}
+GridChange GridChange::deleteColumns(std::string sheet, int first, int count) {
+  return {std::move(sheet), Axis::Columns, Kind::Delete, first, count};
+}
+
+std::optional<RangeRef> adjustRange(const RangeRef& range, const GridChange& change) {
+  const int max = change.axis == GridChange::Axis::Rows ? kMaxRows : kMaxColumns;
+  const int acrossMax = change.axis == GridChange::Axis::Rows ? kMaxColumns : kMaxRows;
+  Span s = along(range, change.axis);
+  if (s.lo == 1 && s.hi == max) return range;
+  Span band{change.bandFirst, change.bandLast > 0 ? change.bandLast : acrossMax};
+  Span a = across(range, change.axis);
+  if (a.lo < band.lo || a.hi > band.hi) {
+    // Only cells of the band move: a range wholly outside it stays, and so does one that crosses its edge.
+    return range;
+  }
+  const int n = change.count;
+  if (change.kind == GridChange::Kind::Insert) {
+    if (s.hi < change.first) return range;
+    if (s.lo >= change.first) {
+      if (s.lo + n > max) return std::nullopt;
+      s.lo += n;
+    }
+    s.hi = std::min(s.hi + n, max);
+    return withAlong(range, change.axis, s);
+  }
+  const int last = change.first + n - 1;
+  if (s.hi < change.first) return range;
+  if (s.lo > last) return withAlong(range, change.axis, {s.lo - n, s.hi - n});
+  if (s.lo >= change.first && s.hi <= last) return std::nullopt;
+  Span out{s.lo < change.first ? s.lo : change.first, s.hi > last ? s.hi - n : change.first - 1};
+  return withAlong(range, change.axis, out);
+}
+
+bool adjustReferences(Node& formula, std::string_view hostSheet, const GridChange& change) {
+  bool changed = false;
+  forEachNode(formula, [&](Node& n) {
+    if (n.kind != NodeKind::Ref || n.ref.deleted) return;
+    std::string_view sheet = n.ref.sheet.empty() ? hostSheet : std::string_view(n.ref.sheet);
+    if (!equalsNoCase(sheet, change.sheet)) return;
+    auto moved = adjustRange(n.ref.range, change);
+    if (!moved) {
+      n.ref.deleted = true;
+      changed = true;
+    } else if (!(*moved == n.ref.range)) {
+      n.ref.range = *moved;
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool offsetReferences(Node& formula, int rows, int columns) {
+  bool changed = false;
+  forEachNode(formula, [&](Node& n) {
+    if (n.kind != NodeKind::Ref || n.ref.deleted || (rows == 0 && columns == 0)) return;
+    Reference& r = n.ref;
+    CellAddress first = r.range.first, last = r.range.last;
+    bool rowsMove = r.form != Reference::Form::Columns;
+    bool colsMove = r.form != Reference::Form::Rows;
+    if (rowsMove && !r.firstRowAbs) first.row += rows;
+    if (rowsMove && !r.lastRowAbs) last.row += rows;
+    if (colsMove && !r.firstColAbs) first.column += columns;
+    if (colsMove && !r.lastColAbs) last.column += columns;
+    if (!isValid(first) || !isValid(last)) {
+      r.deleted = true;
+      changed = true;
+      return;
+    }
+    RangeRef moved = RangeRef::of(first, last);
+    if (!(moved == r.range)) {
+      r.range = moved;
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool renameSheet(Node& formula, std::string_view oldName, std::string_view newName) {
+  bool changed = false;
+  forEachNode(formula, [&](Node& n) {
+    if ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() &&
+        equalsNoCase(n.ref.sheet, oldName)) {
+      n.ref.sheet = std::string(newName);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+FormulaDependencies dependenciesOf(const Node& formula) {
+  FormulaDependencies deps;
+  forEachNode(formula, [&](const Node& n) {
+    if (n.kind == NodeKind::Ref && !n.ref.deleted) deps.areas.push_back({n.ref.sheet, n.ref.range});
+    if (n.kind == NodeKind::Name) deps.names.push_back({n.ref.sheet, n.text});
+    if (n.kind == NodeKind::Function) {
+      if (const FunctionSpec* f = findFunction(n.text); f && f->isVolatile) deps.isVolatile = true;
+    }
+  });
+  return deps;
+}
+
+}  // namespace excel
