@@ -11,6 +11,7 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/SqliteSetup.h"
 
 namespace fs = std::filesystem;
 
@@ -74,8 +75,8 @@ Db open(bool forWriting) {
   Db db(raw);
   if (rc != SQLITE_OK) failure(db.get(), file);
   sqlite3_busy_timeout(db.get(), 5000);
+  if (enableWal(db.get(), file) != SQLITE_OK) failure(db.get(), file);
   const char* schema =
-      "PRAGMA journal_mode=WAL;"
       "CREATE TABLE IF NOT EXISTS attributes(path TEXT PRIMARY KEY, identity BLOB NOT NULL,"
       " bits INTEGER NOT NULL);";
   if (sqlite3_exec(db.get(), schema, nullptr, nullptr, nullptr) != SQLITE_OK) failure(db.get(), file);

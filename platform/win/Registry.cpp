@@ -15,6 +15,7 @@
 
 #include "platform/win/Prefix.h"
 #include "platform/win/RegistrySeed.h"
+#include "platform/win/SqliteSetup.h"
 
 namespace fs = std::filesystem;
 
@@ -355,7 +356,9 @@ void Registry::openDatabase() {
   if (rc != SQLITE_OK) fail(rc, "opening");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+  rc = enableWal(db_, file_);
+  if (rc != SQLITE_OK) fail(rc, "opening");
+  for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
     rc = sqlite3_exec(db_, pragma, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, "opening");
   }

@@ -13,6 +13,7 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/FileNameMatch.h"
+#include "platform/win/SqliteSetup.h"
 
 namespace fs = std::filesystem;
 
@@ -133,33 +134,11 @@ Store& store() {
   return s;
 }
 
-// Holds an exclusive lock on a file for its lifetime.
-class FileLock {
- public:
-  explicit FileLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int fd_;
-};
-
-std::string journalMode(sqlite3* db) {
-  Statement s(db, "PRAGMA journal_mode");
-  return s.step() ? s.text(0) : std::string();
-}
-
 sqlite3* openLocked(Store& s) {
   const fs::path folder = runFolder("windows");
   const fs::path path = folder / "windows.sqlite";
   if (s.db && s.path == path) return s.db;
-  // Switching a new database to WAL does not wait for other connections, so the processes that
-  // open it take turns until it is set up.
+  // Processes opening it together take turns until its tables exist.
   const FileLock setup(folder / "setup.lock");
   if (s.db) sqlite3_close(s.db);
   s.db = nullptr;
@@ -172,7 +151,7 @@ sqlite3* openLocked(Store& s) {
   ::chmod(path.c_str(), 0600);
   sqlite3_busy_timeout(db, 10000);
   try {
-    if (journalMode(db) != "wal") exec(db, "PRAGMA journal_mode=WAL");
+    if (enableWal(db, path) != SQLITE_OK) throw std::runtime_error("cannot set up the window registry " + path.string());
     exec(db, "BEGIN IMMEDIATE");
     exec(db, kSchema);
     exec(db, "COMMIT");
