@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <locale>
 
 #include "platform/vb/Codepage.h"
 #include "platform/vb/Convert.h"
@@ -424,6 +425,60 @@ std::string StrConv(std::string_view s, int conversion) {
     default:
       invalidArgument();
   }
+}
+
+namespace {
+
+const std::ctype<wchar_t>& unicodeCaseTable() {
+  static const std::locale loc = [] {
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      try {
+        return std::locale(name);
+      } catch (const std::runtime_error&) {
+      }
+    }
+    return std::locale::classic();
+  }();
+  return std::use_facet<std::ctype<wchar_t>>(loc);
+}
+
+}  // namespace
+
+char32_t foldCodePoint(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+  return static_cast<char32_t>(unicodeCaseTable().toupper(static_cast<wchar_t>(c)));
+}
+
+std::string foldCase(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(foldCodePoint(c));
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+    bool ok = len != 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    appendUtf8(out, foldCodePoint(cp));
+    i += len;
+  }
+  return out;
 }
 
 }  // namespace vb

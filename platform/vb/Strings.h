@@ -52,6 +52,12 @@ std::string RTrim(std::string_view s);
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 
+// The form in which names are compared without regard to case (collection keys, registry and file
+// names): each character upper-cased on its own by the full Unicode tables, as Windows compares
+// names. Bytes that are not UTF-8 stay as they are, so two different broken names never meet.
+std::string foldCase(std::string_view s);
+char32_t foldCodePoint(char32_t c);
+
 // -1, 0 or 1 as s1 sorts before, equal to or after s2 (code units, or case-folded code units).
 int StrComp(std::string_view s1, std::string_view s2, Compare compare = Compare::Binary);
 

@@ -1,6 +1,8 @@
 #include "platform/win/FileNameMatch.h"
 
-#include <locale>
+#include "platform/vb/Strings.h"
+
+
 
 namespace win {
 namespace {
@@ -48,30 +50,9 @@ void encode(char32_t cp, std::string& out) {
   }
 }
 
-// Upper-casing beyond ASCII needs a UTF-8 locale's tables; the process locale is left alone.
-const std::ctype<wchar_t>& upperTable() {
-  static const std::locale loc = [] {
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      try {
-        return std::locale(name);
-      } catch (const std::runtime_error&) {
-      }
-    }
-    return std::locale::classic();
-  }();
-  return std::use_facet<std::ctype<wchar_t>>(loc);
-}
-
 std::u32string foldedCodePoints(std::string_view s) {
   std::u32string cps = decode(s);
-  const auto& table = upperTable();
-  for (char32_t& c : cps) {
-    if (c < 0x80) {
-      if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    } else {
-      c = static_cast<char32_t>(table.toupper(static_cast<wchar_t>(c)));
-    }
-  }
+  for (char32_t& c : cps) c = vb::foldCodePoint(c);
   return cps;
 }
 

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <atomic>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/vb/Strings.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/RegistrySeed.h"
 #include "platform/win/SqliteSetup.h"
@@ -31,63 +31,7 @@ constexpr int kBusyTimeoutMs = 20000;
 // notices and opens its own.
 std::atomic<unsigned> g_forkGeneration{0};
 
-locale_t utf8Locale() {
-  static const locale_t loc = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return loc;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// The form names are compared in: each character upper-cased on its own, as Windows compares
-// registry names. Bytes that are not UTF-8 are kept as they are.
-std::string fold(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
-    bool ok = len != 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const locale_t loc = utf8Locale();
-    appendUtf8(out, loc ? static_cast<char32_t>(::towupper_l(static_cast<wint_t>(cp), loc)) : cp);
-    i += len;
-  }
-  return out;
-}
+std::string fold(std::string_view s) { return vb::foldCase(s); }
 
 // Components of a relative key path.
 std::vector<std::string_view> splitPath(std::string_view path) {
