@@ -1,12 +1,15 @@
 #pragma once
-// Helpers shared by the process and window tests.
+// Helpers shared by the tests of this layer.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/vb/Error.h"
 
 namespace testsupport {
 
@@ -25,6 +28,26 @@ inline std::vector<std::string> lines(const std::filesystem::path& file) {
   std::vector<std::string> out;
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
+}
+
+// The VB error number a step raises, 0 when it raises none.
+template <class F>
+int errorNumber(F&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+inline void writeHost(const std::filesystem::path& p, const std::string& content) {
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+inline std::string readHost(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace testsupport

@@ -10,25 +10,15 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::errorNumber;
+using testsupport::readHost;
+using testsupport::writeHost;
+
 namespace {
-
-template <class F>
-int errorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-std::string readHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class AtomicFileTest : public ::testing::Test {
  protected:

@@ -8,27 +8,15 @@
 #include "platform/vb/Error.h"
 #include "platform/win/Files.h"
 #include "platform/win/Prefix.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::errorNumber;
+using testsupport::readHost;
+using testsupport::writeHost;
+
 namespace {
-
-template <class F>
-int errorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-void writeHost(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
-
-std::string readHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // C:\Data with b.txt, A.txt, .cache (hidden), Old\, new\.
 class FileSystemObjectTest : public ::testing::Test {

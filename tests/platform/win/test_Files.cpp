@@ -14,27 +14,15 @@
 #include "platform/vb/Error.h"
 #include "platform/win/FileNameMatch.h"
 #include "platform/win/Prefix.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
+using testsupport::errorNumber;
+using testsupport::readHost;
+using testsupport::writeHost;
+
 namespace {
-
-template <class F>
-int errorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-void writeHost(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
-
-std::string readHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A folder C:\Work with a few files: a.txt, B.TXT, c.csv, noext, hidden.txt (hidden), Sub\inner.txt.
 class FilesTest : public ::testing::Test {

@@ -6,20 +6,15 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using testsupport::errorNumber;
+using testsupport::readHost;
+using testsupport::writeHost;
 
-template <class F>
-int errorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+namespace {
 
 class PathsTest : public ::testing::Test {
  protected:
