@@ -3,6 +3,7 @@
 // pointing into drive_c, with the real process environment laid over them. The real environment is
 // read on every call, so setting or unsetting a variable takes effect at once; it is also the only
 // source of the product's switches (isTovRunning, QV_SpeedTest, tov_cpis_test).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,18 @@ std::string Environ(std::string_view name);
 // ExpandEnvironmentStrings: every %NAME% of a set variable replaced by its value; references to
 // unset variables stay as written.
 std::string expandEnvironmentStrings(std::string_view text);
+
+// Test helper: sets (value) or unsets (nullptr) a variable of the real environment for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
 
 }  // namespace win

@@ -15,23 +15,13 @@
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Locale.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Prefix.h"
 
 namespace dayloom {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using win::ScopedEnv;
 
 class ClassTimerTest : public ::testing::Test {
  protected:

@@ -26,25 +26,14 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/SystemInfo.h"
 
 namespace dayloom {
 namespace {
 
-// Sets (or unsets) an environment variable for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { previous_ ? ::setenv(name_, previous_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using win::ScopedEnv;
 
 std::vector<std::string> splitCrLf(const std::string& text) {
   std::vector<std::string> lines;
