@@ -1,0 +1,73 @@
+#pragma once
+// The appointment table: rows 1..n, one appointment each, sorted by start and then subject. The
+// builders read it; the appointment gatherer and the notes reader make it. No rows means no
+// appointments, which the variant view shows as Empty.
+#include <string>
+#include <vector>
+
+#include "platform/vb/Error.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom {
+
+inline constexpr int kAptColumns = 13;
+
+// Cells whose emptiness means something to the readers (an empty source keeps the previous row's,
+// an empty colour is no colour) are variants; the others are typed.
+struct AptRow {
+  vb::Date start = 0;                // 1
+  std::string subject;               // 2, with the source's prefix
+  std::string location;              // 3
+  vb::Variant source;                // 4: feed row, 25 saved notes, 26 import, or the Outlook calendar
+  double end = 0;                    // 5: end date-time; the builders' sources put the length in days here
+  std::string description;           // 6
+  std::string occurrenceKey;         // 7: start date as text and the UID
+  bool showEndTime = false;          // 8
+  std::string calendarName;          // 9
+  std::string outlookData;           // 10
+  bool bold = false;                 // 11
+  vb::Variant fillColor;             // 12
+  vb::Variant textColor;             // 13
+};
+
+class AptArray {
+ public:
+  long count() const noexcept { return static_cast<long>(rows_.size()); }
+  bool empty() const noexcept { return rows_.empty(); }
+  // 1-based; raises Subscript out of range (9) outside 1..count.
+  const AptRow& operator()(long row) const {
+    if (row < 1 || row > count()) vb::raise(vb::err::SubscriptOutOfRange);
+    return rows_[static_cast<std::size_t>(row - 1)];
+  }
+  void add(AptRow row) { rows_.push_back(std::move(row)); }
+  const std::vector<AptRow>& rows() const noexcept { return rows_; }
+
+  // Empty for no rows, else a two-dimensional array (1..n, 1..13).
+  vb::Variant toVariant() const {
+    if (rows_.empty()) return vb::Variant();
+    vb::Array t(1, count(), 1, kAptColumns);
+    for (long r = 1; r <= count(); ++r) {
+      const AptRow& a = rows_[static_cast<std::size_t>(r - 1)];
+      t(r, 1) = vb::Variant::date(a.start);
+      t(r, 2) = vb::Variant(a.subject);
+      t(r, 3) = vb::Variant(a.location);
+      t(r, 4) = a.source;
+      t(r, 5) = vb::Variant(a.end);
+      t(r, 6) = vb::Variant(a.description);
+      t(r, 7) = vb::Variant(a.occurrenceKey);
+      t(r, 8) = vb::Variant(a.showEndTime);
+      t(r, 9) = vb::Variant(a.calendarName);
+      t(r, 10) = vb::Variant(a.outlookData);
+      t(r, 11) = vb::Variant(a.bold);
+      t(r, 12) = a.fillColor;
+      t(r, 13) = a.textColor;
+    }
+    return vb::Variant(std::move(t));
+  }
+
+ private:
+  std::vector<AptRow> rows_;
+};
+
+}  // namespace dayloom
