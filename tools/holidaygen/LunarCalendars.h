@@ -1,0 +1,22 @@
+#pragma once
+// Dates of the Hebrew and Islamic calendars, converted through ICU.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tools/holidaygen/CivilDate.h"
+
+namespace holidaygen {
+
+enum class LunarCalendar { Hebrew, Islamic };
+
+// The ICU month index of a month name ("tishri", "adar", "nisan" …; "muharram", "ramadan",
+// "shawwal", "dhu-al-hijjah" …), or nothing when the calendar has no such month.
+std::optional<int> lunarMonthIndex(LunarCalendar calendar, std::string_view name);
+
+// Every Gregorian day of the given Gregorian year that carries month/day in the calendar (an Islamic
+// date can fall twice in one Gregorian year). Islamic dates follow Umm al-Qura where ICU tabulates it
+// (AH 1300-1600) and the civil tabular calendar elsewhere.
+std::vector<Day> lunarDatesInYear(LunarCalendar calendar, int gregorianYear, int month, int day);
+
+}  // namespace holidaygen
