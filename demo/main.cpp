@@ -1,22 +1,80 @@
 // What Dayloom can do so far, and how to try it.
+//   dayloom-demo [holiday data folder]
+// With a data folder (scripts/run passes the one the build generated), its files are put into the
+// program folder of the prefix when missing there, as the installer will, and this month's holidays
+// are shown.
+#include <filesystem>
 #include <iostream>
+#include <string>
 
+#include "addin/holidays/Holiday.h"
+#include "addin/shared/Translation_HolidaySets.h"
 #include "platform/vb/Clock.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Variant.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 
-int main() {
-  std::cout << "Dayloom (in development)\n\n"
-            << "Built so far: the runtime the product is written on (values, dates, regional formats)\n"
-            << "and the emulated machine it runs in (Windows paths, files and environment in the prefix).\n\n"
-            << "Today in each regional setting the product speaks:\n";
+namespace fs = std::filesystem;
+
+namespace {
+
+void showRegionalDates() {
+  std::cout << "Today in each regional setting the product speaks:\n";
   const vb::Variant today = vb::Variant::date(vb::Now());
   for (const char* name : {"en-US", "es-ES", "pt-BR", "fr-FR", "de-DE"}) {
     vb::ScopedLocale locale(name);
     std::cout << "  " << name << "  " << vb::Format(today, "Long Date") << "  (" << vb::Format(today, "Short Date")
               << ")\n";
+  }
+}
+
+void installHolidayData(const fs::path& from) {
+  const fs::path to = win::windowsToHost(win::programFolder() + "\\data");
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    if (entry.path().extension() != ".DAT") continue;
+    const fs::path target = to / entry.path().filename();
+    if (!fs::exists(target)) fs::copy_file(entry.path(), target);
+  }
+}
+
+void showHolidaysOfThisMonth() {
+  dayloom::Holiday holiday;
+  const vb::Date today = vb::Today();
+  const vb::Date first = vb::DateSerial(vb::Year(today), vb::Month(today), 1);
+  const vb::Date last = vb::DateSerial(vb::Year(today), vb::Month(today) + 1, 0);
+  for (const char* set : {"DAYLODAT.DAT", "Spain", "Brazil", "Jewish", "Islamic"}) {
+    std::string name = dayloom::HolidayCallerKey() + set;
+    const dayloom::HolidayArray table = holiday.holidays(name);
+    std::cout << "  " << name << ":";
+    int shown = 0;
+    for (long row = 1; row <= table.count(); ++row) {
+      const auto& h = table(row);
+      if (h.date < first || h.date > last) continue;
+      std::cout << (shown++ ? "; " : " ") << vb::Format(vb::Variant::date(h.date), "mmm d") << " " << h.name
+                << (h.bankHoliday ? " (bank holiday)" : "");
+    }
+    std::cout << (shown ? "\n" : " none this month\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::cout << "Dayloom (in development)\n\n"
+            << "Built so far: the runtime and the emulated machine the product runs in (values, dates,\n"
+            << "regional formats, Windows paths, files, registry, processes, windows, forms), the\n"
+            << "settings store, translated texts, the log, the holiday data of about fifty countries and\n"
+            << "four religions, and the workbook engine's formulas and number formats.\n\n";
+  showRegionalDates();
+  if (argc > 1 && fs::is_directory(argv[1])) {
+    installHolidayData(argv[1]);
+    std::cout << "\nHolidays this month:\n";
+    showHolidaysOfThisMonth();
   }
   std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"
             << "Run the tests with: scripts/test\n";
