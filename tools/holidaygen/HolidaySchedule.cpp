@@ -10,7 +10,7 @@ namespace holidaygen {
 
 namespace {
 
-constexpr unsigned sunday = 0, monday = 1, saturday = 6;
+constexpr unsigned sunday = 0, monday = 1, friday = 5, saturday = 6;
 
 bool isWeekend(Day d) {
   const auto wd = weekdayOf(d);
@@ -31,6 +31,24 @@ Day applyMove(Move move, Day d) {
     case Move::SaturdayToSunday: return weekdayOf(d) == saturday ? d + days{1} : d;
     case Move::SundayToSaturday: return weekdayOf(d) == sunday ? d - days{1} : d;
     case Move::SundayToMonday: return weekdayOf(d) == sunday ? d + days{1} : d;
+    case Move::MidweekToMonday: {
+      const auto wd = weekdayOf(d);
+      if (wd == 2 || wd == 3) return weekdayOnOrBefore(d, monday);
+      if (wd == 4 || wd == 5) return weekdayOnOrAfter(d, monday);
+      return d;
+    }
+    case Move::MondayOfWeek: {
+      const auto wd = weekdayOf(d);
+      if (wd >= 2 && wd <= 4) return weekdayOnOrBefore(d, monday);
+      if (wd == 5) return weekdayOnOrAfter(d, monday);
+      return d;
+    }
+    case Move::MidweekToFriday: {
+      const auto wd = weekdayOf(d);
+      if (wd == 2) return weekdayOnOrBefore(d, friday);
+      if (wd == 3) return weekdayOnOrAfter(d, friday);
+      return d;
+    }
   }
   return d;
 }
@@ -67,6 +85,7 @@ std::vector<Day> daysOfRule(const HolidayRule& rule, int year) {
     case Anchor::Islamic: result = lunarDatesInYear(LunarCalendar::Islamic, year, rule.month, rule.day); break;
   }
   for (auto& d : result) d = applyMove(rule.move, d);
+  std::erase_if(result, [&](Day d) { return (rule.onlyOn >> weekdayOf(d) & 1u) == 0; });
   return result;
 }
 
@@ -92,6 +111,9 @@ std::vector<Occurrence> scheduleHolidays(const RuleTable& table, int firstYear, 
       // Only the Monday stands in; when that is a holiday already, no day is added.
       stand = o.day + std::chrono::days{1};
       if (wd != sunday || taken.contains(stand)) continue;
+    } else if (o.rule->observance == Observance::FollowingMonday) {
+      stand = weekdayOnOrAfter(o.day, monday);
+      if (taken.contains(stand)) continue;
     } else {
       do stand += std::chrono::days{1};
       while (isWeekend(stand) || taken.contains(stand));

@@ -118,17 +118,24 @@ class LineParser {
     else if (key == "every") rule.every = number(value, "interval");
     else if (key == "except") {
       for (const auto& y : split(value, ',')) rule.exceptYears.push_back(number(y, "year"));
+    } else if (key == "only-on") {
+      rule.onlyOn = 0;
+      for (const auto& d : split(value, ',')) rule.onlyOn |= 1u << weekday(d);
     } else if (key == "move") {
       if (value == "next-monday") rule.move = Move::NextMonday;
       else if (value == "nearest-monday") rule.move = Move::NearestMonday;
       else if (value == "saturday-to-sunday") rule.move = Move::SaturdayToSunday;
       else if (value == "sunday-to-saturday") rule.move = Move::SundayToSaturday;
       else if (value == "sunday-to-monday") rule.move = Move::SundayToMonday;
+      else if (value == "midweek-to-monday") rule.move = Move::MidweekToMonday;
+      else if (value == "monday-of-week") rule.move = Move::MondayOfWeek;
+      else if (value == "midweek-to-friday") rule.move = Move::MidweekToFriday;
       else fail("unknown move '" + value + "'");
     } else if (key == "observe") {
       if (value == "nearest") rule.observance = Observance::Nearest;
       else if (value == "next-weekday") rule.observance = Observance::NextWeekday;
       else if (value == "sunday") rule.observance = Observance::SundayOnly;
+      else if (value == "monday") rule.observance = Observance::FollowingMonday;
       else fail("unknown observance '" + value + "'");
     } else fail("unknown modifier '" + key + "'");
   }

@@ -25,13 +25,19 @@ struct OutputSet {
 
 enum class Anchor { Fixed, OneOff, NthWeekday, WeekdayOnOrAfter, WeekdayOnOrBefore, Easter, OrthodoxEaster, Hebrew, Islamic };
 // Moves the holiday itself, as laws that shift a feast to a Monday do.
-enum class Move { None, NextMonday, NearestMonday, SaturdayToSunday, SundayToSaturday, SundayToMonday };
+enum class Move {
+  None, NextMonday, NearestMonday, SaturdayToSunday, SundayToSaturday, SundayToMonday,
+  MidweekToMonday,  // Tue/Wed back to Monday, Thu/Fri on to the next Monday, weekends stay
+  MondayOfWeek,     // Tue-Thu back to that week's Monday, Fri on to the next Monday, weekends stay
+  MidweekToFriday   // Tue back to the Friday before, Wed on to the Friday after
+};
 // Adds a second, observed day when the holiday falls on a weekend.
 enum class Observance {
   None,
   Nearest,       // Saturday -> Friday, Sunday -> Monday
   NextWeekday,   // Saturday or Sunday -> the next weekday that is not a holiday already
-  SundayOnly     // Sunday -> Monday, unless that is a holiday already
+  SundayOnly,    // Sunday -> Monday, unless that is a holiday already
+  FollowingMonday  // Saturday or Sunday -> the Monday after, unless that is a holiday already
 };
 
 struct HolidayRule {
@@ -45,6 +51,7 @@ struct HolidayRule {
   int fromYear = 0, untilYear = 9999;
   int every = 1;                 // only every n-th year, counted from fromYear
   std::vector<int> exceptYears;  // years the rule skips (a one-off line gives the day instead)
+  unsigned onlyOn = 0x7F;        // weekdays (bit 0 = Sunday) the day counts on, after any move
   Move move = Move::None;
   Observance observance = Observance::None;
   std::string group;

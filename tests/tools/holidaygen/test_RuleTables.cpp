@@ -81,6 +81,45 @@ TEST(RuleTables, MovedHolidaysAndYearLimits) {
   EXPECT_EQ(rowsOf(t, 2020), (Rows{"2020-01-06 Reyes", "2020-05-05 L", "2020-05-08 M (VE)", "2020-06-29 San Pedro"}));
 }
 
+TEST(RuleTables, WeekdayMovesLeaveWeekendsWhereTheyFall) {
+  const auto t = parse(
+      "file X.DAT names=es calendar=2\n"
+      "08-17 move=midweek-to-monday | ^ | A | es=A\n"
+      "06-29 move=monday-of-week | ^ | C | es=C\n"
+      "10-31 move=midweek-to-friday | ^ | E | es=E\n");
+  // 2021: Tue 17 Aug, Tue 29 Jun, Sun 31 Oct. 2023: Thu, Thu, Tue. 2024: Sat, Sat, Thu.
+  // 2018: Fri, Fri, Wed.
+  EXPECT_EQ(rowsOf(t, 2021), (Rows{"2021-06-28 C", "2021-08-16 A", "2021-10-31 E"}));
+  EXPECT_EQ(rowsOf(t, 2023), (Rows{"2023-06-26 C", "2023-08-21 A", "2023-10-27 E"}));
+  EXPECT_EQ(rowsOf(t, 2024), (Rows{"2024-06-29 C", "2024-08-17 A", "2024-10-31 E"}));
+  EXPECT_EQ(rowsOf(t, 2018), (Rows{"2018-07-02 C", "2018-08-20 A", "2018-11-02 E"}));
+}
+
+TEST(RuleTables, OnlyOnKeepsADayJustOnTheNamedWeekdays) {
+  const auto t = parse(
+      "file X.DAT names=es calendar=2\n"
+      "09-17 only-on=mon | ^ | P | es=P\n"
+      "09-20 only-on=fri,sat | ^ | Q | es=Q\n"
+      "06-29 move=monday-of-week only-on=mon | ^ | C | es=C\n");
+  EXPECT_EQ(rowsOf(t, 2018), (Rows{"2018-07-02 C", "2018-09-17 P"}));
+  EXPECT_EQ(rowsOf(t, 2019), (Rows{"2019-09-20 Q"}));
+  EXPECT_EQ(rowsOf(t, 2025), (Rows{"2025-09-20 Q"}));  // 29 June a Sunday: not moved, so dropped
+}
+
+TEST(RuleTables, FollowingMondayObservanceAddsNoDayOnAHolidayMonday) {
+  const auto nz = parse(
+      "file NZ.DAT names=en calendar=1\n"
+      "observed-suffix | en=(observed)\n"
+      "easter+1 | ^ | Easter-Monday | en=Easter Monday\n"
+      "04-25 observe=monday | ^ | Anzac-Day | en=Anzac Day\n");
+  EXPECT_EQ(rowsOf(nz, 2026), (Rows{"2026-04-06 Easter Monday", "2026-04-25 Anzac Day",
+                                    "2026-04-27 Anzac Day (observed)"}));
+  // Easter Sunday 2038 is Anzac Day itself: the Monday is already a holiday.
+  EXPECT_EQ(rowsOf(nz, 2038), (Rows{"2038-04-25 Anzac Day", "2038-04-26 Easter Monday"}));
+  EXPECT_EQ(rowsOf(nz, 2027), (Rows{"2027-03-29 Easter Monday", "2027-04-25 Anzac Day",
+                                    "2027-04-26 Anzac Day (observed)"}));
+}
+
 TEST(RuleTables, GroupsAndLanguagesChooseWhatEachFileGets) {
   const auto t = parse(
       "file A.DAT names=en calendar=1 group=catholic\n"
