@@ -1,0 +1,88 @@
+#pragma once
+// A workbook's calculation: which formulas read which cells, and recalculating them in dependency
+// order, either what a change reaches (automatic) or everything (Calculate).
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/excel/CellStore.h"
+#include "platform/excel/FormulaEval.h"
+
+namespace excel::detail {
+
+struct SheetData;
+struct WorkbookData;
+
+// What the evaluator reads of a workbook, from one formula's cell.
+class WorkbookContext : public EvalContext {
+ public:
+  WorkbookContext(const WorkbookData& book, const SheetData& sheet, CellAddress at) : book_(book), sheet_(sheet), at_(at) {}
+  std::string_view currentSheet() const override;
+  CellAddress currentCell() const override { return at_; }
+  bool sheetExists(std::string_view sheet) const override;
+  CellValue cell(std::string_view sheet, const CellAddress& at) const override;
+  void forEachValue(std::string_view sheet, const RangeRef& range,
+                    const std::function<void(const CellAddress&, const CellValue&)>& visit) const override;
+  const NameDefinition* name(std::string_view sheetQualifier, std::string_view name) const override;
+  vb::Date now() const override;
+
+ private:
+  const WorkbookData& book_;
+  const SheetData& sheet_;
+  CellAddress at_;
+};
+
+class Calculation {
+ public:
+  explicit Calculation(WorkbookData& book) : book_(book) {}
+
+  // Formulas were added, removed or rewritten, or names changed: the graph is rebuilt when next needed.
+  void invalidate() { indexValid_ = false; }
+
+  // Cells of a sheet got new values: in automatic mode what depends on them is recalculated.
+  // enteredFormulas: formulas were written into the range; they are computed even under manual calculation.
+  void changed(SheetData& sheet, const RangeRef& range, bool enteredFormulas = false);
+  // Every formula of the workbook (Calculate, a switch to automatic).
+  void calculateAll();
+  // Every formula of one sheet (Worksheet.Calculate).
+  void calculateSheet(SheetData& sheet);
+
+  // Formulas that read a cell of the range directly, and those that read them in turn.
+  std::vector<FormulaCell*> directDependents(SheetData& sheet, const RangeRef& range);
+  std::vector<FormulaCell*> allDependents(SheetData& sheet, const RangeRef& range);
+  SheetData* sheetOf(const FormulaCell* f) const;
+
+  bool automatic() const;
+
+ private:
+  struct Precedent {
+    SheetData* sheet;
+    RangeRef range;
+    FormulaCell* formula;
+  };
+  struct Owner {
+    SheetData* sheet;
+  };
+
+  void rebuild();
+  void addAreas(FormulaCell& f, SheetData& host, const FormulaDependencies& deps, int depth);
+  void collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out);
+  void recalculate(std::vector<FormulaCell*> dirty);
+  void compute(FormulaCell& f);
+
+  static std::uint64_t key(const SheetData* s, int row, int column);
+
+  WorkbookData& book_;
+  bool indexValid_ = false;
+  std::unordered_map<std::uint64_t, std::vector<FormulaCell*>> cellReaders_;   // single cells
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> blockReaders_;  // small areas by 64-row block
+  std::vector<Precedent> areas_;
+  std::vector<std::size_t> largeAreas_;
+  std::vector<FormulaCell*> volatiles_;
+  std::unordered_map<const FormulaCell*, std::vector<std::size_t>> readsOf_;  // area indexes per formula
+  std::unordered_map<const FormulaCell*, SheetData*> sheetOf_;
+  std::uint32_t walk_ = 0;
+};
+
+}  // namespace excel::detail

@@ -1,0 +1,161 @@
+#include "platform/excel/CellStore.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace excel {
+
+const Cell* CellStore::find(const CellAddress& a) const {
+  auto r = rows_.find(a.row);
+  if (r == rows_.end()) return nullptr;
+  auto c = r->second.find(a.column);
+  return c == r->second.end() ? nullptr : &c->second;
+}
+
+Cell* CellStore::find(const CellAddress& a) {
+  return const_cast<Cell*>(static_cast<const CellStore*>(this)->find(a));
+}
+
+Cell& CellStore::at(const CellAddress& a) {
+  Cell& cell = rows_[a.row][a.column];
+  if (cell.formula) cell.formula->at = a;
+  return cell;
+}
+
+void CellStore::erase(const CellAddress& a) {
+  auto r = rows_.find(a.row);
+  if (r == rows_.end()) return;
+  r->second.erase(a.column);
+  if (r->second.empty()) rows_.erase(r);
+}
+
+void CellStore::compact(const CellAddress& a) {
+  if (const Cell* c = find(a); c && c->isBlank()) erase(a);
+}
+
+void CellStore::forEach(const RangeRef& range, const std::function<void(const CellAddress&, Cell&)>& visit) {
+  for (auto r = rows_.lower_bound(range.first.row); r != rows_.end() && r->first <= range.last.row; ++r)
+    for (auto c = r->second.lower_bound(range.first.column); c != r->second.end() && c->first <= range.last.column; ++c)
+      visit({r->first, c->first}, c->second);
+}
+
+void CellStore::forEach(const RangeRef& range,
+                        const std::function<void(const CellAddress&, const Cell&)>& visit) const {
+  const_cast<CellStore*>(this)->forEach(range, [&](const CellAddress& a, Cell& c) { visit(a, c); });
+}
+
+void CellStore::forEachCell(const std::function<void(const CellAddress&, Cell&)>& visit) {
+  for (auto& [row, cells] : rows_)
+    for (auto& [col, cell] : cells) visit({row, col}, cell);
+}
+
+void CellStore::clear(const RangeRef& range) {
+  std::vector<CellAddress> gone;
+  forEach(range, [&](const CellAddress& a, Cell&) { gone.push_back(a); });
+  for (const auto& a : gone) erase(a);
+}
+
+namespace {
+
+// Moves the entries whose keys are >= from by delta (keys below from + delta, for a deletion,
+// must already be gone); entries pushed beyond limit are dropped.
+template <typename Map>
+void shiftKeys(Map& map, int from, int delta, int limit) {
+  std::vector<int> keys;
+  for (auto it = map.lower_bound(from); it != map.end(); ++it) keys.push_back(it->first);
+  if (delta > 0) std::reverse(keys.begin(), keys.end());
+  for (int key : keys) {
+    auto node = map.extract(key);
+    if (key + delta > limit) continue;
+    node.key() = key + delta;
+    map.insert(std::move(node));
+  }
+}
+
+void eraseKeys(auto& map, int first, int last) {
+  map.erase(map.lower_bound(first), map.upper_bound(last));
+}
+
+}  // namespace
+
+void CellStore::apply(const GridChange& change) {
+  const bool rows = change.axis == GridChange::Axis::Rows;
+  const bool insert = change.kind == GridChange::Kind::Insert;
+  const int limit = rows ? kMaxRows : kMaxColumns;
+  const int bandLimit = rows ? kMaxColumns : kMaxRows;
+  const int bandFirst = change.bandFirst;
+  const int bandLast = change.bandLast == 0 ? bandLimit : change.bandLast;
+  const bool wholeBand = bandFirst <= 1 && bandLast >= bandLimit;
+  const int lastGone = change.first + change.count - 1;
+
+  if (rows && wholeBand) {
+    if (insert) {
+      shiftKeys(rows_, change.first, change.count, limit);
+    } else {
+      eraseKeys(rows_, change.first, lastGone);
+      shiftKeys(rows_, lastGone + 1, -change.count, limit);
+    }
+  } else if (rows) {
+    // Only the band's columns move: carry cells from row to row.
+    std::vector<int> rowKeys;
+    for (auto it = rows_.lower_bound(change.first); it != rows_.end(); ++it) rowKeys.push_back(it->first);
+    if (!insert) {
+      for (int r : rowKeys) {
+        if (r > lastGone) break;
+        eraseKeys(rows_[r], bandFirst, bandLast);
+      }
+    }
+    if (insert) std::reverse(rowKeys.begin(), rowKeys.end());
+    for (int r : rowKeys) {
+      if (!insert && r <= lastGone) continue;
+      Row& from = rows_[r];
+      const int target = insert ? r + change.count : r - change.count;
+      std::vector<int> cols;
+      for (auto it = from.lower_bound(bandFirst); it != from.end() && it->first <= bandLast; ++it) cols.push_back(it->first);
+      for (int c : cols) {
+        auto node = from.extract(c);
+        if (target <= limit) rows_[target].insert(std::move(node));
+      }
+    }
+    std::erase_if(rows_, [](const auto& entry) { return entry.second.empty(); });
+  } else {
+    for (auto r = rows_.lower_bound(bandFirst); r != rows_.end() && r->first <= bandLast; ++r) {
+      if (insert) {
+        shiftKeys(r->second, change.first, change.count, limit);
+      } else {
+        eraseKeys(r->second, change.first, lastGone);
+        shiftKeys(r->second, lastGone + 1, -change.count, limit);
+      }
+    }
+    std::erase_if(rows_, [](const auto& entry) { return entry.second.empty(); });
+  }
+  // Formula cells learn where they are now.
+  for (auto& [row, cells] : rows_)
+    for (auto& [col, cell] : cells)
+      if (cell.formula) cell.formula->at = {row, col};
+}
+
+std::optional<RangeRef> CellStore::usedArea() const {
+  std::optional<RangeRef> area;
+  for (const auto& [row, cells] : rows_)
+    for (const auto& [col, cell] : cells) {
+      if (cell.isBlank()) continue;
+      if (!area) {
+        area = RangeRef::cell({row, col});
+      } else {
+        area->last.row = row;
+        area->first.column = std::min(area->first.column, col);
+        area->last.column = std::max(area->last.column, col);
+      }
+    }
+  return area;
+}
+
+std::size_t CellStore::size() const {
+  std::size_t n = 0;
+  for (const auto& [row, cells] : rows_) n += cells.size();
+  return n;
+}
+
+}  // namespace excel

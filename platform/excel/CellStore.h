@@ -1,0 +1,70 @@
+#pragma once
+// Sparse storage of one sheet's cells: rows of columns, each cell with its value, an optional
+// formula and its number format. Cells move as rows and columns are inserted and deleted.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/excel/Address.h"
+#include "platform/excel/CellValue.h"
+#include "platform/excel/FormulaAst.h"
+#include "platform/excel/FormulaReferences.h"
+#include "platform/excel/NumberFormat.h"
+
+namespace excel {
+
+// A formula held by a cell. Its address follows the cell when it moves, so the calculation can
+// keep pointers to it.
+struct FormulaCell {
+  Node tree;
+  FormulaDependencies dependencies;
+  CellAddress at;
+  bool dirty = false;
+  std::uint32_t mark = 0;  // scratch for graph walks
+
+  void setTree(Node t) {
+    tree = std::move(t);
+    dependencies = dependenciesOf(tree);
+  }
+};
+
+struct Cell {
+  CellValue value;  // a formula cell's computed value
+  std::unique_ptr<FormulaCell> formula;
+  std::shared_ptr<const NumberFormat> format;  // nullptr: General
+  std::uint32_t styleId = 0;                   // room for styles
+
+  bool isBlank() const { return value.isEmpty() && !formula && !format && styleId == 0; }
+};
+
+class CellStore {
+ public:
+  using Row = std::map<int, Cell>;
+
+  const Cell* find(const CellAddress& at) const;
+  Cell* find(const CellAddress& at);
+  Cell& at(const CellAddress& at);  // created when missing
+  void erase(const CellAddress& at);
+  // Drops a cell that no longer holds anything.
+  void compact(const CellAddress& at);
+
+  // Cells of range in row-major order; the visitor may change a cell but not add or remove cells.
+  void forEach(const RangeRef& range, const std::function<void(const CellAddress&, Cell&)>& visit);
+  void forEach(const RangeRef& range, const std::function<void(const CellAddress&, const Cell&)>& visit) const;
+  void forEachCell(const std::function<void(const CellAddress&, Cell&)>& visit);
+  void clear(const RangeRef& range);
+
+  // Moves cells as the change says (its sheet is ignored); deleted cells are dropped, as are cells
+  // pushed past the last row or column.
+  void apply(const GridChange& change);
+
+  // The smallest rectangle around every cell that is not blank; nullopt for an empty sheet.
+  std::optional<RangeRef> usedArea() const;
+  std::size_t size() const;
+
+ private:
+  std::map<int, Row> rows_;
+};
+
+}  // namespace excel

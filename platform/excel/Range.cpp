@@ -1,0 +1,774 @@
+#include "platform/excel/Range.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/excel/Entry.h"
+#include "platform/excel/FormulaParser.h"
+#include "platform/excel/FormulaValues.h"
+#include "platform/excel/FormulaWriter.h"
+#include "platform/excel/Workbook.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Error.h"
+
+namespace excel {
+
+using detail::SheetData;
+
+namespace {
+
+[[noreturn]] void fail(std::string description = {}) {
+  vb::raise(vb::err::ApplicationDefined,
+            description.empty() ? std::string("Application-defined or object-defined error") : description);
+}
+
+RangeRef checked(long r1, long c1, long r2, long c2) {
+  if (r1 < 1 || c1 < 1 || r2 > kMaxRows || c2 > kMaxColumns || r1 > r2 || c1 > c2) fail();
+  return {{static_cast<int>(r1), static_cast<int>(c1)}, {static_cast<int>(r2), static_cast<int>(c2)}};
+}
+
+vb::Variant variantOf(const Cell* c, bool datesAsDates) {
+  if (!c) return vb::Variant();
+  return c->value.toVariant(datesAsDates && detail::isDateFormat(c));
+}
+
+// A format Excel puts on a General cell that is given a date.
+std::string dateFormatFor(double serial) {
+  if (serial >= 0 && serial < 1) return "h:mm:ss";
+  return serial == std::floor(serial) ? "m/d/yyyy" : "m/d/yyyy h:mm";
+}
+
+// Rectangles covering cells given row by row: runs in each row, joined with the same run of the row above.
+std::vector<RangeRef> rectanglesOf(const std::vector<CellAddress>& cells) {
+  std::vector<RangeRef> runs;
+  for (const auto& a : cells) {
+    if (!runs.empty() && runs.back().last.row == a.row && runs.back().last.column + 1 == a.column) {
+      runs.back().last.column = a.column;
+    } else {
+      runs.push_back(RangeRef::cell(a));
+    }
+  }
+  std::vector<RangeRef> out;
+  for (const auto& run : runs) {
+    auto above = std::find_if(out.begin(), out.end(), [&](const RangeRef& r) {
+      return r.last.row + 1 == run.first.row && r.first.column == run.first.column && r.last.column == run.last.column;
+    });
+    if (above != out.end()) {
+      above->last.row = run.last.row;
+    } else {
+      out.push_back(run);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Range::Range(std::shared_ptr<SheetData> sheet, std::vector<RangeRef> areas)
+    : sheet_(std::move(sheet)), areas_(std::move(areas)), seen_(sheet_ ? sheet_->history.size() : 0) {
+  if (!sheet_ || areas_.empty()) vb::raise(91);
+}
+
+void Range::sync() const {
+  if (sheet_->deleted) vb::raise(424, "Object required");
+  while (seen_ < sheet_->history.size()) {
+    const GridChange& change = sheet_->history[seen_++];
+    std::vector<RangeRef> moved;
+    for (const auto& a : areas_)
+      if (auto m = adjustRange(a, change)) moved.push_back(*m);
+    areas_ = std::move(moved);
+  }
+  if (areas_.empty()) vb::raise(424, "Object required");
+}
+
+bool Range::isAlive() const {
+  try {
+    sync();
+    return true;
+  } catch (const vb::Error&) {
+    return false;
+  }
+}
+
+const std::vector<RangeRef>& Range::areas() const {
+  sync();
+  return areas_;
+}
+
+SheetData& Range::sheet() const {
+  sync();
+  return *sheet_;
+}
+
+bool operator==(const Range& a, const Range& b) { return a.sheet_ == b.sheet_ && a.areas() == b.areas(); }
+
+std::string Range::Address(bool rowAbsolute, bool columnAbsolute, bool external) const {
+  std::string text;
+  for (const auto& a : areas()) {
+    if (!text.empty()) text += ",";
+    text += a.address(rowAbsolute, columnAbsolute);
+  }
+  if (external) {
+    const std::string book = sheet_->book ? "[" + sheet_->book->name + "]" : std::string();
+    const bool quote = quoteSheetName(sheet_->name).front() == '\'' || book.find(' ') != std::string::npos;
+    text = (quote ? "'" + book + sheet_->name + "'" : book + sheet_->name) + "!" + text;
+  }
+  return text;
+}
+
+int Range::Row() const { return area().first.row; }
+int Range::Column() const { return area().first.column; }
+
+long Range::Count() const {
+  long n = 0;
+  for (const auto& a : areas()) n += static_cast<long>(a.rowCount()) * a.columnCount();
+  return n;
+}
+
+Range Range::Rows() const { return *this; }
+Range Range::Columns() const { return *this; }
+long Range::RowsCount() const { return area().rowCount(); }
+long Range::ColumnsCount() const { return area().columnCount(); }
+
+Range Range::Rows(long index) const {
+  const RangeRef& a = area();
+  const long row = a.first.row + index - 1;
+  return Range(sheet_, {checked(row, a.first.column, row, a.last.column)});
+}
+
+Range Range::Columns(long index) const {
+  const RangeRef& a = area();
+  const long col = a.first.column + index - 1;
+  return Range(sheet_, {checked(a.first.row, col, a.last.row, col)});
+}
+
+Range Range::Cells(long row, long column) const {
+  const RangeRef& a = area();
+  const long r = a.first.row + row - 1, c = a.first.column + column - 1;
+  return Range(sheet_, {checked(r, c, r, c)});
+}
+
+Range Range::Cells(long index) const {
+  const RangeRef& a = area();
+  if (index < 1) fail();
+  const long width = a.columnCount();
+  return Cells((index - 1) / width + 1, (index - 1) % width + 1);
+}
+
+Range Range::Offset(long rows, long columns) const {
+  const RangeRef& a = area();
+  return Range(sheet_, {checked(a.first.row + rows, a.first.column + columns, a.last.row + rows, a.last.column + columns)});
+}
+
+Range Range::Resize(long rows, long columns) const {
+  const RangeRef& a = area();
+  if (rows < 1 || columns < 1) fail();
+  return Range(sheet_, {checked(a.first.row, a.first.column, a.first.row + rows - 1, a.first.column + columns - 1)});
+}
+
+Range Range::EntireRow() const {
+  std::vector<RangeRef> out;
+  for (const auto& a : areas()) out.push_back(RangeRef::rows(a.first.row, a.last.row));
+  return Range(sheet_, out);
+}
+
+Range Range::EntireColumn() const {
+  std::vector<RangeRef> out;
+  for (const auto& a : areas()) out.push_back(RangeRef::columns(a.first.column, a.last.column));
+  return Range(sheet_, out);
+}
+
+std::vector<Range> Range::Areas() const {
+  std::vector<Range> out;
+  for (const auto& a : areas()) out.emplace_back(sheet_, std::vector<RangeRef>{a});
+  return out;
+}
+
+Range Range::MergeArea() const {
+  const RangeRef& a = area();
+  for (const auto& m : sheet().merges)
+    if (m.contains(a.first)) return Range(sheet_, {m});
+  return Range(sheet_, {RangeRef::cell(a.first)});
+}
+
+bool Range::MergeCells() const {
+  const RangeRef& a = area();
+  for (const auto& m : sheet().merges)
+    if (m.contains(a.first) && m.contains(a.last)) return true;
+  return false;
+}
+
+Range Range::CurrentRegion() const {
+  // Grows the area while any cell touching it (diagonals included) holds something.
+  RangeRef r = area();
+  const CellStore& cells = sheet().cells;
+  for (bool grew = true; grew;) {
+    grew = false;
+    RangeRef around = RangeRef::of({std::max(1, r.first.row - 1), std::max(1, r.first.column - 1)},
+                                   {std::min(kMaxRows, r.last.row + 1), std::min(kMaxColumns, r.last.column + 1)});
+    cells.forEach(around, [&](const CellAddress& at, const Cell& c) {
+      if (c.value.isEmpty() || r.contains(at)) return;
+      r = RangeRef::of({std::min(r.first.row, at.row), std::min(r.first.column, at.column)},
+                       {std::max(r.last.row, at.row), std::max(r.last.column, at.column)});
+      grew = true;
+    });
+  }
+  // A single empty cell with nothing around stays itself.
+  return Range(sheet_, {r});
+}
+
+Range Range::End(int direction) const {
+  const CellAddress start = area().first;
+  const CellStore& cells = sheet().cells;
+  int dr = 0, dc = 0;
+  if (direction == xlDown) dr = 1;
+  else if (direction == xlUp) dr = -1;
+  else if (direction == xlToRight) dc = 1;
+  else if (direction == xlToLeft) dc = -1;
+  else fail();
+  auto filled = [&](CellAddress a) {
+    const Cell* c = cells.find(a);
+    return c && !c->value.isEmpty();
+  };
+  auto inside = [](CellAddress a) { return isValid(a); };
+  CellAddress at = start;
+  CellAddress next{at.row + dr, at.column + dc};
+  if (!inside(next)) return Range(sheet_, {RangeRef::cell(at)});
+  if (filled(at) && filled(next)) {
+    // To the last filled cell of this block.
+    while (inside(next) && filled(next)) at = next, next = {at.row + dr, at.column + dc};
+  } else {
+    // To the first filled cell ahead, or the edge of the sheet.
+    at = next;
+    while (!filled(at)) {
+      CellAddress n{at.row + dr, at.column + dc};
+      if (!inside(n)) break;
+      at = n;
+    }
+  }
+  return Range(sheet_, {RangeRef::cell(at)});
+}
+
+Worksheet Range::Parent() const {
+  sync();
+  return Worksheet(sheet_);
+}
+
+vb::Variant Range::Value() const {
+  const RangeRef& a = area();
+  const CellStore& cells = sheet_->cells;
+  if (a.isSingleCell()) return variantOf(cells.find(a.first), true);
+  vb::Array out(1, a.rowCount(), 1, a.columnCount());
+  cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
+    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, true);
+  });
+  return vb::Variant(std::move(out));
+}
+
+vb::Variant Range::Value2() const {
+  const RangeRef& a = area();
+  const CellStore& cells = sheet_->cells;
+  if (a.isSingleCell()) return variantOf(cells.find(a.first), false);
+  vb::Array out(1, a.rowCount(), 1, a.columnCount());
+  cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
+    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, false);
+  });
+  return vb::Variant(std::move(out));
+}
+
+// Returns whether the cell now holds a formula.
+void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
+  SheetData& s = *sheet_;
+  if (s.protectContents) fail("The cell or chart you're trying to change is on a protected sheet.");
+  Cell& cell = s.cells.at(at);
+  const bool hadFormula = cell.formula != nullptr;
+  if (value.isString() && typed) {
+    Entry e = interpretTyping(value.stringValue(), cell.format && cell.format->isText());
+    if (e.isFormula) {
+      Node tree;
+      try {
+        tree = parseFormula(e.formula, {false, at});
+      } catch (const FormulaSyntaxError&) {
+        fail();
+      }
+      if (!cell.formula) cell.formula = std::make_unique<FormulaCell>();
+      cell.formula->setTree(std::move(tree));
+      cell.formula->at = at;
+      cell.value = CellValue();
+      s.book->calc.invalidate();
+      return;
+    }
+    cell.value = std::move(e.value);
+    if (!e.format.empty() && (!cell.format || cell.format->isGeneral())) cell.format = NumberFormat::get(e.format);
+  } else {
+    cell.value = CellValue::fromVariant(value);
+    if (value.isDate() && (!cell.format || cell.format->isGeneral()) && cell.value.isNumber())
+      cell.format = NumberFormat::get(dateFormatFor(cell.value.number()));
+  }
+  if (hadFormula) {
+    cell.formula.reset();
+    s.book->calc.invalidate();
+  }
+  if (cell.isBlank()) s.cells.erase(at);
+}
+
+void Range::setValue(const vb::Variant& value) {
+  const std::vector<RangeRef> targets = areas();
+  SheetData& s = *sheet_;
+  bool formulas = false;
+  auto write = [&](const CellAddress& at, const vb::Variant& v) {
+    writeCell(at, v, true);
+    if (const Cell* c = s.cells.find(at); c && c->formula) formulas = true;
+  };
+  if (value.isArray()) {
+    const vb::Array& arr = value.array();
+    const RangeRef& a = targets.front();
+    const vb::Variant na = vb::Variant::error(static_cast<int>(ErrorCode::NA));
+    const bool twoD = arr.dimensions() == 2;
+    const long lb1 = arr.dimensions() ? arr.LBound(1) : 0, ub1 = arr.dimensions() ? arr.UBound(1) : -1;
+    const long lb2 = twoD ? arr.LBound(2) : 0, ub2 = twoD ? arr.UBound(2) : -1;
+    for (int r = 0; r < a.rowCount(); ++r)
+      for (int c = 0; c < a.columnCount(); ++c) {
+        const CellAddress at{a.first.row + r, a.first.column + c};
+        if (twoD) {
+          const bool in = lb1 + r <= ub1 && lb2 + c <= ub2;
+          write(at, in ? arr(lb1 + r, lb2 + c) : na);
+        } else {
+          write(at, lb1 + c <= ub1 ? arr(lb1 + c) : na);
+        }
+      }
+  } else {
+    for (const auto& a : targets) {
+      if (static_cast<long>(a.rowCount()) * a.columnCount() > 4'000'000) fail();
+      for (int r = a.first.row; r <= a.last.row; ++r)
+        for (int c = a.first.column; c <= a.last.column; ++c) write({r, c}, value);
+    }
+  }
+  s.book->saved = false;
+  for (const auto& a : targets) s.book->calc.changed(s, a, formulas);
+}
+
+void Range::setText(std::string_view text) {
+  const std::vector<RangeRef> targets = areas();
+  SheetData& s = *sheet_;
+  for (const auto& a : targets)
+    for (int r = a.first.row; r <= a.last.row; ++r)
+      for (int c = a.first.column; c <= a.last.column; ++c) writeCell({r, c}, vb::Variant(std::string(text)), false);
+  s.book->saved = false;
+  for (const auto& a : targets) s.book->calc.changed(s, a);
+}
+
+namespace {
+
+vb::Variant formulaOf(const Cell* c, const CellAddress& at, bool r1c1) {
+  if (!c) return vb::Variant(std::string());
+  if (c->formula) return vb::Variant(r1c1 ? writeFormulaR1C1(c->formula->tree, at) : writeFormula(c->formula->tree));
+  const CellValue& v = c->value;
+  if (v.isEmpty()) return vb::Variant(std::string());
+  if (v.isText()) return vb::Variant(v.text());
+  if (v.isNumber()) return vb::Variant(formulaNumberText(v.number()));
+  if (v.isBool()) return vb::Variant(std::string(v.boolean() ? "TRUE" : "FALSE"));
+  return vb::Variant(std::string(errorText(v.error())));
+}
+
+}  // namespace
+
+vb::Variant Range::Formula() const {
+  const RangeRef& a = area();
+  const CellStore& cells = sheet_->cells;
+  if (a.isSingleCell()) return formulaOf(cells.find(a.first), a.first, false);
+  vb::Array out(1, a.rowCount(), 1, a.columnCount());
+  for (int r = 0; r < a.rowCount(); ++r)
+    for (int c = 0; c < a.columnCount(); ++c) {
+      const CellAddress at{a.first.row + r, a.first.column + c};
+      out(r + 1, c + 1) = formulaOf(cells.find(at), at, false);
+    }
+  return vb::Variant(std::move(out));
+}
+
+vb::Variant Range::FormulaR1C1() const {
+  const RangeRef& a = area();
+  return formulaOf(sheet_->cells.find(a.first), a.first, true);
+}
+
+void Range::setFormulaR1C1(std::string_view formula) {
+  const std::vector<RangeRef> targets = areas();
+  SheetData& s = *sheet_;
+  if (formula.empty() || formula.front() != '=') {
+    setValue(vb::Variant(std::string(formula)));
+    return;
+  }
+  for (const auto& a : targets)
+    for (int r = a.first.row; r <= a.last.row; ++r)
+      for (int c = a.first.column; c <= a.last.column; ++c) {
+        Node tree;
+        try {
+          tree = parseFormula(formula, {true, {r, c}});
+        } catch (const FormulaSyntaxError&) {
+          fail();
+        }
+        // Stored as A1 text, as any formula cell.
+        writeCell({r, c}, vb::Variant(writeFormula(tree)), true);
+      }
+  s.book->saved = false;
+  for (const auto& a : targets) s.book->calc.changed(s, a, true);
+}
+
+bool Range::HasFormula() const {
+  for (const auto& a : areas()) {
+    long found = 0;
+    sheet_->cells.forEach(a, [&](const CellAddress&, const Cell& c) { found += c.formula ? 1 : 0; });
+    if (found != static_cast<long>(a.rowCount()) * a.columnCount()) return false;
+  }
+  return true;
+}
+
+std::string Range::Text() const {
+  const CellAddress at = area().first;
+  const Cell* c = sheet_->cells.find(at);
+  if (!c) return {};
+  // A merged cell shows across the merge's width.
+  double width = 0;
+  const RangeRef span = MergeArea().area();
+  for (int col = span.first.column; col <= span.last.column; ++col) width += sheet_->columnWidth(col);
+  const auto& format = c->format ? *c->format : *NumberFormat::general();
+  return displayText(format, c->value, static_cast<int>(width));
+}
+
+vb::Variant Range::NumberFormat() const {
+  std::optional<std::string> code;
+  bool mixed = false;
+  auto see = [&](const Cell* c) {
+    std::string own = c && c->format ? c->format->code() : std::string("General");
+    if (!code) code = own;
+    else if (*code != own) mixed = true;
+  };
+  for (const auto& a : areas()) {
+    const long total = static_cast<long>(a.rowCount()) * a.columnCount();
+    long found = 0;
+    sheet_->cells.forEach(a, [&](const CellAddress&, const Cell& c) {
+      ++found;
+      see(&c);
+    });
+    if (found < total) see(nullptr);
+  }
+  return mixed ? vb::Variant::null() : vb::Variant(*code);
+}
+
+void Range::setNumberFormat(std::string_view code) {
+  std::shared_ptr<const excel::NumberFormat> format;
+  try {
+    format = excel::NumberFormat::get(code);
+  } catch (const FormatCodeError&) {
+    fail("Unable to set the NumberFormat property of the Range class");
+  }
+  const bool general = format->isGeneral();
+  SheetData& s = sheet();
+  for (const auto& a : areas_) {
+    // Whole rows and columns keep their format with the cells that exist; column formats come with styles.
+    if (static_cast<long>(a.rowCount()) * a.columnCount() > 1'000'000) {
+      s.cells.forEach(a, [&](const CellAddress&, Cell& c) { c.format = general ? nullptr : format; });
+      continue;
+    }
+    for (int r = a.first.row; r <= a.last.row; ++r)
+      for (int c = a.first.column; c <= a.last.column; ++c) {
+        if (general) {
+          if (Cell* cell = s.cells.find({r, c})) cell->format = nullptr;
+          s.cells.compact({r, c});
+        } else {
+          s.cells.at({r, c}).format = format;
+        }
+      }
+  }
+  s.book->saved = false;
+}
+
+double Range::ColumnWidth() const {
+  const RangeRef& a = area();
+  const double w = sheet_->columnWidth(a.first.column);
+  for (int c = a.first.column + 1; c <= a.last.column; ++c)
+    if (sheet_->columnWidth(c) != w) return 0;
+  return w;
+}
+
+void Range::setColumnWidth(double characters) {
+  if (characters < 0 || characters > 255) fail("Unable to set the ColumnWidth property of the Range class");
+  SheetData& s = sheet();
+  for (const auto& a : areas_)
+    for (int c = a.first.column; c <= a.last.column; ++c) s.columnWidths[c] = characters;
+}
+
+namespace {
+
+// A copy of cells taken before anything moves.
+struct CellCopy {
+  int dr, dc;
+  CellValue value;
+  std::optional<Node> formula;
+  std::shared_ptr<const NumberFormat> format;
+  std::uint32_t styleId;
+};
+
+std::vector<CellCopy> snapshot(const SheetData& s, const RangeRef& area) {
+  std::vector<CellCopy> out;
+  s.cells.forEach(area, [&](const CellAddress& at, const Cell& c) {
+    out.push_back({at.row - area.first.row, at.column - area.first.column, c.value,
+                   c.formula ? std::optional<Node>(c.formula->tree) : std::nullopt, c.format, c.styleId});
+  });
+  return out;
+}
+
+// Pastes a copy with its top-left corner at `to`, formulas moved by the distance travelled.
+void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from, const CellAddress& to,
+           const std::vector<RangeRef>& merges) {
+  s.cells.clear(RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
+                                  std::min(kMaxColumns, to.column + from.columnCount() - 1)}));
+  const int dRows = to.row - from.first.row, dCols = to.column - from.first.column;
+  for (const auto& c : copy) {
+    const CellAddress at{to.row + c.dr, to.column + c.dc};
+    if (!isValid(at)) continue;
+    Cell& cell = s.cells.at(at);
+    cell.value = c.value;
+    cell.format = c.format;
+    cell.styleId = c.styleId;
+    cell.formula.reset();
+    if (c.formula) {
+      Node tree = *c.formula;
+      offsetReferences(tree, dRows, dCols);
+      cell.formula = std::make_unique<FormulaCell>();
+      cell.formula->setTree(std::move(tree));
+      cell.formula->at = at;
+    }
+  }
+  for (const auto& m : merges) {
+    if (!from.contains(m.first) || !from.contains(m.last)) continue;
+    RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
+    if (!isValid(moved.last)) continue;
+    std::erase_if(s.merges, [&](const RangeRef& o) { return o.intersects(moved); });
+    s.merges.push_back(moved);
+  }
+}
+
+GridChange changeFor(const RangeRef& a, int shift, bool insert) {
+  // Without a shift Excel moves cells up or down for a range at least as wide as it is tall.
+  if (shift == 0) shift = a.rowCount() <= a.columnCount() ? xlShiftDown : xlShiftToRight;
+  const bool vertical = shift == xlShiftDown || shift == xlShiftUp;
+  GridChange g;
+  g.kind = insert ? GridChange::Kind::Insert : GridChange::Kind::Delete;
+  if (a.isWholeRows() || (vertical && !a.isWholeColumns())) {
+    g.axis = GridChange::Axis::Rows;
+    g.first = a.first.row;
+    g.count = a.rowCount();
+    g.bandFirst = a.first.column;
+    g.bandLast = a.isWholeRows() ? 0 : a.last.column;
+  } else {
+    g.axis = GridChange::Axis::Columns;
+    g.first = a.first.column;
+    g.count = a.columnCount();
+    g.bandFirst = a.first.row;
+    g.bandLast = a.isWholeColumns() ? 0 : a.last.row;
+  }
+  return g;
+}
+
+}  // namespace
+
+void Range::Insert(int shift) {
+  const RangeRef a = area();
+  SheetData& s = *sheet_;
+  if (s.protectContents) fail();
+  detail::Clipboard& clip = s.book->app->clipboard;
+  auto source = clip.sheet.lock();
+  if (!source || source->deleted) {
+    s.book->applyChange(s, changeFor(a, shift, true));
+    return;
+  }
+  // Copied cells: as many as the destination holds whole copies of, at least one copy.
+  const RangeRef from = clip.area;
+  const std::vector<CellCopy> copy = snapshot(*source, from);
+  const std::vector<RangeRef> merges = source->merges;
+  const bool rows = from.isWholeRows() || (!from.isWholeColumns() && (shift == xlShiftDown || shift == 0));
+  RangeRef target = a;
+  if (rows) {
+    const int n = a.rowCount() % from.rowCount() == 0 ? a.rowCount() : from.rowCount();
+    target = from.isWholeRows() ? RangeRef::rows(a.first.row, a.first.row + n - 1)
+                                : RangeRef::of(a.first, {a.first.row + n - 1, a.first.column + from.columnCount() - 1});
+  } else {
+    const int n = a.columnCount() % from.columnCount() == 0 ? a.columnCount() : from.columnCount();
+    target = from.isWholeColumns() ? RangeRef::columns(a.first.column, a.first.column + n - 1)
+                                   : RangeRef::of(a.first, {a.first.row + from.rowCount() - 1, a.first.column + n - 1});
+  }
+  s.book->applyChange(s, changeFor(target, rows ? xlShiftDown : xlShiftToRight, true));
+  const int copies = rows ? target.rowCount() / from.rowCount() : target.columnCount() / from.columnCount();
+  for (int i = 0; i < copies; ++i) {
+    const CellAddress to = rows ? CellAddress{target.first.row + i * from.rowCount(), target.first.column}
+                                : CellAddress{target.first.row, target.first.column + i * from.columnCount()};
+    paste(s, copy, from, to, merges);
+  }
+  s.book->calc.invalidate();
+  s.book->calc.changed(s, target, true);
+}
+
+void Range::Delete(int shift) {
+  const RangeRef a = area();
+  SheetData& s = *sheet_;
+  if (s.protectContents) fail();
+  s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
+}
+
+void Range::Copy(const Range& destination) const {
+  const RangeRef from = area();
+  SheetData& src = *sheet_;
+  const std::vector<CellCopy> copy = snapshot(src, from);
+  const std::vector<RangeRef> merges = src.merges;
+  SheetData& dst = destination.sheet();
+  const RangeRef to = destination.area();
+  // A destination that holds several whole copies gets them all.
+  const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
+  const int across = to.columnCount() % from.columnCount() == 0 ? to.columnCount() / from.columnCount() : 1;
+  for (int i = 0; i < down; ++i)
+    for (int j = 0; j < across; ++j)
+      paste(dst, copy, from, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, merges);
+  dst.book->calc.invalidate();
+  dst.book->saved = false;
+  dst.book->calc.changed(dst, RangeRef::of(to.first, {std::min(kMaxRows, to.first.row + down * from.rowCount() - 1),
+                                                      std::min(kMaxColumns, to.first.column + across * from.columnCount() - 1)}),
+                         true);
+}
+
+void Range::Copy() const {
+  sheet_->book->app->clipboard = {sheet_, area(), false};
+}
+
+void Range::Cut() const {
+  sheet_->book->app->clipboard = {sheet_, area(), true};
+}
+
+void Range::ClearContents() {
+  SheetData& s = sheet();
+  bool formulas = false;
+  for (const auto& a : areas_) {
+    std::vector<CellAddress> touched;
+    s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
+      formulas = formulas || c.formula != nullptr;
+      c.value = CellValue();
+      c.formula.reset();
+      touched.push_back(at);
+    });
+    for (const auto& at : touched) s.cells.compact(at);
+  }
+  if (formulas) s.book->calc.invalidate();
+  for (const auto& a : areas_) s.book->calc.changed(s, a);
+}
+
+void Range::Clear() {
+  SheetData& s = sheet();
+  for (const auto& a : areas_) {
+    s.cells.clear(a);
+    std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
+  }
+  s.book->calc.invalidate();
+  for (const auto& a : areas_) s.book->calc.changed(s, a);
+}
+
+void Range::Merge() {
+  SheetData& s = sheet();
+  for (const auto& a : areas_) {
+    if (a.isSingleCell()) continue;
+    std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
+    s.merges.push_back(a);
+    // Only the top-left cell keeps its value.
+    std::vector<CellAddress> others;
+    s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
+      if (at == a.first) return;
+      c.value = CellValue();
+      c.formula.reset();
+      others.push_back(at);
+    });
+    for (const auto& at : others) s.cells.compact(at);
+  }
+  s.book->calc.invalidate();
+}
+
+void Range::UnMerge() {
+  SheetData& s = sheet();
+  for (const auto& a : areas_) std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
+}
+
+void Range::Select() const {
+  sync();
+  detail::ApplicationData& app = *sheet_->book->app;
+  app.selection = *this;
+  app.activeCell = Range(sheet_, {RangeRef::cell(area().first)});
+  sheet_->book->activeSheet = sheet_;
+}
+
+void Range::Activate() const { Select(); }
+
+Range Range::SpecialCells(int type) const {
+  SheetData& s = sheet();
+  std::vector<CellAddress> found;
+  const auto used = s.cells.usedArea();
+  for (const auto& a : areas_) {
+    if (type == xlCellTypeVisible) {
+      found.clear();
+      return *this;  // hidden rows and columns come with sizes
+    }
+    if (!used) break;
+    const auto part = a.intersection(*used);
+    if (!part) continue;
+    if (type == xlCellTypeBlanks) {
+      for (int r = part->first.row; r <= part->last.row; ++r)
+        for (int c = part->first.column; c <= part->last.column; ++c) {
+          const Cell* cell = s.cells.find({r, c});
+          if (!cell || (cell->value.isEmpty() && !cell->formula)) found.push_back({r, c});
+        }
+      continue;
+    }
+    s.cells.forEach(*part, [&](const CellAddress& at, const Cell& c) {
+      if (type == xlCellTypeConstants ? (!c.formula && !c.value.isEmpty()) : (type == xlCellTypeFormulas && c.formula))
+        found.push_back(at);
+    });
+  }
+  if (type != xlCellTypeConstants && type != xlCellTypeFormulas && type != xlCellTypeBlanks) fail();
+  if (found.empty()) fail("No cells were found.");
+  std::sort(found.begin(), found.end(), [](const CellAddress& x, const CellAddress& y) {
+    return x.row != y.row ? x.row < y.row : x.column < y.column;
+  });
+  return Range(sheet_, rectanglesOf(found));
+}
+
+Range Range::Dependents() const {
+  SheetData& s = sheet();
+  std::vector<CellAddress> found;
+  for (const auto& a : areas_)
+    for (FormulaCell* f : s.book->calc.allDependents(s, a))
+      if (s.book->calc.sheetOf(f) == &s) found.push_back(f->at);
+  if (found.empty()) fail("No cells were found.");
+  std::sort(found.begin(), found.end(), [](const CellAddress& x, const CellAddress& y) {
+    return x.row != y.row ? x.row < y.row : x.column < y.column;
+  });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return Range(sheet_, rectanglesOf(found));
+}
+
+std::optional<Range> Intersect(const Range& a, const Range& b) {
+  if (a.sheetData() != b.sheetData()) fail();
+  std::vector<RangeRef> out;
+  for (const auto& x : a.areas())
+    for (const auto& y : b.areas())
+      if (auto i = x.intersection(y)) out.push_back(*i);
+  if (out.empty()) return std::nullopt;
+  return Range(a.sheetData(), out);
+}
+
+Range Union(const Range& a, const Range& b) {
+  if (a.sheetData() != b.sheetData()) fail();
+  std::vector<RangeRef> out = a.areas();
+  for (const auto& y : b.areas())
+    if (std::find(out.begin(), out.end(), y) == out.end()) out.push_back(y);
+  return Range(a.sheetData(), out);
+}
+
+}  // namespace excel

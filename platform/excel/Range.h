@@ -1,0 +1,119 @@
+#pragma once
+// Range: one or more rectangles of one sheet. A small value type that follows rows and columns
+// inserted and deleted on its sheet as Excel's Range objects do.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/excel/Address.h"
+#include "platform/vb/Variant.h"
+
+namespace excel {
+
+namespace detail {
+struct SheetData;
+}
+class Worksheet;
+
+// Constants the members take, with Excel's numbers.
+inline constexpr int xlShiftDown = -4121;
+inline constexpr int xlShiftToRight = -4161;
+inline constexpr int xlShiftUp = -4162;
+inline constexpr int xlShiftToLeft = -4159;
+inline constexpr int xlCellTypeConstants = 2;
+inline constexpr int xlCellTypeFormulas = -4123;
+inline constexpr int xlCellTypeBlanks = 4;
+inline constexpr int xlCellTypeVisible = 12;
+inline constexpr int xlDown = -4121;
+inline constexpr int xlUp = -4162;
+inline constexpr int xlToLeft = -4159;
+inline constexpr int xlToRight = -4161;
+
+class Range {
+ public:
+  Range(std::shared_ptr<detail::SheetData> sheet, std::vector<RangeRef> areas);
+
+  // Where it is now. Raises 424 (Object required) once all its cells were deleted.
+  const std::vector<RangeRef>& areas() const;
+  const RangeRef& area() const { return areas().front(); }
+  bool isAlive() const;
+
+  std::string Address(bool rowAbsolute = true, bool columnAbsolute = true, bool external = false) const;
+  int Row() const;
+  int Column() const;
+  long Count() const;
+  Range Rows() const;  // the same cells, counted by rows
+  Range Columns() const;
+  Range Rows(long index) const;
+  Range Columns(long index) const;
+  long RowsCount() const;
+  long ColumnsCount() const;
+  Range Cells(long row, long column) const;  // relative to the first area; may reach outside it
+  Range Cells(long index) const;             // row-wise through the first area
+  Range Item(long row, long column) const { return Cells(row, column); }
+  Range Offset(long rows, long columns) const;
+  Range Resize(long rows, long columns) const;
+  Range EntireRow() const;
+  Range EntireColumn() const;
+  std::vector<Range> Areas() const;
+  Range MergeArea() const;
+  bool MergeCells() const;
+  Range CurrentRegion() const;
+  Range End(int direction) const;
+  Worksheet Parent() const;
+
+  // A single value, or a 2-D 1-based array for several cells. A date-formatted cell reads as a Date.
+  vb::Variant Value() const;
+  vb::Variant Value2() const;  // dates as numbers
+  // As typing: "=..." a formula, "3/4" a date ...; an array fills the cells it covers, one value fills all.
+  void setValue(const vb::Variant& value);
+  void setValue2(const vb::Variant& value) { setValue(value); }
+  // Text as it stands, never a formula, number or date.
+  void setText(std::string_view text);
+  void setLiteral(std::string_view text) { setText(text); }
+  vb::Variant Formula() const;
+  void setFormula(const vb::Variant& formula) { setValue(formula); }
+  vb::Variant FormulaR1C1() const;
+  void setFormulaR1C1(std::string_view formula);
+  bool HasFormula() const;  // every cell holds a formula
+  std::string Text() const;  // the first cell as shown
+  // The format code; Null for cells of different formats.
+  vb::Variant NumberFormat() const;
+  void setNumberFormat(std::string_view code);
+  double ColumnWidth() const;
+  void setColumnWidth(double characters);
+
+  void Insert(int shift = 0);
+  void Delete(int shift = 0);
+  void Copy(const Range& destination) const;
+  void Copy() const;  // to the clipboard, for Insert
+  void Cut() const;
+  void ClearContents();
+  void Clear();
+  void Merge();
+  void UnMerge();
+  void Select() const;
+  void Activate() const;
+  Range SpecialCells(int type) const;
+  Range Dependents() const;
+
+  const std::shared_ptr<detail::SheetData>& sheetData() const { return sheet_; }
+  friend bool operator==(const Range& a, const Range& b);
+
+ private:
+  void sync() const;
+  detail::SheetData& sheet() const;
+  void writeCell(const CellAddress& at, const vb::Variant& value, bool typed);
+
+  std::shared_ptr<detail::SheetData> sheet_;
+  mutable std::vector<RangeRef> areas_;
+  mutable std::size_t seen_ = 0;  // structural changes of the sheet already applied
+};
+
+// nullopt when the ranges do not meet; raises 1004 for ranges on different sheets.
+std::optional<Range> Intersect(const Range& a, const Range& b);
+Range Union(const Range& a, const Range& b);
+
+}  // namespace excel

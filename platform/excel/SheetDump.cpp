@@ -1,0 +1,76 @@
+#include "platform/excel/SheetDump.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/excel/FormulaWriter.h"
+#include "platform/excel/WorkbookModel.h"
+
+namespace excel {
+
+namespace {
+
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string valueText(const CellValue& v) {
+  if (v.isEmpty()) return "empty";
+  if (v.isNumber()) return "number " + formulaNumberText(v.number());
+  if (v.isText()) return "text " + quoted(v.text());
+  if (v.isBool()) return v.boolean() ? "bool TRUE" : "bool FALSE";
+  return "error " + std::string(errorText(v.error()));
+}
+
+std::string widthText(double w) {
+  std::ostringstream s;
+  s << w;
+  return s.str();
+}
+
+}  // namespace
+
+std::string dumpSheet(const Worksheet& sheet) {
+  const detail::SheetData& s = *sheet.data();
+  std::string out = "sheet " + quoted(s.name) + "\n";
+  if (s.visible != -1) out += "visible " + std::to_string(s.visible) + "\n";
+  const_cast<CellStore&>(s.cells).forEachCell([&](const CellAddress& at, Cell& c) {
+    std::string line = toA1(at) + " = ";
+    line += c.formula ? "formula " + quoted(writeFormula(c.formula->tree)) + " -> " + valueText(c.value) : valueText(c.value);
+    if (c.format && !c.format->isGeneral()) line += " | format " + quoted(c.format->code());
+    if (c.styleId != 0) line += " | style " + std::to_string(c.styleId);
+    out += line + "\n";
+  });
+  std::vector<RangeRef> merges = s.merges;
+  std::sort(merges.begin(), merges.end(), [](const RangeRef& a, const RangeRef& b) {
+    return a.first.row != b.first.row ? a.first.row < b.first.row : a.first.column < b.first.column;
+  });
+  for (const auto& m : merges) out += "merge " + m.address(false, false) + "\n";
+  for (const auto& [col, w] : s.columnWidths)
+    if (w != s.standardWidth) out += "width " + columnLetters(col) + " " + widthText(w) + "\n";
+  if (s.book) {
+    for (const auto& n : s.book->names) {
+      auto scope = n->scope.lock();
+      bool mine = n->sheetScoped && scope.get() == &s;
+      bool pointsHere = false;
+      if (!n->sheetScoped)
+        for (const auto& area : dependenciesOf(n->definition.refersTo).areas)
+          pointsHere = pointsHere || detail::sameText(area.sheet, s.name);
+      if (!mine && !pointsHere) continue;
+      out += std::string(mine ? "local " : "name ") + quoted(n->name) + " " + quoted(writeFormula(n->definition.refersTo)) +
+             (n->visible ? "" : " hidden") + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace excel

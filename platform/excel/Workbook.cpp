@@ -1,0 +1,109 @@
+#include "platform/excel/Workbook.h"
+
+#include <algorithm>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/vb/Error.h"
+
+namespace excel {
+
+using detail::WorkbookData;
+
+Workbook::Workbook(std::shared_ptr<WorkbookData> data) : d_(std::move(data)) { d_->facade = this; }
+
+Workbook::~Workbook() {
+  // Handles to its sheets outlive it: they now raise instead of reading freed memory.
+  for (const auto& s : d_->sheets) {
+    s->deleted = true;
+    s->book = nullptr;
+  }
+}
+
+std::string Workbook::Name() const { return d_->name; }
+
+std::string Workbook::FullName() const { return d_->path.empty() ? d_->name : d_->path + "\\" + d_->name; }
+
+std::string Workbook::Path() const { return d_->path; }
+
+excel::Names Workbook::Names() const { return excel::Names(d_.get(), nullptr); }
+
+Worksheet Workbook::ActiveSheet() const {
+  auto s = d_->activeSheet.lock();
+  if (!s) s = d_->sheets.front();
+  return Worksheet(s);
+}
+
+void Workbook::Activate() { d_->app->active = d_.get(); }
+
+void Workbook::Close(bool /*saveChanges: saving comes with files*/) {
+  detail::ApplicationData& app = *d_->app;
+  if (app.active == d_.get()) app.active = nullptr;
+  if (auto clip = app.clipboard.sheet.lock(); clip && clip->book == d_.get()) app.clipboard = {};
+  if (app.selection && app.selection->sheetData()->book == d_.get()) app.selection.reset(), app.activeCell.reset();
+  auto it = std::find_if(app.workbooks.begin(), app.workbooks.end(), [&](const auto& w) { return w.get() == this; });
+  std::unique_ptr<Workbook> self = std::move(*it);
+  app.workbooks.erase(it);
+  if (!app.active && !app.workbooks.empty()) app.active = &app.workbooks.back()->data();
+  // self goes out of scope here: this object ends with it.
+}
+
+bool Workbook::Saved() const { return d_->saved; }
+void Workbook::setSaved(bool saved) { d_->saved = saved; }
+bool Workbook::IsAddin() const { return d_->isAddin; }
+void Workbook::setIsAddin(bool isAddin) { d_->isAddin = isAddin; }
+int Workbook::FileFormat() const { return d_->fileFormat; }
+bool Workbook::ProtectStructure() const { return d_->protectStructure; }
+bool Workbook::ProtectWindows() const { return d_->protectWindows; }
+
+void Workbook::Protect(std::string_view password, bool structure, bool windows) {
+  d_->password = std::string(password);
+  d_->protectStructure = structure;
+  d_->protectWindows = windows;
+}
+
+void Workbook::Unprotect(std::string_view password) {
+  if ((d_->protectStructure || d_->protectWindows) && d_->password != password)
+    vb::raise(vb::err::ApplicationDefined, "The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
+  d_->protectStructure = d_->protectWindows = false;
+  d_->password.clear();
+}
+
+Application& Workbook::getApplication() const {
+  // The Application owns the data its workbooks point to; its address is kept there.
+  return *d_->app->owner;
+}
+
+Workbook& Workbooks::Add() {
+  auto data = std::make_shared<WorkbookData>(app_);
+  data->name = "Book" + std::to_string(++app_.untitled);
+  auto sheet = std::make_shared<detail::SheetData>();
+  sheet->book = data.get();
+  sheet->name = "Sheet1";
+  data->sheets.push_back(sheet);
+  data->activeSheet = sheet;
+  app_.workbooks.push_back(std::make_unique<Workbook>(data));
+  app_.active = data.get();
+  return *app_.workbooks.back();
+}
+
+Workbook& Workbooks::operator()(long index) const {
+  if (index < 1 || index > static_cast<long>(app_.workbooks.size())) vb::raise(vb::err::SubscriptOutOfRange);
+  return *app_.workbooks[static_cast<std::size_t>(index - 1)];
+}
+
+Workbook& Workbooks::operator()(std::string_view name) const {
+  for (const auto& w : app_.workbooks)
+    if (detail::sameText(w->Name(), name)) return *w;
+  vb::raise(vb::err::SubscriptOutOfRange);
+}
+
+long Workbooks::Count() const { return static_cast<long>(app_.workbooks.size()); }
+
+std::vector<Workbook*> Workbooks::items() const {
+  std::vector<Workbook*> out;
+  for (const auto& w : app_.workbooks) out.push_back(w.get());
+  return out;
+}
+
+}  // namespace excel

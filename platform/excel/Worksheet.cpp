@@ -1,0 +1,323 @@
+#include "platform/excel/Worksheet.h"
+
+#include <algorithm>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/FormulaParser.h"
+#include "platform/excel/Workbook.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+
+namespace excel {
+
+using detail::SheetData;
+using detail::WorkbookData;
+
+namespace {
+
+[[noreturn]] void fail(std::string description = {}) {
+  vb::raise(vb::err::ApplicationDefined,
+            description.empty() ? std::string("Application-defined or object-defined error") : description);
+}
+
+bool nameAllowed(std::string_view name) {
+  if (name.empty() || vb::Len(name) > 31) return false;
+  if (name.find_first_of(":\\/?*[]") != std::string_view::npos) return false;
+  return name.front() != '\'' && name.back() != '\'';
+}
+
+std::string nextSheetName(const WorkbookData& book) {
+  int n = 1;
+  for (const auto& s : book.sheets) {
+    if (s->name.size() > 5 && detail::sameText(s->name.substr(0, 5), "Sheet")) {
+      const std::string rest = s->name.substr(5);
+      if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }) && rest.size() < 7)
+        n = std::max(n, std::stoi(rest) + 1);
+    }
+  }
+  while (book.findSheet("Sheet" + std::to_string(n))) ++n;
+  return "Sheet" + std::to_string(n);
+}
+
+// "X (2)", "X (3)" ... the first free, cut to fit 31 characters.
+std::string copyName(const WorkbookData& book, const std::string& name) {
+  if (!book.findSheet(name)) return name;
+  std::string base = name;
+  if (auto open = base.rfind(" ("); open != std::string::npos && base.back() == ')') base = base.substr(0, open);
+  for (int n = 2;; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    std::string candidate = vb::Left(base, 31 - static_cast<long>(suffix.size())) + suffix;
+    if (!book.findSheet(candidate)) return candidate;
+  }
+}
+
+void copyCells(const SheetData& from, SheetData& to) {
+  const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
+    Cell& copy = to.cells.at(at);
+    copy.value = c.value;
+    copy.format = c.format;
+    copy.styleId = c.styleId;
+    if (c.formula) {
+      copy.formula = std::make_unique<FormulaCell>();
+      copy.formula->setTree(c.formula->tree);
+      copy.formula->at = at;
+      // The copy's own name replaces the original's where the formula names it.
+      if (excel::renameSheet(copy.formula->tree, from.name, to.name)) copy.formula->setTree(copy.formula->tree);
+    }
+  });
+  to.merges = from.merges;
+  to.columnWidths = from.columnWidths;
+  to.standardWidth = from.standardWidth;
+}
+
+bool refersToSheet(const detail::NameData& n, const SheetData& sheet) {
+  for (const auto& area : dependenciesOf(n.definition.refersTo).areas)
+    if (detail::sameText(area.sheet, sheet.name)) return true;
+  return false;
+}
+
+}  // namespace
+
+SheetData& Worksheet::sheet() const {
+  if (!d_ || d_->deleted) vb::raise(424, "Object required");
+  return *d_;
+}
+
+std::string Worksheet::Name() const { return sheet().name; }
+
+void Worksheet::setName(std::string_view name) {
+  SheetData& s = sheet();
+  if (s.name == name) return;
+  if (!nameAllowed(name)) fail("You typed an invalid name for a sheet or chart.");
+  if (SheetData* other = s.book->findSheet(name); other && other != &s)
+    fail("That name is already taken. Try a different one.");
+  if (s.book->protectStructure) fail("Workbook is protected and cannot be changed.");
+  s.book->renameSheet(s, std::string(name));
+}
+
+int Worksheet::Index() const { return sheet().book->indexOf(d_.get()); }
+int Worksheet::Visible() const { return sheet().visible; }
+
+void Worksheet::setVisible(int visible) {
+  SheetData& s = sheet();
+  if (visible != xlSheetVisible && visible != xlSheetHidden && visible != xlSheetVeryHidden) fail();
+  if (visible != xlSheetVisible && s.visible == xlSheetVisible) {
+    const long shown = std::count_if(s.book->sheets.begin(), s.book->sheets.end(),
+                                     [](const auto& x) { return x->visible == xlSheetVisible; });
+    if (shown <= 1) fail("Unable to set the Visible property of the Worksheet class");
+  }
+  s.visible = visible;
+}
+
+void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional<Worksheet>& after) const {
+  SheetData& s = sheet();
+  detail::ApplicationData& app = *s.book->app;
+  WorkbookData* target = nullptr;
+  std::size_t position = 0;
+  if (before || after) {
+    const Worksheet& anchor = before ? *before : *after;
+    target = anchor.sheet().book;
+    position = static_cast<std::size_t>(target->indexOf(anchor.d_.get()) - (before ? 1 : 0));
+  } else {
+    // A new workbook without sheets of its own.
+    Workbook& created = Workbooks(app).Add();
+    target = &created.data();
+    target->sheets.clear();
+  }
+  if (target->protectStructure) fail("Workbook is protected and cannot be changed.");
+  auto copy = std::make_shared<SheetData>();
+  copy->book = target;
+  copy->name = copyName(*target, s.name);
+  copy->visible = xlSheetVisible;
+  copyCells(s, *copy);
+  target->sheets.insert(target->sheets.begin() + static_cast<long>(position), copy);
+  for (const auto& n : std::vector<std::shared_ptr<detail::NameData>>(s.book->names)) {
+    const bool own = n->sheetScoped && n->scope.lock().get() == &s;
+    const bool global = !n->sheetScoped && refersToSheet(*n, s);
+    if (!own && !global) continue;
+    auto c = std::make_shared<detail::NameData>(*n);
+    excel::renameSheet(c->definition.refersTo, s.name, copy->name);
+    if (own || target == s.book) {
+      // In its own workbook a global name comes along as the copy's local one.
+      if (target->findName(copy.get(), c->name)) continue;
+      c->sheetScoped = true;
+      c->scope = copy;
+    } else if (target->findName(nullptr, c->name)) {
+      continue;
+    }
+    target->names.push_back(c);
+    target->nameIndexValid = false;
+  }
+  target->sortNames();
+  target->activeSheet = copy;
+  app.active = target;
+  target->saved = false;
+  target->calc.invalidate();
+  target->calc.calculateSheet(*copy);
+}
+
+void Worksheet::Delete() {
+  SheetData& s = sheet();
+  WorkbookData& book = *s.book;
+  if (book.protectStructure) fail("Workbook is protected and cannot be changed.");
+  const long shown = std::count_if(book.sheets.begin(), book.sheets.end(),
+                                   [](const auto& x) { return x->visible == xlSheetVisible; });
+  if (book.sheets.size() <= 1 || (s.visible == xlSheetVisible && shown <= 1))
+    fail("A workbook must contain at least one visible worksheet.");
+  const int index = book.indexOf(&s);
+  std::erase_if(book.names, [&](const auto& n) { return n->sheetScoped && n->scope.lock().get() == &s; });
+  book.sortNames();
+  book.sheets.erase(book.sheets.begin() + index - 1);
+  // Formulas that read the sheet now read #REF!: rewriting them waits for the formula writer's support.
+  s.deleted = true;
+  if (book.activeSheet.lock().get() == &s || book.activeSheet.expired())
+    book.activeSheet = book.sheets[static_cast<std::size_t>(std::min<int>(index, static_cast<int>(book.sheets.size())) - 1)];
+  book.calc.invalidate();
+  if (book.calc.automatic()) book.calc.calculateAll();
+}
+
+void Worksheet::Activate() const {
+  SheetData& s = sheet();
+  s.book->activeSheet = d_;
+  s.book->app->active = s.book;
+}
+
+void Worksheet::Select() const { Activate(); }
+
+excel::Range Worksheet::Cells() const {
+  sheet();
+  return excel::Range(d_, {RangeRef::of({1, 1}, {kMaxRows, kMaxColumns})});
+}
+
+excel::Range Worksheet::Cells(long row, long column) const {
+  sheet();
+  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) fail();
+  const CellAddress at{static_cast<int>(row), static_cast<int>(column)};
+  return excel::Range(d_, {RangeRef{at, at}});
+}
+
+excel::Range Worksheet::Range(std::string_view text) const {
+  SheetData& s = sheet();
+  std::vector<RangeRef> areas;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    const std::string_view part = rest.substr(0, comma);
+    if (auto r = parseRangeAddress(part)) {
+      areas.push_back(*r);
+    } else {
+      const detail::NameData* n = s.book->resolveName(&s, part);
+      if (!n) fail("Method 'Range' of object '_Worksheet' failed");
+      detail::WorkbookContext context(*s.book, s, {1, 1});
+      EvalResult result = evaluateReferenceOrValue(n->definition.refersTo, context);
+      const RefValue* ref = std::get_if<RefValue>(&result);
+      if (!ref || !detail::sameText(ref->sheet.empty() ? s.name : ref->sheet, s.name))
+        fail("Method 'Range' of object '_Worksheet' failed");
+      areas.push_back(ref->range);
+    }
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (areas.empty()) fail("Method 'Range' of object '_Worksheet' failed");
+  return excel::Range(d_, areas);
+}
+
+excel::Range Worksheet::Range(const excel::Range& first, const excel::Range& last) const {
+  sheet();
+  if (first.sheetData() != d_ || last.sheetData() != d_) fail();
+  const RangeRef& a = first.area();
+  const RangeRef& b = last.area();
+  return excel::Range(d_, {RangeRef::of({std::min(a.first.row, b.first.row), std::min(a.first.column, b.first.column)},
+                                        {std::max(a.last.row, b.last.row), std::max(a.last.column, b.last.column)})});
+}
+
+excel::Range Worksheet::Rows(long row) const {
+  sheet();
+  if (row < 1 || row > kMaxRows) fail();
+  return excel::Range(d_, {RangeRef::rows(static_cast<int>(row), static_cast<int>(row))});
+}
+
+excel::Range Worksheet::Columns(long column) const {
+  sheet();
+  if (column < 1 || column > kMaxColumns) fail();
+  return excel::Range(d_, {RangeRef::columns(static_cast<int>(column), static_cast<int>(column))});
+}
+
+excel::Range Worksheet::Rows() const { return Cells(); }
+excel::Range Worksheet::Columns() const { return Cells(); }
+
+excel::Range Worksheet::UsedRange() const {
+  auto used = sheet().cells.usedArea();
+  return excel::Range(d_, {used ? *used : RangeRef::cell({1, 1})});
+}
+
+excel::Range Worksheet::SpecialCells(int type) const { return UsedRange().SpecialCells(type); }
+
+void Worksheet::Calculate() const {
+  SheetData& s = sheet();
+  s.book->calc.calculateSheet(s);
+}
+
+Names Worksheet::getNames() const { return excel::Names(sheet().book, d_); }
+
+void Worksheet::Protect(std::string_view password) {
+  SheetData& s = sheet();
+  s.protectContents = true;
+  s.password = std::string(password);
+}
+
+void Worksheet::Unprotect(std::string_view password) {
+  SheetData& s = sheet();
+  if (s.protectContents && s.password != password) fail("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
+  s.protectContents = false;
+  s.password.clear();
+}
+
+bool Worksheet::ProtectContents() const { return sheet().protectContents; }
+
+Workbook& Worksheet::Parent() const { return *sheet().book->facade; }
+
+Application& Worksheet::getApplication() const { return Parent().getApplication(); }
+
+Worksheet Sheets::Add(const std::optional<Worksheet>& before, const std::optional<Worksheet>& after) {
+  if (book_->protectStructure) fail("Workbook is protected and cannot be changed.");
+  auto s = std::make_shared<SheetData>();
+  s->book = book_;
+  s->name = nextSheetName(*book_);
+  std::size_t position = 0;
+  if (before) {
+    position = static_cast<std::size_t>(book_->indexOf(before->data().get()) - 1);
+  } else if (after) {
+    position = static_cast<std::size_t>(book_->indexOf(after->data().get()));
+  } else {
+    const int active = book_->indexOf(book_->activeSheet.lock().get());
+    position = active > 0 ? static_cast<std::size_t>(active - 1) : 0;
+  }
+  if ((before && before->data()->book != book_) || (after && after->data()->book != book_)) fail();
+  book_->sheets.insert(book_->sheets.begin() + static_cast<long>(position), s);
+  book_->activeSheet = s;
+  book_->saved = false;
+  return Worksheet(s);
+}
+
+Worksheet Sheets::operator()(long index) const {
+  if (index < 1 || index > static_cast<long>(book_->sheets.size())) vb::raise(vb::err::SubscriptOutOfRange);
+  return Worksheet(book_->sheets[static_cast<std::size_t>(index - 1)]);
+}
+
+Worksheet Sheets::operator()(std::string_view name) const {
+  SheetData* s = book_->findSheet(name);
+  if (!s) vb::raise(vb::err::SubscriptOutOfRange);
+  return Worksheet(book_->sheetHandle(s));
+}
+
+long Sheets::Count() const { return static_cast<long>(book_->sheets.size()); }
+
+std::vector<Worksheet> Sheets::items() const {
+  std::vector<Worksheet> out;
+  for (const auto& s : book_->sheets) out.emplace_back(s);
+  return out;
+}
+
+}  // namespace excel

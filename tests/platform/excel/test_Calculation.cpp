@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class Calculation : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+  double num(const char* a) { return ws.Range(a).Value().numberValue(); }
+};
+
+TEST_F(Calculation, ChainsRecalculateInDependencyOrder) {
+  // Entered dependents-first, so only dependency order gives the right values.
+  ws.Range("A4").setValue(vb::Variant("=A3+A2"));
+  ws.Range("A3").setValue(vb::Variant("=A2*2"));
+  ws.Range("A2").setValue(vb::Variant("=A1+1"));
+  ws.Range("B1").setValue(vb::Variant("=SUM(A1:A4)"));
+  ws.Range("A1").setValue(vb::Variant(1));
+  EXPECT_EQ(num("A4"), 6);
+  EXPECT_EQ(num("B1"), 13);
+  ws.Range("A1").setValue(vb::Variant(10));
+  EXPECT_EQ(num("A4"), 33);
+  EXPECT_EQ(num("B1"), 76);
+}
+
+TEST_F(Calculation, ManualWaitsForCalculate) {
+  ws.Range("A1").setValue(vb::Variant(1));
+  ws.Range("B1").setValue(vb::Variant("=A1*3"));
+  app.setCalculation(xlCalculationManual);
+  ws.Range("A1").setValue(vb::Variant(2));
+  EXPECT_EQ(num("B1"), 3);
+  ws.Range("C1").setValue(vb::Variant("=A1"));  // a formula is computed as it is entered
+  EXPECT_EQ(num("C1"), 2);
+  app.Calculate();
+  EXPECT_EQ(num("B1"), 6);
+  ws.Range("A1").setValue(vb::Variant(5));
+  app.setCalculation(xlCalculationAutomatic);  // switching back recalculates
+  EXPECT_EQ(num("B1"), 15);
+}
+
+TEST_F(Calculation, NamesAndOtherSheetsCarryDependencies) {
+  Worksheet other = wb.Worksheets().Add();
+  wb.Names().Add("Rate", "=Sheet1!$A$1");
+  ws.Range("A1").setValue(vb::Variant(2));
+  other.Range("A1").setValue(vb::Variant("=Rate*Sheet1!B1"));
+  ws.Range("B1").setValue(vb::Variant(5));
+  EXPECT_EQ(other.Range("A1").Value().numberValue(), 10);
+  ws.Range("A1").setValue(vb::Variant(3));
+  EXPECT_EQ(other.Range("A1").Value().numberValue(), 15);
+}
+
+TEST_F(Calculation, DependentsListsTheSheetsFormulasOrRaises) {
+  ws.Range("A1").setValue(vb::Variant(1));
+  ws.Range("B1").setValue(vb::Variant("=A1"));
+  ws.Range("B2").setValue(vb::Variant("=B1"));
+  ws.Range("C5").setValue(vb::Variant("=SUM(A1:A3)"));
+  EXPECT_EQ(ws.Range("A1").Dependents().Address(), "$B$1:$B$2,$C$5");
+  EXPECT_EQ(ws.Range("B1").Dependents().Address(), "$B$2");
+  try {
+    ws.Range("B2").Dependents();
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 1004);
+  }
+}
+
+TEST_F(Calculation, WorksheetFunctionForCode) {
+  ws.Range("A1:C1").setValue(vb::Variant(vb::Array::of({vb::Variant(1), vb::Variant(2), vb::Variant(3)})));
+  vb::Array column(1, 3, 1, 1);
+  column(1, 1) = vb::Variant("Jan");
+  column(2, 1) = vb::Variant("Feb");
+  column(3, 1) = vb::Variant("Mar");
+  ws.Range("E1:E3").setValue(vb::Variant(column));
+  auto wf = app.WorksheetFunction();
+  EXPECT_EQ(wf.Sum({ws.Range("A1:C1"), 4}), 10);
+  EXPECT_EQ(wf.Max({ws.Range("A1:C1"), vb::Variant(-1)}), 3);
+  EXPECT_EQ(wf.Min({ws.Range("A1:C1")}), 1);
+  EXPECT_EQ(wf.Match(vb::Variant("feb"), ws.Range("E1:E3"), 0), 2);
+  EXPECT_EQ(wf.Match(vb::Variant(2.5), ws.Range("A1:C1"), 1), 2);
+  EXPECT_THROW(wf.Match(vb::Variant("Apr"), ws.Range("E1:E3"), 0), vb::Error);
+  vb::Variant t = wf.Transpose(ws.Range("A1:C1"));
+  EXPECT_EQ(vb::UBound(t, 1), 3);
+  EXPECT_EQ(vb::UBound(t, 2), 1);
+  EXPECT_EQ(t.array()(3, 1).numberValue(), 3);
+  EXPECT_EQ(wf.Proper("hello o'neil-smith"), "Hello O'Neil-Smith");
+}
+
+}  // namespace

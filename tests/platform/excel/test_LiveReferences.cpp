@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class LiveReferences : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+};
+
+TEST_F(LiveReferences, RangesNamesAndFormulasFollowInsertedRows) {
+  Range block = ws.Range("B3:C5");
+  ws.Range("B3").setValue(vb::Variant(1));
+  ws.Range("B5").setValue(vb::Variant(2));
+  ws.Range("E1").setValue(vb::Variant("=SUM(B3:B5)"));
+  wb.Names().Add("Block", "=Sheet1!$B$3:$C$5");
+
+  ws.Rows(3).Insert();  // at the first row: everything moves down
+  EXPECT_EQ(block.Address(), "$B$4:$C$6");
+  EXPECT_EQ(wb.Names()("Block").RefersTo(), "=Sheet1!$B$4:$C$6");
+  EXPECT_EQ(ws.Range("E1").Formula().stringValue(), "=SUM(B4:B6)");
+
+  ws.Range("A5:D6").EntireRow().Insert();  // strictly inside: widens
+  EXPECT_EQ(block.Address(), "$B$4:$C$8");
+  EXPECT_EQ(ws.Range("E1").Formula().stringValue(), "=SUM(B4:B8)");
+  EXPECT_EQ(ws.Range("B8").Value().numberValue(), 2);
+  EXPECT_EQ(ws.Range("E1").Value().numberValue(), 3);
+
+  ws.Rows(20).Insert();  // after: nothing moves
+  EXPECT_EQ(block.Address(), "$B$4:$C$8");
+}
+
+TEST_F(LiveReferences, DeletingReferencedCellsGivesRefErrors) {
+  ws.Range("A1").setValue(vb::Variant(5));
+  ws.Range("B1").setValue(vb::Variant("=A2*2"));
+  ws.Range("A2").setValue(vb::Variant(4));
+  wb.Names().Add("Gone", "=Sheet1!$A$2");
+  Range gone = ws.Range("A2");
+  EXPECT_EQ(ws.Range("B1").Value().numberValue(), 8);
+
+  ws.Rows(2).Delete();
+  EXPECT_EQ(ws.Range("B1").Formula().stringValue(), "=#REF!*2");
+  EXPECT_TRUE(ws.Range("B1").Value().isError());
+  EXPECT_EQ(wb.Names()("Gone").RefersTo(), "=Sheet1!#REF!");
+  EXPECT_FALSE(gone.isAlive());
+  EXPECT_THROW(gone.Value(), vb::Error);
+}
+
+TEST_F(LiveReferences, PartialDeleteShrinksAndShiftedCellsStayInTheirBand) {
+  Range r = ws.Range("A2:A10");
+  ws.Range("A3:A4").EntireRow().Delete();
+  EXPECT_EQ(r.Address(), "$A$2:$A$8");
+  // Cells shifted down only in columns B:C; a range in column A does not see it.
+  ws.Range("B5").setValue(vb::Variant("b5"));
+  ws.Range("D5").setValue(vb::Variant("d5"));
+  Range b = ws.Range("B5");
+  ws.Range("B2:C3").Insert(xlShiftDown);
+  EXPECT_EQ(ws.Range("B7").Value().stringValue(), "b5");
+  EXPECT_EQ(ws.Range("D5").Value().stringValue(), "d5");
+  EXPECT_EQ(b.Address(), "$B$7");
+  EXPECT_EQ(r.Address(), "$A$2:$A$8");
+}
+
+TEST_F(LiveReferences, ColumnsInsertAndDeleteMoveFormulasOnOtherSheets) {
+  Worksheet other = wb.Worksheets().Add(std::nullopt, ws);
+  ws.Range("C1").setValue(vb::Variant(9));
+  other.Range("A1").setValue(vb::Variant("=Sheet1!C1+Sheet1!$D$1"));
+  ws.Columns(2).Insert();
+  EXPECT_EQ(other.Range("A1").Formula().stringValue(), "=Sheet1!D1+Sheet1!$E$1");
+  EXPECT_EQ(other.Range("A1").Value().numberValue(), 9);
+  ws.Range("A1").EntireColumn().Delete();
+  EXPECT_EQ(other.Range("A1").Formula().stringValue(), "=Sheet1!C1+Sheet1!$D$1");
+}
+
+TEST_F(LiveReferences, MergesAndWidthsMoveWithTheirColumns) {
+  ws.Range("B2:C3").Merge();
+  ws.Range("C1").setColumnWidth(20);
+  ws.Columns(1).Insert();
+  EXPECT_EQ(ws.Range("D2").MergeArea().Address(), "$C$2:$D$3");
+  EXPECT_EQ(ws.Range("D1").ColumnWidth(), 20);
+  ws.Range("C2:D2").EntireColumn().Delete();
+  EXPECT_FALSE(ws.Range("C2").MergeCells());
+}
+
+TEST_F(LiveReferences, WithoutAShiftExcelPicksOneFromTheShape) {
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 4; ++c) ws.Cells(r, c).setValue(vb::Variant(r * 10 + c));
+  ws.Range("A1:B1").Delete();  // wider than tall: up
+  EXPECT_EQ(ws.Range("A1").Value().numberValue(), 21);
+  EXPECT_EQ(ws.Range("C1").Value().numberValue(), 13);
+  ws.Range("A1:A2").Delete();  // taller than wide: left
+  EXPECT_EQ(ws.Range("A1").Value().numberValue(), 22);
+}
+
+TEST_F(LiveReferences, InsertingCopiedRowsRepeatsThem) {
+  ws.Range("A1").setValue(vb::Variant("top"));
+  ws.Range("A2").setValue(vb::Variant("x"));
+  ws.Range("B2").setValue(vb::Variant("=A2&\"!\""));
+  ws.Range("A3").setValue(vb::Variant("y"));
+  ws.Range("A5").setValue(vb::Variant("end"));
+  ws.Range("A2:A3").EntireRow().Copy();
+  ws.Range("A4:A7").EntireRow().Insert();
+  EXPECT_EQ(ws.Range("A4").Value().stringValue(), "x");
+  EXPECT_EQ(ws.Range("A5").Value().stringValue(), "y");
+  EXPECT_EQ(ws.Range("A6").Value().stringValue(), "x");
+  EXPECT_EQ(ws.Range("B6").Formula().stringValue(), "=A6&\"!\"");
+  EXPECT_EQ(ws.Range("B6").Value().stringValue(), "x!");
+  EXPECT_EQ(ws.Range("A9").Value().stringValue(), "end");
+}
+
+}  // namespace

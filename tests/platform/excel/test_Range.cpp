@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class RangeTest : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+};
+
+TEST_F(RangeTest, GeometryMembers) {
+  Range r = ws.Range("B2:D5");
+  EXPECT_EQ(r.Row(), 2);
+  EXPECT_EQ(r.Column(), 2);
+  EXPECT_EQ(r.Count(), 12);
+  EXPECT_EQ(r.Cells(2, 3).Address(), "$D$3");
+  EXPECT_EQ(r.Cells(5).Address(), "$C$3");  // row-wise
+  EXPECT_EQ(r.Cells(6, 1).Address(), "$B$7");  // may reach outside
+  EXPECT_EQ(r.Offset(1, -1).Address(false, false), "A3:C6");
+  EXPECT_EQ(r.Resize(1, 2).Address(), "$B$2:$C$2");
+  EXPECT_EQ(r.EntireRow().Address(), "$2:$5");
+  EXPECT_EQ(r.EntireColumn().Address(), "$B:$D");
+  EXPECT_EQ(r.Rows(2).Address(), "$B$3:$D$3");
+  EXPECT_EQ(r.Columns(3).Address(), "$D$2:$D$5");
+  EXPECT_EQ(r.Address(true, true, true), "[Book1]Sheet1!$B$2:$D$5");
+  EXPECT_EQ(ws.Range(ws.Cells(5, 4), ws.Cells(2, 2)), r);
+  EXPECT_THROW(r.Offset(-2, 0), vb::Error);
+  EXPECT_THROW(ws.Range("NotAName"), vb::Error);
+}
+
+TEST_F(RangeTest, IntersectAndUnion) {
+  Range a = ws.Range("A1:C3"), b = ws.Range("B2:D4");
+  EXPECT_EQ(Intersect(a, b)->Address(), "$B$2:$C$3");
+  EXPECT_FALSE(Intersect(a, ws.Range("E5")).has_value());
+  Range u = Union(a, ws.Range("E5"));
+  EXPECT_EQ(u.Address(), "$A$1:$C$3,$E$5");
+  EXPECT_EQ(u.Areas().size(), 2u);
+  EXPECT_EQ(u.Count(), 10);
+  Worksheet other = wb.Worksheets().Add();
+  EXPECT_THROW(Intersect(a, other.Range("A1")), vb::Error);
+}
+
+TEST_F(RangeTest, ArrayValuesRoundTripAndShortArraysFillNA) {
+  vb::Array in(1, 2, 1, 3);
+  for (long r = 1; r <= 2; ++r)
+    for (long c = 1; c <= 3; ++c) in(r, c) = vb::Variant(static_cast<int>(r * 10 + c));
+  ws.Range("B2:D3").setValue(vb::Variant(in));
+  vb::Variant out = ws.Range("B2:D3").Value();
+  EXPECT_EQ(out, vb::Variant(in));
+  ws.Range("A10:C10").setValue(vb::Variant(vb::Array::of({vb::Variant(1), vb::Variant("a")})));
+  EXPECT_EQ(ws.Range("B10").Value().stringValue(), "a");
+  EXPECT_TRUE(ws.Range("C10").Value().isError());
+  ws.Range("A20:B21").setValue(vb::Variant(7));
+  EXPECT_EQ(ws.Range("B21").Value().numberValue(), 7);
+}
+
+TEST_F(RangeTest, DatesReadAsDatesOnlyThroughValue) {
+  ws.Range("A1").setValue(vb::Variant::date(45355));
+  EXPECT_TRUE(ws.Range("A1").Value().isDate());
+  EXPECT_EQ(ws.Range("A1").Value2().numberValue(), 45355);
+  EXPECT_EQ(ws.Range("A1").NumberFormat().stringValue(), "m/d/yyyy");
+  EXPECT_EQ(ws.Range("A1").Text(), "3/4/2024");
+}
+
+TEST_F(RangeTest, TextRendersTheFormatAndOverflowsNarrowColumns) {
+  Range c = ws.Range("A1");
+  c.setValue(vb::Variant(1234.5));
+  c.setNumberFormat("#,##0.00");
+  EXPECT_EQ(c.Text(), "1,234.50");
+  c.setColumnWidth(4);
+  EXPECT_EQ(c.Text(), "####");
+  EXPECT_THROW(c.setNumberFormat("0\"x"), vb::Error);
+  EXPECT_TRUE(ws.Range("A1:A2").NumberFormat().isNull());
+}
+
+TEST_F(RangeTest, MergeKeepsTheTopLeftValue) {
+  ws.Range("A1").setValue(vb::Variant("keep"));
+  ws.Range("B1").setValue(vb::Variant("lose"));
+  ws.Range("A1:B2").Merge();
+  EXPECT_EQ(ws.Range("B2").MergeArea().Address(), "$A$1:$B$2");
+  EXPECT_TRUE(ws.Range("A1:B2").MergeCells());
+  EXPECT_TRUE(ws.Range("B1").Value().isEmpty());
+  ws.Range("A1").UnMerge();
+  EXPECT_EQ(ws.Range("B2").MergeArea().Address(), "$B$2");
+}
+
+TEST_F(RangeTest, SpecialCellsFindsKindsOfCellsOrRaises) {
+  ws.Range("A1").setValue(vb::Variant(1));
+  ws.Range("A2").setValue(vb::Variant(2));
+  ws.Range("B1").setValue(vb::Variant("=A1"));
+  ws.Range("C3").setValue(vb::Variant("x"));
+  EXPECT_EQ(ws.SpecialCells(xlCellTypeConstants).Address(), "$A$1:$A$2,$C$3");
+  EXPECT_EQ(ws.SpecialCells(xlCellTypeFormulas).Address(), "$B$1");
+  EXPECT_EQ(ws.SpecialCells(xlCellTypeBlanks).Address(), "$C$1,$B$2:$C$2,$A$3:$B$3");
+  try {
+    ws.Range("D1:D9").SpecialCells(xlCellTypeConstants);
+    FAIL();
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 1004);
+  }
+}
+
+TEST_F(RangeTest, CurrentRegionUsedRangeAndEnd) {
+  ws.Range("B2:C3").setValue(vb::Variant(1));
+  ws.Range("D4").setValue(vb::Variant(1));  // touches diagonally
+  ws.Range("F1").setValue(vb::Variant(1));
+  EXPECT_EQ(ws.Range("B2").CurrentRegion().Address(), "$B$2:$D$4");
+  EXPECT_EQ(ws.UsedRange().Address(), "$B$1:$F$4");
+  EXPECT_EQ(ws.Range("B2").End(xlDown).Address(), "$B$3");
+  EXPECT_EQ(ws.Range("B3").End(xlDown).Address(), "$B$1048576");
+  EXPECT_EQ(ws.Range("A1").End(xlToRight).Address(), "$F$1");
+}
+
+TEST_F(RangeTest, CopyMovesRelativeReferences) {
+  ws.Range("A1").setValue(vb::Variant(2));
+  ws.Range("A2").setValue(vb::Variant(3));
+  ws.Range("B1").setValue(vb::Variant("=A1*$A$1"));
+  ws.Range("B1").Copy(ws.Range("B2"));
+  EXPECT_EQ(ws.Range("B2").Formula().stringValue(), "=A2*$A$1");
+  EXPECT_EQ(ws.Range("B2").Value().numberValue(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+int errorNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(Workbook, AddNamesBooksAndSheetsAndFindsThemByNameOrIndex) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  EXPECT_EQ(wb.Name(), "Book1");
+  EXPECT_EQ(&app.ActiveWorkbook(), &wb);
+  Worksheet second = wb.Worksheets().Add(std::nullopt, wb.Worksheets()(1));
+  EXPECT_EQ(second.Name(), "Sheet2");
+  EXPECT_EQ(second.Index(), 2);
+  Worksheet first = wb.Worksheets().Add(wb.Worksheets()(1));
+  EXPECT_EQ(first.Index(), 1);
+  EXPECT_EQ(wb.Worksheets()("sheet2"), second);
+  EXPECT_EQ(wb.Worksheets().Count(), 3);
+  EXPECT_EQ(errorNumber([&] { wb.Worksheets()("Nope"); }), 9);
+  EXPECT_EQ(errorNumber([&] { wb.Worksheets()(4); }), 9);
+  EXPECT_EQ(app.Workbooks().Add().Name(), "Book2");
+  EXPECT_EQ(&app.Workbooks()("book1"), &wb);
+  EXPECT_EQ(app.Version(), "16.0");
+}
+
+TEST(Workbook, SheetNamesFollowExcelsRules) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet a = wb.Worksheets()(1);
+  Worksheet b = wb.Worksheets().Add();
+  for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?b", "a*b", "[x]", "abcdefghijklmnopqrstuvwxyz123456"})
+    EXPECT_EQ(errorNumber([&] { b.setName(bad); }), 1004) << bad;
+  EXPECT_EQ(errorNumber([&] { b.setName("SHEET1"); }), 1004);
+  b.setName("abcdefghijklmnopqrstuvwxyz12345");
+  EXPECT_EQ(b.Name().size(), 31u);
+  a.setName("Plan");
+  EXPECT_EQ(wb.Worksheets()("PLAN"), a);
+}
+
+TEST(Workbook, RenamingASheetRewritesFormulasThatNameIt) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet data = wb.Worksheets()(1);
+  Worksheet report = wb.Worksheets().Add();
+  data.Range("A1").setValue(vb::Variant(7));
+  report.Range("B2").setValue(vb::Variant("=Sheet1!A1*2"));
+  data.setName("Month data");
+  EXPECT_EQ(report.Range("B2").Formula().stringValue(), "='Month data'!A1*2");
+  data.Range("A1").setValue(vb::Variant(8));
+  EXPECT_EQ(report.Range("B2").Value().numberValue(), 16);
+}
+
+TEST(Workbook, LastVisibleSheetCannotBeHiddenOrDeleted) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet only = wb.Worksheets()(1);
+  EXPECT_EQ(errorNumber([&] { only.setVisible(xlSheetHidden); }), 1004);
+  EXPECT_EQ(errorNumber([&] { only.Delete(); }), 1004);
+  Worksheet other = wb.Worksheets().Add();
+  only.setVisible(xlSheetVeryHidden);
+  EXPECT_EQ(only.Visible(), 2);
+  EXPECT_EQ(errorNumber([&] { other.Delete(); }), 1004);
+  only.setVisible(xlSheetVisible);
+  other.Delete();
+  EXPECT_EQ(wb.Worksheets().Count(), 1);
+  EXPECT_EQ(errorNumber([&] { other.Name(); }), 424);
+}
+
+TEST(Workbook, ProtectionWantsTheSamePassword) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  wb.Protect("pw", true, true);
+  EXPECT_TRUE(wb.ProtectStructure());
+  EXPECT_EQ(errorNumber([&] { wb.Worksheets().Add(); }), 1004);
+  EXPECT_EQ(errorNumber([&] { wb.Unprotect("PW"); }), 1004);
+  wb.Unprotect("pw");
+  EXPECT_FALSE(wb.ProtectStructure());
+  Worksheet ws = wb.Worksheets()(1);
+  ws.Protect("x");
+  EXPECT_EQ(errorNumber([&] { ws.Range("A1").setValue(vb::Variant(1)); }), 1004);
+  ws.Unprotect("x");
+  ws.Range("A1").setValue(vb::Variant(1));
+}
+
+TEST(Workbook, CopyingASheetBringsItsNamesAndNumbersTheCopy) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet cal = wb.Worksheets()(1);
+  cal.setName("Cal");
+  cal.Range("A1").setValue(vb::Variant(3));
+  cal.Range("A2").setValue(vb::Variant("=Cal!A1+1"));
+  cal.Range("B1:C1").Merge();
+  cal.getNames().Add("Local", "=Cal!$A$1");
+  wb.Names().Add("CalStart", "=Cal!$A$2");
+
+  cal.Copy(std::nullopt, cal);
+  Worksheet copy = wb.Worksheets()(2);
+  EXPECT_EQ(copy.Name(), "Cal (2)");
+  EXPECT_EQ(copy.Range("A2").Formula().stringValue(), "='Cal (2)'!A1+1");
+  EXPECT_TRUE(copy.Range("B1").MergeCells());
+  EXPECT_EQ(copy.getNames()("Local").RefersTo(), "='Cal (2)'!$A$1");
+  // The workbook's name comes along as the copy's own.
+  EXPECT_EQ(copy.getNames()("CalStart").RefersTo(), "='Cal (2)'!$A$2");
+  copy.Range("A1").setValue(vb::Variant(10));
+  EXPECT_EQ(copy.Range("CalStart").Value().numberValue(), 11);
+  EXPECT_EQ(cal.Range("CalStart").Value().numberValue(), 4);
+
+  cal.Copy(cal);
+  EXPECT_EQ(wb.Worksheets()(1).Name(), "Cal (3)");
+
+  // Without a position: a new workbook that becomes active, holding only the copy.
+  cal.Copy();
+  Workbook& created = app.ActiveWorkbook();
+  EXPECT_NE(&created, &wb);
+  EXPECT_EQ(created.Worksheets().Count(), 1);
+  EXPECT_EQ(created.Worksheets()(1).Name(), "Cal");
+  EXPECT_EQ(created.Names()("CalStart").RefersTo(), "=Cal!$A$2");
+}
+
+TEST(Workbook, ClosedWorkbookSheetsRaise) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+  Range r = ws.Range("A1");
+  wb.Close(false);
+  EXPECT_EQ(app.Workbooks().Count(), 0);
+  EXPECT_EQ(errorNumber([&] { r.Value(); }), 424);
+  EXPECT_EQ(errorNumber([&] { app.ActiveWorkbook(); }), 91);
+}
+
+}  // namespace
