@@ -48,21 +48,40 @@ std::uint64_t Calculation::key(const SheetData* s, int row, int column) {
          static_cast<std::uint64_t>(column);
 }
 
+namespace {
+
+bool isIndexedByBlocks(const RangeRef& r) {
+  const long blocks = static_cast<long>((r.last.row - 1) / kBlockRows - (r.first.row - 1) / kBlockRows + 1) *
+                      r.columnCount();
+  return blocks <= kMaxBlockEntries;
+}
+
+template <typename T>
+void eraseOne(std::vector<T>& v, const T& x) {
+  if (auto it = std::find(v.begin(), v.end(), x); it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
 void Calculation::addAreas(FormulaCell& f, SheetData& host, const FormulaDependencies& deps, int depth) {
   for (const auto& area : deps.areas) {
     SheetData* s = area.sheet.empty() ? &host : book_.findSheet(area.sheet);
     if (!s) continue;
-    const std::size_t index = areas_.size();
-    areas_.push_back({s, area.range, &f});
+    std::size_t index = areas_.size();
+    if (!freeAreas_.empty()) {
+      index = freeAreas_.back();
+      freeAreas_.pop_back();
+      areas_[index] = {s, area.range, &f};
+    } else {
+      areas_.push_back({s, area.range, &f});
+    }
     readsOf_[&f].push_back(index);
     const RangeRef& r = area.range;
     if (r.isSingleCell()) {
       cellReaders_[key(s, r.first.row, r.first.column)].push_back(&f);
       continue;
     }
-    const long blocks = static_cast<long>((r.last.row - 1) / kBlockRows - (r.first.row - 1) / kBlockRows + 1) *
-                        r.columnCount();
-    if (blocks > kMaxBlockEntries) {
+    if (!isIndexedByBlocks(r)) {
       largeAreas_.push_back(index);
       continue;
     }
@@ -72,6 +91,9 @@ void Calculation::addAreas(FormulaCell& f, SheetData& host, const FormulaDepende
   // A name reads what its definition reads.
   if (depth > 8) return;
   for (const auto& use : deps.names) {
+    std::string lower = foldedName(use.name);
+    nameUsers_[lower].push_back(&f);
+    namesOf_[&f].push_back(std::move(lower));
     SheetData* qualifier = use.sheetQualifier.empty() ? &host : book_.findSheet(use.sheetQualifier);
     const NameData* d = book_.resolveName(qualifier, use.name);
     if (!d) continue;
@@ -80,25 +102,106 @@ void Calculation::addAreas(FormulaCell& f, SheetData& host, const FormulaDepende
   }
 }
 
+void Calculation::index(FormulaCell& f, SheetData& sheet) {
+  sheetOf_[&f] = &sheet;
+  readsOf_[&f];
+  if (f.dependencies.isVolatile) volatiles_.push_back(&f);
+  addAreas(f, sheet, f.dependencies, 0);
+}
+
+void Calculation::unindex(const FormulaCell& f) {
+  auto reads = readsOf_.find(&f);
+  if (reads == readsOf_.end()) return;
+  FormulaCell* self = const_cast<FormulaCell*>(&f);
+  for (std::size_t i : reads->second) {
+    Precedent& p = areas_[i];
+    const RangeRef& r = p.range;
+    if (r.isSingleCell()) {
+      auto it = cellReaders_.find(key(p.sheet, r.first.row, r.first.column));
+      eraseOne(it->second, self);
+      if (it->second.empty()) cellReaders_.erase(it);
+    } else if (!isIndexedByBlocks(r)) {
+      eraseOne(largeAreas_, i);
+    } else {
+      for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
+        for (int c = r.first.column; c <= r.last.column; ++c) {
+          auto it = blockReaders_.find(key(p.sheet, b, c));
+          eraseOne(it->second, i);
+          if (it->second.empty()) blockReaders_.erase(it);
+        }
+    }
+    p = {nullptr, {}, nullptr};
+    freeAreas_.push_back(i);
+  }
+  readsOf_.erase(reads);
+  sheetOf_.erase(&f);
+  eraseOne(volatiles_, self);
+  if (auto names = namesOf_.find(&f); names != namesOf_.end()) {
+    for (const auto& n : names->second) {
+      auto it = nameUsers_.find(n);
+      eraseOne(it->second, self);
+      if (it->second.empty()) nameUsers_.erase(it);
+    }
+    namesOf_.erase(names);
+  }
+}
+
+void Calculation::add(SheetData& sheet, FormulaCell& f) {
+  if (indexValid_) index(f, sheet);
+}
+
+void Calculation::remove(const FormulaCell& f) {
+  if (indexValid_) unindex(f);
+}
+
+void Calculation::reindex(FormulaCell& f) {
+  if (!indexValid_) return;
+  auto it = sheetOf_.find(&f);
+  if (it == sheetOf_.end()) return;
+  SheetData* sheet = it->second;
+  unindex(f);
+  index(f, *sheet);
+}
+
 void Calculation::rebuild() {
   cellReaders_.clear();
   blockReaders_.clear();
   areas_.clear();
+  freeAreas_.clear();
   largeAreas_.clear();
   volatiles_.clear();
+  nameUsers_.clear();
   readsOf_.clear();
   sheetOf_.clear();
+  namesOf_.clear();
   for (const auto& s : book_.sheets) {
     s->cells.forEachCell([&](const CellAddress&, Cell& c) {
-      if (!c.formula) return;
-      FormulaCell& f = *c.formula;
-      sheetOf_[&f] = s.get();
-      readsOf_[&f];
-      if (f.dependencies.isVolatile) volatiles_.push_back(&f);
-      addAreas(f, *s, f.dependencies, 0);
+      if (c.formula) index(*c.formula, *s);
     });
   }
   indexValid_ = true;
+}
+
+std::vector<std::pair<FormulaCell*, SheetData*>> Calculation::formulas() {
+  if (!indexValid_) rebuild();
+  std::vector<std::pair<FormulaCell*, SheetData*>> out;
+  out.reserve(sheetOf_.size());
+  for (const auto& [f, s] : sheetOf_) out.emplace_back(const_cast<FormulaCell*>(f), s);
+  return out;
+}
+
+std::vector<FormulaCell*> Calculation::usersOfName(std::string_view name) {
+  if (!indexValid_) rebuild();
+  auto it = nameUsers_.find(foldedName(name));
+  return it == nameUsers_.end() ? std::vector<FormulaCell*>() : it->second;
+}
+
+void Calculation::refresh(std::vector<FormulaCell*> changed) {
+  if (!automatic()) return;
+  if (!indexValid_) rebuild();
+  std::erase_if(changed, [&](FormulaCell* f) { return !sheetOf_.contains(f); });
+  if (changed.empty() && volatiles_.empty()) return;
+  recalculate(std::move(changed));
 }
 
 void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out) {

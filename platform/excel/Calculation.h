@@ -2,8 +2,10 @@
 // A workbook's calculation: which formulas read which cells, and recalculating them in dependency
 // order, either what a change reaches (automatic) or everything (Calculate).
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/excel/CellStore.h"
@@ -37,8 +39,21 @@ class Calculation {
  public:
   explicit Calculation(WorkbookData& book) : book_(book) {}
 
-  // Formulas were added, removed or rewritten, or names changed: the graph is rebuilt when next needed.
+  // Formulas were added, removed or rewritten in bulk, or names changed: the graph is rebuilt when next needed.
   void invalidate() { indexValid_ = false; }
+  // One formula entered or about to go: the graph follows it without a rebuild. remove must come
+  // before the formula is destroyed; reindex after its references were rewritten in place.
+  void add(SheetData& sheet, FormulaCell& f);
+  void remove(const FormulaCell& f);
+  void reindex(FormulaCell& f);
+
+  // Every formula of the workbook with its sheet.
+  std::vector<std::pair<FormulaCell*, SheetData*>> formulas();
+  // Formulas that read a name (directly or through other names), by its text in any case.
+  std::vector<FormulaCell*> usersOfName(std::string_view name);
+  // Formulas whose meaning changed: in automatic mode they, the volatile ones and what depends on
+  // them are recalculated.
+  void refresh(std::vector<FormulaCell*> changed);
 
   // Cells of a sheet got new values: in automatic mode what depends on them is recalculated.
   // enteredFormulas: formulas were written into the range; they are computed even under manual calculation.
@@ -66,6 +81,8 @@ class Calculation {
   };
 
   void rebuild();
+  void index(FormulaCell& f, SheetData& sheet);
+  void unindex(const FormulaCell& f);
   void addAreas(FormulaCell& f, SheetData& host, const FormulaDependencies& deps, int depth);
   void collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out);
   void recalculate(std::vector<FormulaCell*> dirty);
@@ -77,11 +94,14 @@ class Calculation {
   bool indexValid_ = false;
   std::unordered_map<std::uint64_t, std::vector<FormulaCell*>> cellReaders_;   // single cells
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> blockReaders_;  // small areas by 64-row block
-  std::vector<Precedent> areas_;
+  std::vector<Precedent> areas_;  // formula nullptr: a free slot, listed in freeAreas_
+  std::vector<std::size_t> freeAreas_;
   std::vector<std::size_t> largeAreas_;
   std::vector<FormulaCell*> volatiles_;
+  std::unordered_map<std::string, std::vector<FormulaCell*>> nameUsers_;  // by name in lower case
   std::unordered_map<const FormulaCell*, std::vector<std::size_t>> readsOf_;  // area indexes per formula
   std::unordered_map<const FormulaCell*, SheetData*> sheetOf_;
+  std::unordered_map<const FormulaCell*, std::vector<std::string>> namesOf_;  // the keys it has in nameUsers_
   std::uint32_t walk_ = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include "platform/excel/FormulaValues.h"
 #include "platform/vb/DateTime.h"
-#include "platform/vb/Locale.h"
 #include "platform/vb/Strings.h"
 
 namespace excel {
@@ -51,18 +50,6 @@ std::string dateEntryFormat(std::string_view s, double serial) {
   return timePart.empty() ? date : (withYear ? date : std::string("m/d/yyyy")) + " " + timePart;
 }
 
-// Whether every group after a thousands mark has three digits ("1.500" in German is a number,
-// "3.4.2024" is not one but a date).
-bool groupsAreWellFormed(std::string_view s, const std::string& thousands) {
-  if (thousands.empty()) return true;
-  for (auto at = s.find(thousands); at != std::string_view::npos; at = s.find(thousands, at + thousands.size())) {
-    std::size_t digits = 0;
-    for (std::size_t i = at + thousands.size(); i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++digits;
-    if (digits != 3) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Entry interpretTyping(std::string_view text, bool textFormat) {
@@ -84,14 +71,6 @@ Entry interpretTyping(std::string_view text, bool textFormat) {
   const std::string_view s = trim(text);
   // Numbers, dates and times all hold a digit; most text does not and skips the parsers.
   const bool hasDigit = s.find_first_of("0123456789") != std::string_view::npos;
-  vb::Date typedDate = 0;
-  if (hasDigit && !groupsAreWellFormed(s, vb::currentLocale().thousands) && vb::TryParseDateText(s, typedDate)) {
-    if (auto serial = excelSerialOfVbDate(typedDate)) {
-      e.value = CellValue(*serial);
-      e.format = dateEntryFormat(s, *serial);
-      return e;
-    }
-  }
   if (auto n = hasDigit ? numberFromText(s) : std::nullopt) {
     e.value = CellValue(*n);
     vb::Date d = 0;

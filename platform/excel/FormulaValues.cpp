@@ -32,24 +32,30 @@ bool consumeSuffix(std::string_view& s, std::string_view suffix) {
 }
 
 // Digits with the locale's grouping and decimal mark and an optional exponent, nothing else.
+// Grouping marks stand only in the whole part, every three digits ("3.4.2024" is no number in German).
 std::optional<double> plainNumber(std::string_view s, const vb::Locale& loc) {
   std::string canonical;
-  bool digits = false, decimal = false;
+  bool digits = false, decimal = false, grouped = false;
+  int run = 0;  // digits since the last grouping mark, in the whole part
   while (!s.empty()) {
     if (isDigit(s.front())) {
       canonical += s.front();
       s.remove_prefix(1);
       digits = true;
+      ++run;
     } else if (!decimal && consume(s, loc.decimal)) {
+      if (grouped && run != 3) return std::nullopt;
       canonical += '.';
       decimal = true;
     } else if (!decimal && digits && consume(s, loc.thousands)) {
-      if (s.empty() || !isDigit(s.front())) return std::nullopt;
+      if (grouped ? run != 3 : run > 3) return std::nullopt;
+      grouped = true;
+      run = 0;
     } else {
       break;
     }
   }
-  if (!digits) return std::nullopt;
+  if (!digits || (grouped && !decimal && run != 3)) return std::nullopt;
   if (!s.empty() && (s.front() == 'E' || s.front() == 'e')) {
     canonical += 'e';
     s.remove_prefix(1);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/excel/CellMove.h"
 #include "platform/excel/Entry.h"
+#include "platform/excel/Events.h"
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/FormulaValues.h"
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/Workbook.h"
+#include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Error.h"
@@ -280,7 +283,10 @@ vb::Variant Range::Value2() const {
 // Returns whether the cell now holds a formula.
 void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
   SheetData& s = *sheet_;
-  if (s.protectContents) fail("The cell or chart you're trying to change is on a protected sheet.");
+  // Formatting: only locked cells are protected; a new value drops the runs of the old text.
+  const bool locked = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked;
+  if (s.protectContents && locked) fail("The cell or chart you're trying to change is on a protected sheet.");
+  s.richText.erase({at.row, at.column});
   Cell& cell = s.cells.at(at);
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
@@ -292,11 +298,12 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
       } catch (const FormulaSyntaxError&) {
         fail();
       }
-      if (!cell.formula) cell.formula = std::make_unique<FormulaCell>();
+      if (cell.formula) s.book->calc.remove(*cell.formula);
+      else cell.formula = std::make_unique<FormulaCell>();
       cell.formula->setTree(std::move(tree));
       cell.formula->at = at;
       cell.value = CellValue();
-      s.book->calc.invalidate();
+      s.book->calc.add(s, *cell.formula);
       return;
     }
     cell.value = std::move(e.value);
@@ -307,8 +314,8 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
       cell.format = NumberFormat::get(dateFormatFor(cell.value.number()));
   }
   if (hadFormula) {
+    s.book->calc.remove(*cell.formula);
     cell.formula.reset();
-    s.book->calc.invalidate();
   }
   if (cell.isBlank()) s.cells.erase(at);
 }
@@ -347,6 +354,7 @@ void Range::setValue(const vb::Variant& value) {
   }
   s.book->saved = false;
   for (const auto& a : targets) s.book->calc.changed(s, a, formulas);
+  detail::notifyChange(s, targets);  // Events
 }
 
 void Range::setText(std::string_view text) {
@@ -357,6 +365,7 @@ void Range::setText(std::string_view text) {
       for (int c = a.first.column; c <= a.last.column; ++c) writeCell({r, c}, vb::Variant(std::string(text)), false);
   s.book->saved = false;
   for (const auto& a : targets) s.book->calc.changed(s, a);
+  detail::notifyChange(s, targets);  // Events
 }
 
 namespace {
@@ -413,6 +422,7 @@ void Range::setFormulaR1C1(std::string_view formula) {
       }
   s.book->saved = false;
   for (const auto& a : targets) s.book->calc.changed(s, a, true);
+  detail::notifyChange(s, targets);  // Events
 }
 
 bool Range::HasFormula() const {
@@ -429,11 +439,10 @@ std::string Range::Text() const {
   const Cell* c = sheet_->cells.find(at);
   if (!c) return {};
   // A merged cell shows across the merge's width.
-  double width = 0;
+  int pixels = 0;
   const RangeRef span = MergeArea().area();
-  for (int col = span.first.column; col <= span.last.column; ++col) width += sheet_->columnWidth(col);
-  const auto& format = c->format ? *c->format : *NumberFormat::general();
-  return displayText(format, c->value, static_cast<int>(width));
+  for (int col = span.first.column; col <= span.last.column; ++col) pixels += detail::columnPixels(*sheet_, col);
+  return detail::shownText(*sheet_, at, pixels);
 }
 
 vb::Variant Range::NumberFormat() const {
@@ -599,6 +608,7 @@ void Range::Insert(int shift) {
     target = from.isWholeColumns() ? RangeRef::columns(a.first.column, a.first.column + n - 1)
                                    : RangeRef::of(a.first, {a.first.row + from.rowCount() - 1, a.first.column + n - 1});
   }
+  if (clip.cut) return insertCut(*source, from, target, rows);
   s.book->applyChange(s, changeFor(target, rows ? xlShiftDown : xlShiftToRight, true));
   const int copies = rows ? target.rowCount() / from.rowCount() : target.columnCount() / from.columnCount();
   for (int i = 0; i < copies; ++i) {
@@ -620,9 +630,11 @@ void Range::Delete(int shift) {
 void Range::Copy(const Range& destination) const {
   const RangeRef from = area();
   SheetData& src = *sheet_;
-  const std::vector<CellCopy> copy = snapshot(src, from);
+  std::vector<CellCopy> copy = snapshot(src, from);
   const std::vector<RangeRef> merges = src.merges;
   SheetData& dst = destination.sheet();
+  // Formatting: formats index the source workbook's table; styles come along by name.
+  for (auto& c : copy) c.styleId = detail::importFormat(*src.book, *dst.book, c.styleId);
   const RangeRef to = destination.area();
   // A destination that holds several whole copies gets them all.
   const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
@@ -645,21 +657,49 @@ void Range::Cut() const {
   sheet_->book->app->clipboard = {sheet_, area(), true};
 }
 
+void Range::Cut(const Range& destination) const {
+  const RangeRef from = area();
+  SheetData& target = destination.sheet();
+  if (sheet_->protectContents || target.protectContents) fail();
+  detail::moveCells(*sheet_, from, target, destination.area().first);
+}
+
+// Cut cells inserted at target (one copy's size): room is made, the cells move in, and when they
+// came from the same rows (a shift down) or columns (a shift right) of this sheet, the gap they
+// leave closes, so that the cells were in effect reordered.
+void Range::insertCut(SheetData& source, RangeRef from, const RangeRef& target, bool rows) {
+  SheetData& s = *sheet_;
+  const RangeRef one = RangeRef::of(target.first, {target.first.row + from.rowCount() - 1,
+                                                   target.first.column + from.columnCount() - 1});
+  GridChange room = changeFor(one, rows ? xlShiftDown : xlShiftToRight, true);
+  if (&source == &s) {
+    const auto moved = adjustRange(from, room);
+    // Inserting inside the cut cells themselves would split them.
+    if (!moved || moved->rowCount() != from.rowCount() || moved->columnCount() != from.columnCount()) fail();
+  }
+  s.book->applyChange(s, room);
+  if (&source == &s) from = *adjustRange(from, s.history.back());
+  detail::moveCells(source, from, s, one.first);
+  s.book->app->clipboard = {};
+  const bool sameBand = rows ? from.first.column == one.first.column && from.last.column == one.last.column
+                             : from.first.row == one.first.row && from.last.row == one.last.row;
+  if (&source == &s && sameBand) s.book->applyChange(s, changeFor(from, rows ? xlShiftDown : xlShiftToRight, false));
+}
+
 void Range::ClearContents() {
   SheetData& s = sheet();
-  bool formulas = false;
   for (const auto& a : areas_) {
     std::vector<CellAddress> touched;
     s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
-      formulas = formulas || c.formula != nullptr;
+      if (c.formula) s.book->calc.remove(*c.formula);
       c.value = CellValue();
       c.formula.reset();
       touched.push_back(at);
     });
     for (const auto& at : touched) s.cells.compact(at);
   }
-  if (formulas) s.book->calc.invalidate();
   for (const auto& a : areas_) s.book->calc.changed(s, a);
+  detail::notifyChange(s, areas_);  // Events
 }
 
 void Range::Clear() {
@@ -670,6 +710,7 @@ void Range::Clear() {
   }
   s.book->calc.invalidate();
   for (const auto& a : areas_) s.book->calc.changed(s, a);
+  detail::notifyChange(s, areas_);  // Events
 }
 
 void Range::Merge() {
@@ -702,6 +743,7 @@ void Range::Select() const {
   app.selection = *this;
   app.activeCell = Range(sheet_, {RangeRef::cell(area().first)});
   sheet_->book->activeSheet = sheet_;
+  detail::notifySelectionChange(*this);  // Events
 }
 
 void Range::Activate() const { Select(); }
@@ -739,11 +781,15 @@ Range Range::SpecialCells(int type) const {
   return Range(sheet_, rectanglesOf(found));
 }
 
-Range Range::Dependents() const {
+Range Range::Dependents() const { return dependents(true); }
+
+Range Range::DirectDependents() const { return dependents(false); }
+
+Range Range::dependents(bool indirect) const {
   SheetData& s = sheet();
   std::vector<CellAddress> found;
   for (const auto& a : areas_)
-    for (FormulaCell* f : s.book->calc.allDependents(s, a))
+    for (FormulaCell* f : indirect ? s.book->calc.allDependents(s, a) : s.book->calc.directDependents(s, a))
       if (s.book->calc.sheetOf(f) == &s) found.push_back(f->at);
   if (found.empty()) fail("No cells were found.");
   std::sort(found.begin(), found.end(), [](const CellAddress& x, const CellAddress& y) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/excel/Address.h"
+#include "platform/excel/Styles.h"
 #include "platform/vb/Variant.h"
 
 namespace excel {
@@ -16,6 +17,8 @@ namespace detail {
 struct SheetData;
 }
 class Worksheet;
+class Validation;  // Cell extras
+class Comment;  // Comments and pictures
 
 // Constants the members take, with Excel's numbers.
 inline constexpr int xlShiftDown = -4121;
@@ -31,7 +34,7 @@ inline constexpr int xlUp = -4162;
 inline constexpr int xlToLeft = -4159;
 inline constexpr int xlToRight = -4161;
 
-class Range {
+class Range : public FormattingMembers<Range> {
  public:
   Range(std::shared_ptr<detail::SheetData> sheet, std::vector<RangeRef> areas);
 
@@ -98,6 +101,42 @@ class Range {
   void Activate() const;
   Range SpecialCells(int type) const;
   Range Dependents() const;
+  // Moves and dependents
+  void Cut(const Range& destination) const;  // moves the cells; what referred to them follows
+  Range DirectDependents() const;             // only formulas that read the cells themselves
+
+  // Comments and pictures
+  excel::Comment AddComment(std::string_view text = {}) const;  // on the first cell; raises 1004 when it has one
+  std::optional<excel::Comment> Comment() const;                // the first cell's
+  void ClearComments() const;
+  // The cells as they show, as a bitmap on the clipboard.
+  void CopyPicture(int appearance = 1, int format = -4147) const;
+
+  // Cell extras
+  excel::Validation Validation() const;
+  // Without a field: turns the sheet's AutoFilter on over the range (its region for one cell) or off.
+  void AutoFilter(int field = 0, const vb::Variant& criteria1 = {}, int op = 0, const vb::Variant& criteria2 = {}) const;
+
+  // Formatting: Font, Interior, Borders and alignment come from FormattingMembers.
+  std::shared_ptr<FormatTarget> formatTarget() const;
+  excel::Style Style() const;  // the first cell's
+  void setStyle(std::string_view name);  // raises 1004 for a style the workbook lacks
+  void setStyle(const excel::Style& style);
+  excel::Characters Characters(long start = 1, long length = -1) const;  // -1: to the end
+  void BorderAround(int lineStyle = xlContinuous, int weight = xlThin, int colorIndex = xlAutomatic);
+
+  // Sizes, in points; RowHeight and ColumnWidth read Null/0 over rows or columns that differ.
+  vb::Variant RowHeight() const;
+  void setRowHeight(double points);  // 0..409; 0 hides
+  double Height() const;
+  double Width() const;
+  double Left() const;
+  double Top() const;
+  bool Hidden() const;  // of whole rows or columns; raises 1004 for other ranges
+  void setHidden(bool hidden);
+  void AutoFit();  // whole rows fit their heights; any other range fits its columns to its cells
+  void AutoFitRows();     // Rows.AutoFit: the rows' heights, by every cell of the rows
+  void AutoFitColumns();  // Columns.AutoFit: the columns' widths, by the range's cells
 
   const std::shared_ptr<detail::SheetData>& sheetData() const { return sheet_; }
   friend bool operator==(const Range& a, const Range& b);
@@ -106,6 +145,9 @@ class Range {
   void sync() const;
   detail::SheetData& sheet() const;
   void writeCell(const CellAddress& at, const vb::Variant& value, bool typed);
+  // Moves and dependents
+  Range dependents(bool indirect) const;
+  void insertCut(detail::SheetData& source, RangeRef from, const RangeRef& target, bool rows);
 
   std::shared_ptr<detail::SheetData> sheet_;
   mutable std::vector<RangeRef> areas_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/excel/Formatting.h"
 #include "platform/excel/FormulaWriter.h"
+#include "platform/excel/Shapes.h"  // Shapes
 #include "platform/excel/WorkbookModel.h"
 
 namespace excel {
@@ -47,7 +49,6 @@ std::string dumpSheet(const Worksheet& sheet) {
     std::string line = toA1(at) + " = ";
     line += c.formula ? "formula " + quoted(writeFormula(c.formula->tree)) + " -> " + valueText(c.value) : valueText(c.value);
     if (c.format && !c.format->isGeneral()) line += " | format " + quoted(c.format->code());
-    if (c.styleId != 0) line += " | style " + std::to_string(c.styleId);
     out += line + "\n";
   });
   std::vector<RangeRef> merges = s.merges;
@@ -57,6 +58,7 @@ std::string dumpSheet(const Worksheet& sheet) {
   for (const auto& m : merges) out += "merge " + m.address(false, false) + "\n";
   for (const auto& [col, w] : s.columnWidths)
     if (w != s.standardWidth) out += "width " + columnLetters(col) + " " + widthText(w) + "\n";
+  if (s.book) out += detail::dumpFormatting(s);  // Formatting and sizes
   if (s.book) {
     for (const auto& n : s.book->names) {
       auto scope = n->scope.lock();
@@ -70,6 +72,7 @@ std::string dumpSheet(const Worksheet& sheet) {
              (n->visible ? "" : " hidden") + "\n";
     }
   }
+  out += detail::dumpShapes(s);  // Shapes
   return out;
 }
 

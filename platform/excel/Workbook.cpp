@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Events.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
@@ -20,24 +21,31 @@ Workbook::~Workbook() {
   }
 }
 
-std::string Workbook::Name() const { return d_->name; }
+// Lifetime: the Application keeps a closed workbook's object, so references stay valid and raise.
+detail::WorkbookData& Workbook::open() const {
+  if (d_->closed) vb::raise(424, "Object required");
+  return *d_;
+}
+
+std::string Workbook::Name() const { return open().name; }
 
 std::string Workbook::FullName() const { return d_->path.empty() ? d_->name : d_->path + "\\" + d_->name; }
 
 std::string Workbook::Path() const { return d_->path; }
 
-excel::Names Workbook::Names() const { return excel::Names(d_.get(), nullptr); }
+excel::Names Workbook::Names() const { return excel::Names(&open(), nullptr); }
 
 Worksheet Workbook::ActiveSheet() const {
-  auto s = d_->activeSheet.lock();
+  auto s = open().activeSheet.lock();
   if (!s) s = d_->sheets.front();
   return Worksheet(s);
 }
 
-void Workbook::Activate() { d_->app->active = d_.get(); }
+void Workbook::Activate() { open().app->active = d_.get(); }
 
 void Workbook::Close(bool /*saveChanges: saving comes with files*/) {
-  detail::ApplicationData& app = *d_->app;
+  detail::ApplicationData& app = *open().app;
+  if (detail::notifyBeforeClose(*d_)) return;  // Events
   if (app.active == d_.get()) app.active = nullptr;
   if (auto clip = app.clipboard.sheet.lock(); clip && clip->book == d_.get()) app.clipboard = {};
   if (app.selection && app.selection->sheetData()->book == d_.get()) app.selection.reset(), app.activeCell.reset();
@@ -45,7 +53,10 @@ void Workbook::Close(bool /*saveChanges: saving comes with files*/) {
   std::unique_ptr<Workbook> self = std::move(*it);
   app.workbooks.erase(it);
   if (!app.active && !app.workbooks.empty()) app.active = &app.workbooks.back()->data();
-  // self goes out of scope here: this object ends with it.
+  // Lifetime: references to this object stay valid; it and its sheets now raise when used.
+  d_->closed = true;
+  for (const auto& s : d_->sheets) s->deleted = true;
+  app.closedWorkbooks.push_back(std::move(self));
 }
 
 bool Workbook::Saved() const { return d_->saved; }
@@ -58,15 +69,19 @@ bool Workbook::ProtectWindows() const { return d_->protectWindows; }
 
 void Workbook::Protect(std::string_view password, bool structure, bool windows) {
   d_->password = std::string(password);
+  d_->passwordHash = {};  // Files
   d_->protectStructure = structure;
   d_->protectWindows = windows;
 }
 
 void Workbook::Unprotect(std::string_view password) {
-  if ((d_->protectStructure || d_->protectWindows) && d_->password != password)
+  // Files: a workbook protected in a file carries only the verifier.
+  bool matches = d_->passwordHash.empty() ? d_->password == password : d_->passwordHash.matches(password);
+  if ((d_->protectStructure || d_->protectWindows) && !matches)
     vb::raise(vb::err::ApplicationDefined, "The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
   d_->protectStructure = d_->protectWindows = false;
   d_->password.clear();
+  d_->passwordHash = {};  // Files
 }
 
 Application& Workbook::getApplication() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/excel/Sizes.h"
 #include "platform/vb/Strings.h"
 
 namespace excel::detail {
@@ -19,9 +20,18 @@ bool sameText(std::string_view a, std::string_view b) {
   return vb::StrComp(a, b, vb::Compare::Text) == 0;
 }
 
+std::string foldedName(std::string_view name) {
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return vb::LCase(name);
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 bool isDateFormat(const Cell* cell) { return cell && cell->format && cell->format->isDate(); }
 
 double SheetData::columnWidth(int column) const {
+  if (hiddenColumns.count(column)) return 0;  // Sizes
   auto it = columnWidths.find(column);
   return it == columnWidths.end() ? standardWidth : it->second;
 }
@@ -47,10 +57,10 @@ int WorkbookData::indexOf(const SheetData* sheet) const {
 std::shared_ptr<NameData> WorkbookData::findName(const SheetData* scope, std::string_view n) const {
   if (!nameIndexValid) {
     nameIndex.clear();
-    for (const auto& d : names) nameIndex[vb::LCase(d->name)].push_back(d);
+    for (const auto& d : names) nameIndex[foldedName(d->name)].push_back(d);
     nameIndexValid = true;
   }
-  auto it = nameIndex.find(vb::LCase(n));
+  auto it = nameIndex.find(foldedName(n));
   if (it == nameIndex.end()) return nullptr;
   for (const auto& d : it->second) {
     if (scope == nullptr ? !d->sheetScoped : (d->sheetScoped && d->scope.lock().get() == scope)) return d;
@@ -74,18 +84,57 @@ void WorkbookData::sortNames() {
   std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return shown(*a) < shown(*b); });
 }
 
+namespace {
+
+// ROW() and COLUMN() without an argument read where the formula stands.
+bool readsOwnPosition(const Node& n) {
+  if (n.kind == NodeKind::Function && n.args.empty() && (n.text == "ROW" || n.text == "COLUMN")) return true;
+  return std::any_of(n.args.begin(), n.args.end(), readsOwnPosition);
+}
+
+// The cells a change deletes, or pushes past the sheet's last row or column.
+RangeRef lostCells(const GridChange& change) {
+  const bool rows = change.axis == GridChange::Axis::Rows;
+  const int limit = rows ? kMaxRows : kMaxColumns;
+  const int first = change.kind == GridChange::Kind::Delete ? change.first : limit - change.count + 1;
+  const int last = change.kind == GridChange::Kind::Delete ? change.first + change.count - 1 : limit;
+  const int bandLast = change.bandLast > 0 ? change.bandLast : (rows ? kMaxColumns : kMaxRows);
+  return rows ? RangeRef::of({first, change.bandFirst}, {last, bandLast})
+              : RangeRef::of({change.bandFirst, first}, {bandLast, last});
+}
+
+}  // namespace
+
 void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
   change.sheet = sheet.name;
+  sheet.cells.forEach(lostCells(change), [&](const CellAddress&, Cell& c) {
+    if (c.formula) calc.remove(*c.formula);
+  });
+  std::vector<std::pair<FormulaCell*, SheetData*>> formulas = calc.formulas();
+  std::vector<CellAddress> before;
+  before.reserve(formulas.size());
+  for (const auto& [f, s] : formulas) before.push_back(f->at);
   sheet.cells.apply(change);
-  for (const auto& s : sheets) {
-    s->cells.forEachCell([&](const CellAddress&, Cell& c) {
-      if (c.formula && adjustReferences(c.formula->tree, s->name, change))
-        c.formula->dependencies = dependenciesOf(c.formula->tree);
-    });
+  // Only formulas whose references or position changed are recalculated, with their dependents.
+  std::vector<FormulaCell*> changed;
+  for (std::size_t i = 0; i < formulas.size(); ++i) {
+    auto [f, s] = formulas[i];
+    if (adjustReferences(f->tree, s->name, change)) {
+      f->dependencies = dependenciesOf(f->tree);
+      calc.reindex(*f);
+      changed.push_back(f);
+    } else if (!(f->at == before[i]) && readsOwnPosition(f->tree)) {
+      changed.push_back(f);
+    }
   }
   for (const auto& n : names) {
     auto scope = n->scope.lock();
-    adjustReferences(n->definition.refersTo, scope ? std::string_view(scope->name) : std::string_view(), change);
+    if (!adjustReferences(n->definition.refersTo, scope ? std::string_view(scope->name) : std::string_view(), change))
+      continue;
+    for (FormulaCell* f : calc.usersOfName(n->name)) {
+      calc.reindex(*f);
+      changed.push_back(f);
+    }
   }
   std::vector<RangeRef> merges;
   for (const auto& m : sheet.merges)
@@ -106,10 +155,12 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
     }
     sheet.columnWidths = std::move(widths);
   }
+  shiftFormatting(sheet, change);  // Formatting and sizes
   sheet.history.push_back(std::move(change));
   saved = false;
-  calc.invalidate();
-  if (calc.automatic()) calc.calculateAll();
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  calc.refresh(std::move(changed));
 }
 
 void WorkbookData::renameSheet(SheetData& sheet, std::string newName) {
@@ -122,6 +173,38 @@ void WorkbookData::renameSheet(SheetData& sheet, std::string newName) {
   for (const auto& n : names) excel::renameSheet(n->definition.refersTo, old, newName);
   sheet.name = std::move(newName);
   sortNames();
+  calc.invalidate();
+}
+
+namespace {
+
+// References and sheet-qualified names of a sheet that is gone become #REF!.
+bool dropSheet(Node& n, std::string_view gone) {
+  bool changed = false;
+  if ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() && sameText(n.ref.sheet, gone)) {
+    if (n.kind == NodeKind::Name) {
+      n.kind = NodeKind::Error;
+      n.error = ErrorCode::Ref;
+    }
+    n.ref.sheet.clear();
+    n.ref.deleted = true;
+    changed = true;
+  }
+  for (Node& child : n.args) changed = dropSheet(child, gone) || changed;
+  return changed;
+}
+
+}  // namespace
+
+void WorkbookData::forgetSheet(const SheetData& sheet) {
+  for (const auto& s : sheets) {
+    if (s.get() == &sheet) continue;
+    s->cells.forEachCell([&](const CellAddress&, Cell& c) {
+      if (c.formula && dropSheet(c.formula->tree, sheet.name)) c.formula->dependencies = dependenciesOf(c.formula->tree);
+    });
+  }
+  for (const auto& n : names)
+    if (n->scope.lock().get() != &sheet) dropSheet(n->definition.refersTo, sheet.name);
   calc.invalidate();
 }
 

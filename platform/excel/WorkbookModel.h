@@ -3,6 +3,7 @@
 // names, a sheet's cells and merges, and the structural changes that keep references live.
 #include <map>
 #include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "platform/excel/Calculation.h"
+#include "platform/excel/CellFormat.h"
 #include "platform/excel/CellStore.h"
 #include "platform/excel/FormulaEval.h"
 #include "platform/excel/FormulaReferences.h"
+#include "platform/excel/Palette.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/XlsxProtection.h"  // Files
 
 namespace excel {
 class Application;
@@ -23,6 +27,10 @@ class Workbook;
 namespace excel::detail {
 
 struct ApplicationData;
+// Drawing objects, cell extras, windows, switches and events: the data lives in ExtrasModel.h.
+struct SheetExtras;
+struct WorkbookExtras;
+struct ApplicationExtras;
 
 struct NameData {
   std::string name;
@@ -47,6 +55,19 @@ struct SheetData {
   std::string password;
 
   double columnWidth(int column) const;
+
+  // Files: the verifier read from a file, checked when no password was set in this session.
+  xlsx::PasswordHash passwordHash;
+
+  // Drawing objects, cell extras, view and events; created on first use.
+  std::shared_ptr<SheetExtras> extras;
+
+  // Formatting and sizes: indices into the workbook's FormatTable for whole rows and columns, heights
+  // in points (absent: the default from the Normal font), hidden bands, rich text runs of cells.
+  std::map<int, std::uint32_t> rowFormats, columnFormats;
+  std::map<int, double> rowHeights;
+  std::set<int> hiddenRows, hiddenColumns;
+  std::map<std::pair<int, int>, std::vector<FontRun>> richText;  // (row, column)
 };
 
 struct WorkbookData {
@@ -63,6 +84,16 @@ struct WorkbookData {
   bool protectStructure = false, protectWindows = false;
   std::string password;
   int fileFormat = 51;
+  // Files: opened read-only; the verifier read from a file; parts kept as they were (a VBA project).
+  bool readOnly = false;
+  xlsx::PasswordHash passwordHash;
+  std::map<std::string, std::string> keptParts;
+  // Windows and macros; created on first use.
+  std::shared_ptr<WorkbookExtras> extras;
+  // Formatting: the unique cell formats, the styles ("Normal" first) and the palette.
+  FormatTable formats;
+  std::vector<StyleRecord> styles{StyleRecord::normal()};
+  Palette palette;
 
   SheetData* findSheet(std::string_view sheetName) const;
   std::shared_ptr<SheetData> sheetHandle(const SheetData* sheet) const;
@@ -82,6 +113,8 @@ struct WorkbookData {
   void applyChange(SheetData& sheet, GridChange change);
   // Every formula and name that names the sheet follows its new name.
   void renameSheet(SheetData& sheet, std::string newName);
+  // Sheet removal: every other formula and name that named the sheet reads #REF! instead.
+  void forgetSheet(const SheetData& sheet);
 };
 
 // Cells copied for a later Insert or paste: where they were, as they were.
@@ -102,10 +135,16 @@ struct ApplicationData {
   std::string version = "16.0";
   int untitled = 0;  // "Book1", "Book2" ...
   bool isAutomatic() const { return calculation != -4135; }
+  // Switches, macros, command bars and events; closed workbooks stay here so that references to
+  // them raise instead of dangling.
+  std::shared_ptr<ApplicationExtras> extras;
+  std::vector<std::unique_ptr<Workbook>> closedWorkbooks;
 };
 
 // Excel compares sheet and name texts without regard to case.
 bool sameText(std::string_view a, std::string_view b);
+// Name lookups: a name's text in lower case (ASCII without a detour through UTF-16).
+std::string foldedName(std::string_view name);
 
 // The value a cell's Value reads for a number format.
 bool isDateFormat(const Cell* cell);

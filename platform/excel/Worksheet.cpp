@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Events.h"
+#include "platform/excel/ExtrasModel.h"
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookModel.h"
@@ -57,7 +59,7 @@ void copyCells(const SheetData& from, SheetData& to) {
     Cell& copy = to.cells.at(at);
     copy.value = c.value;
     copy.format = c.format;
-    copy.styleId = c.styleId;
+    copy.styleId = detail::importFormat(*from.book, *to.book, c.styleId);  // Formatting
     if (c.formula) {
       copy.formula = std::make_unique<FormulaCell>();
       copy.formula->setTree(c.formula->tree);
@@ -67,6 +69,13 @@ void copyCells(const SheetData& from, SheetData& to) {
     }
   });
   to.merges = from.merges;
+  // Formatting and sizes
+  for (auto [band, format] : from.rowFormats) to.rowFormats[band] = detail::importFormat(*from.book, *to.book, format);
+  for (auto [band, format] : from.columnFormats) to.columnFormats[band] = detail::importFormat(*from.book, *to.book, format);
+  to.rowHeights = from.rowHeights;
+  to.hiddenRows = from.hiddenRows;
+  to.hiddenColumns = from.hiddenColumns;
+  to.richText = from.richText;
   to.columnWidths = from.columnWidths;
   to.standardWidth = from.standardWidth;
 }
@@ -131,6 +140,7 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   copy->name = copyName(*target, s.name);
   copy->visible = xlSheetVisible;
   copyCells(s, *copy);
+  detail::copySheetExtras(s, *copy);  // Cell extras
   target->sheets.insert(target->sheets.begin() + static_cast<long>(position), copy);
   for (const auto& n : std::vector<std::shared_ptr<detail::NameData>>(s.book->names)) {
     const bool own = n->sheetScoped && n->scope.lock().get() == &s;
@@ -169,7 +179,7 @@ void Worksheet::Delete() {
   std::erase_if(book.names, [&](const auto& n) { return n->sheetScoped && n->scope.lock().get() == &s; });
   book.sortNames();
   book.sheets.erase(book.sheets.begin() + index - 1);
-  // Formulas that read the sheet now read #REF!: rewriting them waits for the formula writer's support.
+  book.forgetSheet(s);
   s.deleted = true;
   if (book.activeSheet.lock().get() == &s || book.activeSheet.expired())
     book.activeSheet = book.sheets[static_cast<std::size_t>(std::min<int>(index, static_cast<int>(book.sheets.size())) - 1)];
@@ -179,8 +189,10 @@ void Worksheet::Delete() {
 
 void Worksheet::Activate() const {
   SheetData& s = sheet();
+  const auto previous = s.book->app->active == s.book ? s.book->activeSheet.lock() : nullptr;  // Events
   s.book->activeSheet = d_;
   s.book->app->active = s.book;
+  detail::notifySheetActivation(previous, d_);  // Events
 }
 
 void Worksheet::Select() const { Activate(); }
@@ -265,13 +277,17 @@ void Worksheet::Protect(std::string_view password) {
   SheetData& s = sheet();
   s.protectContents = true;
   s.password = std::string(password);
+  s.passwordHash = {};  // Files
 }
 
 void Worksheet::Unprotect(std::string_view password) {
   SheetData& s = sheet();
-  if (s.protectContents && s.password != password) fail("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
+  // Files: a sheet protected in a file carries only the verifier.
+  bool matches = s.passwordHash.empty() ? s.password == password : s.passwordHash.matches(password);
+  if (s.protectContents && !matches) fail("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
   s.protectContents = false;
   s.password.clear();
+  s.passwordHash = {};  // Files
 }
 
 bool Worksheet::ProtectContents() const { return sheet().protectContents; }

@@ -13,6 +13,11 @@ namespace excel {
 
 class Workbook;
 class Application;
+class PageSetup;  // Cell extras
+struct WorksheetEvents;  // Events
+class Shapes;  // Shapes, comments and pictures
+class Comments;
+class Hyperlinks;
 
 inline constexpr int xlSheetVisible = -1;
 inline constexpr int xlSheetHidden = 0;
@@ -56,6 +61,21 @@ class Worksheet {
 
   const std::shared_ptr<detail::SheetData>& data() const { return d_; }
   friend bool operator==(const Worksheet& a, const Worksheet& b) { return a.d_ == b.d_; }
+
+  // Cell extras
+  excel::PageSetup PageSetup() const;
+  excel::Hyperlinks Hyperlinks() const;
+  bool AutoFilterMode() const;
+  void setAutoFilterMode(bool on);  // only False
+  void SetBackgroundPicture(std::string_view file);  // "" removes it
+  // Events
+  WorksheetEvents& Events() const;
+  // Shapes, comments and pictures
+  excel::Shapes Shapes() const;
+  excel::Comments Comments() const;
+  // Copied cells go to the destination (the active cell without one); otherwise the clipboard's
+  // picture becomes a picture shape at the active cell, and the selection.
+  void Paste(const std::optional<excel::Range>& destination = std::nullopt);
 
  private:
   detail::SheetData& sheet() const;

@@ -1,0 +1,81 @@
+#include "platform/excel/ApplicationDialogs.h"
+
+#include "platform/excel/Application.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+
+namespace excel {
+
+namespace {
+
+std::optional<std::string> ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  forms::InputBoxRequest request;
+  request.prompt = std::string(prompt);
+  request.title = std::string(title);
+  request.defaultText = std::string(defaultText);
+  return forms::Runtime::instance().backend().inputBox(request);
+}
+
+}  // namespace
+
+vb::Variant Application::InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText, int type) {
+  if (type == 8) {
+    const std::optional<Range> r = InputBoxRange(prompt, title, defaultText);
+    return r ? vb::Variant(r->Address(true, true, true)) : vb::Variant(false);
+  }
+  std::optional<std::string> answer = ask(prompt, title, defaultText);
+  return answer ? vb::Variant(*answer) : vb::Variant(false);
+}
+
+std::optional<Range> Application::InputBoxRange(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  for (;;) {
+    std::optional<std::string> answer = ask(prompt, title, defaultText);
+    if (!answer) return std::nullopt;
+    std::string text = *answer;
+    if (!text.empty() && text.front() == '=') text.erase(0, 1);
+    try {
+      return EvaluateRange(text);
+    } catch (const vb::Error&) {
+      // Excel says so and asks again.
+      forms::MessageBoxRequest warning;
+      warning.prompt = "The reference that you typed isn't valid, or you didn't provide a reference where one was required.";
+      warning.buttons = 48;  // exclamation
+      forms::Runtime::instance().backend().messageBox(warning);
+    }
+  }
+}
+
+vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filterIndex*/, std::string_view title,
+                                         std::string_view /*buttonText*/, bool multiSelect) {
+  const std::string caption = title.empty() ? std::string("Open") : std::string(title);
+  std::optional<std::string> answer = ask(fileFilter, caption, {});
+  if (!answer || answer->empty()) return vb::Variant(false);
+  if (!multiSelect) return vb::Variant(*answer);
+  // Several files: one answer of paths separated by "|".
+  std::vector<std::string> paths;
+  for (std::string_view rest = *answer; !rest.empty();) {
+    const auto bar = rest.find('|');
+    paths.emplace_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+  vb::Array out(1, static_cast<long>(paths.size()));
+  for (std::size_t i = 0; i < paths.size(); ++i) out(static_cast<long>(i + 1)) = vb::Variant(paths[i]);
+  return vb::Variant(std::move(out));
+}
+
+Dialog Application::Dialogs(int index) const {
+  if (index != xlDialogOpen && index != xlDialogSaveAs) vb::raise(vb::err::ApplicationDefined, "Dialog not available: " + std::to_string(index));
+  return Dialog(*d_->owner, index);
+}
+
+bool Dialog::Show() {
+  std::optional<std::string> answer = ask({}, index_ == xlDialogOpen ? "Open" : "Save As", {});
+  if (!answer || answer->empty()) return false;
+  answer_ = *answer;
+  return true;
+}
+
+}  // namespace excel

@@ -1,0 +1,107 @@
+#include "platform/excel/CellMove.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/excel/WorkbookModel.h"
+
+namespace excel::detail {
+
+namespace {
+
+struct Move {
+  const SheetData& source;
+  RangeRef from;
+  const SheetData& target;
+  RangeRef to;
+  int rows, columns;
+
+  // Rewrites one formula or definition whose unqualified references are on host.
+  bool follow(Node& n, std::string_view host) const {
+    bool changed = false;
+    if (n.kind == NodeKind::Ref && !n.ref.deleted) {
+      Reference& r = n.ref;
+      const std::string_view sheet = r.sheet.empty() ? host : std::string_view(r.sheet);
+      if (sameText(sheet, source.name) && from.contains(r.range.first) && from.contains(r.range.last)) {
+        r.range = RangeRef::of({r.range.first.row + rows, r.range.first.column + columns},
+                               {r.range.last.row + rows, r.range.last.column + columns});
+        if (&source != &target) r.sheet = sameText(host, target.name) ? std::string() : target.name;
+        changed = true;
+      } else if (sameText(sheet, target.name) && to.contains(r.range.first) && to.contains(r.range.last)) {
+        r.deleted = true;  // its cells were pasted over
+        changed = true;
+      }
+    }
+    for (Node& child : n.args) changed = follow(child, host) || changed;
+    return changed;
+  }
+};
+
+// A formula leaving its sheet keeps reading the cells of that sheet.
+void qualify(Node& n, const std::string& sheet) {
+  if (n.kind == NodeKind::Ref && n.ref.sheet.empty()) n.ref.sheet = sheet;
+  for (Node& child : n.args) qualify(child, sheet);
+}
+
+}  // namespace
+
+void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellAddress to) {
+  const RangeRef dest = RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
+                                          std::min(kMaxColumns, to.column + from.columnCount() - 1)});
+  const int rows = to.row - from.first.row, columns = to.column - from.first.column;
+
+  // Take the block out before anything lands, since the two may overlap.
+  std::vector<std::pair<CellAddress, Cell>> taken;
+  std::vector<CellAddress> addresses;
+  source.cells.forEach(from, [&](const CellAddress& at, Cell&) { addresses.push_back(at); });
+  for (const auto& at : addresses) {
+    taken.emplace_back(at, std::move(*source.cells.find(at)));
+    source.cells.erase(at);
+  }
+  std::vector<RangeRef> merges;
+  std::erase_if(source.merges, [&](const RangeRef& m) {
+    if (!from.contains(m.first) || !from.contains(m.last)) return false;
+    merges.push_back(m);
+    return true;
+  });
+
+  target.cells.clear(dest);
+  std::erase_if(target.merges, [&](const RangeRef& m) { return m.intersects(dest); });
+  for (auto& [at, cell] : taken) {
+    const CellAddress there{at.row + rows, at.column + columns};
+    if (!isValid(there)) continue;
+    if (cell.formula) {
+      cell.formula->at = there;
+      if (&source != &target) qualify(cell.formula->tree, source.name);
+    }
+    target.cells.at(there) = std::move(cell);
+  }
+  for (const auto& m : merges) {
+    const RangeRef moved = RangeRef::of({m.first.row + rows, m.first.column + columns}, {m.last.row + rows, m.last.column + columns});
+    if (isValid(moved.last)) target.merges.push_back(moved);
+  }
+
+  WorkbookData& book = *target.book;
+  if (source.book == &book) {
+    const Move move{source, from, target, dest, rows, columns};
+    for (const auto& s : book.sheets)
+      s->cells.forEachCell([&](const CellAddress&, Cell& c) {
+        if (c.formula && move.follow(c.formula->tree, s->name)) c.formula->dependencies = dependenciesOf(c.formula->tree);
+      });
+    for (const auto& n : book.names) {
+      auto scope = n->scope.lock();
+      move.follow(n->definition.refersTo, scope ? std::string_view(scope->name) : std::string_view());
+    }
+  } else {
+    source.book->calc.invalidate();
+    source.book->saved = false;
+    if (source.book->calc.automatic()) source.book->calc.calculateAll();
+  }
+  book.saved = false;
+  book.calc.invalidate();
+  if (book.calc.automatic()) book.calc.calculateAll();
+  else book.calc.changed(target, dest, true);
+}
+
+}  // namespace excel::detail

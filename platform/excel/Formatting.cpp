@@ -1,0 +1,857 @@
+#include "platform/excel/Formatting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/excel/Range.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/vb/Error.h"
+
+namespace excel {
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + what + " property");
+}
+
+bool everywhere(const CellAddress&, const RangeRef&) { return true; }
+
+// The single value of a member over every format, or Null.
+template <class T, class Get>
+vb::Variant common(const std::vector<CellFormat>& formats, Get get) {
+  std::optional<T> value;
+  for (const auto& f : formats) {
+    T v = get(f);
+    if (value && !(*value == v)) return vb::Variant::null();
+    value = std::move(v);
+  }
+  if (!value) return vb::Variant::null();
+  return vb::Variant(*value);
+}
+
+FormatColor indexedColor(int index, const char* what) {
+  if (index < 1 || index > Palette::kSize) fail(what);
+  return FormatColor::indexed(index);
+}
+
+int colorIndexOf(const FormatColor& color, const Palette& palette, int automatic) {
+  switch (color.kind) {
+    case FormatColor::Kind::Automatic: return automatic;
+    case FormatColor::Kind::Indexed: return static_cast<int>(color.value);
+    case FormatColor::Kind::Rgb: return palette.nearest(color.value);
+  }
+  return automatic;
+}
+
+}  // namespace
+
+std::uint32_t resolveColor(const FormatColor& color, const Palette& palette, std::uint32_t fallback) {
+  switch (color.kind) {
+    case FormatColor::Kind::Automatic: return fallback;
+    case FormatColor::Kind::Indexed: return palette.color(static_cast<int>(color.value));
+    case FormatColor::Kind::Rgb: return color.value;
+  }
+  return fallback;
+}
+
+// ---- Font
+
+template <class T, class Get>
+vb::Variant Font::read(Get get) const {
+  return common<T>(t_->formats(everywhere), [&](const CellFormat& f) { return get(f.font); });
+}
+
+void Font::write(const std::function<void(FontFormat&)>& change) {
+  t_->modify(FormatPart::Font, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.font); });
+}
+
+vb::Variant Font::Name() const { return read<std::string>([](const FontFormat& f) { return f.name; }); }
+void Font::setName(std::string_view name) {
+  if (name.empty() || name.size() > 31) fail("Name property of the Font class");
+  write([&](FontFormat& f) { f.name = std::string(name); });
+}
+vb::Variant Font::Size() const { return read<double>([](const FontFormat& f) { return f.size; }); }
+void Font::setSize(double points) {
+  if (!(points >= 1 && points <= 409)) fail("Size property of the Font class");
+  write([&](FontFormat& f) { f.size = points; });
+}
+vb::Variant Font::Bold() const { return read<bool>([](const FontFormat& f) { return f.bold; }); }
+void Font::setBold(bool on) { write([&](FontFormat& f) { f.bold = on; }); }
+vb::Variant Font::Italic() const { return read<bool>([](const FontFormat& f) { return f.italic; }); }
+void Font::setItalic(bool on) { write([&](FontFormat& f) { f.italic = on; }); }
+vb::Variant Font::Underline() const { return read<int>([](const FontFormat& f) { return f.underline; }); }
+void Font::setUnderline(int style) {
+  if (style == -1) style = xlUnderlineStyleSingle;  // True
+  if (style == 0) style = xlUnderlineStyleNone;      // False
+  switch (style) {
+    case xlUnderlineStyleNone: case xlUnderlineStyleSingle: case xlUnderlineStyleDouble:
+    case xlUnderlineStyleSingleAccounting: case xlUnderlineStyleDoubleAccounting: break;
+    default: fail("Underline property of the Font class");
+  }
+  write([&](FontFormat& f) { f.underline = style; });
+}
+vb::Variant Font::Strikethrough() const { return read<bool>([](const FontFormat& f) { return f.strikethrough; }); }
+void Font::setStrikethrough(bool on) { write([&](FontFormat& f) { f.strikethrough = on; }); }
+vb::Variant Font::Superscript() const { return read<bool>([](const FontFormat& f) { return f.superscript; }); }
+void Font::setSuperscript(bool on) {
+  write([&](FontFormat& f) {
+    f.superscript = on;
+    if (on) f.subscript = false;
+  });
+}
+vb::Variant Font::Subscript() const { return read<bool>([](const FontFormat& f) { return f.subscript; }); }
+void Font::setSubscript(bool on) {
+  write([&](FontFormat& f) {
+    f.subscript = on;
+    if (on) f.superscript = false;
+  });
+}
+vb::Variant Font::Color() const {
+  const Palette& p = t_->palette();
+  return read<double>([&](const FontFormat& f) { return static_cast<double>(resolveColor(f.color, p, 0)); });
+}
+void Font::setColor(long bgr) { write([&](FontFormat& f) { f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr)); }); }
+vb::Variant Font::ColorIndex() const {
+  const Palette& p = t_->palette();
+  return read<int>([&](const FontFormat& f) { return colorIndexOf(f.color, p, xlAutomatic); });
+}
+void Font::setColorIndex(int index) {
+  const FormatColor color = index == xlAutomatic ? FormatColor::automatic() : indexedColor(index, "ColorIndex property of the Font class");
+  write([&](FontFormat& f) { f.color = color; });
+}
+vb::Variant Font::FontStyle() const {
+  return read<std::string>([](const FontFormat& f) {
+    if (f.bold && f.italic) return std::string("Bold Italic");
+    if (f.bold) return std::string("Bold");
+    if (f.italic) return std::string("Italic");
+    return std::string("Regular");
+  });
+}
+void Font::setFontStyle(std::string_view style) {
+  const bool bold = style.find("Bold") != std::string_view::npos;
+  const bool italic = style.find("Italic") != std::string_view::npos || style.find("Oblique") != std::string_view::npos;
+  write([&](FontFormat& f) {
+    f.bold = bold;
+    f.italic = italic;
+  });
+}
+
+// ---- Interior
+
+void Interior::write(const std::function<void(FillFormat&)>& change) {
+  t_->modify(FormatPart::Fill, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.fill); });
+}
+
+vb::Variant Interior::Color() const {
+  const Palette& p = t_->palette();
+  return common<double>(t_->formats(everywhere), [&](const CellFormat& f) {
+    if (f.fill.pattern == xlNone) return static_cast<double>(0xFFFFFF);
+    return static_cast<double>(resolveColor(f.fill.color, p, 0xFFFFFF));
+  });
+}
+void Interior::setColor(long bgr) {
+  write([&](FillFormat& f) {
+    f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+    if (f.pattern == xlNone) f.pattern = xlSolid;
+  });
+}
+vb::Variant Interior::ColorIndex() const {
+  const Palette& p = t_->palette();
+  return common<int>(t_->formats(everywhere), [&](const CellFormat& f) {
+    return f.fill.pattern == xlNone ? xlNone : colorIndexOf(f.fill.color, p, xlAutomatic);
+  });
+}
+void Interior::setColorIndex(int index) {
+  if (index == xlNone || index == xlAutomatic) {
+    write([](FillFormat& f) { f = FillFormat{}; });
+    return;
+  }
+  const FormatColor color = indexedColor(index, "ColorIndex property of the Interior class");
+  write([&](FillFormat& f) {
+    f.color = color;
+    if (f.pattern == xlNone) f.pattern = xlSolid;
+  });
+}
+vb::Variant Interior::Pattern() const {
+  return common<int>(t_->formats(everywhere), [](const CellFormat& f) { return f.fill.pattern; });
+}
+void Interior::setPattern(int pattern) {
+  if (pattern == xlAutomatic) pattern = xlSolid;
+  write([&](FillFormat& f) {
+    f.pattern = pattern;
+    if (pattern == xlNone) f = FillFormat{};
+  });
+}
+vb::Variant Interior::PatternColor() const {
+  const Palette& p = t_->palette();
+  return common<double>(t_->formats(everywhere),
+                        [&](const CellFormat& f) { return static_cast<double>(resolveColor(f.fill.patternColor, p, 0)); });
+}
+void Interior::setPatternColor(long bgr) {
+  write([&](FillFormat& f) { f.patternColor = FormatColor::rgb(static_cast<std::uint32_t>(bgr)); });
+}
+vb::Variant Interior::PatternColorIndex() const {
+  const Palette& p = t_->palette();
+  return common<int>(t_->formats(everywhere), [&](const CellFormat& f) { return colorIndexOf(f.fill.patternColor, p, xlAutomatic); });
+}
+void Interior::setPatternColorIndex(int index) {
+  const FormatColor color =
+      index == xlAutomatic || index == xlNone ? FormatColor::automatic() : indexedColor(index, "PatternColorIndex property of the Interior class");
+  write([&](FillFormat& f) { f.patternColor = color; });
+}
+
+// ---- Borders
+
+namespace {
+
+// Which side of which cells an edge of an area means.
+struct EdgeSide {
+  BorderLine BorderFormat::*side;
+  FormatTarget::Selector cells;
+};
+
+std::vector<EdgeSide> sidesOf(int edge) {
+  using A = const CellAddress&;
+  using R = const RangeRef&;
+  switch (edge) {
+    case xlDiagonalDown: return {{&BorderFormat::diagonalDown, everywhere}};
+    case xlDiagonalUp: return {{&BorderFormat::diagonalUp, everywhere}};
+    case xlEdgeLeft: return {{&BorderFormat::left, [](A at, R a) { return at.column == a.first.column; }}};
+    case xlEdgeTop: return {{&BorderFormat::top, [](A at, R a) { return at.row == a.first.row; }}};
+    case xlEdgeBottom: return {{&BorderFormat::bottom, [](A at, R a) { return at.row == a.last.row; }}};
+    case xlEdgeRight: return {{&BorderFormat::right, [](A at, R a) { return at.column == a.last.column; }}};
+    case xlInsideVertical:
+      return {{&BorderFormat::right, [](A at, R a) { return at.column < a.last.column; }},
+              {&BorderFormat::left, [](A at, R a) { return at.column > a.first.column; }}};
+    case xlInsideHorizontal:
+      return {{&BorderFormat::bottom, [](A at, R a) { return at.row < a.last.row; }},
+              {&BorderFormat::top, [](A at, R a) { return at.row > a.first.row; }}};
+  }
+  return {};
+}
+
+int normalEdge(int edge) {
+  switch (edge) {
+    case xlLeft: return xlEdgeLeft;
+    case xlTop: return xlEdgeTop;
+    case xlBottom: return xlEdgeBottom;
+    case xlRight: return xlEdgeRight;
+  }
+  return edge;
+}
+
+}  // namespace
+
+Border Borders::operator()(int edge) const {
+  edge = normalEdge(edge);
+  if (edge < xlDiagonalDown || edge > xlInsideHorizontal) vb::raise(vb::err::ApplicationDefined, "Unable to get the Item property of the Borders class");
+  return Border(t_, {edge});
+}
+
+Border Borders::all() const {
+  return Border(t_, {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal});
+}
+
+vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& get) const {
+  std::optional<vb::Variant> value;
+  for (int edge : edges_)
+    for (const auto& side : sidesOf(edge))
+      for (const auto& f : t_->formats(side.cells)) {
+        vb::Variant v = get(f.border.*side.side);
+        if (value && !(*value == v)) return vb::Variant::null();
+        value = std::move(v);
+      }
+  return value ? *value : vb::Variant::null();
+}
+
+void Border::write(const std::function<void(BorderLine&)>& change) {
+  for (int edge : edges_) {
+    for (const auto& side : sidesOf(edge)) {
+      auto member = side.side;
+      t_->modify(FormatPart::Border, side.cells,
+                 [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*member); });
+    }
+    // The neighbours' facing sides are the same line: keep them equal so either cell reads it.
+    BorderLine BorderFormat::*facing = nullptr;
+    switch (edge) {
+      case xlEdgeLeft: facing = &BorderFormat::right; break;
+      case xlEdgeRight: facing = &BorderFormat::left; break;
+      case xlEdgeTop: facing = &BorderFormat::bottom; break;
+      case xlEdgeBottom: facing = &BorderFormat::top; break;
+    }
+    if (!facing) continue;
+    if (auto outside = t_->beside(edge))
+      outside->modify(FormatPart::Border, everywhere,
+                      [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*facing); });
+  }
+}
+
+vb::Variant Border::LineStyle() const {
+  return read([](const BorderLine& l) { return vb::Variant(l.lineStyle); });
+}
+void Border::setLineStyle(int style) {
+  if (style == 0) style = xlNone;
+  switch (style) {
+    case xlNone: case xlContinuous: case xlDash: case xlDashDot: case xlDashDotDot: case xlDot: case xlDouble:
+    case xlSlantDashDot: break;
+    default: fail("LineStyle property of the Border class");
+  }
+  write([&](BorderLine& l) {
+    if (style == xlNone) l = BorderLine{};
+    else l.lineStyle = style;
+  });
+}
+vb::Variant Border::Weight() const {
+  return read([](const BorderLine& l) { return vb::Variant(l.weight); });
+}
+void Border::setWeight(int weight) {
+  if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick) fail("Weight property of the Border class");
+  write([&](BorderLine& l) {
+    l.weight = weight;
+    if (!l.present()) l.lineStyle = xlContinuous;
+  });
+}
+vb::Variant Border::Color() const {
+  const Palette& p = t_->palette();
+  return read([&](const BorderLine& l) { return vb::Variant(static_cast<double>(resolveColor(l.color, p, 0))); });
+}
+void Border::setColor(long bgr) {
+  write([&](BorderLine& l) {
+    l.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+    if (!l.present()) l.lineStyle = xlContinuous;
+  });
+}
+vb::Variant Border::ColorIndex() const {
+  const Palette& p = t_->palette();
+  return read([&](const BorderLine& l) { return vb::Variant(l.present() ? colorIndexOf(l.color, p, xlAutomatic) : xlNone); });
+}
+void Border::setColorIndex(int index) {
+  if (index == xlNone) {
+    write([](BorderLine& l) { l = BorderLine{}; });
+    return;
+  }
+  const FormatColor color = index == xlAutomatic ? FormatColor::automatic() : indexedColor(index, "ColorIndex property of the Border class");
+  write([&](BorderLine& l) {
+    l.color = color;
+    if (!l.present()) l.lineStyle = xlContinuous;
+  });
+}
+
+// ---- Alignment and protection
+
+template <class Get>
+vb::Variant CellAlignment::read(Get get) const {
+  using T = decltype(get(CellFormat{}));
+  return common<T>(t_->formats(everywhere), get);
+}
+
+namespace {
+
+template <class Set>
+void writeAlignment(FormatTarget& t, FormatPart part, Set set) {
+  t.modify(part, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { set(f); });
+}
+
+}  // namespace
+
+vb::Variant CellAlignment::HorizontalAlignment() const { return read([](const CellFormat& f) { return f.alignment.horizontal; }); }
+void CellAlignment::setHorizontalAlignment(int value) {
+  switch (value) {
+    case xlGeneral: case xlLeft: case xlCenter: case xlRight: case xlFill: case xlJustify: case xlCenterAcrossSelection:
+    case xlDistributed: break;
+    default: fail("HorizontalAlignment property of the Range class");
+  }
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; });
+}
+vb::Variant CellAlignment::VerticalAlignment() const { return read([](const CellFormat& f) { return f.alignment.vertical; }); }
+void CellAlignment::setVerticalAlignment(int value) {
+  switch (value) {
+    case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed: break;
+    default: fail("VerticalAlignment property of the Range class");
+  }
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; });
+}
+vb::Variant CellAlignment::WrapText() const { return read([](const CellFormat& f) { return f.alignment.wrapText; }); }
+void CellAlignment::setWrapText(bool on) {
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.wrapText = on; });
+}
+vb::Variant CellAlignment::ShrinkToFit() const { return read([](const CellFormat& f) { return f.alignment.shrinkToFit; }); }
+void CellAlignment::setShrinkToFit(bool on) {
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.shrinkToFit = on; });
+}
+vb::Variant CellAlignment::Orientation() const {
+  return read([](const CellFormat& f) { return f.alignment.orientation == 0 ? xlHorizontal : f.alignment.orientation; });
+}
+void CellAlignment::setOrientation(int value) {
+  if (value == xlHorizontal) value = 0;
+  else if (value == xlUpward) value = 90;
+  else if (value == xlDownward) value = -90;
+  else if (value != xlVertical && (value < -90 || value > 90)) fail("Orientation property of the Range class");
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.orientation = value; });
+}
+vb::Variant CellAlignment::IndentLevel() const { return read([](const CellFormat& f) { return f.alignment.indentLevel; }); }
+void CellAlignment::setIndentLevel(int value) {
+  if (value < 0 || value > 250) fail("IndentLevel property of the Range class");
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.indentLevel = value; });
+}
+vb::Variant CellAlignment::ReadingOrder() const { return read([](const CellFormat& f) { return f.alignment.readingOrder; }); }
+void CellAlignment::setReadingOrder(int value) {
+  if (value != xlContext && value != xlLTR && value != xlRTL) fail("ReadingOrder property of the Range class");
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.readingOrder = value; });
+}
+vb::Variant CellAlignment::Locked() const { return read([](const CellFormat& f) { return f.protection.locked; }); }
+void CellAlignment::setLocked(bool on) {
+  writeAlignment(*t_, FormatPart::Protection, [&](CellFormat& f) { f.protection.locked = on; });
+}
+vb::Variant CellAlignment::FormulaHidden() const { return read([](const CellFormat& f) { return f.protection.formulaHidden; }); }
+void CellAlignment::setFormulaHidden(bool on) {
+  writeAlignment(*t_, FormatPart::Protection, [&](CellFormat& f) { f.protection.formulaHidden = on; });
+}
+
+}  // namespace excel
+
+// ---- Targets on cells
+
+namespace excel {
+
+namespace detail {
+
+std::uint32_t formatIndexAt(const SheetData& sheet, const CellAddress& at) {
+  // A cell without a format of its own shows its row's or column's, as a cell typed there later does.
+  if (const Cell* c = sheet.cells.find(at); c && c->styleId != 0) return c->styleId;
+  if (auto r = sheet.rowFormats.find(at.row); r != sheet.rowFormats.end()) return r->second;
+  if (auto c = sheet.columnFormats.find(at.column); c != sheet.columnFormats.end()) return c->second;
+  return 0;
+}
+
+namespace {
+
+void setBand(std::map<int, std::uint32_t>& bands, int index, std::uint32_t format) {
+  if (format == 0) bands.erase(index);
+  else bands[index] = format;
+}
+
+}  // namespace
+
+void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const FormatTarget::Selector& which,
+                const std::function<std::uint32_t(std::uint32_t)>& map) {
+  for (const auto& a : areas) {
+    if (a.isWholeColumns() || a.isWholeRows()) {
+      const bool columns = a.isWholeColumns();
+      const int from = columns ? a.first.column : a.first.row, to = columns ? a.last.column : a.last.row;
+      auto& bands = columns ? sheet.columnFormats : sheet.rowFormats;
+      // Cells first: those without a format of their own read the band's before it changes.
+      std::vector<CellAddress> emptied;
+      sheet.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
+        if (!which(at, a)) return;
+        c.styleId = map(formatIndexAt(sheet, at));
+        if (c.isBlank()) emptied.push_back(at);
+      });
+      for (const auto& at : emptied) sheet.cells.compact(at);
+      for (int i = from; i <= to; ++i) {
+        const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
+        const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
+        if (!which(probe, a) && !which(far, a)) continue;
+        auto it = bands.find(i);
+        setBand(bands, i, map(it == bands.end() ? 0 : it->second));
+      }
+      continue;
+    }
+    for (int r = a.first.row; r <= a.last.row; ++r)
+      for (int c = a.first.column; c <= a.last.column; ++c) {
+        const CellAddress at{r, c};
+        if (!which(at, a)) continue;
+        const std::uint32_t now = formatIndexAt(sheet, at);
+        const std::uint32_t next = map(now);
+        if (Cell* cell = sheet.cells.find(at)) {
+          cell->styleId = next;
+          sheet.cells.compact(at);
+        } else if (next != now) {
+          // A cell that takes its format from a band keeps it once it exists.
+          sheet.cells.at(at).styleId = next;
+          sheet.cells.compact(at);
+        }
+      }
+  }
+  sheet.book->saved = false;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool partOwned(const CellFormat& f, FormatPart part) {
+  switch (part) {
+    case FormatPart::Font: return f.ownFont;
+    case FormatPart::Fill: return f.ownFill;
+    case FormatPart::Border: return f.ownBorder;
+    case FormatPart::Alignment: return f.ownAlignment;
+    case FormatPart::Protection: return f.ownProtection;
+  }
+  return false;
+}
+
+void own(CellFormat& f, FormatPart part) {
+  switch (part) {
+    case FormatPart::Font: f.ownFont = true; break;
+    case FormatPart::Fill: f.ownFill = true; break;
+    case FormatPart::Border: f.ownBorder = true; break;
+    case FormatPart::Alignment: f.ownAlignment = true; break;
+    case FormatPart::Protection: f.ownProtection = true; break;
+  }
+}
+
+class RangeTarget : public FormatTarget {
+ public:
+  explicit RangeTarget(Range range) : range_(std::move(range)) {}
+
+  std::vector<CellFormat> formats(const Selector& which) const override {
+    const detail::SheetData& s = *range_.sheetData();
+    std::set<std::uint32_t> seen;
+    for (const auto& a : range_.areas()) {
+      if (a.isWholeColumns() || a.isWholeRows()) {
+        const bool columns = a.isWholeColumns();
+        const int from = columns ? a.first.column : a.first.row, to = columns ? a.last.column : a.last.row;
+        const auto& bands = columns ? s.columnFormats : s.rowFormats;
+        for (int i = from; i <= to; ++i) {
+          const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
+          const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
+          if (!which(probe, a) && !which(far, a)) continue;
+          auto it = bands.find(i);
+          seen.insert(it == bands.end() ? 0 : it->second);
+        }
+        s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
+          if (which(at, a) && c.styleId != 0) seen.insert(c.styleId);
+        });
+        continue;
+      }
+      for (int r = a.first.row; r <= a.last.row; ++r)
+        for (int c = a.first.column; c <= a.last.column; ++c)
+          if (which({r, c}, a)) seen.insert(detail::formatIndexAt(s, {r, c}));
+    }
+    std::vector<CellFormat> out;
+    for (auto index : seen) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
+    return out;
+  }
+
+  void modify(FormatPart part, const Selector& which, const Change& change) override {
+    detail::SheetData& s = *range_.sheetData();
+    detail::WorkbookData& book = *s.book;
+    std::map<std::uint32_t, std::uint32_t> done;
+    const CellAddress none{};
+    const RangeRef whole = range_.area();
+    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+      if (auto it = done.find(index); it != done.end()) return it->second;
+      const CellFormat& record = book.formats[index];
+      CellFormat next = effectiveFormat(record, book.styles);
+      change(next, none, whole);
+      if (!partOwned(record, part)) own(next, part);
+      return done[index] = book.formats.intern(next);
+    });
+    if (part != FormatPart::Font || s.richText.empty()) return;
+    // A font set on whole cells reaches every run of their text.
+    for (auto& [at, runs] : s.richText) {
+      const CellAddress cell{at.first, at.second};
+      const bool inside = std::any_of(range_.areas().begin(), range_.areas().end(), [&](const RangeRef& a) {
+        return cell.row >= a.first.row && cell.row <= a.last.row && cell.column >= a.first.column && cell.column <= a.last.column;
+      });
+      if (!inside) continue;
+      for (auto& run : runs) {
+        CellFormat f;
+        f.font = run.font;
+        change(f, cell, whole);
+        run.font = f.font;
+      }
+    }
+  }
+
+  const Palette& palette() const override { return range_.sheetData()->book->palette; }
+
+  std::shared_ptr<FormatTarget> beside(int edge) const override {
+    std::vector<RangeRef> strips;
+    for (const auto& a : range_.areas()) {
+      RangeRef s = a;
+      switch (edge) {
+        case xlEdgeLeft: s.first.column = s.last.column = a.first.column - 1; break;
+        case xlEdgeRight: s.first.column = s.last.column = a.last.column + 1; break;
+        case xlEdgeTop: s.first.row = s.last.row = a.first.row - 1; break;
+        case xlEdgeBottom: s.first.row = s.last.row = a.last.row + 1; break;
+        default: return nullptr;
+      }
+      if (s.first.row >= 1 && s.first.column >= 1 && s.last.row <= kMaxRows && s.last.column <= kMaxColumns) strips.push_back(s);
+    }
+    if (strips.empty()) return nullptr;
+    return std::make_shared<RangeTarget>(Range(range_.sheetData(), std::move(strips)));
+  }
+
+ private:
+  Range range_;
+};
+
+// Counts characters of UTF-8 text, as Characters does.
+long characterCount(std::string_view text) {
+  long n = 0;
+  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+class CharacterTarget : public FormatTarget {
+ public:
+  CharacterTarget(Range cell, long start, long length) : cell_(std::move(cell)), start_(start - 1), length_(length) {}
+
+  std::vector<CellFormat> formats(const Selector&) const override {
+    const auto& s = *cell_.sheetData();
+    CellFormat base = effectiveFormat(s.book->formats[detail::formatIndexAt(s, cell_.area().first)], s.book->styles);
+    const auto [from, to] = span();
+    std::vector<CellFormat> out;
+    for (const auto& run : runsOr(base.font)) {
+      if (run.end <= from || run.start >= to) continue;
+      base.font = run.font;
+      out.push_back(base);
+    }
+    if (out.empty()) out.push_back(base);
+    return out;
+  }
+
+  void modify(FormatPart, const Selector&, const Change& change) override {
+    auto& s = *cell_.sheetData();
+    const CellAddress at = cell_.area().first;
+    CellFormat base = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles);
+    const auto [from, to] = span();
+    // Split the runs at the span's ends, change those inside, then join equal neighbours.
+    std::vector<Run> runs;
+    for (const auto& run : runsOr(base.font)) {
+      const long cuts[] = {run.start, std::clamp(from, run.start, run.end), std::clamp(to, run.start, run.end), run.end};
+      for (int i = 0; i < 3; ++i)
+        if (cuts[i] < cuts[i + 1]) runs.push_back({cuts[i], cuts[i + 1], run.font});
+    }
+    std::vector<FontRun> stored;
+    for (auto& run : runs) {
+      if (run.start >= from && run.end <= to) {
+        CellFormat f = base;
+        f.font = run.font;
+        change(f, at, cell_.area());
+        run.font = f.font;
+      }
+      if (stored.empty() || !(stored.back().font == run.font)) stored.push_back({static_cast<int>(run.start), run.font});
+    }
+    if (stored.size() == 1 && stored.front().font == base.font) s.richText.erase({at.row, at.column});
+    else s.richText[{at.row, at.column}] = std::move(stored);
+    s.book->saved = false;
+  }
+
+  const Palette& palette() const override { return cell_.sheetData()->book->palette; }
+
+ private:
+  struct Run {
+    long start, end;
+    FontFormat font;
+  };
+
+  long textLength() const {
+    const Cell* c = cell_.sheetData()->cells.find(cell_.area().first);
+    return c && c->value.isText() ? characterCount(c->value.text()) : 0;
+  }
+
+  std::pair<long, long> span() const {
+    const long from = std::max(0L, start_);
+    return {from, length_ < 0 ? textLength() : from + length_};
+  }
+
+  std::vector<Run> runsOr(const FontFormat& font) const {
+    const auto& rich = cell_.sheetData()->richText;
+    const long end = std::max(textLength(), span().second);
+    auto it = rich.find({cell_.area().first.row, cell_.area().first.column});
+    if (it == rich.end() || it->second.empty()) return {{0, end, font}};
+    std::vector<Run> out;
+    const auto& stored = it->second;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+      out.push_back({stored[i].start, i + 1 < stored.size() ? stored[i + 1].start : end, stored[i].font});
+    return out;
+  }
+
+  Range cell_;
+  long start_, length_;
+};
+
+}  // namespace
+
+std::shared_ptr<FormatTarget> rangeFormatTarget(const Range& range) { return std::make_shared<RangeTarget>(range); }
+
+std::shared_ptr<FormatTarget> characterFormatTarget(const Range& cell, long start, long length) {
+  if (start < 1) vb::raise(vb::err::ApplicationDefined, "Unable to get the Characters property of the Range class");
+  return std::make_shared<CharacterTarget>(cell.Cells(1, 1), start, length);
+}
+
+}  // namespace excel
+
+namespace excel {
+
+std::shared_ptr<FormatTarget> Range::formatTarget() const { return rangeFormatTarget(*this); }
+
+excel::Characters Range::Characters(long start, long length) const {
+  return excel::Characters(characterFormatTarget(*this, start, length));
+}
+
+void Range::BorderAround(int lineStyle, int weight, int colorIndex) {
+  for (int edge : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) {
+    Border b = Borders(edge);
+    b.setLineStyle(lineStyle);
+    if (lineStyle == xlNone || lineStyle == 0) continue;
+    b.setWeight(weight);
+    b.setColorIndex(colorIndex);
+  }
+}
+
+}  // namespace excel
+
+// ---- Text for the sheet dump
+
+namespace excel {
+
+namespace {
+
+std::string colorText(const FormatColor& c) {
+  switch (c.kind) {
+    case FormatColor::Kind::Automatic: return "auto";
+    case FormatColor::Kind::Indexed: return "index " + std::to_string(c.value);
+    case FormatColor::Kind::Rgb: {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.value & 0xFF, (c.value >> 8) & 0xFF, (c.value >> 16) & 0xFF);
+      return buf;
+    }
+  }
+  return {};
+}
+
+std::string numberText(double v) {
+  std::string s = std::to_string(v);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string quotedName(const std::string& s) { return "\"" + s + "\""; }
+
+// The parts of f that differ from base, in a fixed order; empty when none do.
+std::string differences(const CellFormat& f, const CellFormat& base) {
+  std::string out;
+  auto add = [&](const std::string& s) { out += (out.empty() ? "" : "; ") + s; };
+  if (!(f.font == base.font)) {
+    std::string s = "font " + quotedName(f.font.name) + " " + numberText(f.font.size);
+    if (f.font.bold) s += " bold";
+    if (f.font.italic) s += " italic";
+    if (f.font.underline != xlUnderlineStyleNone) s += " underline " + std::to_string(f.font.underline);
+    if (f.font.strikethrough) s += " strike";
+    if (f.font.superscript) s += " superscript";
+    if (f.font.subscript) s += " subscript";
+    if (!f.font.color.isAutomatic()) s += " color " + colorText(f.font.color);
+    add(s);
+  }
+  if (!(f.fill == base.fill))
+    add("fill " + std::to_string(f.fill.pattern) + " " + colorText(f.fill.color) + " " + colorText(f.fill.patternColor));
+  if (!(f.border == base.border)) {
+    std::string s = "border";
+    const std::pair<const char*, const BorderLine*> sides[] = {{"left", &f.border.left}, {"top", &f.border.top},
+                                                                {"bottom", &f.border.bottom}, {"right", &f.border.right},
+                                                                {"down", &f.border.diagonalDown}, {"up", &f.border.diagonalUp}};
+    for (const auto& [name, line] : sides)
+      if (line->present())
+        s += std::string(" ") + name + " " + std::to_string(line->lineStyle) + "/" + std::to_string(line->weight) + "/" +
+             colorText(line->color);
+    add(s);
+  }
+  if (!(f.alignment == base.alignment)) {
+    const auto& a = f.alignment;
+    std::string s = "align " + std::to_string(a.horizontal) + " " + std::to_string(a.vertical);
+    if (a.wrapText) s += " wrap";
+    if (a.shrinkToFit) s += " shrink";
+    if (a.orientation) s += " orientation " + std::to_string(a.orientation);
+    if (a.indentLevel) s += " indent " + std::to_string(a.indentLevel);
+    if (a.readingOrder != xlContext) s += " order " + std::to_string(a.readingOrder);
+    add(s);
+  }
+  if (!(f.protection == base.protection))
+    add(std::string(f.protection.locked ? "locked" : "unlocked") + (f.protection.formulaHidden ? " hidden" : ""));
+  return out;
+}
+
+CellFormat styleFormat(const StyleRecord& s) {
+  CellFormat f;
+  f.font = s.font;
+  f.fill = s.fill;
+  f.border = s.border;
+  f.alignment = s.alignment;
+  f.protection = s.protection;
+  return f;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string dumpFormatting(const SheetData& sheet) {
+  const WorkbookData& book = *sheet.book;
+  const CellFormat normal = effectiveFormat(CellFormat{}, book.styles);
+  auto describe = [&](std::uint32_t index) {
+    const CellFormat& record = book.formats[index];
+    std::string text = differences(effectiveFormat(record, book.styles), normal);
+    if (record.style != 0 && record.style < book.styles.size())
+      text = "style " + quotedName(book.styles[record.style].name) + (text.empty() ? "" : " | " + text);
+    return text;
+  };
+  std::string out;
+  for (std::size_t i = 1; i < book.styles.size(); ++i) {
+    const StyleRecord& s = book.styles[i];
+    std::string include;
+    for (auto [on, letter] : {std::pair{s.includeNumber, 'N'}, {s.includeFont, 'F'}, {s.includeAlignment, 'A'},
+                              {s.includeBorder, 'B'}, {s.includePatterns, 'P'}, {s.includeProtection, 'L'}})
+      include += on ? letter : '-';
+    std::string parts = differences(styleFormat(s), CellFormat{});
+    out += "cellstyle " + quotedName(s.name) + " " + include + " number " + quotedName(s.numberFormat) +
+           (parts.empty() ? "" : " | " + parts) + "\n";
+  }
+  for (const auto& [column, index] : sheet.columnFormats)
+    if (auto text = describe(index); !text.empty()) out += "format column " + columnLetters(column) + " " + text + "\n";
+  for (const auto& [row, index] : sheet.rowFormats)
+    if (auto text = describe(index); !text.empty()) out += "format row " + std::to_string(row) + " " + text + "\n";
+  // Cells row by row; neighbours in a row with the same format share a line.
+  struct Run {
+    CellAddress first, last;
+    std::string text;
+  };
+  std::vector<Run> runs;
+  const_cast<CellStore&>(sheet.cells).forEachCell([&](const CellAddress& at, Cell& c) {
+    std::string text = describe(c.styleId);
+    if (text.empty()) return;
+    if (!runs.empty() && runs.back().last.row == at.row && runs.back().last.column + 1 == at.column && runs.back().text == text)
+      runs.back().last = at;
+    else
+      runs.push_back({at, at, std::move(text)});
+  });
+  for (const auto& r : runs)
+    out += "format " + (r.first == r.last ? toA1(r.first) : toA1(r.first) + ":" + toA1(r.last)) + " " + r.text + "\n";
+  for (const auto& [at, fonts] : sheet.richText) {
+    out += "runs " + toA1({at.first, at.second});
+    for (const auto& run : fonts) {
+      CellFormat f = normal;
+      f.font = run.font;
+      const std::string text = differences(f, normal);
+      out += " | " + std::to_string(run.start) + (text.empty() ? "" : " " + text);
+    }
+    out += "\n";
+  }
+  for (const auto& [row, points] : sheet.rowHeights) out += "height " + std::to_string(row) + " " + numberText(points) + "\n";
+  for (int row : sheet.hiddenRows) out += "hidden row " + std::to_string(row) + "\n";
+  for (int column : sheet.hiddenColumns) out += "hidden column " + columnLetters(column) + "\n";
+  return out;
+}
+
+}  // namespace detail
+
+}  // namespace excel

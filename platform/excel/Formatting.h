@@ -1,0 +1,220 @@
+#pragma once
+// Font, Interior, Border and Borders: views on the formats of a range's cells, of a style, or of
+// some characters of a cell. They hold no format themselves; each read looks at the target now.
+// Reading over cells that differ gives Null, as Excel does.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/excel/Address.h"
+#include "platform/excel/CellFormat.h"
+#include "platform/excel/Palette.h"
+#include "platform/vb/Variant.h"
+
+namespace excel {
+
+enum class FormatPart { Font, Fill, Border, Alignment, Protection };
+
+// Where a view reads and writes. A selector picks cells by their place in an area of the target
+// (borders need that); targets without places (a style) take every selector as true.
+class FormatTarget {
+ public:
+  using Selector = std::function<bool(const CellAddress& at, const RangeRef& area)>;
+  using Change = std::function<void(CellFormat& format, const CellAddress& at, const RangeRef& area)>;
+  virtual ~FormatTarget() = default;
+  // The distinct effective formats of the selected cells; never empty for a live target.
+  virtual std::vector<CellFormat> formats(const Selector& which) const = 0;
+  virtual void modify(FormatPart part, const Selector& which, const Change& change) = 0;
+  virtual const Palette& palette() const = 0;
+  // The cells just outside an outer edge (xlEdgeLeft ...), which share its line; nullptr for none.
+  virtual std::shared_ptr<FormatTarget> beside(int) const { return nullptr; }
+};
+
+class Font {
+ public:
+  explicit Font(std::shared_ptr<FormatTarget> target) : t_(std::move(target)) {}
+  vb::Variant Name() const;
+  void setName(std::string_view name);
+  vb::Variant Size() const;
+  void setSize(double points);  // 1..409, else 1004
+  vb::Variant Bold() const;
+  void setBold(bool on);
+  vb::Variant Italic() const;
+  void setItalic(bool on);
+  vb::Variant Underline() const;
+  void setUnderline(int style);  // xlUnderlineStyle*; True (-1) means single
+  vb::Variant Strikethrough() const;
+  void setStrikethrough(bool on);
+  vb::Variant Superscript() const;
+  void setSuperscript(bool on);
+  vb::Variant Subscript() const;
+  void setSubscript(bool on);
+  vb::Variant Color() const;  // automatic reads as black
+  void setColor(long bgr);
+  vb::Variant ColorIndex() const;  // xlAutomatic for automatic colour
+  void setColorIndex(int index);   // 1..56 or xlAutomatic
+  vb::Variant FontStyle() const;   // "Regular", "Bold", "Italic", "Bold Italic"
+  void setFontStyle(std::string_view style);
+
+ private:
+  template <class T, class Get>
+  vb::Variant read(Get get) const;
+  void write(const std::function<void(FontFormat&)>& change);
+  std::shared_ptr<FormatTarget> t_;
+};
+
+class Interior {
+ public:
+  explicit Interior(std::shared_ptr<FormatTarget> target) : t_(std::move(target)) {}
+  vb::Variant Color() const;  // no fill reads as white
+  void setColor(long bgr);    // also makes the pattern solid
+  vb::Variant ColorIndex() const;  // xlNone without a fill
+  void setColorIndex(int index);   // xlNone (or xlAutomatic) removes the fill
+  vb::Variant Pattern() const;
+  void setPattern(int pattern);
+  vb::Variant PatternColor() const;
+  void setPatternColor(long bgr);
+  vb::Variant PatternColorIndex() const;  // xlAutomatic by default
+  void setPatternColorIndex(int index);
+
+ private:
+  void write(const std::function<void(FillFormat&)>& change);
+  std::shared_ptr<FormatTarget> t_;
+};
+
+// One edge: 5..12, or the old constants xlTop/xlBottom/xlLeft/xlRight for the outer edges.
+class Border {
+ public:
+  Border(std::shared_ptr<FormatTarget> target, std::vector<int> edges) : t_(std::move(target)), edges_(std::move(edges)) {}
+  vb::Variant LineStyle() const;  // xlNone when absent
+  void setLineStyle(int style);   // xlNone and 0 remove the line
+  vb::Variant Weight() const;
+  void setWeight(int weight);     // xlHairline, xlThin, xlMedium, xlThick
+  vb::Variant Color() const;
+  void setColor(long bgr);
+  vb::Variant ColorIndex() const;  // xlNone without a line
+  void setColorIndex(int index);
+
+ private:
+  vb::Variant read(const std::function<vb::Variant(const BorderLine&)>& get) const;
+  void write(const std::function<void(BorderLine&)>& change);
+  std::shared_ptr<FormatTarget> t_;
+  std::vector<int> edges_;
+};
+
+class Borders {
+ public:
+  explicit Borders(std::shared_ptr<FormatTarget> target) : t_(std::move(target)) {}
+  Border operator()(int edge) const;  // raises 1004 for an unknown edge
+  Border Item(int edge) const { return (*this)(edge); }
+  long Count() const { return 6; }
+  // The collection as a whole: the four outer edges and the inside lines.
+  vb::Variant LineStyle() const { return all().LineStyle(); }
+  void setLineStyle(int style) { all().setLineStyle(style); }
+  vb::Variant Weight() const { return all().Weight(); }
+  void setWeight(int weight) { all().setWeight(weight); }
+  vb::Variant Color() const { return all().Color(); }
+  void setColor(long bgr) { all().setColor(bgr); }
+  vb::Variant ColorIndex() const { return all().ColorIndex(); }
+  void setColorIndex(int index) { all().setColorIndex(index); }
+
+ private:
+  Border all() const;
+  std::shared_ptr<FormatTarget> t_;
+};
+
+// Alignment and protection, shared by Range and Style.
+class CellAlignment {
+ public:
+  explicit CellAlignment(std::shared_ptr<FormatTarget> target) : t_(std::move(target)) {}
+  vb::Variant HorizontalAlignment() const;
+  void setHorizontalAlignment(int value);
+  vb::Variant VerticalAlignment() const;
+  void setVerticalAlignment(int value);
+  vb::Variant WrapText() const;
+  void setWrapText(bool on);
+  vb::Variant ShrinkToFit() const;
+  void setShrinkToFit(bool on);
+  vb::Variant Orientation() const;  // xlHorizontal for 0 degrees
+  void setOrientation(int value);
+  vb::Variant IndentLevel() const;
+  void setIndentLevel(int value);  // 0..250
+  vb::Variant ReadingOrder() const;
+  void setReadingOrder(int value);
+  vb::Variant Locked() const;
+  void setLocked(bool on);
+  vb::Variant FormulaHidden() const;
+  void setFormulaHidden(bool on);
+
+ private:
+  template <class Get>
+  vb::Variant read(Get get) const;
+  std::shared_ptr<FormatTarget> t_;
+};
+
+// The formatting members that Range and Style share; Self gives formatTarget().
+template <class Self>
+class FormattingMembers {
+ public:
+  excel::Font Font() const { return excel::Font(target()); }
+  excel::Interior Interior() const { return excel::Interior(target()); }
+  excel::Borders Borders() const { return excel::Borders(target()); }
+  excel::Border Borders(int edge) const { return excel::Borders(target())(edge); }
+  vb::Variant HorizontalAlignment() const { return align().HorizontalAlignment(); }
+  void setHorizontalAlignment(int value) { align().setHorizontalAlignment(value); }
+  vb::Variant VerticalAlignment() const { return align().VerticalAlignment(); }
+  void setVerticalAlignment(int value) { align().setVerticalAlignment(value); }
+  vb::Variant WrapText() const { return align().WrapText(); }
+  void setWrapText(bool on) { align().setWrapText(on); }
+  vb::Variant ShrinkToFit() const { return align().ShrinkToFit(); }
+  void setShrinkToFit(bool on) { align().setShrinkToFit(on); }
+  vb::Variant Orientation() const { return align().Orientation(); }
+  void setOrientation(int value) { align().setOrientation(value); }
+  vb::Variant IndentLevel() const { return align().IndentLevel(); }
+  void setIndentLevel(int value) { align().setIndentLevel(value); }
+  vb::Variant ReadingOrder() const { return align().ReadingOrder(); }
+  void setReadingOrder(int value) { align().setReadingOrder(value); }
+  vb::Variant Locked() const { return align().Locked(); }
+  void setLocked(bool on) { align().setLocked(on); }
+  vb::Variant FormulaHidden() const { return align().FormulaHidden(); }
+  void setFormulaHidden(bool on) { align().setFormulaHidden(on); }
+
+ private:
+  std::shared_ptr<FormatTarget> target() const { return static_cast<const Self&>(*this).formatTarget(); }
+  CellAlignment align() const { return CellAlignment(target()); }
+};
+
+class Range;
+namespace detail {
+struct SheetData;
+// The format index a place of the sheet shows: its cell's, else its row's, else its column's.
+std::uint32_t formatIndexAt(const SheetData& sheet, const CellAddress& at);
+// Gives every selected place of the areas the format that map makes of its current one. Whole rows
+// and columns change their band format and the cells that exist, as Excel keeps them.
+void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const FormatTarget::Selector& which,
+                const std::function<std::uint32_t(std::uint32_t)>& map);
+// The sheet dump's lines for styles, formats that differ from Normal, rich text, heights and
+// hidden bands.
+std::string dumpFormatting(const SheetData& sheet);
+}  // namespace detail
+
+// The target of a range's cells, and of characters start..start+length-1 (1-based) of its first cell.
+std::shared_ptr<FormatTarget> rangeFormatTarget(const Range& range);
+std::shared_ptr<FormatTarget> characterFormatTarget(const Range& cell, long start, long length);
+
+// Characters(start, length) of a cell: a font of its own for part of the text.
+class Characters {
+ public:
+  explicit Characters(std::shared_ptr<FormatTarget> target) : t_(std::move(target)) {}
+  excel::Font Font() const { return excel::Font(t_); }
+
+ private:
+  std::shared_ptr<FormatTarget> t_;
+};
+
+// The long a colour shows as, resolved through the palette; automatic gives fallback.
+std::uint32_t resolveColor(const FormatColor& color, const Palette& palette, std::uint32_t fallback);
+
+}  // namespace excel

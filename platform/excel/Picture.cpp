@@ -1,0 +1,535 @@
+#include "platform/excel/Picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/excel/Application.h"
+#include "platform/excel/ExtrasModel.h"
+#include "platform/excel/Formatting.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Sizes.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/forms/TextMetrics.h"
+#include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+
+namespace excel {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { vb::raise(vb::err::ApplicationDefined, what); }
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr std::uint32_t kGridline = 0xD4D4D4;  // 0xBBGGRR
+
+// ---- Surfaces ----
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+Surface newSurface(int width, int height) {
+  return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+}
+
+void setColor(cairo_t* cr, std::uint32_t bgr, double alpha = 1) {
+  cairo_set_source_rgba(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0, alpha);
+}
+
+win::Picture toPicture(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  win::Picture p;
+  p.width = cairo_image_surface_get_width(surface);
+  p.height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  p.pixels.reserve(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+  for (int y = 0; y < p.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < p.width; ++x) {
+      // Cairo keeps colours premultiplied by alpha; a picture does not.
+      std::uint32_t px = row[x];
+      const std::uint32_t a = px >> 24;
+      if (a != 0 && a != 255) {
+        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+      }
+      p.pixels.push_back(px);
+    }
+  }
+  return p;
+}
+
+Surface fromPicture(const win::Picture& p) {
+  Surface s = newSurface(p.width, p.height);
+  cairo_surface_flush(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  for (int y = 0; y < p.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint32_t px = p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)];
+      const std::uint32_t a = px >> 24;
+      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+// ---- Fonts ----
+
+// Cairo font faces by font file, made once: the same files TextMetrics measures with, so that
+// drawn text takes the widths the sizes were computed from.
+cairo_font_face_t* fontFace(const FontFormat& font) {
+  static std::mutex lock;
+  static FT_Library library = nullptr;
+  static std::map<std::string, cairo_font_face_t*> faces;
+  const forms::FontFile file = forms::TextMetrics::shared().fontFile({font.name, font.size, font.bold, font.italic});
+  std::lock_guard guard(lock);
+  if (file.path.empty()) return nullptr;
+  const std::string key = file.path.string();
+  if (auto it = faces.find(key); it != faces.end()) return it->second;
+  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, key.c_str(), 0, &face) != 0) return faces[key] = nullptr;
+  return faces[key] = cairo_ft_font_face_create_for_ft_face(face, 0);
+}
+
+void useFont(cairo_t* cr, const FontFormat& font) {
+  if (cairo_font_face_t* face = fontFace(font)) cairo_set_font_face(cr, face);
+  else cairo_select_font_face(cr, "sans-serif", font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                              font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, font.size * kPixelsPerPoint);
+}
+
+// Words moved to new lines where a line would pass width pixels; line breaks kept.
+std::vector<std::string> wrapLines(const FontFormat& font, const std::string& text, double width, bool wrap) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    if (!wrap) {
+      lines.push_back(paragraph);
+    } else {
+      std::string line;
+      std::size_t pos = 0;
+      while (pos <= paragraph.size()) {
+        const std::size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
+        const std::string word = paragraph.substr(pos, space - pos);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textPixels(font, joined) > width) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = joined;
+        }
+        pos = space + 1;
+      }
+      lines.push_back(line);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct Box {
+  double x, y, w, h;
+};
+
+// Text in a box: horizontal -1 left, 0 centre, 1 right; vertical -1 top, 0 centre, 1 bottom.
+void drawText(cairo_t* cr, const FontFormat& font, std::uint32_t color, const std::string& text, const Box& box, int horizontal,
+              int vertical, bool wrap, double padding) {
+  if (text.empty()) return;
+  useFont(cr, font);
+  setColor(cr, color);
+  const forms::TextExtent line = forms::TextMetrics::shared().line({font.name, font.size, font.bold, font.italic});
+  const double lineHeight = (line.ascent + line.descent) * kPixelsPerPoint;
+  const double ascent = line.ascent * kPixelsPerPoint;
+  const auto lines = wrapLines(font, text, box.w - 2 * padding, wrap);
+  const double total = lineHeight * static_cast<double>(lines.size());
+  double y = vertical < 0 ? box.y : vertical == 0 ? box.y + (box.h - total) / 2 : box.y + box.h - total - 1;
+  for (const auto& l : lines) {
+    const double w = textPixels(font, l);
+    const double x = horizontal < 0 ? box.x + padding : horizontal == 0 ? box.x + (box.w - w) / 2 : box.x + box.w - padding - w - 1;
+    cairo_move_to(cr, std::round(x), std::round(y + ascent));
+    cairo_show_text(cr, l.c_str());
+    y += lineHeight;
+  }
+}
+
+// ---- Cells ----
+
+int horizontalOf(const CellFormat& f, const Cell* cell) {
+  switch (f.alignment.horizontal) {
+    case xlCenter:
+    case xlCenterAcrossSelection: return 0;
+    case xlRight: return 1;
+    case xlLeft:
+    case xlFill:
+    case xlJustify:
+    case xlDistributed: return -1;
+    default: break;  // General: numbers right, logicals and errors centred, text left
+  }
+  if (!cell) return -1;
+  if (cell->value.isNumber()) return 1;
+  if (cell->value.isBool() || cell->value.isError()) return 0;
+  return -1;
+}
+
+int verticalOf(const CellFormat& f) {
+  switch (f.alignment.vertical) {
+    case xlTop: return -1;
+    case xlCenter:
+    case xlJustify:
+    case xlDistributed: return 0;
+    default: return 1;
+  }
+}
+
+int borderPixels(const BorderLine& line) {
+  if (line.lineStyle == xlDouble || line.weight == xlThick) return 3;
+  return line.weight == xlMedium ? 2 : 1;
+}
+
+struct Grid {
+  std::vector<int> xs, ys;  // pixel offsets of each column and row of the area, one past the end last
+  RangeRef area;
+  int x(int column) const { return xs[static_cast<std::size_t>(column - area.first.column)]; }
+  int y(int row) const { return ys[static_cast<std::size_t>(row - area.first.row)]; }
+};
+
+const RangeRef* mergeAt(const detail::SheetData& sheet, const CellAddress& at) {
+  for (const auto& m : sheet.merges)
+    if (m.contains(at)) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+win::Picture renderRange(const Range& range) {
+  const RangeRef area = range.area();
+  const detail::SheetData& sheet = *range.sheetData();
+  const detail::WorkbookData& book = *sheet.book;
+  Grid g{{0}, {0}, area};
+  for (int c = area.first.column; c <= area.last.column; ++c) g.xs.push_back(g.xs.back() + detail::columnPixels(sheet, c));
+  for (int r = area.first.row; r <= area.last.row; ++r)
+    g.ys.push_back(g.ys.back() + static_cast<int>(std::lround(detail::rowPoints(sheet, r) / kPointsPerPixel)));
+  const int width = g.xs.back(), height = g.ys.back();
+  if (width <= 0 || height <= 0) fail("CopyPicture method of Range class failed");
+
+  Surface surface = newSurface(width, height);
+  Context cr(cairo_create(surface.get()), &cairo_destroy);
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  setColor(cr.get(), 0xFFFFFF);
+  cairo_paint(cr.get());
+
+  auto formatAt = [&](const CellAddress& at) {
+    return effectiveFormat(book.formats[detail::formatIndexAt(sheet, at)], book.styles);
+  };
+  // A cell's box: its merge's, cut to the area.
+  auto boxOf = [&](const CellAddress& at) {
+    RangeRef r = RangeRef::cell(at);
+    if (const RangeRef* m = mergeAt(sheet, at)) r = m->intersection(area).value_or(r);
+    return Box{double(g.x(r.first.column)), double(g.y(r.first.row)), double(g.x(r.last.column + 1) - g.x(r.first.column)),
+               double(g.y(r.last.row + 1) - g.y(r.first.row))};
+  };
+  auto drawn = [&](const CellAddress& at) {  // the cell that draws a merge: its first one in the area
+    const RangeRef* m = mergeAt(sheet, at);
+    if (!m) return true;
+    const RangeRef part = m->intersection(area).value_or(RangeRef::cell(at));
+    return part.first == at;
+  };
+  const bool gridlines = !sheet.extras || sheet.extras->view.displayGridlines;
+
+  // Fills and gridlines: a filled cell hides its gridlines, as on screen.
+  for (int r = area.first.row; r <= area.last.row; ++r)
+    for (int c = area.first.column; c <= area.last.column; ++c) {
+      const CellAddress at{r, c};
+      if (!drawn(at)) continue;
+      const Box b = boxOf(at);
+      if (b.w <= 0 || b.h <= 0) continue;
+      const CellFormat f = formatAt(at);
+      if (f.fill.pattern != xlNone) {
+        setColor(cr.get(), resolveColor(f.fill.color, book.palette, 0xFFFFFF));
+        cairo_rectangle(cr.get(), b.x, b.y, b.w, b.h);
+        cairo_fill(cr.get());
+      } else if (gridlines) {
+        setColor(cr.get(), kGridline);
+        cairo_rectangle(cr.get(), b.x + b.w - 1, b.y, 1, b.h);
+        cairo_rectangle(cr.get(), b.x, b.y + b.h - 1, b.w, 1);
+        cairo_fill(cr.get());
+      }
+    }
+
+  // Text, kept inside its cell.
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+  for (int r = area.first.row; r <= area.last.row; ++r)
+    for (int c = area.first.column; c <= area.last.column; ++c) {
+      const CellAddress at{r, c};
+      if (!drawn(at)) continue;
+      const Box b = boxOf(at);
+      if (b.w <= 0 || b.h <= 0) continue;
+      const std::string text = detail::shownText(sheet, at, static_cast<int>(b.w));
+      if (text.empty()) continue;
+      const CellFormat f = formatAt(at);
+      cairo_save(cr.get());
+      cairo_rectangle(cr.get(), b.x, b.y, b.w - 1, b.h - 1);
+      cairo_clip(cr.get());
+      drawText(cr.get(), f.font, resolveColor(f.font.color, book.palette, 0), text, b, horizontalOf(f, sheet.cells.find(at)),
+               verticalOf(f), f.alignment.wrapText, 2 + 9.0 * f.alignment.indentLevel);
+      cairo_restore(cr.get());
+    }
+
+  // Borders last, over the fills. A side at the boundary X lies on pixel X - 1 (pixel 0 at the left).
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  auto line = [&](const BorderLine& l, double x, double y, double w, double h) {
+    if (!l.present()) return;
+    setColor(cr.get(), resolveColor(l.color, book.palette, 0));
+    cairo_rectangle(cr.get(), x, y, w, h);
+    cairo_fill(cr.get());
+  };
+  for (int r = area.first.row; r <= area.last.row; ++r)
+    for (int c = area.first.column; c <= area.last.column; ++c) {
+      const CellAddress at{r, c};
+      const Box b{double(g.x(c)), double(g.y(r)), double(g.x(c + 1) - g.x(c)), double(g.y(r + 1) - g.y(r))};
+      if (b.w <= 0 || b.h <= 0) continue;
+      const BorderFormat& bf = formatAt(at).border;
+      auto at0 = [](double edge, int t) { return std::max(0.0, edge - 1 - (t - 1) / 2); };
+      line(bf.left, at0(b.x, borderPixels(bf.left)), b.y, borderPixels(bf.left), b.h);
+      line(bf.right, at0(b.x + b.w, borderPixels(bf.right)), b.y, borderPixels(bf.right), b.h);
+      line(bf.top, b.x, at0(b.y, borderPixels(bf.top)), b.w, borderPixels(bf.top));
+      line(bf.bottom, b.x, at0(b.y + b.h, borderPixels(bf.bottom)), b.w, borderPixels(bf.bottom));
+    }
+  return toPicture(surface.get());
+}
+
+// ---- Shapes ----
+
+namespace {
+
+void collect(const std::shared_ptr<detail::ShapeData>& s, std::vector<const detail::ShapeData*>& out) {
+  if (!s->visible || s->deleted) return;
+  if (s->type == msoGroup) {
+    for (const auto& m : s->members) collect(m, out);
+    return;
+  }
+  out.push_back(s.get());
+}
+
+void outline(cairo_t* cr, const detail::ShapeData& s, const Box& b) {
+  if (s.autoShapeType == msoShapeOval) {
+    cairo_save(cr);
+    cairo_translate(cr, b.x + b.w / 2, b.y + b.h / 2);
+    cairo_scale(cr, std::max(b.w, 1.0) / 2, std::max(b.h, 1.0) / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+  } else if (s.autoShapeType == msoShapeRoundedRectangle) {
+    // The first adjustment is the corner radius as a share of the shorter side.
+    const double share = s.adjustments.empty() ? 0.16667 : s.adjustments.front();
+    const double r = std::clamp(share, 0.0, 0.5) * std::min(b.w, b.h);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, b.x + b.w - r, b.y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, b.x + b.w - r, b.y + b.h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, b.x + r, b.y + b.h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, b.x + r, b.y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+  } else {
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+  }
+}
+
+}  // namespace
+
+win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
+  std::vector<const detail::ShapeData*> parts;
+  for (const auto& s : shapes) collect(s, parts);
+  if (parts.empty()) fail("CopyPicture method of Shape class failed");
+  double left = parts.front()->left, top = parts.front()->top, right = left, bottom = top;
+  for (const auto* p : parts) {
+    left = std::min(left, p->left), top = std::min(top, p->top);
+    right = std::max(right, p->left + p->width), bottom = std::max(bottom, p->top + p->height);
+  }
+  const int width = static_cast<int>(std::ceil((right - left) * kPixelsPerPoint - 1e-9));
+  const int height = static_cast<int>(std::ceil((bottom - top) * kPixelsPerPoint - 1e-9));
+  if (width <= 0 || height <= 0) fail("CopyPicture method of Shape class failed");
+  Surface surface = newSurface(width, height);
+  Context cr(cairo_create(surface.get()), &cairo_destroy);
+  setColor(cr.get(), 0xFFFFFF);
+  cairo_paint(cr.get());
+  for (const auto* s : parts) {
+    const Box b{(s->left - left) * kPixelsPerPoint, (s->top - top) * kPixelsPerPoint, s->width * kPixelsPerPoint,
+                s->height * kPixelsPerPoint};
+    if (s->picture && s->picture->width > 0 && s->picture->height > 0) {
+      Surface image = fromPicture(*s->picture);
+      cairo_save(cr.get());
+      cairo_translate(cr.get(), b.x, b.y);
+      cairo_scale(cr.get(), b.w / s->picture->width, b.h / s->picture->height);
+      cairo_set_source_surface(cr.get(), image.get(), 0, 0);
+      // Scaled pixels at the edges blend with their neighbours, not with the transparent outside.
+      cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+      cairo_rectangle(cr.get(), 0, 0, s->picture->width, s->picture->height);
+      cairo_fill(cr.get());
+      cairo_restore(cr.get());
+      continue;
+    }
+    const bool plain = s->type == msoTextEffect;  // WordArt: letters only
+    if (s->fillVisible && !plain) {
+      outline(cr.get(), *s, b);
+      setColor(cr.get(), static_cast<std::uint32_t>(s->fillColor), 1 - s->fillTransparency);
+      cairo_fill(cr.get());
+    }
+    FontFormat font;
+    font.name = s->fontName, font.size = s->fontSize, font.bold = s->fontBold, font.italic = s->fontItalic;
+    drawText(cr.get(), font, static_cast<std::uint32_t>(s->fontColor), s->text, b, plain ? 0 : -1, plain ? 0 : -1, !plain,
+             plain ? 0 : 7.2 * kPixelsPerPoint);
+    if (s->lineVisible && !plain && s->lineWeight > 0) {
+      outline(cr.get(), *s, b);
+      setColor(cr.get(), static_cast<std::uint32_t>(s->lineColor));
+      cairo_set_line_width(cr.get(), s->lineWeight * kPixelsPerPoint);
+      cairo_stroke(cr.get());
+    }
+  }
+  return toPicture(surface.get());
+}
+
+// ---- Files ----
+
+namespace {
+
+std::uint32_t le(const unsigned char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+win::Picture loadBmp(const std::vector<unsigned char>& d) {
+  auto bad = [] { fail("The picture file is not a bitmap this program reads."); };
+  if (d.size() < 54) bad();
+  const std::uint32_t offset = le(&d[10], 4);
+  const auto width = static_cast<std::int32_t>(le(&d[18], 4));
+  const auto rawHeight = static_cast<std::int32_t>(le(&d[22], 4));
+  const std::uint32_t bits = le(&d[28], 2), compression = le(&d[30], 4);
+  // BI_RGB, or BI_BITFIELDS with the usual masks for 32 bits.
+  if (width <= 0 || rawHeight == 0 || (bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32))) bad();
+  const int height = std::abs(rawHeight);
+  const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) & ~std::size_t(3);
+  if (offset + stride * static_cast<std::size_t>(height) > d.size()) bad();
+  win::Picture p;
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    // Rows run bottom to top unless the height is negative.
+    const unsigned char* row = &d[offset + stride * static_cast<std::size_t>(rawHeight > 0 ? height - 1 - y : y)];
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* px = row + static_cast<std::size_t>(x) * bits / 8;
+      p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          0xFF000000u | (std::uint32_t(px[2]) << 16) | (std::uint32_t(px[1]) << 8) | px[0];
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+win::Picture loadPicture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail("Unable to get the picture: the file cannot be read.");
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return loadBmp(bytes);
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) fail("Unable to get the picture: not a picture file.");
+  Surface png(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
+  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) fail("Unable to get the picture: the PNG file is damaged.");
+  // Draw it onto an ARGB surface so that every PNG kind reads the same way.
+  Surface argb = newSurface(cairo_image_surface_get_width(png.get()), cairo_image_surface_get_height(png.get()));
+  Context cr(cairo_create(argb.get()), &cairo_destroy);
+  cairo_set_source_surface(cr.get(), png.get(), 0, 0);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr.get());
+  return toPicture(argb.get());
+}
+
+// ---- The members on Range, Shape, Shapes and Worksheet ----
+
+namespace {
+
+void checkPictureKind(int appearance, int format, const char* owner) {
+  if ((appearance != xlScreen && appearance != xlPrinter) || (format != xlPicture && format != xlBitmap))
+    fail(std::string("CopyPicture method of ") + owner + " class failed");
+}
+
+void toClipboard(detail::ApplicationData& app, const win::Picture& picture) {
+  win::input().clearClipboard();
+  win::input().setClipboardPicture(picture);
+  app.clipboard = {};  // the clipboard no longer holds copied cells
+}
+
+}  // namespace
+
+void Range::CopyPicture(int appearance, int format) const {
+  sync();
+  checkPictureKind(appearance, format, "Range");
+  toClipboard(*sheet().book->app, renderRange(*this));
+}
+
+void Shape::CopyPicture(int appearance, int format) const {
+  checkPictureKind(appearance, format, "Shape");
+  toClipboard(*sheet_->book->app, renderShapes({data()}));
+}
+
+void ShapeRange::CopyPicture(int appearance, int format) const {
+  checkPictureKind(appearance, format, "ShapeRange");
+  if (shapes_.empty()) fail("CopyPicture method of ShapeRange class failed");
+  std::vector<std::shared_ptr<detail::ShapeData>> data;
+  for (const auto& s : shapes_) data.push_back(s.data());
+  toClipboard(*shapes_.front().sheetData()->book->app, renderShapes(data));
+}
+
+Shape Shapes::AddPicture(std::string_view fileName, bool linkToFile, bool saveWithDocument, double left, double top, double width,
+                         double height) {
+  if (!linkToFile && !saveWithDocument) fail("The specified value is out of range.");
+  win::Picture picture = loadPicture(win::windowsToHost(fileName));
+  if (width < 0) width = picture.width * kPointsPerPixel;
+  if (height < 0) height = picture.height * kPointsPerPixel;
+  auto s = detail::addShape(sheet(), msoPicture, "Picture", left, top, width, height);
+  s->picture = std::move(picture);
+  s->fillVisible = s->lineVisible = false;
+  return Shape(sheet_, s);
+}
+
+void Worksheet::Paste(const std::optional<excel::Range>& destination) {
+  detail::SheetData& s = sheet();
+  detail::ApplicationData& app = *s.book->app;
+  const excel::Range target = destination ? *destination
+                              : app.activeCell && app.activeCell->sheetData() == d_ && app.activeCell->isAlive() ? *app.activeCell
+                                                                                                                    : Cells(1, 1);
+  auto source = app.clipboard.sheet.lock();
+  if (source && !source->deleted) {
+    const excel::Range from(source, {app.clipboard.area});
+    if (app.clipboard.cut) from.Cut(target);
+    else from.Copy(target);
+    return;
+  }
+  const auto picture = win::input().clipboardPicture();
+  if (!picture) fail("Paste method of Worksheet class failed");
+  const excel::Range cell = target.Cells(1, 1);
+  auto shape = detail::addShape(s, msoPicture, "Picture", cell.Left(), cell.Top(), picture->width * kPointsPerPixel,
+                                picture->height * kPointsPerPixel);
+  shape->picture = *picture;
+  shape->fillVisible = shape->lineVisible = false;
+  Shape(d_, shape).Select();
+}
+
+}  // namespace excel

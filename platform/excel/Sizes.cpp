@@ -1,0 +1,423 @@
+#include "platform/excel/Sizes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/excel/Formatting.h"
+#include "platform/excel/NumberFormat.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/forms/TextMetrics.h"
+#include "platform/vb/Error.h"
+
+namespace excel {
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr double kMaxRowPoints = 409;
+
+forms::FontSpec specOf(const FontFormat& font) {
+  forms::FontSpec spec;
+  spec.name = font.name;
+  spec.size = font.size;
+  spec.bold = font.bold;
+  spec.italic = font.italic;
+  return spec;
+}
+
+double snapToPixels(double points) { return std::round(points / kPointsPerPixel) * kPointsPerPixel; }
+
+// What a cell shows when nothing limits its width.
+std::string fullText(const Cell& c) {
+  const auto& format = c.format ? *c.format : *NumberFormat::general();
+  return displayText(format, c.value, 255);
+}
+
+bool inMerge(const detail::SheetData& sheet, const CellAddress& at) {
+  return std::any_of(sheet.merges.begin(), sheet.merges.end(), [&](const RangeRef& m) {
+    return m.rowCount() * m.columnCount() > 1 && at.row >= m.first.row && at.row <= m.last.row &&
+           at.column >= m.first.column && at.column <= m.last.column;
+  });
+}
+
+FontFormat cellFont(const detail::SheetData& sheet, const CellAddress& at) {
+  return effectiveFormat(sheet.book->formats[detail::formatIndexAt(sheet, at)], sheet.book->styles).font;
+}
+
+}  // namespace
+
+ColumnMetrics columnMetrics(const FontFormat& font) {
+  auto& metrics = forms::TextMetrics::shared();
+  const forms::FontSpec spec = specOf(font);
+  double widest = 0;
+  for (char digit = '0'; digit <= '9'; ++digit) widest = std::max(widest, metrics.width(spec, std::string(1, digit)));
+  ColumnMetrics m;
+  m.digitPixels = std::max(1, static_cast<int>(std::lround(widest * kPixelsPerPoint)));
+  m.paddingPixels = 2 * ((m.digitPixels + 3) / 4) + 1;
+  return m;
+}
+
+int pixelsForCharacters(double characters, const ColumnMetrics& m) {
+  if (characters <= 0) return 0;
+  if (characters < 1) return static_cast<int>(std::lround(characters * (m.digitPixels + m.paddingPixels)));
+  return static_cast<int>(std::lround(characters * m.digitPixels)) + m.paddingPixels;
+}
+
+double charactersForPixels(int pixels, const ColumnMetrics& m) {
+  if (pixels <= 0) return 0;
+  const double exact = pixels >= m.digitPixels + m.paddingPixels
+                           ? static_cast<double>(pixels - m.paddingPixels) / m.digitPixels
+                           : static_cast<double>(pixels) / (m.digitPixels + m.paddingPixels);
+  return std::round(exact * 100) / 100;
+}
+
+double fileColumnWidth(double characters, const ColumnMetrics& m) {
+  const int pixels = pixelsForCharacters(characters, m);
+  return std::trunc(static_cast<double>(pixels) / m.digitPixels * 256) / 256;
+}
+
+double charactersForFileWidth(double width, const ColumnMetrics& m) {
+  if (width <= 0) return 0;
+  const double pixels = (256 * width + std::trunc(128.0 / m.digitPixels)) / 256 * m.digitPixels;
+  return charactersForPixels(static_cast<int>(std::trunc(pixels)), m);
+}
+
+int rowPixels(const FontFormat& font, int lines) {
+  const double line = forms::TextMetrics::shared().line(specOf(font)).height * kPixelsPerPoint;
+  // Every line of wrapped text takes a whole row's height: two lines of Calibri 11 are 30 pt.
+  return std::max(1, lines) * (static_cast<int>(std::ceil(line - 1e-9)) + 2);
+}
+
+double textPixels(const FontFormat& font, std::string_view text) {
+  // Glyph by glyph in whole pixels, as the screen lays text out: a digit of Calibri 11 is 7 px.
+  auto& metrics = forms::TextMetrics::shared();
+  const forms::FontSpec spec = specOf(font);
+  double widest = 0, line = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t next = i + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    const std::string_view glyph = text.substr(i, next - i);
+    if (glyph == "\n" || glyph == "\r") {
+      if (glyph == "\r" && next < text.size() && text[next] == '\n') ++next;
+      widest = std::max(widest, line);
+      line = 0;
+    } else {
+      line += std::round(metrics.width(spec, glyph) * kPixelsPerPoint);
+    }
+    i = next;
+  }
+  return std::max(widest, line);
+}
+
+int wrappedLines(const FontFormat& font, std::string_view text, double width) {
+  int lines = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    // Greedy at spaces; a word wider than the cell breaks between characters.
+    std::string line;
+    int count = 1;
+    std::size_t pos = 0;
+    while (pos < paragraph.size()) {
+      std::size_t next = paragraph.find(' ', pos);
+      if (next == std::string_view::npos) next = paragraph.size();
+      const std::string word(paragraph.substr(pos, next - pos));
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (line.empty() || textPixels(font, joined) <= width) {
+        line = joined;
+      } else {
+        ++count;
+        line = word;
+      }
+      while (textPixels(font, line) > width && line.size() > 1) {
+        std::size_t cut = line.size();
+        while (cut > 1 && textPixels(font, line.substr(0, cut)) > width) {
+          --cut;
+          while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        }
+        line = line.substr(cut);
+        ++count;
+      }
+      pos = next + 1;
+    }
+    lines += count;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+namespace detail {
+
+const FontFormat& normalFont(const SheetData& sheet) { return sheet.book->styles.front().font; }
+
+int columnPixels(const SheetData& sheet, int column) {
+  if (sheet.hiddenColumns.count(column)) return 0;
+  return pixelsForCharacters(sheet.columnWidth(column), columnMetrics(normalFont(sheet)));
+}
+
+double defaultRowPoints(const SheetData& sheet) { return rowPixels(normalFont(sheet)) * kPointsPerPixel; }
+
+double rowPoints(const SheetData& sheet, int row) {
+  if (sheet.hiddenRows.count(row)) return 0;
+  auto it = sheet.rowHeights.find(row);
+  return it == sheet.rowHeights.end() ? defaultRowPoints(sheet) : it->second;
+}
+
+std::string shownText(const SheetData& sheet, const CellAddress& at, int pixels) {
+  const Cell* c = sheet.cells.find(at);
+  if (!c) return {};
+  const ColumnMetrics m = columnMetrics(normalFont(sheet));
+  const int room = std::max(0, pixels - m.paddingPixels);
+  const auto& format = c->format ? *c->format : *NumberFormat::general();
+  // General shortens numbers to the digits that fit; other formats are measured as they are.
+  std::string text = displayText(format, c->value, format.isGeneral() ? room / m.digitPixels : 255);
+  if (!c->value.isNumber() || text.empty() || text.find_first_not_of('#') == std::string::npos) return text;
+  const FontFormat font = cellFont(sheet, at);
+  if (textPixels(font, text) <= room) return text;
+  const double hash = std::max(1.0, textPixels(font, "#"));
+  return std::string(static_cast<std::size_t>(std::max(1.0, std::floor(room / hash))), '#');
+}
+
+void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
+  double widest = 0;
+  bool any = false;
+  sheet.cells.forEach(RangeRef{{firstRow, column}, {lastRow, column}}, [&](const CellAddress& at, const Cell& c) {
+    if (c.value.isEmpty() || inMerge(sheet, at)) return;
+    any = true;
+    widest = std::max(widest, textPixels(cellFont(sheet, at), fullText(c)));
+  });
+  if (!any) return;
+  const ColumnMetrics m = columnMetrics(normalFont(sheet));
+  const int pixels = static_cast<int>(std::ceil(widest - 1e-9)) + m.paddingPixels;
+  sheet.columnWidths[column] = std::min(255.0, charactersForPixels(pixels, m));
+  sheet.hiddenColumns.erase(column);
+  sheet.book->saved = false;
+}
+
+void autoFitRow(SheetData& sheet, int row, int firstColumn, int lastColumn) {
+  const int base = rowPixels(normalFont(sheet));
+  int tallest = base;
+  const ColumnMetrics m = columnMetrics(normalFont(sheet));
+  sheet.cells.forEach(RangeRef{{row, firstColumn}, {row, lastColumn}}, [&](const CellAddress& at, const Cell& c) {
+    if (c.value.isEmpty() || inMerge(sheet, at)) return;
+    const CellFormat f = effectiveFormat(sheet.book->formats[formatIndexAt(sheet, at)], sheet.book->styles);
+    const std::string text = fullText(c);
+    int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
+    tallest = std::max(tallest, rowPixels(f.font, lines));
+  });
+  if (tallest == base) sheet.rowHeights.erase(row);
+  else sheet.rowHeights[row] = tallest * kPointsPerPixel;
+  sheet.hiddenRows.erase(row);
+  sheet.book->saved = false;
+}
+
+}  // namespace detail
+
+// ---- Range members
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + what + " property of the Range class");
+}
+
+// Points above a row: the default for every row, corrected where rows differ.
+double pointsBefore(const detail::SheetData& s, int row) {
+  const double standard = detail::defaultRowPoints(s);
+  double total = standard * (row - 1);
+  for (const auto& [r, h] : s.rowHeights)
+    if (r < row && !s.hiddenRows.count(r)) total += h - standard;
+  for (int r : s.hiddenRows)
+    if (r < row) total -= s.rowHeights.count(r) ? s.rowHeights.at(r) : standard;
+  return total;
+}
+
+double columnPointsBefore(const detail::SheetData& s, int column) {
+  double total = 0;
+  for (int c = 1; c < column; ++c) total += detail::columnPixels(s, c) * kPointsPerPixel;
+  return total;
+}
+
+}  // namespace
+
+vb::Variant Range::RowHeight() const {
+  const auto& s = *sheetData();
+  const RangeRef& a = area();
+  const double standard = detail::defaultRowPoints(s);
+  auto height = [&](int r) {
+    if (s.hiddenRows.count(r)) return 0.0;
+    auto it = s.rowHeights.find(r);
+    return it == s.rowHeights.end() ? standard : it->second;
+  };
+  const double first = height(a.first.row);
+  for (int r = a.first.row + 1; r <= a.last.row; ++r)
+    if (height(r) != first) return vb::Variant::null();
+  return vb::Variant(first);
+}
+
+void Range::setRowHeight(double points) {
+  if (!(points >= 0 && points <= kMaxRowPoints)) fail("RowHeight");
+  auto& s = *sheetData();
+  for (const auto& a : areas())
+    for (int r = a.first.row; r <= a.last.row; ++r) {
+      if (points == 0) {
+        s.hiddenRows.insert(r);
+        continue;
+      }
+      s.rowHeights[r] = snapToPixels(points);
+      s.hiddenRows.erase(r);
+    }
+  s.book->saved = false;
+}
+
+double Range::Height() const {
+  const auto& s = *sheetData();
+  return pointsBefore(s, area().last.row + 1) - pointsBefore(s, area().first.row);
+}
+
+double Range::Width() const {
+  const auto& s = *sheetData();
+  double total = 0;
+  for (int c = area().first.column; c <= area().last.column; ++c) total += detail::columnPixels(s, c) * kPointsPerPixel;
+  return total;
+}
+
+double Range::Left() const { return columnPointsBefore(*sheetData(), area().first.column); }
+double Range::Top() const { return pointsBefore(*sheetData(), area().first.row); }
+
+bool Range::Hidden() const {
+  const auto& s = *sheetData();
+  const RangeRef& a = area();
+  if (a.isWholeRows()) {
+    for (int r = a.first.row; r <= a.last.row; ++r)
+      if (!s.hiddenRows.count(r)) return false;
+    return true;
+  }
+  if (a.isWholeColumns()) {
+    for (int c = a.first.column; c <= a.last.column; ++c)
+      if (detail::columnPixels(s, c) != 0) return false;
+    return true;
+  }
+  vb::raise(vb::err::ApplicationDefined, "Unable to get the Hidden property of the Range class");
+}
+
+void Range::setHidden(bool hidden) {
+  auto& s = *sheetData();
+  for (const auto& a : areas()) {
+    if (a.isWholeRows()) {
+      for (int r = a.first.row; r <= a.last.row; ++r) hidden ? void(s.hiddenRows.insert(r)) : void(s.hiddenRows.erase(r));
+    } else if (a.isWholeColumns()) {
+      for (int c = a.first.column; c <= a.last.column; ++c) {
+        if (hidden) {
+          s.hiddenColumns.insert(c);
+          continue;
+        }
+        s.hiddenColumns.erase(c);
+        // A column hidden by a width of 0 comes back at the standard width.
+        if (auto it = s.columnWidths.find(c); it != s.columnWidths.end() && it->second == 0) s.columnWidths.erase(it);
+      }
+    } else {
+      fail("Hidden");
+    }
+  }
+  s.book->saved = false;
+}
+
+void Range::AutoFit() {
+  if (area().isWholeRows() && !area().isWholeColumns()) AutoFitRows();
+  else AutoFitColumns();
+}
+
+void Range::AutoFitRows() {
+  auto& s = *sheetData();
+  for (const auto& a : areas())
+    for (int r = a.first.row; r <= a.last.row; ++r) detail::autoFitRow(s, r, 1, kMaxColumns);
+}
+
+void Range::AutoFitColumns() {
+  auto& s = *sheetData();
+  for (const auto& a : areas())
+    for (int c = a.first.column; c <= a.last.column; ++c) detail::autoFitColumn(s, c, a.first.row, a.last.row);
+}
+
+}  // namespace excel
+
+namespace excel::detail {
+
+namespace {
+
+// Where an index along the changed axis goes; nullopt when it is deleted or pushed off the sheet.
+std::optional<int> moved(int index, const GridChange& change, int limit) {
+  if (index < change.first) return index;
+  if (change.kind == GridChange::Kind::Insert) {
+    if (index + change.count > limit) return std::nullopt;
+    return index + change.count;
+  }
+  if (index < change.first + change.count) return std::nullopt;
+  return index - change.count;
+}
+
+template <class Map>
+void shiftKeys(Map& map, const GridChange& change, int limit) {
+  Map next;
+  for (auto& entry : map)
+    if (auto to = moved(entry.first, change, limit)) next.emplace(*to, std::move(entry.second));
+  map = std::move(next);
+}
+
+void shiftSet(std::set<int>& set, const GridChange& change, int limit) {
+  std::set<int> next;
+  for (int i : set)
+    if (auto to = moved(i, change, limit)) next.insert(*to);
+  set = std::move(next);
+}
+
+}  // namespace
+
+void shiftFormatting(SheetData& sheet, const GridChange& change) {
+  const bool rows = change.axis == GridChange::Axis::Rows;
+  const int limit = rows ? kMaxRows : kMaxColumns;
+  const int crossLimit = rows ? kMaxColumns : kMaxRows;
+  const int bandLast = change.bandLast == 0 ? crossLimit : change.bandLast;
+  if (change.bandFirst <= 1 && bandLast >= crossLimit) {
+    if (rows) {
+      const int above = change.first - 1;
+      // Inserted rows look like the row above them, as Excel formats them.
+      const auto height = sheet.rowHeights.find(above);
+      const auto format = sheet.rowFormats.find(above);
+      shiftKeys(sheet.rowHeights, change, limit);
+      shiftKeys(sheet.rowFormats, change, limit);
+      shiftSet(sheet.hiddenRows, change, limit);
+      if (change.kind == GridChange::Kind::Insert && above >= 1)
+        for (int r = change.first; r < change.first + change.count && r <= limit; ++r) {
+          if (height != sheet.rowHeights.end()) sheet.rowHeights[r] = height->second;
+          if (format != sheet.rowFormats.end()) sheet.rowFormats[r] = format->second;
+        }
+    } else {
+      shiftKeys(sheet.columnFormats, change, limit);
+      shiftSet(sheet.hiddenColumns, change, limit);
+    }
+  }
+  std::map<std::pair<int, int>, std::vector<FontRun>> runs;
+  for (auto& [at, fonts] : sheet.richText) {
+    const int along = rows ? at.first : at.second, across = rows ? at.second : at.first;
+    if (across < change.bandFirst || across > bandLast) {
+      runs.emplace(at, std::move(fonts));
+      continue;
+    }
+    if (auto to = moved(along, change, limit))
+      runs.emplace(rows ? std::pair{*to, across} : std::pair{across, *to}, std::move(fonts));
+  }
+  sheet.richText = std::move(runs);
+}
+
+}  // namespace excel::detail

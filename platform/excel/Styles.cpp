@@ -1,0 +1,172 @@
+#include "platform/excel/Styles.h"
+
+#include <map>
+
+#include "platform/excel/NumberFormat.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/vb/Error.h"
+
+namespace excel {
+
+namespace {
+
+class StyleTarget : public FormatTarget {
+ public:
+  StyleTarget(detail::WorkbookData* book, std::uint32_t index) : book_(book), index_(index) {}
+
+  std::vector<CellFormat> formats(const Selector&) const override {
+    const StyleRecord& s = book_->styles.at(index_);
+    CellFormat f;
+    f.font = s.font;
+    f.fill = s.fill;
+    f.border = s.border;
+    f.alignment = s.alignment;
+    f.protection = s.protection;
+    return {f};
+  }
+
+  void modify(FormatPart, const Selector& which, const Change& change) override {
+    // Borders of a style are one cell's: only the selectors of outer edges and diagonals apply.
+    const RangeRef one{{1, 1}, {1, 1}};
+    if (!which({1, 1}, one)) return;
+    CellFormat f = formats(which).front();
+    change(f, {1, 1}, one);
+    StyleRecord& s = book_->styles.at(index_);
+    s.font = f.font;
+    s.fill = f.fill;
+    s.border = f.border;
+    s.alignment = f.alignment;
+    s.protection = f.protection;
+    book_->saved = false;
+  }
+
+  const Palette& palette() const override { return book_->palette; }
+
+ private:
+  detail::WorkbookData* book_;
+  std::uint32_t index_;
+};
+
+[[noreturn]] void notFound() { vb::raise(9, "Subscript out of range"); }
+
+}  // namespace
+
+StyleRecord& Style::record() const {
+  if (!book_ || index_ >= book_->styles.size()) vb::raise(424, "Object required");
+  return book_->styles[index_];
+}
+
+std::string Style::Name() const { return record().name; }
+bool Style::BuiltIn() const { return record().builtIn; }
+vb::Variant Style::NumberFormat() const { return vb::Variant(record().numberFormat); }
+void Style::setNumberFormat(std::string_view code) {
+  try {
+    record().numberFormat = excel::NumberFormat::get(code)->code();
+  } catch (const FormatCodeError&) {
+    vb::raise(vb::err::ApplicationDefined, "Unable to set the NumberFormat property of the Style class");
+  }
+}
+
+#define DAYLOOM_STYLE_FLAG(Member, field)                   \
+  bool Style::Member() const { return record().field; }    \
+  void Style::set##Member(bool on) { record().field = on; }
+DAYLOOM_STYLE_FLAG(IncludeNumber, includeNumber)
+DAYLOOM_STYLE_FLAG(IncludeFont, includeFont)
+DAYLOOM_STYLE_FLAG(IncludeAlignment, includeAlignment)
+DAYLOOM_STYLE_FLAG(IncludeBorder, includeBorder)
+DAYLOOM_STYLE_FLAG(IncludePatterns, includePatterns)
+DAYLOOM_STYLE_FLAG(IncludeProtection, includeProtection)
+#undef DAYLOOM_STYLE_FLAG
+
+std::shared_ptr<FormatTarget> Style::formatTarget() const {
+  record();
+  return std::make_shared<StyleTarget>(book_, index_);
+}
+
+Style Styles::Add(std::string_view name) {
+  if (name.empty() || detail::findStyle(*book_, name))
+    vb::raise(vb::err::ApplicationDefined, "Add method of Styles class failed");
+  StyleRecord s = book_->styles.front();
+  s.name = std::string(name);
+  s.builtIn = false;
+  book_->styles.push_back(std::move(s));
+  book_->saved = false;
+  return Style(book_, static_cast<std::uint32_t>(book_->styles.size() - 1));
+}
+
+Style Styles::operator()(std::string_view name) const {
+  auto index = detail::findStyle(*book_, name);
+  if (!index) notFound();
+  return Style(book_, *index);
+}
+
+Style Styles::operator()(long index) const {
+  if (index < 1 || index > Count()) notFound();
+  return Style(book_, static_cast<std::uint32_t>(index - 1));
+}
+
+long Styles::Count() const { return static_cast<long>(book_->styles.size()); }
+
+namespace detail {
+
+std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_view name) {
+  for (std::size_t i = 0; i < book.styles.size(); ++i)
+    if (sameText(book.styles[i].name, name)) return static_cast<std::uint32_t>(i);
+  return std::nullopt;
+}
+
+void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint32_t style) {
+  WorkbookData& book = *sheet.book;
+  const StyleRecord& s = book.styles.at(style);
+  std::map<std::uint32_t, std::uint32_t> done;
+  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, [&](std::uint32_t index) {
+    if (auto it = done.find(index); it != done.end()) return it->second;
+    CellFormat f = book.formats[index];
+    f.style = style;
+    if (s.includeFont) f.ownFont = false;
+    if (s.includePatterns) f.ownFill = false;
+    if (s.includeBorder) f.ownBorder = false;
+    if (s.includeAlignment) f.ownAlignment = false;
+    if (s.includeProtection) f.ownProtection = false;
+    return done[index] = book.formats.intern(f);
+  });
+  if (!s.includeNumber) return;
+  auto format = NumberFormat::get(s.numberFormat);
+  for (const auto& a : areas)
+    sheet.cells.forEach(a, [&](const CellAddress&, Cell& c) { c.format = format->isGeneral() ? nullptr : format; });
+}
+
+std::uint32_t importFormat(const WorkbookData& from, WorkbookData& to, std::uint32_t index) {
+  if (&from == &to) return index;
+  CellFormat f = from.formats[index];
+  const StyleRecord& style = from.styles.at(f.style < from.styles.size() ? f.style : 0);
+  if (auto there = findStyle(to, style.name)) {
+    f.style = *there;
+  } else {
+    to.styles.push_back(style);
+    f.style = static_cast<std::uint32_t>(to.styles.size() - 1);
+  }
+  return to.formats.intern(f);
+}
+
+}  // namespace detail
+
+}  // namespace excel
+
+namespace excel {
+
+excel::Style Range::Style() const {
+  const auto& s = *sheetData();
+  const CellFormat& f = s.book->formats[detail::formatIndexAt(s, area().first)];
+  return excel::Style(s.book, f.style < s.book->styles.size() ? f.style : 0);
+}
+
+void Range::setStyle(std::string_view name) {
+  auto index = detail::findStyle(*sheetData()->book, name);
+  if (!index) vb::raise(vb::err::ApplicationDefined, "Unable to set the Style property of the Range class");
+  detail::applyStyle(*sheetData(), areas(), *index);
+}
+
+void Range::setStyle(const excel::Style& style) { setStyle(style.Name()); }
+
+}  // namespace excel

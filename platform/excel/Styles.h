@@ -1,0 +1,74 @@
+#pragma once
+// A workbook's named cell styles. Applying a style to cells replaces the parts it includes and
+// keeps the cells' own formatting of the others; formatting applied later stays on top. Cells keep
+// a link to their style, so a change to the style shows in them where they have nothing of their own.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/excel/Formatting.h"
+
+namespace excel {
+
+namespace detail {
+struct WorkbookData;
+struct SheetData;
+}
+
+class Style : public FormattingMembers<Style> {
+ public:
+  Style(detail::WorkbookData* book, std::uint32_t index) : book_(book), index_(index) {}
+
+  std::string Name() const;
+  bool BuiltIn() const;
+  vb::Variant NumberFormat() const;
+  void setNumberFormat(std::string_view code);  // raises 1004 for a code that does not parse
+  bool IncludeNumber() const;
+  void setIncludeNumber(bool on);
+  bool IncludeFont() const;
+  void setIncludeFont(bool on);
+  bool IncludeAlignment() const;
+  void setIncludeAlignment(bool on);
+  bool IncludeBorder() const;
+  void setIncludeBorder(bool on);
+  bool IncludePatterns() const;
+  void setIncludePatterns(bool on);
+  bool IncludeProtection() const;
+  void setIncludeProtection(bool on);
+
+  std::shared_ptr<FormatTarget> formatTarget() const;
+  std::uint32_t index() const { return index_; }
+
+ private:
+  StyleRecord& record() const;
+  detail::WorkbookData* book_;
+  std::uint32_t index_;
+};
+
+class Styles {
+ public:
+  explicit Styles(detail::WorkbookData* book) : book_(book) {}
+  // A new style with the formats of "Normal"; raises 1004 for a name in use.
+  Style Add(std::string_view name);
+  Style operator()(std::string_view name) const;  // without regard to case; raises 9
+  Style operator()(const char* name) const { return (*this)(std::string_view(name)); }
+  Style operator()(long index) const;             // 1-based; raises 9
+  long Count() const;
+
+ private:
+  detail::WorkbookData* book_;
+};
+
+namespace detail {
+std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_view name);
+// Gives the cells the style: the parts it includes replace theirs, the number format too.
+void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint32_t style);
+// The index in to of the format that index is in from; the style comes along by name, created in
+// to when missing.
+std::uint32_t importFormat(const WorkbookData& from, WorkbookData& to, std::uint32_t index);
+}  // namespace detail
+
+}  // namespace excel

@@ -1,0 +1,123 @@
+#include "platform/excel/XlsxProtection.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include <openssl/sha.h>
+
+#include "platform/vb/Error.h"
+
+namespace excel::xlsx {
+
+namespace {
+
+std::vector<std::uint8_t> utf16le(std::string_view utf8) {
+  std::vector<std::uint8_t> out;
+  auto put = [&](std::uint32_t unit) {
+    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(unit >> 8));
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    std::uint32_t cp = c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::vector<std::uint8_t> sha512(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> out(SHA512_DIGEST_LENGTH);
+  SHA512(data, size, out.data());
+  return out;
+}
+
+std::string toBase64(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= bytes[i + 2];
+    out += base64Digits[(v >> 18) & 63];
+    out += base64Digits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? base64Digits[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? base64Digits[v & 63] : '=';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> fromBase64(std::string_view text) {
+  std::vector<std::uint8_t> out;
+  std::uint32_t acc = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* p = c ? std::strchr(base64Digits, c) : nullptr;
+    if (!p) break;
+    acc = (acc << 6) | static_cast<std::uint32_t>(p - base64Digits);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>(acc >> bits));
+    }
+  }
+  return out;
+}
+
+PasswordHash hashPassword(std::string_view password, const std::vector<std::uint8_t>& salt, std::uint32_t spinCount) {
+  std::vector<std::uint8_t> input = salt;
+  auto text = utf16le(password);
+  input.insert(input.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> h = sha512(input.data(), input.size());
+  std::array<std::uint8_t, 68> round{};
+  for (std::uint32_t i = 0; i < spinCount; ++i) {
+    std::memcpy(round.data(), h.data(), 64);
+    for (int b = 0; b < 4; ++b) round[64 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
+    h = sha512(round.data(), round.size());
+  }
+  return {"SHA-512", toBase64(h), toBase64(salt), spinCount};
+}
+
+PasswordHash hashPassword(std::string_view password, std::uint32_t spinCount) {
+  std::random_device device;
+  std::vector<std::uint8_t> salt(16);
+  for (auto& b : salt) b = static_cast<std::uint8_t>(device());
+  return hashPassword(password, salt, spinCount);
+}
+
+std::string legacyPasswordHash(std::string_view password) {
+  std::uint16_t hash = 0;
+  for (std::size_t i = password.size(); i-- > 0;) {
+    hash = static_cast<std::uint16_t>(((hash >> 14) & 1) | ((hash << 1) & 0x7FFF));
+    hash ^= static_cast<unsigned char>(password[i]);
+  }
+  hash = static_cast<std::uint16_t>(((hash >> 14) & 1) | ((hash << 1) & 0x7FFF));
+  hash ^= static_cast<std::uint16_t>(password.size());
+  hash ^= 0xCE4B;
+  char out[8];
+  std::snprintf(out, sizeof out, "%04X", static_cast<unsigned>(hash));
+  return out;
+}
+
+bool PasswordHash::matches(std::string_view password) const {
+  if (algorithm.empty()) return legacyPasswordHash(password) == hashValue || (hashValue.empty() && password.empty());
+  if (algorithm != "SHA-512") vb::raise(vb::err::ApplicationDefined, "The password uses the hash algorithm " + algorithm + ", which cannot be checked.");
+  return hashPassword(password, fromBase64(saltValue), spinCount).hashValue == hashValue;
+}
+
+}  // namespace excel::xlsx

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/WorkbookModel.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class FormattingTest : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+};
+
+TEST_F(FormattingTest, FontMembersAndNullOverCellsThatDiffer) {
+  Range a = ws.Range("A1"), both = ws.Range("A1:A2");
+  EXPECT_EQ(a.Font().Name().stringValue(), "Calibri");
+  EXPECT_EQ(a.Font().Size().numberValue(), 11);
+  EXPECT_EQ(a.Font().ColorIndex().numberValue(), xlAutomatic);
+  EXPECT_EQ(a.Font().FontStyle().stringValue(), "Regular");
+
+  a.Font().setBold(true);
+  a.Font().setItalic(true);
+  a.Font().setUnderline(xlUnderlineStyleDouble);
+  a.Font().setStrikethrough(true);
+  a.Font().setName("Arial");
+  EXPECT_EQ(a.Font().FontStyle().stringValue(), "Bold Italic");
+  EXPECT_EQ(a.Font().Underline().numberValue(), xlUnderlineStyleDouble);
+  EXPECT_TRUE(a.Font().Strikethrough().boolValue());
+
+  EXPECT_TRUE(both.Font().Bold().isNull());
+  EXPECT_TRUE(both.Font().Name().isNull());
+  EXPECT_FALSE(both.Font().Size().isNull());  // both still 11
+  both.Font().setSize(14);
+  EXPECT_EQ(both.Font().Size().numberValue(), 14);
+  EXPECT_TRUE(ws.Range("A2").Font().Bold().isNull() == false);
+  EXPECT_FALSE(ws.Range("A2").Font().Bold().boolValue());  // changing the size kept A2 regular
+
+  a.Font().setFontStyle("Regular");
+  EXPECT_FALSE(a.Font().Bold().boolValue());
+  EXPECT_THROW(a.Font().setSize(0), vb::Error);
+  EXPECT_THROW(a.Font().setColorIndex(57), vb::Error);
+  EXPECT_THROW(a.Font().setUnderline(99), vb::Error);
+}
+
+TEST_F(FormattingTest, InteriorPatternAndColour) {
+  Range r = ws.Range("B2:C3");
+  EXPECT_EQ(r.Interior().ColorIndex().numberValue(), xlNone);
+  EXPECT_EQ(r.Interior().Color().numberValue(), 0xFFFFFF);
+  EXPECT_EQ(r.Interior().Pattern().numberValue(), xlNone);
+  r.Interior().setColor(0xD9D9D9);
+  EXPECT_EQ(r.Interior().Pattern().numberValue(), xlSolid);
+  EXPECT_EQ(r.Interior().Color().numberValue(), 0xD9D9D9);
+  EXPECT_EQ(r.Interior().PatternColorIndex().numberValue(), xlAutomatic);
+  ws.Range("C3").Interior().setColorIndex(xlNone);
+  EXPECT_TRUE(r.Interior().Color().isNull());
+  EXPECT_EQ(ws.Range("C3").Interior().Pattern().numberValue(), xlNone);
+}
+
+TEST_F(FormattingTest, BordersFollowTheEdgesOfTheRange) {
+  Range r = ws.Range("B2:C3");
+  r.BorderAround(xlContinuous, xlMedium);
+  EXPECT_EQ(ws.Range("B2").Borders(xlEdgeLeft).LineStyle().numberValue(), xlContinuous);
+  EXPECT_EQ(ws.Range("B2").Borders(xlEdgeLeft).Weight().numberValue(), xlMedium);
+  EXPECT_EQ(ws.Range("C2").Borders(xlEdgeLeft).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(r.Borders(xlEdgeBottom).LineStyle().numberValue(), xlContinuous);
+  EXPECT_EQ(r.Borders(xlInsideVertical).LineStyle().numberValue(), xlNone);
+  EXPECT_TRUE(r.Borders().LineStyle().isNull());  // outer lines set, inner not
+  // A line between two cells belongs to both: the neighbours outside read it too.
+  EXPECT_EQ(ws.Range("A2:A3").Borders(xlEdgeRight).Weight().numberValue(), xlMedium);
+  EXPECT_EQ(ws.Range("B4").Borders(xlEdgeTop).LineStyle().numberValue(), xlContinuous);
+  EXPECT_EQ(ws.Range("A4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
+
+  // The old constant xlBottom names the bottom edge; 0 removes a line like xlNone.
+  r.Borders(xlBottom).setLineStyle(0);
+  EXPECT_EQ(ws.Range("B3:C3").Borders(xlEdgeBottom).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B4:C4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B3").Borders(xlEdgeLeft).LineStyle().numberValue(), xlContinuous);
+
+  r.Borders(xlInsideHorizontal).setWeight(xlThin);
+  EXPECT_EQ(ws.Range("B2").Borders(xlEdgeBottom).LineStyle().numberValue(), xlContinuous);
+  EXPECT_EQ(ws.Range("C3").Borders(xlEdgeTop).LineStyle().numberValue(), xlContinuous);
+
+  r.Borders().setLineStyle(xlContinuous);
+  r.Borders().setColorIndex(3);
+  EXPECT_EQ(r.Borders().ColorIndex().numberValue(), 3);
+  EXPECT_EQ(r.Borders().Color().numberValue(), 255);
+  EXPECT_THROW(r.Borders(4), vb::Error);
+  EXPECT_THROW(r.Borders(xlEdgeTop).setWeight(3), vb::Error);
+}
+
+TEST_F(FormattingTest, AlignmentAndProtection) {
+  Range r = ws.Range("A1:B1");
+  EXPECT_EQ(r.HorizontalAlignment().numberValue(), xlGeneral);
+  EXPECT_EQ(r.VerticalAlignment().numberValue(), xlBottom);
+  EXPECT_EQ(r.Orientation().numberValue(), xlHorizontal);
+  EXPECT_EQ(r.ReadingOrder().numberValue(), xlContext);
+  EXPECT_TRUE(r.Locked().boolValue());
+  r.setHorizontalAlignment(xlLeft);
+  r.setVerticalAlignment(xlTop);
+  ws.Range("A1").setWrapText(true);
+  ws.Range("A1").setOrientation(xlUpward);
+  r.setIndentLevel(2);
+  r.setLocked(false);
+  EXPECT_EQ(r.HorizontalAlignment().numberValue(), xlLeft);
+  EXPECT_EQ(r.VerticalAlignment().numberValue(), xlTop);
+  EXPECT_TRUE(r.WrapText().isNull());
+  EXPECT_EQ(ws.Range("A1").Orientation().numberValue(), 90);
+  EXPECT_EQ(r.IndentLevel().numberValue(), 2);
+  EXPECT_FALSE(r.Locked().boolValue());
+  EXPECT_THROW(r.setHorizontalAlignment(xlTop), vb::Error);
+  EXPECT_THROW(r.setVerticalAlignment(xlLeft), vb::Error);
+  EXPECT_THROW(r.setOrientation(91), vb::Error);
+
+  // Protection stops writes to locked cells only.
+  ws.Protect();
+  ws.Range("B1").setValue(vb::Variant(1));
+  EXPECT_EQ(ws.Range("B1").Value().numberValue(), 1);
+  EXPECT_THROW(ws.Range("C1").setValue(vb::Variant(1)), vb::Error);
+}
+
+TEST_F(FormattingTest, WholeColumnsKeepOneFormatNotMillionsOfCells) {
+  ws.Range("B3").setValue(vb::Variant(1));
+  ws.Columns(2).Font().setBold(true);
+  EXPECT_TRUE(ws.Range("B3").Font().Bold().boolValue());
+  EXPECT_TRUE(ws.Range("B1048576").Font().Bold().boolValue());
+  EXPECT_FALSE(ws.Range("A1").Font().Bold().boolValue());
+  EXPECT_TRUE(ws.Columns(2).Font().Bold().boolValue());
+  EXPECT_LT(ws.data()->cells.size(), 10u);
+  // A cell written later in the column shows the column's format.
+  ws.Range("B9").setValue(vb::Variant("x"));
+  EXPECT_TRUE(ws.Range("B9").Font().Bold().boolValue());
+}
+
+TEST_F(FormattingTest, EqualFormatsShareOneRecord) {
+  const auto before = wb.data().formats.size();
+  for (int row = 1; row <= 50; ++row) ws.Cells(row, 1).Font().setBold(true);
+  ws.Range("C1:C50").Font().setBold(true);
+  EXPECT_EQ(wb.data().formats.size(), before + 1);
+}
+
+TEST_F(FormattingTest, CharactersGiveRunsOfTheirOwnFont) {
+  Range a = ws.Range("A1");
+  a.setValue(vb::Variant("Hello world"));
+  a.Characters(7, 5).Font().setBold(true);
+  a.Characters(7, 1).Font().setColorIndex(3);
+  EXPECT_FALSE(a.Characters(1, 5).Font().Bold().boolValue());
+  EXPECT_TRUE(a.Characters(7, 5).Font().Bold().boolValue());
+  EXPECT_TRUE(a.Characters(1, 11).Font().Bold().isNull());
+  EXPECT_EQ(a.Characters(7, 1).Font().ColorIndex().numberValue(), 3);
+  EXPECT_TRUE(a.Characters(7, 5).Font().ColorIndex().isNull());
+  EXPECT_FALSE(a.Font().Bold().boolValue());  // the cell's own font is untouched
+  // A font set on the whole cell reaches every run.
+  a.Font().setSize(14);
+  EXPECT_EQ(a.Characters(1, 11).Font().Size().numberValue(), 14);
+  EXPECT_TRUE(a.Characters(7, 5).Font().Bold().boolValue());
+  // Undoing the runs leaves no rich text behind.
+  a.Characters().Font().setBold(false);
+  a.Characters().Font().setColorIndex(xlAutomatic);
+  EXPECT_TRUE(ws.data()->richText.empty());
+  EXPECT_THROW(a.Characters(0, 1), vb::Error);
+  // A new value drops the runs of the old text.
+  a.Characters(1, 2).Font().setItalic(true);
+  a.setValue(vb::Variant("Other"));
+  EXPECT_FALSE(a.Characters(1, 2).Font().Italic().boolValue());
+}
+
+}  // namespace

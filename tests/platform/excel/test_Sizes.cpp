@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/Sizes.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class SizesTest : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+
+  void useNormalFont(const char* name, double size) {
+    wb.Styles()("Normal").Font().setName(name);
+    wb.Styles()("Normal").Font().setSize(size);
+  }
+};
+
+TEST_F(SizesTest, ColumnWidthInCharactersAndPoints) {
+  struct Case {
+    const char* font;
+    double size;
+    double characters;
+    double points;
+  };
+  // Both fonts have a 7 px widest digit and 5 px of padding.
+  const Case cases[] = {
+      {"Calibri", 11, 8.43, 48},  {"Calibri", 11, 10, 56.25}, {"Calibri", 11, 20, 108.75},
+      {"Calibri", 11, 0.5, 4.5},  {"Arial", 10, 8.43, 48},    {"Arial", 10, 15, 82.5},
+  };
+  for (const auto& c : cases) {
+    useNormalFont(c.font, c.size);
+    ws.Range("B1").setColumnWidth(c.characters);
+    EXPECT_DOUBLE_EQ(ws.Range("B1").Width(), c.points) << c.font << " " << c.characters;
+  }
+  useNormalFont("Calibri", 11);
+  EXPECT_EQ(ws.Range("A1").Width(), 48);
+  EXPECT_EQ(ws.Range("A1:C1").Width(), 48 + 82.5 + 48);  // B is 15 characters
+  EXPECT_EQ(ws.Range("C1").Left(), 48 + 82.5);
+  const ColumnMetrics calibri = columnMetrics(FontFormat{});
+  EXPECT_EQ(calibri.digitPixels, 7);
+  EXPECT_EQ(charactersForPixels(64, calibri), 8.43);
+  // Files store whole pixels in digit widths, truncated to 1/256.
+  EXPECT_EQ(fileColumnWidth(8.43, calibri), 9.140625);
+  EXPECT_EQ(charactersForFileWidth(9.140625, calibri), 8.43);
+  for (double characters : {1.0, 2.57, 12.0, 30.71, 100.0})  // whole pixels
+    EXPECT_EQ(charactersForFileWidth(fileColumnWidth(characters, calibri), calibri), characters) << characters;
+}
+
+TEST_F(SizesTest, RowHeightsFromTheNormalFont) {
+  EXPECT_EQ(ws.Range("A1").RowHeight().numberValue(), 15);
+  EXPECT_EQ(ws.Range("A3").Top(), 30);
+  useNormalFont("Arial", 10);
+  EXPECT_EQ(ws.Range("A1").RowHeight().numberValue(), 12.75);
+  useNormalFont("Calibri", 11);
+  ws.Rows(2).setRowHeight(30);
+  ws.Range("A4").setRowHeight(15.5);  // snapped to whole pixels
+  EXPECT_EQ(ws.Range("A4").RowHeight().numberValue(), 15.75);
+  EXPECT_TRUE(ws.Range("A1:A2").RowHeight().isNull());
+  EXPECT_EQ(ws.Range("A1:A3").Height(), 60);
+  EXPECT_EQ(ws.Range("A5").Top(), 15 + 30 + 15 + 15.75);
+  EXPECT_THROW(ws.Range("A1").setRowHeight(410), vb::Error);
+}
+
+TEST_F(SizesTest, HiddenRowsAndColumns) {
+  ws.Range("C1").setColumnWidth(0);
+  EXPECT_TRUE(ws.Columns(3).Hidden());
+  EXPECT_EQ(ws.Range("C1").Width(), 0);
+  ws.Columns(3).setHidden(false);
+  EXPECT_EQ(ws.Range("C1").Width(), 48);
+
+  ws.Range("D1").setColumnWidth(12);
+  ws.Columns(4).setHidden(true);
+  EXPECT_EQ(ws.Range("D1").ColumnWidth(), 0);
+  ws.Columns(4).setHidden(false);
+  EXPECT_EQ(ws.Range("D1").ColumnWidth(), 12);  // the width before hiding
+
+  ws.Rows(2).setHidden(true);
+  EXPECT_TRUE(ws.Rows(2).Hidden());
+  EXPECT_EQ(ws.Range("A2").Height(), 0);
+  EXPECT_EQ(ws.Range("A3").Top(), 15);
+  ws.Range("A5").setRowHeight(0);
+  EXPECT_TRUE(ws.Rows(5).Hidden());
+  EXPECT_THROW(ws.Range("A1").Hidden(), vb::Error);
+}
+
+TEST_F(SizesTest, HeightsAndHiddenBandsFollowInsertedAndDeletedRows) {
+  ws.Rows(3).setRowHeight(30);
+  ws.Rows(5).setHidden(true);
+  ws.Columns(3).setHidden(true);
+  ws.Rows(2).Insert();
+  EXPECT_EQ(ws.Range("A4").RowHeight().numberValue(), 30);
+  EXPECT_EQ(ws.Range("A3").RowHeight().numberValue(), 15);
+  EXPECT_TRUE(ws.Rows(6).Hidden());
+  ws.Rows(4).Insert();  // looks like row 3 above it
+  EXPECT_EQ(ws.Range("A4").RowHeight().numberValue(), 15);
+  EXPECT_EQ(ws.Range("A5").RowHeight().numberValue(), 30);
+  ws.Rows(6).Insert();  // looks like row 5 above it, 30 pt
+  EXPECT_EQ(ws.Range("A6").RowHeight().numberValue(), 30);
+  ws.Range("A1:A3").EntireRow().Delete();
+  EXPECT_EQ(ws.Range("A2").RowHeight().numberValue(), 30);
+  EXPECT_TRUE(ws.Rows(5).Hidden());
+  ws.Columns(1).Delete();
+  EXPECT_TRUE(ws.Columns(2).Hidden());
+  EXPECT_FALSE(ws.Columns(3).Hidden());
+}
+
+TEST_F(SizesTest, AutoFitOfWrappedTextCountsLines) {
+  Range cell = ws.Range("B1");
+  cell.setWrapText(true);
+  cell.setValue(vb::Variant("Monday Friday Sunday"));  // one word per line in 8.43 characters
+  ws.Rows(1).AutoFit();
+  EXPECT_EQ(cell.RowHeight().numberValue(), 45);
+  // The same text with its own line breaks and no wrapping needs as many lines.
+  ws.Range("B2").setValue(vb::Variant("Monday\nFriday\nSunday"));
+  ws.Rows(2).AutoFit();
+  EXPECT_EQ(ws.Range("B2").RowHeight().numberValue(), 45);
+  // A wider column takes the words on fewer lines.
+  ws.Range("B1").setColumnWidth(40);
+  ws.Rows(1).AutoFit();
+  EXPECT_EQ(cell.RowHeight().numberValue(), 15);
+  // Merged cells are left out, as Excel leaves them.
+  ws.Range("D3:E3").Merge();
+  ws.Range("D3").setWrapText(true);
+  ws.Range("D3").setValue(vb::Variant("Monday Friday Sunday Monday"));
+  ws.Rows(3).AutoFit();
+  EXPECT_EQ(ws.Range("D3").RowHeight().numberValue(), 15);
+  // A bigger font makes the row taller even on one line.
+  ws.Range("A4").setValue(vb::Variant("x"));
+  ws.Range("A4").Font().setSize(20);
+  ws.Rows(4).AutoFit();
+  EXPECT_EQ(ws.Range("A4").RowHeight().numberValue(), 26.25);
+}
+
+TEST_F(SizesTest, NumbersThatDoNotFitShowHashesUntilTheColumnIsFitted) {
+  Range a = ws.Range("A1");
+  a.setValue(vb::Variant(123456789.0));
+  a.setNumberFormat("#,##0");
+  const std::string shown = a.Text();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.find_first_not_of('#'), std::string::npos) << shown;
+  ws.Columns(1).AutoFit();
+  EXPECT_EQ(a.Text(), "123,456,789");
+  EXPECT_GT(a.ColumnWidth(), 8.43);
+  // Text never turns into hashes; it spills over.
+  ws.Range("B1").setValue(vb::Variant("a long piece of text"));
+  EXPECT_EQ(ws.Range("B1").Text(), "a long piece of text");
+  // A bigger font in the same width no longer fits.
+  ws.Range("C1").setValue(vb::Variant(12345678.0));
+  EXPECT_EQ(ws.Range("C1").Text(), "12345678");
+  ws.Range("C1").Font().setSize(16);
+  EXPECT_EQ(ws.Range("C1").Text().find_first_not_of('#'), std::string::npos);
+}
+
+TEST_F(SizesTest, AutoFitOfColumnsFitsTheWidestText) {
+  ws.Range("A1").setValue(vb::Variant("short"));
+  ws.Range("A2").setValue(vb::Variant("a rather longer text"));
+  const double before = ws.Range("A1").ColumnWidth();
+  ws.Columns(1).AutoFit();
+  const double wide = ws.Range("A1").ColumnWidth();
+  EXPECT_GT(wide, before);
+  const FontFormat calibri;
+  EXPECT_GE(ws.Range("A1").Width() / kPointsPerPixel, textPixels(calibri, "a rather longer text"));
+  ws.Range("A2").ClearContents();
+  ws.Columns(1).AutoFit();
+  EXPECT_LT(ws.Range("A1").ColumnWidth(), wide);
+  // Columns fit the range's own cells; rows fit every cell of the row.
+  ws.Range("A5").setValue(vb::Variant("far longer than anything above it"));
+  const double fitted = ws.Range("A1").ColumnWidth();
+  ws.Range("A1:A3").AutoFitColumns();
+  EXPECT_EQ(ws.Range("A1").ColumnWidth(), fitted);  // A5 lies outside
+  ws.Range("A1:A5").AutoFitColumns();
+  EXPECT_GT(ws.Range("A1").ColumnWidth(), fitted);
+  ws.Range("H1").setValue(vb::Variant("x"));
+  ws.Range("H1").Font().setSize(20);
+  ws.Range("A1:B1").AutoFitRows();
+  EXPECT_EQ(ws.Range("A1").RowHeight().numberValue(), 26.25);
+  // An empty column keeps its width.
+  ws.Range("F1").setColumnWidth(3);
+  ws.Columns(6).AutoFit();
+  EXPECT_EQ(ws.Range("F1").ColumnWidth(), 3);
+}
+
+}  // namespace

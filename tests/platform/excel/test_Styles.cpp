@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/SheetDump.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+using namespace excel;
+
+class StylesTest : public ::testing::Test {
+ protected:
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+
+  // A style as the calendar builders make theirs: text format, own font and alignment, a fill
+  // that applying does not carry.
+  Style blankDates(Workbook& book, const char* name = "Dayloom_BlankDates_1") {
+    Style s = book.Styles().Add(name);
+    s.setNumberFormat("@");
+    s.Font().setName("Arial Narrow");
+    s.Font().setSize(9);
+    s.setHorizontalAlignment(xlLeft);
+    s.setVerticalAlignment(xlTop);
+    s.setWrapText(true);
+    s.Interior().setColor(0xD9D9D9);
+    s.setIncludePatterns(false);
+    s.setIncludeBorder(false);
+    s.setIncludeProtection(false);
+    return s;
+  }
+};
+
+TEST_F(StylesTest, CollectionHasNormalAndFindsByNameWithoutCase) {
+  EXPECT_EQ(wb.Styles().Count(), 1);
+  Style normal = wb.Styles()("normal");
+  EXPECT_EQ(normal.Name(), "Normal");
+  EXPECT_TRUE(normal.BuiltIn());
+  EXPECT_EQ(normal.Font().Name().stringValue(), "Calibri");
+  blankDates(wb);
+  EXPECT_EQ(wb.Styles().Count(), 2);
+  EXPECT_EQ(wb.Styles()(2).Name(), "Dayloom_BlankDates_1");
+  EXPECT_FALSE(wb.Styles()("DAYLOOM_blankdates_1").BuiltIn());
+  EXPECT_THROW(wb.Styles().Add("dayloom_BlankDates_1"), vb::Error);
+  EXPECT_THROW(wb.Styles()("Missing"), vb::Error);
+  EXPECT_THROW(ws.Range("A1").setStyle("Missing"), vb::Error);
+  EXPECT_THROW(wb.Styles()(3), vb::Error);
+}
+
+TEST_F(StylesTest, ApplyingReplacesOnlyWhatTheStyleIncludes) {
+  Range a = ws.Range("A1:B2");
+  a.Font().setBold(true);
+  a.Interior().setColorIndex(6);
+  a.setHorizontalAlignment(xlRight);
+  Style s = blankDates(wb);
+  a.setStyle("Dayloom_BlankDates_1");
+  EXPECT_EQ(a.Style().Name(), "Dayloom_BlankDates_1");
+  EXPECT_EQ(a.NumberFormat().stringValue(), "@");
+  EXPECT_EQ(a.Font().Name().stringValue(), "Arial Narrow");
+  EXPECT_FALSE(a.Font().Bold().boolValue());  // the font is the style's, bold included
+  EXPECT_EQ(a.HorizontalAlignment().numberValue(), xlLeft);
+  EXPECT_TRUE(a.WrapText().boolValue());
+  EXPECT_EQ(a.Interior().ColorIndex().numberValue(), 6);  // patterns not included: the cells keep theirs
+
+  // Formatting applied afterwards stays on top; the rest keeps following the style.
+  ws.Range("A1").Font().setItalic(true);
+  ws.Range("A1").setHorizontalAlignment(xlCenter);
+  s.setVerticalAlignment(xlCenter);
+  s.Font().setSize(12);
+  EXPECT_TRUE(ws.Range("A1").Font().Italic().boolValue());
+  EXPECT_EQ(ws.Range("A1").HorizontalAlignment().numberValue(), xlCenter);
+  EXPECT_EQ(ws.Range("B2").Font().Size().numberValue(), 12);
+  EXPECT_EQ(ws.Range("B2").VerticalAlignment().numberValue(), xlCenter);
+  EXPECT_EQ(ws.Range("A1").Font().Size().numberValue(), 9);  // its own font now
+
+  // Applying again replaces the direct formatting of included parts.
+  ws.Range("A1").setStyle(s);
+  EXPECT_FALSE(ws.Range("A1").Font().Italic().boolValue());
+  EXPECT_EQ(ws.Range("A1").HorizontalAlignment().numberValue(), xlLeft);
+}
+
+TEST_F(StylesTest, NumberFormatOnlyWhenIncluded) {
+  Style s = blankDates(wb, "NoNumber");
+  s.setIncludeNumber(false);
+  ws.Range("C1").setNumberFormat("0.00");
+  ws.Range("C1").setStyle("NoNumber");
+  EXPECT_EQ(ws.Range("C1").NumberFormat().stringValue(), "0.00");
+  EXPECT_THROW(s.setNumberFormat("0\"x"), vb::Error);
+}
+
+TEST_F(StylesTest, StyleTravelsWithCopiedCells) {
+  blankDates(wb);
+  ws.Range("A1").setValue(vb::Variant("entry"));
+  ws.Range("A1").setStyle("Dayloom_BlankDates_1");
+  ws.Range("A1").Font().setBold(true);
+
+  Workbook& target = app.Workbooks().Add();
+  Worksheet there = target.Worksheets()(1);
+  ws.Range("A1").Copy(there.Range("C3"));
+  Range copied = there.Range("C3");
+  EXPECT_EQ(target.Styles().Count(), 2);
+  EXPECT_EQ(copied.Style().Name(), "Dayloom_BlankDates_1");
+  EXPECT_EQ(copied.Font().Name().stringValue(), "Arial Narrow");
+  EXPECT_TRUE(copied.Font().Bold().boolValue());
+  EXPECT_EQ(copied.HorizontalAlignment().numberValue(), xlLeft);
+  EXPECT_EQ(target.Styles()("Dayloom_BlankDates_1").Interior().Color().numberValue(), 0xD9D9D9);
+
+  // A workbook that has the style already keeps its own definition of it.
+  Workbook& third = app.Workbooks().Add();
+  third.Styles().Add("Dayloom_BlankDates_1").setVerticalAlignment(xlCenter);
+  ws.Range("A1").Copy(third.Worksheets()(1).Range("A1"));
+  EXPECT_EQ(third.Styles().Count(), 2);
+  EXPECT_EQ(third.Worksheets()(1).Range("A1").VerticalAlignment().numberValue(), xlCenter);
+  EXPECT_TRUE(third.Worksheets()(1).Range("A1").Font().Bold().boolValue());  // its own font came along
+}
+
+TEST_F(StylesTest, SheetCopiedToANewWorkbookBringsItsStyles) {
+  blankDates(wb);
+  ws.Range("B2").setStyle("Dayloom_BlankDates_1");
+  ws.Copy();
+  Workbook& copy = app.ActiveWorkbook();
+  ASSERT_NE(&copy, &wb);
+  EXPECT_EQ(copy.Worksheets()(1).Range("B2").Style().Name(), "Dayloom_BlankDates_1");
+  EXPECT_EQ(copy.Worksheets()(1).Range("B2").Font().Name().stringValue(), "Arial Narrow");
+}
+
+TEST_F(StylesTest, DumpListsStylesAndFormats) {
+  blankDates(wb, "Mine");
+  ws.Range("A1:C1").setStyle("Mine");
+  ws.Range("B1").Font().setBold(true);
+  ws.Range("A2").setValue(vb::Variant("ab"));
+  ws.Range("A2").Characters(2, 1).Font().setItalic(true);
+  ws.Rows(3).setRowHeight(30);
+  ws.Columns(4).setHidden(true);
+  EXPECT_EQ(dumpSheet(ws),
+            "sheet \"Sheet1\"\n"
+            "A1 = empty | format \"@\"\n"
+            "B1 = empty | format \"@\"\n"
+            "C1 = empty | format \"@\"\n"
+            "A2 = text \"ab\"\n"
+            "cellstyle \"Mine\" NFA--- number \"@\" | font \"Arial Narrow\" 9; fill 1 #D9D9D9 auto; align -4131 -4160 wrap\n"
+            "format A1 style \"Mine\" | font \"Arial Narrow\" 9; align -4131 -4160 wrap\n"
+            "format B1 style \"Mine\" | font \"Arial Narrow\" 9 bold; align -4131 -4160 wrap\n"
+            "format C1 style \"Mine\" | font \"Arial Narrow\" 9; align -4131 -4160 wrap\n"
+            "runs A2 | 0 | 1 font \"Calibri\" 11 italic\n"
+            "height 3 30\n"
+            "hidden column D\n");
+}
+
+}  // namespace
