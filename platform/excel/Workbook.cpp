@@ -18,6 +18,7 @@ Workbook::~Workbook() {
   for (const auto& s : d_->sheets) {
     s->deleted = true;
     s->book = nullptr;
+    s->extras.reset();  // its anchors hold the sheet: without this the two never free each other
   }
 }
 

@@ -181,6 +181,7 @@ void Worksheet::Delete() {
   book.sheets.erase(book.sheets.begin() + index - 1);
   book.forgetSheet(s);
   s.deleted = true;
+  s.extras.reset();  // its anchors hold the sheet: without this the two never free each other
   if (book.activeSheet.lock().get() == &s || book.activeSheet.expired())
     book.activeSheet = book.sheets[static_cast<std::size_t>(std::min<int>(index, static_cast<int>(book.sheets.size())) - 1)];
   book.calc.invalidate();
