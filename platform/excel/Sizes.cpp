@@ -93,64 +93,86 @@ int rowPixels(const FontFormat& font, int lines) {
   return std::max(1, lines) * (static_cast<int>(std::ceil(line - 1e-9)) + 2);
 }
 
-double textPixels(const FontFormat& font, std::string_view text) {
-  // Glyph by glyph in whole pixels, as the screen lays text out: a digit of Calibri 11 is 7 px.
+namespace {
+
+// Each character of a text with its width in whole pixels, as the screen lays text out (a digit
+// of Calibri 11 is 7 px).
+struct Glyph {
+  std::string_view text;
+  double pixels;
+};
+
+std::vector<Glyph> glyphsOf(const FontFormat& font, std::string_view text) {
   auto& metrics = forms::TextMetrics::shared();
   const forms::FontSpec spec = specOf(font);
-  double widest = 0, line = 0;
+  std::vector<Glyph> out;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t next = i + 1;
     while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
     const std::string_view glyph = text.substr(i, next - i);
-    if (glyph == "\n" || glyph == "\r") {
-      if (glyph == "\r" && next < text.size() && text[next] == '\n') ++next;
+    const bool lineBreak = glyph == "\n" || glyph == "\r";
+    out.push_back({glyph, lineBreak ? 0 : std::round(metrics.width(spec, glyph) * kPixelsPerPoint)});
+    i = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+double textPixels(const FontFormat& font, std::string_view text) {
+  double widest = 0, line = 0;
+  for (const auto& g : glyphsOf(font, text)) {
+    if (g.text == "\n" || g.text == "\r") {
       widest = std::max(widest, line);
       line = 0;
     } else {
-      line += std::round(metrics.width(spec, glyph) * kPixelsPerPoint);
+      line += g.pixels;
     }
-    i = next;
   }
   return std::max(widest, line);
 }
 
 int wrappedLines(const FontFormat& font, std::string_view text, double width) {
-  int lines = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-    // Greedy at spaces; a word wider than the cell breaks between characters.
-    std::string line;
-    int count = 1;
-    std::size_t pos = 0;
-    while (pos < paragraph.size()) {
-      std::size_t next = paragraph.find(' ', pos);
-      if (next == std::string_view::npos) next = paragraph.size();
-      const std::string word(paragraph.substr(pos, next - pos));
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (line.empty() || textPixels(font, joined) <= width) {
-        line = joined;
-      } else {
-        ++count;
-        line = word;
-      }
-      while (textPixels(font, line) > width && line.size() > 1) {
-        std::size_t cut = line.size();
-        while (cut > 1 && textPixels(font, line.substr(0, cut)) > width) {
-          --cut;
-          while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        }
-        line = line.substr(cut);
-        ++count;
-      }
-      pos = next + 1;
+  // Greedy at spaces; a word wider than the cell breaks between characters.
+  int lines = 1;
+  double line = 0, word = 0, space = 0;
+  bool lineHasWord = false;
+  auto endWord = [&] {
+    if (word == 0) return;
+    if (lineHasWord && line + space + word > width) {
+      ++lines;
+      line = 0;
+      lineHasWord = false;
     }
-    lines += count;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+    line += (lineHasWord ? space : 0) + word;
+    lineHasWord = true;
+    word = 0;
+  };
+  const std::vector<Glyph> glyphs = glyphsOf(font, text);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const Glyph& g = glyphs[i];
+    if (g.text == "\r" && i + 1 < glyphs.size() && glyphs[i + 1].text == "\n") continue;
+    if (g.text == "\n" || g.text == "\r") {
+      endWord();
+      ++lines;
+      line = 0;
+      lineHasWord = false;
+    } else if (g.text == " ") {
+      endWord();
+      space = g.pixels;
+    } else {
+      if (word > 0 && word + g.pixels > width) {
+        // A word wider than a line starts a line of its own and breaks at the edge.
+        if (lineHasWord) ++lines;
+        ++lines;
+        line = 0;
+        lineHasWord = false;
+        word = 0;
+      }
+      word += g.pixels;
+    }
   }
+  endWord();
   return lines;
 }
 
@@ -165,10 +187,24 @@ int columnPixels(const SheetData& sheet, int column) {
 
 double defaultRowPoints(const SheetData& sheet) { return rowPixels(normalFont(sheet)) * kPointsPerPixel; }
 
+int contentRowPixels(const SheetData& sheet, int row) {
+  int tallest = rowPixels(normalFont(sheet));
+  const ColumnMetrics m = columnMetrics(normalFont(sheet));
+  sheet.cells.forEach(RangeRef{{row, 1}, {row, kMaxColumns}}, [&](const CellAddress& at, const Cell& c) {
+    if (c.value.isEmpty() || inMerge(sheet, at)) return;
+    const CellFormat f = effectiveFormat(sheet.book->formats[formatIndexAt(sheet, at)], sheet.book->styles);
+    const std::string text = fullText(c);
+    int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
+    tallest = std::max(tallest, rowPixels(f.font, lines));
+  });
+  return tallest;
+}
+
 double rowPoints(const SheetData& sheet, int row) {
   if (sheet.hiddenRows.count(row)) return 0;
   auto it = sheet.rowHeights.find(row);
-  return it == sheet.rowHeights.end() ? defaultRowPoints(sheet) : it->second;
+  return it == sheet.rowHeights.end() ? contentRowPixels(sheet, row) * kPointsPerPixel : it->second;
 }
 
 std::string shownText(const SheetData& sheet, const CellAddress& at, int pixels) {
@@ -202,20 +238,9 @@ void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
   sheet.book->saved = false;
 }
 
-void autoFitRow(SheetData& sheet, int row, int firstColumn, int lastColumn) {
-  const int base = rowPixels(normalFont(sheet));
-  int tallest = base;
-  const ColumnMetrics m = columnMetrics(normalFont(sheet));
-  sheet.cells.forEach(RangeRef{{row, firstColumn}, {row, lastColumn}}, [&](const CellAddress& at, const Cell& c) {
-    if (c.value.isEmpty() || inMerge(sheet, at)) return;
-    const CellFormat f = effectiveFormat(sheet.book->formats[formatIndexAt(sheet, at)], sheet.book->styles);
-    const std::string text = fullText(c);
-    int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
-    tallest = std::max(tallest, rowPixels(f.font, lines));
-  });
-  if (tallest == base) sheet.rowHeights.erase(row);
-  else sheet.rowHeights[row] = tallest * kPointsPerPixel;
+void autoFitRow(SheetData& sheet, int row) {
+  // Without a height of its own the row follows its cells from now on.
+  sheet.rowHeights.erase(row);
   sheet.hiddenRows.erase(row);
   sheet.book->saved = false;
 }
@@ -232,12 +257,14 @@ namespace {
 
 // Points above a row: the default for every row, corrected where rows differ.
 double pointsBefore(const detail::SheetData& s, int row) {
+  if (row <= 1) return 0;
+  // Every row at the standard height, corrected for the rows that differ from it.
+  std::set<int> special(s.hiddenRows.begin(), s.hiddenRows.lower_bound(row));
+  for (auto it = s.rowHeights.begin(); it != s.rowHeights.end() && it->first < row; ++it) special.insert(it->first);
+  s.cells.forEach(RangeRef{{1, 1}, {row - 1, kMaxColumns}}, [&](const CellAddress& at, const Cell&) { special.insert(at.row); });
   const double standard = detail::defaultRowPoints(s);
   double total = standard * (row - 1);
-  for (const auto& [r, h] : s.rowHeights)
-    if (r < row && !s.hiddenRows.count(r)) total += h - standard;
-  for (int r : s.hiddenRows)
-    if (r < row) total -= s.rowHeights.count(r) ? s.rowHeights.at(r) : standard;
+  for (int r : special) total += detail::rowPoints(s, r) - standard;
   return total;
 }
 
@@ -253,10 +280,13 @@ vb::Variant Range::RowHeight() const {
   const auto& s = *sheetData();
   const RangeRef& a = area();
   const double standard = detail::defaultRowPoints(s);
+  std::set<int> withCells;
+  s.cells.forEach(RangeRef{{a.first.row, 1}, {a.last.row, kMaxColumns}},
+                  [&](const CellAddress& at, const Cell&) { withCells.insert(at.row); });
   auto height = [&](int r) {
     if (s.hiddenRows.count(r)) return 0.0;
-    auto it = s.rowHeights.find(r);
-    return it == s.rowHeights.end() ? standard : it->second;
+    if (auto it = s.rowHeights.find(r); it != s.rowHeights.end()) return it->second;
+    return withCells.count(r) ? detail::rowPoints(s, r) : standard;
   };
   const double first = height(a.first.row);
   for (int r = a.first.row + 1; r <= a.last.row; ++r)
@@ -340,7 +370,7 @@ void Range::AutoFit() {
 void Range::AutoFitRows() {
   auto& s = *sheetData();
   for (const auto& a : areas())
-    for (int r = a.first.row; r <= a.last.row; ++r) detail::autoFitRow(s, r, 1, kMaxColumns);
+    for (int r = a.first.row; r <= a.last.row; ++r) detail::autoFitRow(s, r);
 }
 
 void Range::AutoFitColumns() {

@@ -45,12 +45,15 @@ int wrappedLines(const FontFormat& font, std::string_view text, double width);
 namespace detail {
 const FontFormat& normalFont(const SheetData& sheet);
 int columnPixels(const SheetData& sheet, int column);  // 0 when hidden
-double rowPoints(const SheetData& sheet, int row);     // 0 when hidden
+// A row's height: its own when it has one (set, or read from a file), else what its cells need
+// (Excel keeps such rows fitted as their contents change); 0 when hidden.
+double rowPoints(const SheetData& sheet, int row);
+int contentRowPixels(const SheetData& sheet, int row);
 double defaultRowPoints(const SheetData& sheet);
 // The text a number or date cell shows in its real width: '#' across when it does not fit.
 std::string shownText(const SheetData& sheet, const CellAddress& at, int pixels);
 void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow);
-void autoFitRow(SheetData& sheet, int row, int firstColumn, int lastColumn);
+void autoFitRow(SheetData& sheet, int row);  // drops the row's own height
 // Row and column formats, heights, hidden bands and rich text follow inserted and deleted rows and
 // columns; inserted rows take the height and format of the row above.
 void shiftFormatting(SheetData& sheet, const GridChange& change);

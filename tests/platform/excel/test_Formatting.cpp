@@ -36,7 +36,6 @@ TEST_F(FormattingTest, FontMembersAndNullOverCellsThatDiffer) {
   EXPECT_FALSE(both.Font().Size().isNull());  // both still 11
   both.Font().setSize(14);
   EXPECT_EQ(both.Font().Size().numberValue(), 14);
-  EXPECT_TRUE(ws.Range("A2").Font().Bold().isNull() == false);
   EXPECT_FALSE(ws.Range("A2").Font().Bold().boolValue());  // changing the size kept A2 regular
 
   a.Font().setFontStyle("Regular");

@@ -111,10 +111,38 @@ TEST_F(SizesTest, HeightsAndHiddenBandsFollowInsertedAndDeletedRows) {
   EXPECT_FALSE(ws.Columns(3).Hidden());
 }
 
+TEST(WrappedLines, BreakAtSpacesAndInsideWordsTooLongForALine) {
+  const FontFormat calibri;  // digits are 7 px
+  struct Case {
+    const char* text;
+    double width;
+    int lines;
+  };
+  const Case cases[] = {
+      {"", 50, 1},
+      {"1234567", 49, 1},           // exactly fits
+      {"1234567", 48, 2},           // one digit too many: broken inside
+      {"11 22 33", 200, 1},
+      {"11 22 33", 14, 3},          // a word per line
+      {"1111 2222", 30, 2},
+      {"12345678901234", 28, 4},    // 4 digits a line
+      {"1 12345678901234", 28, 5},  // the long word starts a line of its own
+      {"11\n22", 200, 2},
+      {"11\r\n22\n\n", 200, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrappedLines(calibri, c.text, c.width), c.lines) << c.text << " in " << c.width;
+}
+
 TEST_F(SizesTest, AutoFitOfWrappedTextCountsLines) {
   Range cell = ws.Range("B1");
   cell.setWrapText(true);
   cell.setValue(vb::Variant("Monday Friday Sunday"));  // one word per line in 8.43 characters
+  // A row without a height of its own follows its cells, as Excel keeps it fitted.
+  EXPECT_EQ(cell.RowHeight().numberValue(), 45);
+  EXPECT_EQ(ws.Range("A2").Top(), 45);
+  // A height set by hand stays until the row is fitted again.
+  ws.Rows(1).setRowHeight(15);
+  EXPECT_EQ(cell.RowHeight().numberValue(), 15);
   ws.Rows(1).AutoFit();
   EXPECT_EQ(cell.RowHeight().numberValue(), 45);
   // The same text with its own line breaks and no wrapping needs as many lines.
