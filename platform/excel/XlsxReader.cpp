@@ -10,60 +10,28 @@
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/XlsxFileFormat.h"
+#include "platform/excel/XlsxDrawing.h"
 #include "platform/excel/XlsxPackage.h"
+#include "platform/excel/XlsxParts.h"
+#include "platform/excel/XlsxPrefixes.h"
+#include "platform/excel/XlsxSheetExtras.h"
 #include "platform/excel/XlsxStyles.h"
+#include "platform/excel/XlsxTheme.h"
 #include "platform/excel/XlsxXml.h"
 
 namespace excel::xlsx {
 
 namespace {
 
-using Relations = std::unordered_map<std::string, std::pair<std::string, std::string>>;  // id -> (type, part)
 
 pugi::xml_document parse(const PackageReader& package, const std::string& part) {
   std::string bytes = package.read(part);
   pugi::xml_document doc;
   auto result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result) package.fail("the part " + part + " is not well-formed XML (" + result.description() + ")");
+  dropOwnPrefix(doc);
   return doc;
 }
-
-// A part named relative to the folder of the part that names it, as package names are.
-std::string resolve(const std::string& base, std::string_view target) {
-  if (target.starts_with('/')) return std::string(target.substr(1));
-  std::string folder = base.substr(0, base.find_last_of('/') + 1);
-  std::vector<std::string> parts;
-  std::string joined = folder + std::string(target);
-  std::size_t start = 0;
-  while (start <= joined.size()) {
-    std::size_t slash = joined.find('/', start);
-    std::string piece = joined.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (piece == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!piece.empty() && piece != ".") {
-      parts.push_back(piece);
-    }
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
-}
-
-Relations readRelations(const PackageReader& package, const std::string& part) {
-  Relations out;
-  std::string relsPart = part.substr(0, part.find_last_of('/') + 1) + "_rels/" + part.substr(part.find_last_of('/') + 1) + ".rels";
-  if (!package.has(relsPart)) return out;
-  auto doc = parse(package, relsPart);
-  for (auto r : doc.child("Relationships").children("Relationship")) {
-    if (std::string_view(r.attribute("TargetMode").value()) == "External") continue;
-    out[r.attribute("Id").value()] = {r.attribute("Type").value(), resolve(part, r.attribute("Target").value())};
-  }
-  return out;
-}
-
-bool endsWith(std::string_view s, std::string_view tail) { return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail; }
 
 std::string partOfType(const Relations& rels, std::string_view typeTail) {
   for (const auto& [id, rel] : rels)
@@ -196,6 +164,7 @@ class SheetReader {
     }
     auto f = c.child("f");
     std::unique_ptr<FormulaCell> formula = f ? readFormula(f, at) : nullptr;
+    if (formula && v.text().empty()) uncached_ = true;
     const ReadXf* style = c.attribute("s") ? xf(c.attribute("s").as_uint()) : nullptr;
     if (value.isEmpty() && !formula && (!style || (!style->formatIndex && !style->numberFormat))) return;
     Cell& cell = sheet_.cells.at(at);
@@ -237,6 +206,10 @@ class SheetReader {
   const std::vector<SharedString>& strings_;
   std::unordered_map<int, std::string> sharedFormulas_;
   int lastRow_ = 0;
+
+ public:
+  // Some writers leave formulas without a cached value for the reading application to calculate.
+  bool uncached_ = false;
 };
 
 }  // namespace
@@ -250,7 +223,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     if (type.starts_with("application/vnd.ms-excel.sheet.binary")) package.fail("it is an Excel binary workbook (.xlsb), which cannot be opened");
     if (int f = fileFormatForContentType(type)) {
       fileFormat = f;
-      mainPart = resolve("", o.attribute("PartName").value());
+      mainPart = resolvePart("", o.attribute("PartName").value());
     }
   }
   if (!fileFormat) package.fail("it holds no workbook part");
@@ -260,13 +233,20 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
   auto root = workbook.child("workbook");
   if (!root) package.fail("the workbook part has no workbook");
 
+  std::vector<std::uint32_t> themeColors;
+  if (std::string theme = partOfType(workbookRels, "/theme"); !theme.empty() && package.has(theme))
+    themeColors = readThemeColors(parse(package, theme));
   std::vector<ReadXf> xfs;
-  if (std::string stylesPart = partOfType(workbookRels, "/styles"); !stylesPart.empty() && package.has(stylesPart))
-    xfs = readStyles(parse(package, stylesPart), book);
+  if (std::string stylesPart = partOfType(workbookRels, "/styles"); !stylesPart.empty() && package.has(stylesPart)) {
+    auto doc = parse(package, stylesPart);
+    resolveThemeColors(doc, themeColors);
+    xfs = readStyles(doc, book);
+  }
 
   std::vector<SharedString> strings;
   if (std::string sst = partOfType(workbookRels, "/sharedStrings"); !sst.empty() && package.has(sst)) {
     auto doc = parse(package, sst);
+    resolveThemeColors(doc, themeColors);
     for (auto si : doc.child("sst").children("si")) {
       SharedString s;
       s.text = stringItem(si, &s.runs);
@@ -275,6 +255,8 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     }
   }
 
+  std::vector<ReadSelection> selections;  // by sheet read
+  bool uncached = false;
   for (auto s : root.child("sheets").children("sheet")) {
     auto rel = workbookRels.find(s.attribute("r:id").value());
     if (rel == workbookRels.end()) package.fail(std::string("the sheet '") + s.attribute("name").value() + "' has no part");
@@ -285,13 +267,26 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     sheet->visible = state == "hidden" ? 0 : state == "veryHidden" ? 2 : -1;
     // Chart sheets and dialog sheets are not modelled; they are left out.
     if (!endsWith(rel->second.first, "/worksheet")) continue;
-    SheetReader(package, *sheet, xfs, strings).read(parse(package, rel->second.second));
+    const std::string& part = rel->second.second;
+    auto doc = parse(package, part);
+    SheetReader sheetReader(package, *sheet, xfs, strings);
+    sheetReader.read(doc);
+    uncached = uncached || sheetReader.uncached_;
+    Relations sheetRels = readRelations(package, part);
+    selections.push_back(readSheetExtras(doc.child("worksheet"), sheet, sheetRels));
+    readSheetDrawings(package, doc.child("worksheet"), sheet, sheetRels);
     book.sheets.push_back(std::move(sheet));
   }
   if (book.sheets.empty()) package.fail("it holds no worksheet");
 
   std::size_t activeTab = root.child("bookViews").child("workbookView").attribute("activeTab").as_uint();
-  book.activeSheet = book.sheets[activeTab < book.sheets.size() ? activeTab : 0];
+  if (activeTab >= book.sheets.size()) activeTab = 0;
+  book.activeSheet = book.sheets[activeTab];
+  // The application has one selection: the opened workbook's active sheet's.
+  if (book.app) {
+    book.app->selection = selections[activeTab].selection;
+    book.app->activeCell = selections[activeTab].activeCell;
+  }
 
   std::vector<std::string> sheetNames;
   for (auto s : root.child("sheets").children("sheet")) sheetNames.emplace_back(s.attribute("name").value());
@@ -324,6 +319,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     book.keptParts["xl/vbaProject.bin"] = package.read(vba);
   book.fileFormat = fileFormat;
   book.calc.invalidate();
+  if (uncached) book.calc.calculateAll();
   return fileFormat;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/excel/XlsxStyles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -413,7 +414,9 @@ std::vector<ReadXf> readStyles(const pugi::xml_document& doc, detail::WorkbookDa
   };
 
   if (auto colors = root.child("colors").child("indexedColors")) {
-    int i = 0;
+    // Some writers list only the 56 palette entries, without the eight fixed ones before them.
+    auto entries = colors.children("rgbColor");
+    int i = std::distance(entries.begin(), entries.end()) == Palette::kSize ? 8 : 0;
     for (auto c : colors.children("rgbColor")) {
       if (i >= 8 && i < 8 + Palette::kSize)
         book.palette.setColor(i - 8 + 1, fromArgb(static_cast<std::uint32_t>(std::strtoul(c.attribute("rgb").value(), nullptr, 16))));

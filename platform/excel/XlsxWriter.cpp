@@ -6,7 +6,10 @@
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/XlsxFileFormat.h"
+#include "platform/excel/XlsxDrawing.h"
 #include "platform/excel/XlsxPackage.h"
+#include "platform/excel/XlsxParts.h"
+#include "platform/excel/XlsxSheetExtras.h"
 #include "platform/excel/XlsxStyles.h"
 #include "platform/excel/XlsxXml.h"
 
@@ -104,12 +107,13 @@ struct RowOut {
 };
 
 std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& sheet, bool selected, StylesWriter& styles,
-                     SharedStrings& strings) {
+                     SharedStrings& strings, int sheetNumber, xlsx::RelationsOut& rels, ExtraParts& extraParts) {
   std::string out(xmlHead);
   out += "<worksheet xmlns=\"" + std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) + "\">";
+  out += sheetPropertiesXml(sheet);
   auto used = sheet.cells.usedArea();
   out += "<dimension ref=\"" + (used ? used->address(false, false) : std::string("A1")) + "\"/>";
-  out += std::string("<sheetViews><sheetView") + (selected ? " tabSelected=\"1\"" : "") + " workbookViewId=\"0\"/></sheetViews>";
+  out += sheetViewXml(sheet, selected);
   out += "<sheetFormatPr";
   if (sheet.standardWidth != 8.43) out += " defaultColWidth=\"" + numberText(fileWidth(sheet.standardWidth)) + "\"";
   out += " defaultRowHeight=\"15\"/>";
@@ -177,12 +181,16 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
   out += "</sheetData>";
   if (sheet.protectContents)
     out += "<sheetProtection" + protectionAttributes(sheet.password, sheet.passwordHash, "") + " sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+  out += autoFilterXml(sheet);
   if (!sheet.merges.empty()) {
     out += "<mergeCells count=\"" + std::to_string(sheet.merges.size()) + "\">";
     for (const auto& m : sheet.merges) out += "<mergeCell ref=\"" + m.address(false, false) + "\"/>";
     out += "</mergeCells>";
   }
-  out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+  out += validationsXml(sheet);
+  out += hyperlinksXml(sheet, rels);
+  out += pageSetupXml(sheet);
+  out += writeSheetDrawings(sheet, sheetNumber, rels, extraParts);
   (void)book;
   return out + "</worksheet>";
 }
@@ -202,12 +210,18 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
   StylesWriter styles(book);
   SharedStrings strings;
   std::vector<std::pair<std::string, std::string>> sheets;
+  std::vector<std::pair<std::string, std::string>> sheetRels;
+  ExtraParts extraParts;
   auto active = book.activeSheet.lock();
   int activeTab = 0;
   for (std::size_t i = 0; i < book.sheets.size(); ++i) {
     const auto& s = book.sheets[i];
     if (s == active) activeTab = static_cast<int>(i);
-    sheets.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheetXml(book, *s, s == active, styles, strings));
+    RelationsOut rels;
+    std::string n = std::to_string(i + 1);
+    sheets.emplace_back("xl/worksheets/sheet" + n + ".xml",
+                        sheetXml(book, *s, s == active, styles, strings, static_cast<int>(i + 1), rels, extraParts));
+    if (!rels.empty()) sheetRels.emplace_back("xl/worksheets/_rels/sheet" + n + ".xml.rels", rels.xml());
   }
 
   std::string workbook(xmlHead);
@@ -260,12 +274,14 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
   if (writeVba) types += "<Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/>";
+  for (const auto& [extension, type] : extraParts.defaults) types += "<Default" + attribute("Extension", extension) + attribute("ContentType", type) + "/>";
   types += "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + contentType + "\"/>";
   for (const auto& [name, xml] : sheets)
     types += "<Override PartName=\"/" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
   types += "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
   if (!strings.empty())
     types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+  for (const auto& [part, type] : extraParts.overrides) types += "<Override" + attribute("PartName", part) + attribute("ContentType", type) + "/>";
   types += "</Types>";
 
   std::string rootRels(xmlHead);
@@ -278,6 +294,8 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
   parts.emplace_back("xl/workbook.xml", std::move(workbook));
   parts.emplace_back("xl/_rels/workbook.xml.rels", std::move(workbookRels));
   for (auto& s : sheets) parts.push_back(std::move(s));
+  for (auto& r : sheetRels) parts.push_back(std::move(r));
+  for (auto& p : extraParts.parts) parts.push_back(std::move(p));
   parts.emplace_back("xl/styles.xml", styles.xml());
   if (!strings.empty()) parts.emplace_back("xl/sharedStrings.xml", strings.xml());
   if (writeVba) parts.emplace_back(std::string(vbaPart), vba->second);

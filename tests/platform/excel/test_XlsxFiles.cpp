@@ -6,9 +6,16 @@
 #include <unistd.h>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/Comments.h"
+#include "platform/excel/ExtrasModel.h"
+#include "platform/excel/Picture.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Window.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/excel/XlsxFileFormat.h"
+#include "platform/excel/XlsxMedia.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxProtection.h"
 #include "platform/excel/XlsxReader.h"
@@ -52,8 +59,85 @@ int errorOf(const std::function<void()>& f, std::string* description = nullptr) 
   return 0;
 }
 
+// A picture with distinct, partly transparent pixels, so that a lost channel or a flipped row shows.
+win::Picture testPicture(int width, int height, bool opaque) {
+  win::Picture p{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p.pixels.push_back((opaque || x % 2 ? 0xFF000000u : 0x80000000u) | static_cast<std::uint32_t>(x * 40) << 16 |
+                         static_cast<std::uint32_t>(y * 50) << 8 | 0x33u);
+  return p;
+}
+
+// A bottom-up 24-bit BMP of an opaque picture.
+std::string bmpBytes(const win::Picture& p) {
+  const int rowBytes = (p.width * 3 + 3) / 4 * 4;
+  std::string out(54, '\0');
+  auto put = [&](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  out[0] = 'B', out[1] = 'M';
+  put(2, static_cast<std::uint32_t>(54 + rowBytes * p.height), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(p.width), 4);
+  put(22, static_cast<std::uint32_t>(p.height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = p.height - 1; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < p.width; ++x) {
+      std::uint32_t px = p.pixels[static_cast<std::size_t>(y * p.width + x)];
+      row += static_cast<char>(px & 0xFF), row += static_cast<char>((px >> 8) & 0xFF), row += static_cast<char>((px >> 16) & 0xFF);
+    }
+    row.resize(static_cast<std::size_t>(rowBytes), '\0');
+    out += row;
+  }
+  return out;
+}
+
+// The drawing layer and cell extras of a sheet: pictures from PNG and BMP files, shapes, comments,
+// validations, links, a filter, page setup and a background. Picture files go to folder.
+void addSheetExtras(Worksheet plan, const fs::path& folder) {
+  std::ofstream(folder / "pic.png", std::ios::binary) << xlsx::encodePng(testPicture(5, 3, false));
+  std::ofstream(folder / "pic.bmp", std::ios::binary) << bmpBytes(testPicture(4, 2, true));
+  plan.Shapes().AddPicture(win::hostToWindows(folder / "pic.png"), false, true, 100, 50);
+  plan.Shapes().AddPicture(win::hostToWindows(folder / "pic.bmp"), false, true, 10.5, 200.25, 30, 20);
+  Shape box = plan.Shapes().AddTextbox(msoTextOrientationHorizontal, 300, 20, 120, 40);
+  box.TextFrame().Characters().setText("Two\nlines <&>");
+  box.TextFrame().Characters().Font().setBold(true);
+  Shape oval = plan.Shapes().AddShape(msoShapeOval, 40, 400, 80, 30);
+  oval.Fill().ForeColor().setRGB(0x3366CC);
+  oval.Line().setVisible(msoFalse);
+  oval.setVisible(false);
+  plan.Range("B2").AddComment("Holiday\nsecond line");
+  plan.Range("C4").AddComment("shown \"always\"").setVisible(true);
+  detail::extrasOf(*plan.data()).comments.back()->author = "Ann & Bo";
+  plan.SetBackgroundPicture(win::hostToWindows(folder / "pic.png"));
+
+  plan.Range("H2:H4").Validation().Add(xlValidateList, xlValidAlertStop, xlBetween, "Yes,No,\"Maybe\"");
+  plan.Range("H2:H4").Validation().setInputTitle("Pick");
+  plan.Range("H2:H4").Validation().setInputMessage("one of three");
+  plan.Range("H2:H4").Validation().setInCellDropdown(false);
+  plan.Range("I2").Validation().Add(xlValidateWholeNumber, 2, 5, "=A1");
+  plan.Range("I2").Validation().setErrorMessage("more than A1");
+  plan.Range("I3").Validation().Add(xlValidateDecimal, 3, xlBetween, "1", "2.5");
+  plan.Range("I4").Validation().Add(xlValidateList, xlValidAlertStop, xlBetween, "=$A$1:$A$3");
+  plan.Hyperlinks().Add(plan.Range("J1"), "https://example.com/a?b=1&c=2", "", "a tip", "Example");
+  plan.Hyperlinks().Add(plan.Range("J2"), "", "'Last'!A1", "", "go");
+  plan.Range("A1:D4").AutoFilter(2, vb::Variant(">1"), 2, vb::Variant("<>0"));
+  plan.Range("A1:D4").AutoFilter(3, vb::Variant("=x"));
+  PageSetup page = plan.PageSetup();
+  page.setOrientation(xlLandscape);
+  page.setZoom(vb::Variant(false));
+  page.setFitToPagesTall(vb::Variant(false));
+  page.setLeftMargin(36);
+  page.setBottomMargin(72.5);
+  detail::extrasOf(*plan.data()).view.displayGridlines = false;
+}
+
 // A workbook with every feature a file keeps, built through the object model where it has members.
-Workbook& buildEverything(Application& app) {
+Workbook& buildEverything(Application& app, const fs::path& folder) {
   Workbook& wb = app.Workbooks().Add();
   Worksheet plan = wb.Worksheets()(1);
   plan.setName("Plan & O'Brien x");
@@ -133,15 +217,24 @@ Workbook& buildEverything(Application& app) {
   boldRun.font.color = FormatColor::indexed(10);
   s.richText[{3, 3}] = {plainRun, boldRun};
   d.palette.setColor(10, 0x112233);
+  addSheetExtras(plan, folder);
+  last.PageSetup().setZoom(vb::Variant(80));
   wb.Protect("book pw", true, true);
   plan.Activate();
   hidden.Activate();
   last.Activate();
+  last.Range("B2:C3,E5").Select();
+  Window window = wb.ActiveWindow();
+  window.setZoom(85);
+  window.setScrollRow(3);
+  window.setSplitRow(2);
+  window.setSplitColumn(1);
+  window.setFreezePanes(true);
   return wb;
 }
 
 TEST_F(XlsxFiles, RoundTripKeepsEverythingTheDumpShows) {
-  Workbook& wb = buildEverything(app);
+  Workbook& wb = buildEverything(app, dir);
   std::string before = dumpWorkbook(wb);
   for (std::string file : {"all.xlsx", "all.xlsm", "all.xltx", "all.xlam"}) {
     SCOPED_TRACE(file);
@@ -158,10 +251,16 @@ TEST_F(XlsxFiles, RoundTripKeepsEverythingTheDumpShows) {
   EXPECT_NE(before.find("visible 2"), std::string::npos);
   EXPECT_NE(before.find("runs C3"), std::string::npos);
   EXPECT_NE(before.find("\"Plan Heading\""), std::string::npos);
+  for (std::string line : {"selection B2:C3,E5 active B2", "view gridlines on zoom 85 scroll 3,1 freeze 2,1", "view gridlines off",
+                           "pixels 5x3", "pixels 4x2", "textbox", "autoshape 9", "comment B2", "comment author C4 \"Ann & Bo\"",
+                           "background 5x3", "validation H2:H4 type 3", "validation I3 type 2 alert 3", "hyperlink J1 \"https://",
+                           "hyperlink J2 \"\" \"'Last'!A1\"", "autofilter A1:D4", "field 2 \">1\" op 2 \"<>0\"", "page orientation 2 zoom False",
+                           "page orientation 1 zoom 80"})
+    EXPECT_NE(before.find(line), std::string::npos) << line;
 }
 
 TEST_F(XlsxFiles, PasswordsSurviveAsVerifiers) {
-  Workbook& wb = buildEverything(app);
+  Workbook& wb = buildEverything(app, dir);
   wb.SaveAs(win("p.xlsx"));
   wb.Close();
   Workbook& back = app.Workbooks().Open(win("p.xlsx"));
@@ -298,6 +397,112 @@ TEST_F(XlsxFiles, SharedFormulasOfOtherWritersMoveWithTheirCells) {
   EXPECT_EQ(s.Range("B3").Formula().stringValue(), "=A3*10");
   EXPECT_EQ(s.Range("B3").Value().numberValue(), 30);
   EXPECT_EQ(s.Range("C3").Value().stringValue(), "inline");
+}
+
+}  // namespace
+
+namespace {
+
+// Excel repairs a worksheet whose elements are out of the schema's order, and shows comments only
+// through their legacy drawing.
+TEST_F(XlsxFiles, SheetPartsFollowTheSchemaAndCarryTheirDrawings) {
+  Workbook& wb = buildEverything(app, dir);
+  wb.SaveAs(win("order.xlsx"));
+  xlsx::PackageReader pkg(readBytes("order.xlsx"), "order.xlsx");
+  std::string sheet = pkg.read("xl/worksheets/sheet1.xml");
+  std::size_t previous = 0;
+  for (std::string tag : {"<sheetPr>", "<dimension ", "<sheetViews>", "<sheetFormatPr ", "<cols>", "<sheetData>", "<autoFilter ",
+                          "<mergeCells ", "<dataValidations ", "<hyperlinks>", "<pageMargins ", "<pageSetup ", "<drawing ",
+                          "<legacyDrawing ", "<picture "}) {
+    std::size_t at = sheet.find(tag);
+    ASSERT_NE(at, std::string::npos) << tag;
+    EXPECT_GT(at, previous) << tag;
+    previous = at;
+  }
+  std::string rels = pkg.read("xl/worksheets/_rels/sheet1.xml.rels");
+  EXPECT_NE(rels.find("Target=\"https://example.com/a?b=1&amp;c=2\" TargetMode=\"External\""), std::string::npos);
+  std::string types = pkg.read("[Content_Types].xml");
+  for (std::string part : {"/xl/drawings/drawing1.xml", "/xl/comments1.xml"})
+    EXPECT_NE(types.find("PartName=\"" + part + "\""), std::string::npos) << part;
+  for (std::string extension : {"vml", "png"}) EXPECT_NE(types.find("Extension=\"" + extension + "\""), std::string::npos) << extension;
+  EXPECT_TRUE(pkg.has("xl/drawings/vmlDrawing1.vml"));
+  EXPECT_TRUE(pkg.has("xl/drawings/_rels/drawing1.xml.rels"));
+  EXPECT_NE(pkg.read("xl/drawings/vmlDrawing1.vml").find("<x:Row>1</x:Row><x:Column>1</x:Column>"), std::string::npos);
+  // The sheets without extras refer to no parts.
+  EXPECT_FALSE(pkg.has("xl/worksheets/_rels/sheet2.xml.rels"));
+}
+
+TEST_F(XlsxFiles, PicturesKeepTheirPixels) {
+  Workbook& wb = buildEverything(app, dir);
+  auto shapes = detail::extrasOf(*wb.Worksheets()(1).data()).shapes;
+  wb.SaveAs(win("pixels.xlsx"));
+  Application reader;
+  Workbook& back = reader.Workbooks().Open(win("pixels.xlsx"));
+  const auto& x = detail::extrasOf(*back.Worksheets()(1).data());
+  ASSERT_GE(x.shapes.size(), 2u);
+  EXPECT_EQ(*x.shapes[0]->picture, *shapes[0]->picture);  // half-transparent pixels included
+  EXPECT_EQ(*x.shapes[1]->picture, testPicture(4, 2, true));  // from a BMP file
+  ASSERT_TRUE(x.background.has_value());
+  EXPECT_EQ(*x.background, loadPicture(dir / "pic.png"));
+}
+
+// Forms other writers use: a prefixed drawing anchored by its cells alone, a frozen split, a value
+// list filter, a rich comment without a legacy drawing.
+TEST_F(XlsxFiles, ExtrasInOtherWritersFormsOpen) {
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs(win("base.xlsx"));
+  wb.Close();
+  std::vector<std::pair<std::string, std::string>> parts;
+  {
+    xlsx::PackageReader pkg(readBytes("base.xlsx"), "base.xlsx");
+    for (const auto& n : pkg.partNames()) parts.emplace_back(n, pkg.read(n));
+  }
+  const std::string main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  for (auto& [n, c] : parts)
+    if (n == "xl/worksheets/sheet1.xml")
+      c = "<worksheet " + main +
+          "><sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
+          "<selection pane=\"topRight\" activeCell=\"D4\" sqref=\"D4 F6:G7\"/></sheetView></sheetViews>"
+          "<sheetData/><autoFilter ref=\"A1:B9\"><filterColumn colId=\"1\"><filters><filter val=\"Done\"/></filters></filterColumn></autoFilter>"
+          "<drawing r:id=\"rId1\"/></worksheet>";
+  parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+                     "Target=\"/xl/drawings/d.xml\"/>"
+                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
+                     "Target=\"../notes.xml\"/></Relationships>");
+  parts.emplace_back("xl/drawings/d.xml",
+                     "<p:wsDr xmlns:p=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:oneCellAnchor>"
+                     "<p:from><p:col>1</p:col><p:colOff>127000</p:colOff><p:row>2</p:row><p:rowOff>0</p:rowOff></p:from>"
+                     "<p:ext cx=\"1270000\" cy=\"635000\"/><p:sp><p:nvSpPr><p:cNvPr id=\"7\" name=\"Note box\"/><p:cNvSpPr txBox=\"1\"/></p:nvSpPr>"
+                     "<p:spPr/><p:txBody><a:p><a:r><a:t>first</a:t></a:r></a:p><a:p><a:r><a:t>second</a:t></a:r></a:p></p:txBody></p:sp>"
+                     "<p:clientData/></p:oneCellAnchor></p:wsDr>");
+  parts.emplace_back("xl/notes.xml", "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors><author>Kim</author>"
+                                     "</authors><commentList><comment ref=\"B3\" authorId=\"0\"><text><r><t>Kim:</t></r><r><t xml:space=\"preserve\"> note</t></r>"
+                                     "</text></comment></commentList></comments>");
+  writeBytes("other.xlsx", xlsx::buildPackage(parts));
+  Workbook& back = app.Workbooks().Open(win("other.xlsx"));
+  Worksheet s = back.Worksheets()(1);
+  EXPECT_EQ(app.Selection().Address(false, false), "D4,F6:G7");
+  EXPECT_EQ(app.ActiveCell().Address(false, false), "D4");
+  Window w = back.ActiveWindow();
+  EXPECT_TRUE(w.FreezePanes());
+  EXPECT_EQ(w.SplitColumn(), 2);
+  EXPECT_EQ(w.SplitRow(), 0);
+  ASSERT_TRUE(s.AutoFilterMode());
+  EXPECT_EQ(detail::extrasOf(*s.data()).autoFilter->fields.at(2).criteria1.stringValue(), "=Done");
+  Shape box = s.Shapes()("Note box");
+  EXPECT_EQ(box.Type(), msoTextBox);
+  EXPECT_EQ(box.TextFrame().Characters().Text(), "first\nsecond");
+  EXPECT_DOUBLE_EQ(box.Left(), 64 * 0.75 + 10);  // column A is 64 px; 127000 EMU are 10 pt
+  EXPECT_DOUBLE_EQ(box.Top(), 30);
+  EXPECT_DOUBLE_EQ(box.Width(), 100);
+  ASSERT_EQ(s.Comments().Count(), 1);
+  EXPECT_EQ(s.Comments()(1).Text(), "Kim: note");
+  EXPECT_EQ(s.Comments()(1).Author(), "Kim");
+  EXPECT_EQ(s.Comments()(1).Parent().Address(false, false), "B3");
 }
 
 }  // namespace
