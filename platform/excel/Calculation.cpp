@@ -63,76 +63,171 @@ void eraseOne(std::vector<T>& v, const T& x) {
 
 }  // namespace
 
-void Calculation::addAreas(FormulaCell& f, SheetData& host, const FormulaDependencies& deps, int depth) {
+std::size_t Calculation::addArea(SheetData& sheet, const RangeRef& r, FormulaCell* formula, int node) {
+  std::size_t index = areas_.size();
+  if (!freeAreas_.empty()) {
+    index = freeAreas_.back();
+    freeAreas_.pop_back();
+    areas_[index] = {&sheet, r, formula, node};
+  } else {
+    areas_.push_back({&sheet, r, formula, node});
+  }
+  if (r.isSingleCell()) {
+    cellReaders_[key(&sheet, r.first.row, r.first.column)].push_back(index);
+  } else if (!isIndexedByBlocks(r)) {
+    largeAreas_.push_back(index);
+  } else {
+    for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
+      for (int c = r.first.column; c <= r.last.column; ++c) blockReaders_[key(&sheet, b, c)].push_back(index);
+  }
+  return index;
+}
+
+void Calculation::dropArea(std::size_t i) {
+  Precedent& p = areas_[i];
+  const RangeRef& r = p.range;
+  auto drop = [&](auto& map, std::uint64_t k) {
+    auto it = map.find(k);
+    eraseOne(it->second, i);
+    if (it->second.empty()) map.erase(it);
+  };
+  if (r.isSingleCell()) {
+    drop(cellReaders_, key(p.sheet, r.first.row, r.first.column));
+  } else if (!isIndexedByBlocks(r)) {
+    eraseOne(largeAreas_, i);
+  } else {
+    for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
+      for (int c = r.first.column; c <= r.last.column; ++c) drop(blockReaders_, key(p.sheet, b, c));
+  }
+  p = {nullptr, {}, nullptr, -1};
+  freeAreas_.push_back(i);
+}
+
+void Calculation::addNodeAreas(int id, SheetData& host, const FormulaDependencies& deps) {
   for (const auto& area : deps.areas) {
     SheetData* s = area.sheet.empty() ? &host : book_.findSheet(area.sheet);
-    if (!s) continue;
-    std::size_t index = areas_.size();
-    if (!freeAreas_.empty()) {
-      index = freeAreas_.back();
-      freeAreas_.pop_back();
-      areas_[index] = {s, area.range, &f};
-    } else {
-      areas_.push_back({s, area.range, &f});
-    }
-    readsOf_[&f].push_back(index);
-    const RangeRef& r = area.range;
-    if (r.isSingleCell()) {
-      cellReaders_[key(s, r.first.row, r.first.column)].push_back(&f);
-      continue;
-    }
-    if (!isIndexedByBlocks(r)) {
-      largeAreas_.push_back(index);
-      continue;
-    }
-    for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
-      for (int c = r.first.column; c <= r.last.column; ++c) blockReaders_[key(s, b, c)].push_back(index);
+    if (s) nodes_[id].areas.push_back(addArea(*s, area.range, nullptr, id));
   }
-  // A name reads what its definition reads.
-  if (depth > 8) return;
+}
+
+int Calculation::nodeFor(const NameData& name, SheetData& host, int depth) {
+  // A workbook's name is resolved from the sheet of the formula that reads it, a sheet's own name from its sheet.
+  auto scope = name.scope.lock();
+  SheetData& home = scope ? *scope : host;
+  if (auto it = nodeIndex_.find({&name, &home}); it != nodeIndex_.end()) return it->second;
+  if (depth > 8) return -1;  // names defined through each other without end
+  int id = static_cast<int>(nodes_.size());
+  if (!freeNodes_.empty()) {
+    id = freeNodes_.back();
+    freeNodes_.pop_back();
+  } else {
+    nodes_.emplace_back();
+  }
+  nodes_[id].name = &name;
+  nodes_[id].host = &home;
+  nodeIndex_[{&name, &home}] = id;
+  nodesOfName_[&name].push_back(id);
+  const FormulaDependencies deps = dependenciesOf(name.definition.refersTo);
+  addNodeAreas(id, home, deps);
+  std::vector<std::string> texts{foldedName(name.name)};
+  for (const auto& use : deps.names) texts.push_back(foldedName(use.name));
+  for (const auto& t : texts) nodesByText_[t].push_back(id);
+  nodes_[id].texts = std::move(texts);
   for (const auto& use : deps.names) {
-    std::string lower = foldedName(use.name);
-    nameUsers_[lower].push_back(&f);
-    namesOf_[&f].push_back(std::move(lower));
-    SheetData* qualifier = use.sheetQualifier.empty() ? &host : book_.findSheet(use.sheetQualifier);
-    const NameData* d = book_.resolveName(qualifier, use.name);
+    SheetData* qualifier = use.sheetQualifier.empty() ? &home : book_.findSheet(use.sheetQualifier);
+    const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
-    auto scope = d->scope.lock();
-    addAreas(f, scope ? *scope : host, dependenciesOf(d->definition.refersTo), depth + 1);
+    const int child = nodeFor(*d, home, depth + 1);  // may grow nodes_
+    if (child < 0 || child == id) continue;
+    nodes_[id].children.push_back(child);
+    nodes_[child].nodeUsers.push_back(id);
+  }
+  return id;
+}
+
+void Calculation::dropNode(int id, std::vector<FormulaCell*>& orphans) {
+  if (!nodes_[id].name) return;
+  NameNode node = std::move(nodes_[id]);
+  nodes_[id] = NameNode();
+  freeNodes_.push_back(id);
+  nodeIndex_.erase({node.name, node.host});
+  if (auto it = nodesOfName_.find(node.name); it != nodesOfName_.end()) {
+    eraseOne(it->second, id);
+    if (it->second.empty()) nodesOfName_.erase(it);
+  }
+  for (const auto& t : node.texts) {
+    auto it = nodesByText_.find(t);
+    eraseOne(it->second, id);
+    if (it->second.empty()) nodesByText_.erase(it);
+  }
+  for (std::size_t i : node.areas) dropArea(i);
+  for (int child : node.children) eraseOne(nodes_[child].nodeUsers, id);
+  for (FormulaCell* f : node.formulaUsers) {
+    eraseOne(nodesOf_[f], id);
+    orphans.push_back(f);
+  }
+  // Names defined through this one resolve again, and so do their formulas.
+  for (int parent : node.nodeUsers) {
+    eraseOne(nodes_[parent].children, id);
+    dropNode(parent, orphans);
+  }
+}
+
+void Calculation::usersOfNode(int id, std::vector<FormulaCell*>& out) {
+  NameNode& node = nodes_[id];
+  if (node.mark == nodeWalk_) return;
+  node.mark = nodeWalk_;
+  out.insert(out.end(), node.formulaUsers.begin(), node.formulaUsers.end());
+  for (int parent : node.nodeUsers) usersOfNode(parent, out);
+}
+
+void Calculation::forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit) {
+  for (std::size_t i : readsOf_[&f]) visit(areas_[i]);
+  auto it = nodesOf_.find(&f);
+  if (it == nodesOf_.end()) return;
+  ++nodeWalk_;
+  std::vector<int> pending = it->second;
+  while (!pending.empty()) {
+    NameNode& node = nodes_[pending.back()];
+    pending.pop_back();
+    if (node.mark == nodeWalk_) continue;
+    node.mark = nodeWalk_;
+    for (std::size_t i : node.areas) visit(areas_[i]);
+    pending.insert(pending.end(), node.children.begin(), node.children.end());
+  }
+}
+
+void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
+  auto& reads = readsOf_[&f];
+  for (const auto& area : f.dependencies.areas) {
+    SheetData* s = area.sheet.empty() ? &sheet : book_.findSheet(area.sheet);
+    if (s) reads.push_back(addArea(*s, area.range, &f, -1));
   }
 }
 
 void Calculation::index(FormulaCell& f, SheetData& sheet) {
   sheetOf_[&f] = &sheet;
-  readsOf_[&f];
   if (f.dependencies.isVolatile) volatiles_.push_back(&f);
-  addAreas(f, sheet, f.dependencies, 0);
+  addOwnAreas(f, sheet);
+  for (const auto& use : f.dependencies.names) {
+    std::string lower = foldedName(use.name);
+    nameUsers_[lower].push_back(&f);
+    namesOf_[&f].push_back(std::move(lower));
+    SheetData* qualifier = use.sheetQualifier.empty() ? &sheet : book_.findSheet(use.sheetQualifier);
+    const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
+    if (!d) continue;
+    const int id = nodeFor(*d, sheet, 0);
+    if (id < 0) continue;
+    nodes_[id].formulaUsers.push_back(&f);
+    nodesOf_[&f].push_back(id);
+  }
 }
 
 void Calculation::unindex(const FormulaCell& f) {
   auto reads = readsOf_.find(&f);
   if (reads == readsOf_.end()) return;
   FormulaCell* self = const_cast<FormulaCell*>(&f);
-  for (std::size_t i : reads->second) {
-    Precedent& p = areas_[i];
-    const RangeRef& r = p.range;
-    if (r.isSingleCell()) {
-      auto it = cellReaders_.find(key(p.sheet, r.first.row, r.first.column));
-      eraseOne(it->second, self);
-      if (it->second.empty()) cellReaders_.erase(it);
-    } else if (!isIndexedByBlocks(r)) {
-      eraseOne(largeAreas_, i);
-    } else {
-      for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
-        for (int c = r.first.column; c <= r.last.column; ++c) {
-          auto it = blockReaders_.find(key(p.sheet, b, c));
-          eraseOne(it->second, i);
-          if (it->second.empty()) blockReaders_.erase(it);
-        }
-    }
-    p = {nullptr, {}, nullptr};
-    freeAreas_.push_back(i);
-  }
+  for (std::size_t i : reads->second) dropArea(i);
   readsOf_.erase(reads);
   sheetOf_.erase(&f);
   eraseOne(volatiles_, self);
@@ -143,6 +238,10 @@ void Calculation::unindex(const FormulaCell& f) {
       if (it->second.empty()) nameUsers_.erase(it);
     }
     namesOf_.erase(names);
+  }
+  if (auto nodes = nodesOf_.find(&f); nodes != nodesOf_.end()) {
+    for (int id : nodes->second) eraseOne(nodes_[id].formulaUsers, self);
+    nodesOf_.erase(nodes);
   }
 }
 
@@ -158,9 +257,11 @@ void Calculation::reindex(FormulaCell& f) {
   if (!indexValid_) return;
   auto it = sheetOf_.find(&f);
   if (it == sheetOf_.end()) return;
-  SheetData* sheet = it->second;
-  unindex(f);
-  index(f, *sheet);
+  // Moving references leaves the names a formula uses as they were: only its own areas change.
+  auto& reads = readsOf_[&f];
+  for (std::size_t i : reads) dropArea(i);
+  reads.clear();
+  addOwnAreas(f, *it->second);
 }
 
 void Calculation::rebuild() {
@@ -174,6 +275,12 @@ void Calculation::rebuild() {
   readsOf_.clear();
   sheetOf_.clear();
   namesOf_.clear();
+  nodesOf_.clear();
+  nodes_.clear();
+  freeNodes_.clear();
+  nodeIndex_.clear();
+  nodesOfName_.clear();
+  nodesByText_.clear();
   for (const auto& s : book_.sheets) {
     s->cells.forEachCell([&](const CellAddress&, Cell& c) {
       if (c.formula) index(*c.formula, *s);
@@ -190,10 +297,42 @@ std::vector<std::pair<FormulaCell*, SheetData*>> Calculation::formulas() {
   return out;
 }
 
-std::vector<FormulaCell*> Calculation::usersOfName(std::string_view name) {
-  if (!indexValid_) rebuild();
-  auto it = nameUsers_.find(foldedName(name));
-  return it == nameUsers_.end() ? std::vector<FormulaCell*>() : it->second;
+void Calculation::nameChanged(std::string_view name) {
+  if (!indexValid_) {
+    if (automatic()) calculateAll();
+    return;
+  }
+  const std::string lower = foldedName(name);
+  std::vector<FormulaCell*> orphans;
+  if (auto it = nameUsers_.find(lower); it != nameUsers_.end()) orphans = it->second;
+  if (auto it = nodesByText_.find(lower); it != nodesByText_.end()) {
+    const std::vector<int> ids = it->second;
+    for (int id : ids) dropNode(id, orphans);
+  }
+  std::sort(orphans.begin(), orphans.end());
+  orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
+  // All of them leave before any comes back, so that no formula meets a node half rebuilt.
+  std::vector<SheetData*> sheets;
+  for (FormulaCell* f : orphans) {
+    sheets.push_back(sheetOf_[f]);
+    unindex(*f);
+  }
+  for (std::size_t i = 0; i < orphans.size(); ++i) index(*orphans[i], *sheets[i]);
+  refresh(std::move(orphans));
+}
+
+void Calculation::nameMoved(const NameData& name, std::vector<FormulaCell*>& users) {
+  if (!indexValid_) return;
+  auto it = nodesOfName_.find(&name);
+  if (it == nodesOfName_.end()) return;
+  const FormulaDependencies deps = dependenciesOf(name.definition.refersTo);
+  ++nodeWalk_;
+  for (int id : it->second) {
+    for (std::size_t i : nodes_[id].areas) dropArea(i);
+    nodes_[id].areas.clear();
+    addNodeAreas(id, *nodes_[id].host, deps);
+    usersOfNode(id, users);
+  }
 }
 
 void Calculation::refresh(std::vector<FormulaCell*> changed) {
@@ -204,19 +343,24 @@ void Calculation::refresh(std::vector<FormulaCell*> changed) {
   recalculate(std::move(changed));
 }
 
+void Calculation::reach(std::size_t area, std::vector<FormulaCell*>& out) {
+  const Precedent& p = areas_[area];
+  if (p.formula) out.push_back(p.formula);
+  else if (p.node >= 0) usersOfNode(p.node, out);
+}
+
 void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out) {
+  ++nodeWalk_;
   if (range.rowCount() == 1 || static_cast<long>(range.rowCount()) * range.columnCount() <= 4096) {
     for (int r = range.first.row; r <= range.last.row; ++r)
       for (int c = range.first.column; c <= range.last.column; ++c) {
         if (auto it = cellReaders_.find(key(&sheet, r, c)); it != cellReaders_.end())
-          out.insert(out.end(), it->second.begin(), it->second.end());
+          for (std::size_t i : it->second) reach(i, out);
       }
   } else {
-    for (const auto& [k, readers] : cellReaders_)
-      for (FormulaCell* f : readers)
-        for (std::size_t i : readsOf_[f])
-          if (areas_[i].sheet == &sheet && areas_[i].range.isSingleCell() && range.contains(areas_[i].range.first))
-            out.push_back(f);
+    for (std::size_t i = 0; i < areas_.size(); ++i)
+      if (areas_[i].sheet == &sheet && areas_[i].range.isSingleCell() && range.contains(areas_[i].range.first))
+        reach(i, out);
   }
   const int firstBlock = (range.first.row - 1) / kBlockRows, lastBlock = (range.last.row - 1) / kBlockRows;
   if (static_cast<long>(lastBlock - firstBlock + 1) * range.columnCount() <= 65536) {
@@ -224,14 +368,14 @@ void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<F
       for (int c = range.first.column; c <= range.last.column; ++c)
         if (auto it = blockReaders_.find(key(&sheet, b, c)); it != blockReaders_.end())
           for (std::size_t i : it->second)
-            if (areas_[i].range.intersects(range)) out.push_back(areas_[i].formula);
+            if (areas_[i].range.intersects(range)) reach(i, out);
   } else {
     for (std::size_t i = 0; i < areas_.size(); ++i)
       if (areas_[i].sheet == &sheet && !areas_[i].range.isSingleCell() && areas_[i].range.intersects(range))
-        out.push_back(areas_[i].formula);
+        reach(i, out);
   }
   for (std::size_t i : largeAreas_)
-    if (areas_[i].sheet == &sheet && areas_[i].range.intersects(range)) out.push_back(areas_[i].formula);
+    if (areas_[i].sheet == &sheet && areas_[i].range.intersects(range)) reach(i, out);
 }
 
 std::vector<FormulaCell*> Calculation::directDependents(SheetData& sheet, const RangeRef& range) {
@@ -283,12 +427,11 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
     auto open = [&](FormulaCell* f) {
       f->mark = walk_;
       Frame frame{f, {}};
-      for (std::size_t i : readsOf_[f]) {
-        const Precedent& p = areas_[i];
+      forEachArea(*f, [&](const Precedent& p) {
         p.sheet->cells.forEach(p.range, [&](const CellAddress&, const Cell& c) {
           if (c.formula && c.formula->dirty && c.formula->mark != walk_) frame.next.push_back(c.formula.get());
         });
-      }
+      });
       stack.push_back(std::move(frame));
     };
     open(start);

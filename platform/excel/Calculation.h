@@ -2,6 +2,8 @@
 // A workbook's calculation: which formulas read which cells, and recalculating them in dependency
 // order, either what a change reaches (automatic) or everything (Calculate).
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 
 namespace excel::detail {
 
+struct NameData;
 struct SheetData;
 struct WorkbookData;
 
@@ -42,15 +45,20 @@ class Calculation {
   // Formulas were added, removed or rewritten in bulk, or names changed: the graph is rebuilt when next needed.
   void invalidate() { indexValid_ = false; }
   // One formula entered or about to go: the graph follows it without a rebuild. remove must come
-  // before the formula is destroyed; reindex after its references were rewritten in place.
+  // before the formula is destroyed; reindex after its references were moved in place (the names
+  // it uses must be the same).
   void add(SheetData& sheet, FormulaCell& f);
   void remove(const FormulaCell& f);
   void reindex(FormulaCell& f);
 
   // Every formula of the workbook with its sheet.
   std::vector<std::pair<FormulaCell*, SheetData*>> formulas();
-  // Formulas that read a name (directly or through other names), by its text in any case.
-  std::vector<FormulaCell*> usersOfName(std::string_view name);
+  // A name was added, deleted or redefined: the formulas that use its text resolve it again and,
+  // in automatic mode, are recalculated with what depends on them.
+  void nameChanged(std::string_view name);
+  // A name's references moved with its cells: its cells are indexed again once, not once per
+  // formula; the formulas that read it are added to `users` for recalculation.
+  void nameMoved(const NameData& name, std::vector<FormulaCell*>& users);
   // Formulas whose meaning changed: in automatic mode they, the volatile ones and what depends on
   // them are recalculated.
   void refresh(std::vector<FormulaCell*> changed);
@@ -71,19 +79,37 @@ class Calculation {
   bool automatic() const;
 
  private:
+  // A cell or area read by a formula or by a name's definition.
   struct Precedent {
-    SheetData* sheet;
+    SheetData* sheet;  // nullptr: a free slot, listed in freeAreas_
     RangeRef range;
-    FormulaCell* formula;
+    FormulaCell* formula;  // nullptr: read by the name node `node`
+    int node = -1;
   };
-  struct Owner {
-    SheetData* sheet;
+  // A name as formulas on one sheet resolve it: indexed once, however many formulas read it.
+  struct NameNode {
+    const NameData* name = nullptr;  // nullptr: a free slot, listed in freeNodes_
+    SheetData* host = nullptr;
+    std::vector<std::string> texts;  // its own and those of the names its definition uses, lower case
+    std::vector<std::size_t> areas;
+    std::vector<int> children;  // nodes of the names its definition uses
+    std::vector<int> nodeUsers;
+    std::vector<FormulaCell*> formulaUsers;
+    std::uint32_t mark = 0;
   };
 
   void rebuild();
   void index(FormulaCell& f, SheetData& sheet);
   void unindex(const FormulaCell& f);
-  void addAreas(FormulaCell& f, SheetData& host, const FormulaDependencies& deps, int depth);
+  std::size_t addArea(SheetData& sheet, const RangeRef& range, FormulaCell* formula, int node);
+  void dropArea(std::size_t i);
+  void addOwnAreas(FormulaCell& f, SheetData& sheet);
+  int nodeFor(const NameData& name, SheetData& host, int depth);
+  void addNodeAreas(int id, SheetData& host, const FormulaDependencies& deps);
+  void dropNode(int id, std::vector<FormulaCell*>& orphans);
+  void usersOfNode(int id, std::vector<FormulaCell*>& out);
+  void forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit);
+  void reach(std::size_t area, std::vector<FormulaCell*>& out);
   void collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out);
   void recalculate(std::vector<FormulaCell*> dirty);
   void compute(FormulaCell& f);
@@ -92,17 +118,23 @@ class Calculation {
 
   WorkbookData& book_;
   bool indexValid_ = false;
-  std::unordered_map<std::uint64_t, std::vector<FormulaCell*>> cellReaders_;   // single cells
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cellReaders_;   // single cells
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> blockReaders_;  // small areas by 64-row block
-  std::vector<Precedent> areas_;  // formula nullptr: a free slot, listed in freeAreas_
+  std::vector<Precedent> areas_;
   std::vector<std::size_t> freeAreas_;
   std::vector<std::size_t> largeAreas_;
   std::vector<FormulaCell*> volatiles_;
-  std::unordered_map<std::string, std::vector<FormulaCell*>> nameUsers_;  // by name in lower case
+  std::unordered_map<std::string, std::vector<FormulaCell*>> nameUsers_;  // formulas by the names they write
   std::unordered_map<const FormulaCell*, std::vector<std::size_t>> readsOf_;  // area indexes per formula
   std::unordered_map<const FormulaCell*, SheetData*> sheetOf_;
   std::unordered_map<const FormulaCell*, std::vector<std::string>> namesOf_;  // the keys it has in nameUsers_
-  std::uint32_t walk_ = 0;
+  std::unordered_map<const FormulaCell*, std::vector<int>> nodesOf_;
+  std::vector<NameNode> nodes_;
+  std::vector<int> freeNodes_;
+  std::map<std::pair<const NameData*, const SheetData*>, int> nodeIndex_;
+  std::unordered_map<const NameData*, std::vector<int>> nodesOfName_;
+  std::unordered_map<std::string, std::vector<int>> nodesByText_;
+  std::uint32_t walk_ = 0, nodeWalk_ = 0;
 };
 
 }  // namespace excel::detail

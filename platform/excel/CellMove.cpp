@@ -82,6 +82,9 @@ void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellA
     if (isValid(moved.last)) target.merges.push_back(moved);
   }
 
+  // Range objects on the sheet follow cells that stayed on it.
+  if (&source == &target) source.history.push_back(GridChange::move(source.name, from, rows, columns));
+
   WorkbookData& book = *target.book;
   if (source.book == &book) {
     const Move move{source, from, target, dest, rows, columns};
@@ -102,6 +105,29 @@ void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellA
   book.calc.invalidate();
   if (book.calc.automatic()) book.calc.calculateAll();
   else book.calc.changed(target, dest, true);
+}
+
+void shiftNumberFormatBands(SheetData& sheet, const GridChange& change) {
+  const bool rows = change.axis == GridChange::Axis::Rows;
+  const int crossLimit = rows ? kMaxColumns : kMaxRows;
+  if (change.bandFirst > 1 || (change.bandLast != 0 && change.bandLast < crossLimit)) return;  // only whole bands move
+  auto& bands = rows ? sheet.rowNumberFormats : sheet.columnNumberFormats;
+  if (bands.empty()) return;
+  const int limit = rows ? kMaxRows : kMaxColumns;
+  const auto above = bands.find(change.first - 1);
+  const auto format = above == bands.end() ? nullptr : above->second;
+  std::map<int, std::shared_ptr<const NumberFormat>> next;
+  for (auto& [i, f] : bands) {
+    if (i < change.first) next.emplace(i, f);
+    else if (change.kind == GridChange::Kind::Insert) {
+      if (i + change.count <= limit) next.emplace(i + change.count, f);
+    } else if (i >= change.first + change.count) {
+      next.emplace(i - change.count, f);
+    }
+  }
+  if (rows && format && change.kind == GridChange::Kind::Insert)
+    for (int r = change.first; r < change.first + change.count && r <= limit; ++r) next[r] = format;
+  bands = std::move(next);
 }
 
 }  // namespace excel::detail

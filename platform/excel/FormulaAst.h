@@ -18,6 +18,7 @@ struct Reference {
   RangeRef range;
   bool firstRowAbs = false, firstColAbs = false, lastRowAbs = false, lastColAbs = false;
   bool deleted = false;  // written as #REF! (keeping the sheet: Sheet2!#REF!)
+  bool sheetDeleted = false;  // with deleted: its sheet is gone, written #REF!A1 with the cells kept
 };
 
 enum class NodeKind {

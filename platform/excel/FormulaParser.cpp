@@ -267,6 +267,13 @@ class Parser {
       std::string_view t = errorText(e);
       if (equalsNoCase(s_.substr(pos_, t.size()), t)) {
         pos_ += t.size();
+        if (e == ErrorCode::Ref && sheet.empty() && (peek() == '$' || isWordChar(peek()))) {
+          // #REF!A1: a reference whose sheet was deleted.
+          Node ref = parseWord(std::move(n));
+          if (ref.kind != NodeKind::Ref) fail("a sheet reference needs a cell");
+          ref.ref.deleted = ref.ref.sheetDeleted = true;
+          return ref;
+        }
         if (e == ErrorCode::Ref && !sheet.empty()) {
           n.kind = NodeKind::Ref;
           n.ref.sheet = std::move(sheet);

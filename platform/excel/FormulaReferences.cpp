@@ -60,8 +60,23 @@ GridChange GridChange::insertColumns(std::string sheet, int first, int count) {
 GridChange GridChange::deleteColumns(std::string sheet, int first, int count) {
   return {std::move(sheet), Axis::Columns, Kind::Delete, first, count};
 }
+GridChange GridChange::move(std::string sheet, const RangeRef& block, int rows, int columns) {
+  GridChange g;
+  g.sheet = std::move(sheet);
+  g.kind = Kind::Move;
+  g.block = block;
+  g.rows = rows;
+  g.columns = columns;
+  return g;
+}
 
 std::optional<RangeRef> adjustRange(const RangeRef& range, const GridChange& change) {
+  if (change.kind == GridChange::Kind::Move) {
+    if (!change.block.contains(range.first) || !change.block.contains(range.last)) return range;
+    const RangeRef moved = RangeRef::of({range.first.row + change.rows, range.first.column + change.columns},
+                                        {range.last.row + change.rows, range.last.column + change.columns});
+    return isValid(moved.first) && isValid(moved.last) ? std::optional<RangeRef>(moved) : std::nullopt;
+  }
   const int max = change.axis == GridChange::Axis::Rows ? kMaxRows : kMaxColumns;
   const int acrossMax = change.axis == GridChange::Axis::Rows ? kMaxColumns : kMaxRows;
   Span s = along(range, change.axis);

@@ -16,7 +16,9 @@ namespace excel {
 // shift down or up, its rows for a shift right or left).
 struct GridChange {
   enum class Axis { Rows, Columns };
-  enum class Kind { Insert, Delete };
+  // Move: cells cut and pasted elsewhere on the sheet. It is only recorded in the sheet's history for
+  // live ranges to follow; the cells themselves and formulas move through detail::moveCells.
+  enum class Kind { Insert, Delete, Move };
   std::string sheet;
   Axis axis = Axis::Rows;
   Kind kind = Kind::Insert;
@@ -24,11 +26,14 @@ struct GridChange {
   int count = 1;
   int bandFirst = 1;  // across the axis: the columns (Rows) or rows (Columns) whose cells move
   int bandLast = 0;   // 0: to the end of the sheet
+  RangeRef block = {};  // Move: the cells that went `rows` down and `columns` right
+  int rows = 0, columns = 0;
 
   static GridChange insertRows(std::string sheet, int first, int count);
   static GridChange deleteRows(std::string sheet, int first, int count);
   static GridChange insertColumns(std::string sheet, int first, int count);
   static GridChange deleteColumns(std::string sheet, int first, int count);
+  static GridChange move(std::string sheet, const RangeRef& block, int rows, int columns);
 };
 
 // Where a range of the changed sheet goes, by Excel's rules: insertion at or before its first
@@ -36,6 +41,7 @@ struct GridChange {
 // of it shrinks it, deleting all of it gives nullopt (#REF!). A range that crosses the band's edge
 // stays where it is, and so does one that spans the whole axis (A:A under row changes).
 // Moved past the last row or column: a cell is lost (nullopt); a range is cut at the edge.
+// A move takes a range wholly inside the moved block with it and leaves any other.
 std::optional<RangeRef> adjustRange(const RangeRef& range, const GridChange& change);
 
 // Applies a change to every reference of a formula whose cell is on hostSheet (references without

@@ -112,7 +112,7 @@ class Writer {
     if (!r.sheet.empty()) out_ += quoteSheetName(r.sheet) + "!";
     if (r.deleted) {
       out_ += "#REF!";
-      return;
+      if (!r.sheetDeleted) return;
     }
     if (host_) return writeR1C1(r);
     auto row = [&](int value, bool abs) { out_ += (abs ? "$" : "") + std::to_string(value); };

@@ -6,6 +6,7 @@
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
 
 namespace excel {
 
@@ -40,6 +41,12 @@ Node parseDefinition(detail::WorkbookData& book, const detail::SheetData* scope,
   return tree;
 }
 
+// The text Excel lists names by, as WorkbookData::sortNames orders them.
+std::string listedAs(const NameData& d) {
+  auto scope = d.scope.lock();
+  return vb::UCase(d.sheetScoped && scope ? scope->name + "!" + d.name : d.name);
+}
+
 }  // namespace
 
 std::string Name::getName() const {
@@ -52,8 +59,7 @@ std::string Name::RefersTo() const { return writeFormula(d_->definition.refersTo
 void Name::setRefersTo(std::string_view formula) {
   auto scope = d_->scope.lock();
   d_->definition.refersTo = parseDefinition(*book_, d_->sheetScoped ? scope.get() : nullptr, formula);
-  book_->calc.invalidate();
-  if (book_->calc.automatic()) book_->calc.calculateAll();
+  book_->calc.nameChanged(d_->name);
 }
 
 Range Name::RefersToRange() const {
@@ -71,9 +77,8 @@ void Name::setVisible(bool visible) { d_->visible = visible; }
 
 void Name::Delete() {
   std::erase(book_->names, d_);
-  book_->sortNames();
-  book_->calc.invalidate();
-  if (book_->calc.automatic()) book_->calc.calculateAll();
+  if (book_->nameIndexValid) std::erase(book_->nameIndex[detail::foldedName(d_->name)], d_);
+  book_->calc.nameChanged(d_->name);
 }
 
 Name Names::Add(std::string_view name, std::string_view refersTo, bool visible) {
@@ -85,13 +90,16 @@ Name Names::Add(std::string_view name, std::string_view refersTo, bool visible) 
     d->name = std::string(name);
     d->sheetScoped = scope_ != nullptr;
     d->scope = scope_;
-    book_->names.push_back(d);
-    book_->sortNames();
+    // Into its place in Excel's order, without sorting every name again.
+    const std::string key = listedAs(*d);
+    auto at = std::upper_bound(book_->names.begin(), book_->names.end(), key,
+                               [](const std::string& k, const auto& n) { return k < listedAs(*n); });
+    book_->names.insert(at, d);
+    if (book_->nameIndexValid) book_->nameIndex[detail::foldedName(d->name)].push_back(d);
   }
   d->definition.refersTo = std::move(tree);
   d->visible = visible;
-  book_->calc.invalidate();
-  if (book_->calc.automatic()) book_->calc.calculateAll();
+  book_->calc.nameChanged(d->name);
   return Name(book_, d);
 }
 

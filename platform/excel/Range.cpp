@@ -9,6 +9,7 @@
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/FormulaValues.h"
 #include "platform/excel/FormulaWriter.h"
+#include "platform/excel/Names.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
@@ -281,13 +282,26 @@ vb::Variant Range::Value2() const {
 }
 
 // Returns whether the cell now holds a formula.
+namespace {
+
+// Number formats: what a cell not written yet takes from its row, else its column.
+std::shared_ptr<const NumberFormat> bandNumberFormat(const SheetData& s, const CellAddress& at) {
+  if (auto r = s.rowNumberFormats.find(at.row); r != s.rowNumberFormats.end()) return r->second;
+  if (auto c = s.columnNumberFormats.find(at.column); c != s.columnNumberFormats.end()) return c->second;
+  return nullptr;
+}
+
+}  // namespace
+
 void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
   SheetData& s = *sheet_;
   // Formatting: only locked cells are protected; a new value drops the runs of the old text.
   const bool locked = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked;
   if (s.protectContents && locked) fail("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
+  const bool isNew = s.cells.find(at) == nullptr;
   Cell& cell = s.cells.at(at);
+  if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
     Entry e = interpretTyping(value.stringValue(), cell.format && cell.format->isText());
@@ -381,25 +395,23 @@ vb::Variant formulaOf(const Cell* c, const CellAddress& at, bool r1c1) {
   return vb::Variant(std::string(errorText(v.error())));
 }
 
-}  // namespace
-
-vb::Variant Range::Formula() const {
-  const RangeRef& a = area();
-  const CellStore& cells = sheet_->cells;
-  if (a.isSingleCell()) return formulaOf(cells.find(a.first), a.first, false);
+// A single text, or a 2-D 1-based array for several cells.
+vb::Variant formulasOf(const CellStore& cells, const RangeRef& a, bool r1c1) {
+  if (a.isSingleCell()) return formulaOf(cells.find(a.first), a.first, r1c1);
   vb::Array out(1, a.rowCount(), 1, a.columnCount());
   for (int r = 0; r < a.rowCount(); ++r)
     for (int c = 0; c < a.columnCount(); ++c) {
       const CellAddress at{a.first.row + r, a.first.column + c};
-      out(r + 1, c + 1) = formulaOf(cells.find(at), at, false);
+      out(r + 1, c + 1) = formulaOf(cells.find(at), at, r1c1);
     }
   return vb::Variant(std::move(out));
 }
 
-vb::Variant Range::FormulaR1C1() const {
-  const RangeRef& a = area();
-  return formulaOf(sheet_->cells.find(a.first), a.first, true);
-}
+}  // namespace
+
+vb::Variant Range::Formula() const { return formulasOf(sheet_->cells, area(), false); }
+
+vb::Variant Range::FormulaR1C1() const { return formulasOf(sheet_->cells, area(), true); }
 
 void Range::setFormulaR1C1(std::string_view formula) {
   const std::vector<RangeRef> targets = areas();
@@ -448,8 +460,8 @@ std::string Range::Text() const {
 vb::Variant Range::NumberFormat() const {
   std::optional<std::string> code;
   bool mixed = false;
-  auto see = [&](const Cell* c) {
-    std::string own = c && c->format ? c->format->code() : std::string("General");
+  auto see = [&](const excel::NumberFormat* f) {
+    std::string own = f ? f->code() : std::string("General");
     if (!code) code = own;
     else if (*code != own) mixed = true;
   };
@@ -458,9 +470,18 @@ vb::Variant Range::NumberFormat() const {
     long found = 0;
     sheet_->cells.forEach(a, [&](const CellAddress&, const Cell& c) {
       ++found;
-      see(&c);
+      see(c.format.get());
     });
-    if (found < total) see(nullptr);
+    if (found == total) continue;
+    // Cells not written yet show their row's or column's format.
+    if (total <= 65536) {
+      for (int r = a.first.row; r <= a.last.row; ++r)
+        for (int c = a.first.column; c <= a.last.column; ++c)
+          if (!sheet_->cells.find({r, c})) see(bandNumberFormat(*sheet_, {r, c}).get());
+    } else {
+      see(bandNumberFormat(*sheet_, a.first).get());
+      see(bandNumberFormat(*sheet_, a.last).get());
+    }
   }
   return mixed ? vb::Variant::null() : vb::Variant(*code);
 }
@@ -475,7 +496,18 @@ void Range::setNumberFormat(std::string_view code) {
   const bool general = format->isGeneral();
   SheetData& s = sheet();
   for (const auto& a : areas_) {
-    // Whole rows and columns keep their format with the cells that exist; column formats come with styles.
+    // Whole rows and columns: the cells that exist, and the band for cells written later.
+    if (a.isWholeColumns() || a.isWholeRows()) {
+      s.cells.forEach(a, [&](const CellAddress&, Cell& c) { c.format = general ? nullptr : format; });
+      auto& bands = a.isWholeColumns() ? s.columnNumberFormats : s.rowNumberFormats;
+      const int first = a.isWholeColumns() ? a.first.column : a.first.row;
+      const int last = a.isWholeColumns() ? a.last.column : a.last.row;
+      for (int i = first; i <= last; ++i) {
+        if (general) bands.erase(i);
+        else bands[i] = format;
+      }
+      continue;
+    }
     if (static_cast<long>(a.rowCount()) * a.columnCount() > 1'000'000) {
       s.cells.forEach(a, [&](const CellAddress&, Cell& c) { c.format = general ? nullptr : format; });
       continue;
@@ -748,15 +780,40 @@ void Range::Select() const {
 
 void Range::Activate() const { Select(); }
 
+namespace {
+
+// Special cells: the rectangles of the areas left when hidden rows and columns are taken out.
+std::vector<RangeRef> visibleParts(const SheetData& s, const std::vector<RangeRef>& areas) {
+  auto runs = [](int first, int last, const std::set<int>& hidden) {
+    std::vector<std::pair<int, int>> out;
+    int start = first;
+    for (auto it = hidden.lower_bound(first); it != hidden.end() && *it <= last; ++it) {
+      if (*it > start) out.emplace_back(start, *it - 1);
+      start = *it + 1;
+    }
+    if (start <= last) out.emplace_back(start, last);
+    return out;
+  };
+  std::vector<RangeRef> out;
+  for (const auto& a : areas)
+    for (auto [top, bottom] : runs(a.first.row, a.last.row, s.hiddenRows))
+      for (auto [left, right] : runs(a.first.column, a.last.column, s.hiddenColumns))
+        out.push_back(RangeRef::of({top, left}, {bottom, right}));
+  return out;
+}
+
+}  // namespace
+
 Range Range::SpecialCells(int type) const {
   SheetData& s = sheet();
   std::vector<CellAddress> found;
   const auto used = s.cells.usedArea();
+  if (type == xlCellTypeVisible) {
+    std::vector<RangeRef> shown = visibleParts(s, areas_);
+    if (shown.empty()) fail("No cells were found.");
+    return Range(sheet_, std::move(shown));
+  }
   for (const auto& a : areas_) {
-    if (type == xlCellTypeVisible) {
-      found.clear();
-      return *this;  // hidden rows and columns come with sizes
-    }
     if (!used) break;
     const auto part = a.intersection(*used);
     if (!part) continue;
@@ -815,6 +872,135 @@ Range Union(const Range& a, const Range& b) {
   for (const auto& y : b.areas())
     if (std::find(out.begin(), out.end(), y) == out.end()) out.push_back(y);
   return Range(a.sheetData(), out);
+}
+
+// Names
+
+excel::Name Range::Name() const {
+  const SheetData& s = sheet();
+  detail::WorkbookData& book = *s.book;
+  const RangeRef& mine = area();
+  auto refersHere = [&](const detail::NameData& d) {
+    const Node* n = &d.definition.refersTo;
+    while (n->kind == NodeKind::Paren && !n->args.empty()) n = &n->args.front();
+    return n->kind == NodeKind::Ref && !n->ref.deleted && n->ref.range == mine && areas_.size() == 1 &&
+           detail::sameText(n->ref.sheet, s.name);
+  };
+  std::shared_ptr<detail::NameData> found;
+  for (const auto& d : book.names) {
+    if (!refersHere(*d)) continue;
+    const bool own = d->sheetScoped && d->scope.lock() == sheet_;
+    if (own) return excel::Name(&book, d);
+    if (!found && !d->sheetScoped) found = d;
+  }
+  if (!found) fail();
+  return excel::Name(&book, found);
+}
+
+void Range::setName(std::string_view name) const {
+  SheetData& s = sheet();
+  std::shared_ptr<SheetData> scope;
+  if (auto bang = name.rfind('!'); bang != std::string_view::npos) {
+    std::string sheetName(name.substr(0, bang));
+    if (sheetName.size() >= 2 && sheetName.front() == '\'' && sheetName.back() == '\'')
+      sheetName = sheetName.substr(1, sheetName.size() - 2);
+    SheetData* owner = s.book->findSheet(sheetName);
+    if (!owner) fail();
+    scope = s.book->sheetHandle(owner);
+    name = name.substr(bang + 1);
+  }
+  Names(s.book, scope).Add(name, *this);
+}
+
+// Paste special
+
+void Range::PasteSpecial(int paste, bool skipBlanks) const {
+  const bool all = paste == xlPasteAll;
+  const bool values = all || paste == xlPasteValues || paste == xlPasteFormulas;
+  const bool formulas = all || paste == xlPasteFormulas;
+  const bool formats = all || paste == xlPasteFormats;
+  if (!values && !formats && paste != xlPasteColumnWidths) fail();
+  SheetData& dst = sheet();
+  const detail::Clipboard& clip = dst.book->app->clipboard;
+  auto src = clip.sheet.lock();
+  if (!src || src->deleted || clip.cut) fail("PasteSpecial method of Range class failed");
+  if (dst.protectContents) fail();
+  const RangeRef from = clip.area;
+  const RangeRef to = area();
+  const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
+  const int across = to.columnCount() % from.columnCount() == 0 ? to.columnCount() / from.columnCount() : 1;
+  const RangeRef whole = RangeRef::of(to.first, {std::min(kMaxRows, to.first.row + down * from.rowCount() - 1),
+                                                 std::min(kMaxColumns, to.first.column + across * from.columnCount() - 1)});
+  if (paste == xlPasteColumnWidths) {
+    for (int c = whole.first.column; c <= whole.last.column; ++c) {
+      const int source = from.first.column + (c - whole.first.column) % from.columnCount();
+      auto w = src->columnWidths.find(source);
+      dst.columnWidths[c] = w == src->columnWidths.end() ? src->standardWidth : w->second;
+    }
+    dst.book->saved = false;
+    return;
+  }
+  std::vector<CellCopy> copy = snapshot(*src, from);
+  for (auto& c : copy) c.styleId = detail::importFormat(*src->book, *dst.book, c.styleId);
+  const std::vector<RangeRef> merges = src->merges;
+  // The cells under the copy lose what is pasted over them, blanks of the copy included.
+  if (!skipBlanks) {
+    dst.cells.forEach(whole, [&](const CellAddress&, Cell& c) {
+      if (values) {
+        if (c.formula) dst.book->calc.remove(*c.formula);
+        c.formula.reset();
+        c.value = CellValue();
+      }
+      if (formats) {
+        c.format = nullptr;
+        c.styleId = 0;
+      }
+    });
+  }
+  std::vector<CellAddress> touched;
+  dst.cells.forEach(whole, [&](const CellAddress& at, Cell&) { touched.push_back(at); });
+  for (int i = 0; i < down; ++i)
+    for (int j = 0; j < across; ++j) {
+      const int dRows = to.first.row + i * from.rowCount() - from.first.row;
+      const int dCols = to.first.column + j * from.columnCount() - from.first.column;
+      for (const auto& c : copy) {
+        if (skipBlanks && c.value.isEmpty() && !c.formula) continue;
+        const CellAddress at{from.first.row + c.dr + dRows, from.first.column + c.dc + dCols};
+        if (!isValid(at)) continue;
+        Cell& cell = dst.cells.at(at);
+        touched.push_back(at);
+        if (values) {
+          if (cell.formula) dst.book->calc.remove(*cell.formula);
+          cell.formula.reset();
+          cell.value = c.value;
+          if (formulas && c.formula) {
+            Node tree = *c.formula;
+            offsetReferences(tree, dRows, dCols);
+            cell.formula = std::make_unique<FormulaCell>();
+            cell.formula->setTree(std::move(tree));
+            cell.formula->at = at;
+          }
+        }
+        if (formats) {
+          cell.format = c.format;
+          cell.styleId = c.styleId;
+        }
+      }
+      if (!formats) continue;
+      for (const auto& m : merges) {
+        if (!from.contains(m.first) || !from.contains(m.last)) continue;
+        const RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
+        if (!isValid(moved.last)) continue;
+        std::erase_if(dst.merges, [&](const RangeRef& o) { return o.intersects(moved); });
+        dst.merges.push_back(moved);
+      }
+    }
+  for (const auto& at : touched) dst.cells.compact(at);
+  dst.book->saved = false;
+  if (!values) return;
+  dst.book->calc.invalidate();
+  dst.book->calc.changed(dst, whole, true);
+  detail::notifyChange(dst, {whole});  // Events
 }
 
 }  // namespace excel

@@ -19,6 +19,7 @@ struct SheetData;
 class Worksheet;
 class Validation;  // Cell extras
 class Comment;  // Comments and pictures
+class Name;  // Names
 
 // Constants the members take, with Excel's numbers.
 inline constexpr int xlShiftDown = -4121;
@@ -29,6 +30,12 @@ inline constexpr int xlCellTypeConstants = 2;
 inline constexpr int xlCellTypeFormulas = -4123;
 inline constexpr int xlCellTypeBlanks = 4;
 inline constexpr int xlCellTypeVisible = 12;
+// Paste special
+inline constexpr int xlPasteAll = -4104;
+inline constexpr int xlPasteValues = -4163;
+inline constexpr int xlPasteFormats = -4122;
+inline constexpr int xlPasteFormulas = -4123;
+inline constexpr int xlPasteColumnWidths = 8;
 inline constexpr int xlDown = -4121;
 inline constexpr int xlUp = -4162;
 inline constexpr int xlToLeft = -4159;
@@ -104,6 +111,16 @@ class Range : public FormattingMembers<Range> {
   // Moves and dependents
   void Cut(const Range& destination) const;  // moves the cells; what referred to them follows
   Range DirectDependents() const;             // only formulas that read the cells themselves
+
+  // Paste special: the cells copied to the clipboard (Copy without a destination), only the part
+  // asked for, as many whole copies as the range holds. skipBlanks: empty copied cells leave the
+  // cells under them alone. Raises 1004 with nothing copied, or after Cut.
+  void PasteSpecial(int paste = xlPasteAll, bool skipBlanks = false) const;
+
+  // Names: the name that refers to exactly this range, this sheet's own first; raises 1004 when
+  // there is none. Setting adds a workbook name, or a sheet's name written "Sheet1!Local".
+  excel::Name Name() const;
+  void setName(std::string_view name) const;
 
   // Comments and pictures
   excel::Comment AddComment(std::string_view text = {}) const;  // on the first cell; raises 1004 when it has one

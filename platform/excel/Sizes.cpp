@@ -422,15 +422,20 @@ void shiftFormatting(SheetData& sheet, const GridChange& change) {
     if (rows) {
       const int above = change.first - 1;
       // Inserted rows look like the row above them, as Excel formats them.
-      const auto height = sheet.rowHeights.find(above);
-      const auto format = sheet.rowFormats.find(above);
+      // Copied before the shift: shifting rebuilds both maps.
+      const auto copyOf = [above](const auto& map) {
+        const auto it = map.find(above);
+        return it == map.end() ? std::nullopt : std::optional(it->second);
+      };
+      const auto height = copyOf(sheet.rowHeights);
+      const auto format = copyOf(sheet.rowFormats);
       shiftKeys(sheet.rowHeights, change, limit);
       shiftKeys(sheet.rowFormats, change, limit);
       shiftSet(sheet.hiddenRows, change, limit);
       if (change.kind == GridChange::Kind::Insert && above >= 1)
         for (int r = change.first; r < change.first + change.count && r <= limit; ++r) {
-          if (height != sheet.rowHeights.end()) sheet.rowHeights[r] = height->second;
-          if (format != sheet.rowFormats.end()) sheet.rowFormats[r] = format->second;
+          if (height) sheet.rowHeights[r] = *height;
+          if (format) sheet.rowFormats[r] = *format;
         }
     } else {
       shiftKeys(sheet.columnFormats, change, limit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/excel/CellMove.h"
 #include "platform/excel/Sizes.h"
 #include "platform/vb/Strings.h"
 
@@ -86,9 +87,11 @@ void WorkbookData::sortNames() {
 
 namespace {
 
-// ROW() and COLUMN() without an argument read where the formula stands.
+// ROW() and COLUMN() without an argument read where the formula stands; so may an area or a name,
+// of which a single value takes the cell in the formula's row or column.
 bool readsOwnPosition(const Node& n) {
   if (n.kind == NodeKind::Function && n.args.empty() && (n.text == "ROW" || n.text == "COLUMN")) return true;
+  if (n.kind == NodeKind::Name || (n.kind == NodeKind::Ref && !n.ref.range.isSingleCell())) return true;
   return std::any_of(n.args.begin(), n.args.end(), readsOwnPosition);
 }
 
@@ -131,10 +134,7 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
     auto scope = n->scope.lock();
     if (!adjustReferences(n->definition.refersTo, scope ? std::string_view(scope->name) : std::string_view(), change))
       continue;
-    for (FormulaCell* f : calc.usersOfName(n->name)) {
-      calc.reindex(*f);
-      changed.push_back(f);
-    }
+    calc.nameMoved(*n, changed);  // Names: indexed once for all the formulas that read it
   }
   std::vector<RangeRef> merges;
   for (const auto& m : sheet.merges)
@@ -156,6 +156,7 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
     sheet.columnWidths = std::move(widths);
   }
   shiftFormatting(sheet, change);  // Formatting and sizes
+  shiftNumberFormatBands(sheet, change);  // Number formats of whole rows and columns
   sheet.history.push_back(std::move(change));
   saved = false;
   std::sort(changed.begin(), changed.end());
@@ -188,6 +189,7 @@ bool dropSheet(Node& n, std::string_view gone) {
     }
     n.ref.sheet.clear();
     n.ref.deleted = true;
+    n.ref.sheetDeleted = n.kind == NodeKind::Ref;  // written #REF!A1, as Excel does
     changed = true;
   }
   for (Node& child : n.args) changed = dropSheet(child, gone) || changed;

@@ -68,6 +68,9 @@ struct SheetData {
   std::map<int, double> rowHeights;
   std::set<int> hiddenRows, hiddenColumns;
   std::map<std::pair<int, int>, std::vector<FontRun>> richText;  // (row, column)
+
+  // Number formats of whole rows and columns: cells written there later take them.
+  std::map<int, std::shared_ptr<const NumberFormat>> rowNumberFormats, columnNumberFormats;
 };
 
 struct WorkbookData {

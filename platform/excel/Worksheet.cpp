@@ -72,6 +72,8 @@ void copyCells(const SheetData& from, SheetData& to) {
   // Formatting and sizes
   for (auto [band, format] : from.rowFormats) to.rowFormats[band] = detail::importFormat(*from.book, *to.book, format);
   for (auto [band, format] : from.columnFormats) to.columnFormats[band] = detail::importFormat(*from.book, *to.book, format);
+  to.rowNumberFormats = from.rowNumberFormats;  // Number formats of whole rows and columns
+  to.columnNumberFormats = from.columnNumberFormats;
   to.rowHeights = from.rowHeights;
   to.hiddenRows = from.hiddenRows;
   to.hiddenColumns = from.hiddenColumns;
