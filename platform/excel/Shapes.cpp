@@ -8,6 +8,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/excel/ExtrasModel.h"
+#include "platform/excel/SheetDump.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/forms/TextMetrics.h"
@@ -175,18 +176,6 @@ std::string num(double v) {
   return s.str();
 }
 
-std::string quotedText(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::string typeText(const ShapeData& s) {
   switch (s.type) {
@@ -201,7 +190,7 @@ std::string typeText(const ShapeData& s) {
 
 void dumpShape(const ShapeData& s, const std::string& indent, std::string& out) {
   const Bounds b = boundsOf(s);
-  out += indent + "shape " + quotedText(s.name) + " " + typeText(s) + " | " + num(b.left) + "," + num(b.top) + " " +
+  out += indent + "shape " + dumpQuoted(s.name) + " " + typeText(s) + " | " + num(b.left) + "," + num(b.top) + " " +
          num(b.right - b.left) + "x" + num(b.bottom - b.top);
   if (!s.visible) out += " | hidden";
   if (s.type != msoGroup && s.type != msoPicture) {
@@ -209,7 +198,7 @@ void dumpShape(const ShapeData& s, const std::string& indent, std::string& out) 
     out += s.lineVisible ? " | line " + colorText(s.lineColor) + " " + num(s.lineWeight) : " | line none";
   }
   if (s.picture) out += " | pixels " + std::to_string(s.picture->width) + "x" + std::to_string(s.picture->height);
-  if (!s.text.empty()) out += " | text " + quotedText(s.text);
+  if (!s.text.empty()) out += " | text " + dumpQuoted(s.text);
   out += "\n";
   for (const auto& m : s.members) dumpShape(*m, indent + "  ", out);
 }
@@ -222,7 +211,7 @@ std::string dumpShapes(const SheetData& sheet) {
   for (const auto& s : sheet.extras->shapes) dumpShape(*s, "", out);
   for (const auto& c : sheet.extras->comments)
     if (c->anchor.isAlive() && c->shape && !c->shape->deleted)
-      out += "comment " + c->anchor.Address(false, false) + " " + quotedText(c->shape->name) + " " + quotedText(c->shape->text) + "\n";
+      out += "comment " + c->anchor.Address(false, false) + " " + dumpQuoted(c->shape->name) + " " + dumpQuoted(c->shape->text) + "\n";
   return out;
 }
 

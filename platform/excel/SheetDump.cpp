@@ -12,23 +12,10 @@ namespace excel {
 
 namespace {
 
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string valueText(const CellValue& v) {
   if (v.isEmpty()) return "empty";
   if (v.isNumber()) return "number " + formulaNumberText(v.number());
-  if (v.isText()) return "text " + quoted(v.text());
+  if (v.isText()) return "text " + dumpQuoted(v.text());
   if (v.isBool()) return v.boolean() ? "bool TRUE" : "bool FALSE";
   return "error " + std::string(errorText(v.error()));
 }
@@ -43,12 +30,12 @@ std::string widthText(double w) {
 
 std::string dumpSheet(const Worksheet& sheet) {
   const detail::SheetData& s = *sheet.data();
-  std::string out = "sheet " + quoted(s.name) + "\n";
+  std::string out = "sheet " + dumpQuoted(s.name) + "\n";
   if (s.visible != -1) out += "visible " + std::to_string(s.visible) + "\n";
   const_cast<CellStore&>(s.cells).forEachCell([&](const CellAddress& at, Cell& c) {
     std::string line = toA1(at) + " = ";
-    line += c.formula ? "formula " + quoted(writeFormula(c.formula->tree)) + " -> " + valueText(c.value) : valueText(c.value);
-    if (c.format && !c.format->isGeneral()) line += " | format " + quoted(c.format->code());
+    line += c.formula ? "formula " + dumpQuoted(writeFormula(c.formula->tree)) + " -> " + valueText(c.value) : valueText(c.value);
+    if (c.format && !c.format->isGeneral()) line += " | format " + dumpQuoted(c.format->code());
     out += line + "\n";
   });
   std::vector<RangeRef> merges = s.merges;
@@ -68,12 +55,25 @@ std::string dumpSheet(const Worksheet& sheet) {
         for (const auto& area : dependenciesOf(n->definition.refersTo).areas)
           pointsHere = pointsHere || detail::sameText(area.sheet, s.name);
       if (!mine && !pointsHere) continue;
-      out += std::string(mine ? "local " : "name ") + quoted(n->name) + " " + quoted(writeFormula(n->definition.refersTo)) +
+      out += std::string(mine ? "local " : "name ") + dumpQuoted(n->name) + " " + dumpQuoted(writeFormula(n->definition.refersTo)) +
              (n->visible ? "" : " hidden") + "\n";
     }
   }
   out += detail::dumpShapes(s);  // Shapes
   return out;
+}
+
+std::string dumpQuoted(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
 }
 
 }  // namespace excel

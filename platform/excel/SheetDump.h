@@ -2,6 +2,7 @@
 // A canonical text of one sheet: its cells (value, formula, number format) row by row, merges,
 // column widths and the names that belong to it or point at it. Tests compare it with golden files.
 #include <string>
+#include <string_view>
 
 #include "platform/excel/Worksheet.h"
 
@@ -25,5 +26,8 @@ namespace excel {
 //     shape "Picture 2" picture | 0,0 48x15 | pixels 64x20          (a group's members, indented)
 //   comment B2 "Comment 3" "Holiday"                                (after the shapes, in order added)
 std::string dumpSheet(const Worksheet& sheet);
+
+// Text as the dumps write it: in double quotes, with \\, \" and \n escaped.
+std::string dumpQuoted(std::string_view text);
 
 }  // namespace excel

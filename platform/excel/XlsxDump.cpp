@@ -15,11 +15,6 @@ namespace excel {
 
 namespace {
 
-std::string quotedText(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
-  return out + "\"";
-}
 
 std::string number(double v) {
   std::ostringstream o;
@@ -27,7 +22,7 @@ std::string number(double v) {
   return o.str();
 }
 
-std::string variantText(const vb::Variant& v) { return v.isEmpty() || v.isMissing() ? std::string("-") : quotedText(vb::CStr(v)); }
+std::string variantText(const vb::Variant& v) { return v.isEmpty() || v.isMissing() ? std::string("-") : dumpQuoted(vb::CStr(v)); }
 
 std::string areasText(const Range& r) { return r.isAlive() ? r.Address(false, false) : std::string("#REF"); }
 
@@ -55,12 +50,12 @@ std::string dumpSheetExtras(const detail::SheetData& sheet) {
   }
   for (const auto& d : x.validations)
     out += "validation " + areasText(d.area) + " type " + std::to_string(d.type) + " alert " + std::to_string(d.alertStyle) + " op " +
-           std::to_string(d.op) + " " + quotedText(d.formula1) + " " + quotedText(d.formula2) + " | input " + quotedText(d.inputTitle) + " " +
-           quotedText(d.inputMessage) + " | error " + quotedText(d.errorTitle) + " " + quotedText(d.errorMessage) + " | flags " +
+           std::to_string(d.op) + " " + dumpQuoted(d.formula1) + " " + dumpQuoted(d.formula2) + " | input " + dumpQuoted(d.inputTitle) + " " +
+           dumpQuoted(d.inputMessage) + " | error " + dumpQuoted(d.errorTitle) + " " + dumpQuoted(d.errorMessage) + " | flags " +
            std::to_string(d.showInput) + std::to_string(d.showError) + std::to_string(d.inCellDropdown) + std::to_string(d.ignoreBlank) + "\n";
   for (const auto& h : x.hyperlinks)
-    out += "hyperlink " + areasText(h.anchor) + " " + quotedText(h.address) + " " + quotedText(h.subAddress) + " tip " + quotedText(h.screenTip) +
-           " text " + quotedText(h.textToDisplay) + "\n";
+    out += "hyperlink " + areasText(h.anchor) + " " + dumpQuoted(h.address) + " " + dumpQuoted(h.subAddress) + " tip " + dumpQuoted(h.screenTip) +
+           " text " + dumpQuoted(h.textToDisplay) + "\n";
   const detail::PageSetupData& p = x.pageSetup;
   const detail::PageSetupData normalPage;
   auto same = [](const vb::Variant& a, const vb::Variant& b) { return a.isBool() == b.isBool() && vb::CStr(a) == vb::CStr(b); };
@@ -72,7 +67,7 @@ std::string dumpSheetExtras(const detail::SheetData& sheet) {
            vb::CStr(p.fitToPagesTall) + " margins " + number(p.leftMargin) + " " + number(p.rightMargin) + " " + number(p.topMargin) + " " +
            number(p.bottomMargin) + " " + number(p.headerMargin) + " " + number(p.footerMargin) + "\n";
   for (const auto& c : x.comments)
-    if (!c->author.empty()) out += "comment author " + areasText(c->anchor) + " " + quotedText(c->author) + "\n";
+    if (!c->author.empty()) out += "comment author " + areasText(c->anchor) + " " + dumpQuoted(c->author) + "\n";
   std::optional<win::Picture> background = x.background;
   if (!background && !x.backgroundFile.empty()) {
     try {
