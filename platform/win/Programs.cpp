@@ -31,7 +31,7 @@ constexpr std::array kDeliverables{
     Deliverable{"PriorUnreg.exe", "setup/priorunreg/PriorUnreg"},
     Deliverable{"OfficeRunCheck.exe", "setup/officerun/OfficeRunCheck"},
     Deliverable{"regedit.exe", "platform/win/regedit/regedit"},
-    Deliverable{"EXCEL.EXE", "platform/excel/xlhost"},
+    Deliverable{"EXCEL.EXE", "platform/excel/host/xlhost"},
 };
 
 struct Overrides {
