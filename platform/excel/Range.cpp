@@ -778,7 +778,19 @@ void Range::Select() const {
   detail::notifySelectionChange(*this);  // Events
 }
 
-void Range::Activate() const { Select(); }
+// Inside the selection only the active cell moves, as the Enter key steps through a selection.
+void Range::Activate() const {
+  detail::ApplicationData& app = *sheet_->book->app;
+  const auto& selected = app.selection;
+  auto covered = [&](const RangeRef& a) {
+    return std::any_of(selected->areas().begin(), selected->areas().end(),
+                       [&](const RangeRef& s) { return s.contains(a.first) && s.contains(a.last); });
+  };
+  if (!selected || selected->sheetData() != sheet_ || !selected->isAlive() || !std::all_of(areas().begin(), areas().end(), covered))
+    return Select();
+  app.activeCell = Range(sheet_, {RangeRef::cell(area().first)});
+  sheet_->book->activeSheet = sheet_;
+}
 
 namespace {
 

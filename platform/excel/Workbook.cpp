@@ -44,9 +44,14 @@ Worksheet Workbook::ActiveSheet() const {
 
 void Workbook::Activate() { open().app->active = d_.get(); }
 
-void Workbook::Close(bool /*saveChanges: saving comes with files*/) {
+void Workbook::Close(bool saveChanges) {
   detail::ApplicationData& app = *open().app;
   if (detail::notifyBeforeClose(*d_)) return;  // Events
+  // Files: a failed save leaves the workbook open. Without a file there is no name to save to.
+  if (saveChanges) {
+    if (d_->path.empty()) vb::raise(vb::err::ApplicationDefined, "Cannot save '" + d_->name + "': it has never been saved to a file.");
+    Save();
+  }
   if (app.active == d_.get()) app.active = nullptr;
   if (auto clip = app.clipboard.sheet.lock(); clip && clip->book == d_.get()) app.clipboard = {};
   if (app.selection && app.selection->sheetData()->book == d_.get()) app.selection.reset(), app.activeCell.reset();

@@ -115,6 +115,7 @@ class SheetReader {
       if (width >= 0 && (custom || charactersOf(width) != sheet_.standardWidth)) sheet_.columnWidths[c] = charactersOf(width);
       if (hidden) sheet_.hiddenColumns.insert(c);
       if (style && style->formatIndex) sheet_.columnFormats[c] = style->formatIndex;
+      if (style && style->numberFormat) sheet_.columnNumberFormats[c] = style->numberFormat;
     }
   }
 
@@ -125,7 +126,10 @@ class SheetReader {
     if (row.attribute("customHeight").as_bool() && row.attribute("ht")) sheet_.rowHeights[r] = row.attribute("ht").as_double();
     if (row.attribute("hidden").as_bool()) sheet_.hiddenRows.insert(r);
     if (row.attribute("customFormat").as_bool())
-      if (const ReadXf* style = xf(row.attribute("s").as_uint()); style && style->formatIndex) sheet_.rowFormats[r] = style->formatIndex;
+      if (const ReadXf* style = xf(row.attribute("s").as_uint())) {
+        if (style->formatIndex) sheet_.rowFormats[r] = style->formatIndex;
+        if (style->numberFormat) sheet_.rowNumberFormats[r] = style->numberFormat;
+      }
     int column = 0;
     for (auto c : row.children("c")) {
       CellAddress at{r, column + 1};

@@ -102,6 +102,20 @@ std::string protectionAttributes(const std::string& password, const PasswordHash
          attribute(name("saltValue"), h.saltValue) + attribute(name("spinCount"), std::to_string(h.spinCount));
 }
 
+// The xf of each formatted row or column: one record carries both the band's cell format and its
+// number format, since a file has a single style index per band.
+std::map<int, std::uint32_t> bandStyles(const std::map<int, std::uint32_t>& formats,
+                                        const std::map<int, std::shared_ptr<const NumberFormat>>& numberFormats, StylesWriter& styles) {
+  std::map<int, std::uint32_t> out;
+  for (const auto& [i, f] : formats) {
+    auto n = numberFormats.find(i);
+    out[i] = styles.xfIndex(f, n != numberFormats.end() ? n->second.get() : nullptr);
+  }
+  for (const auto& [i, n] : numberFormats)
+    if (!out.count(i)) out[i] = styles.xfIndex(0, n.get());
+  return out;
+}
+
 struct RowOut {
   std::string cells;
 };
@@ -121,7 +135,7 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
   std::map<int, std::string> cols;
   auto colAttrs = [&](int c) -> std::string& { return cols[c]; };
   for (const auto& [c, w] : sheet.columnWidths) colAttrs(c) += " width=\"" + numberText(fileWidth(w)) + "\" customWidth=\"1\"";
-  for (const auto& [c, f] : sheet.columnFormats) colAttrs(c) += " style=\"" + std::to_string(styles.xfIndex(f, nullptr)) + "\"";
+  for (const auto& [c, xf] : bandStyles(sheet.columnFormats, sheet.columnNumberFormats, styles)) colAttrs(c) += " style=\"" + std::to_string(xf) + "\"";
   for (int c : sheet.hiddenColumns) colAttrs(c) += " hidden=\"1\"";
   if (!cols.empty()) {
     out += "<cols>";
@@ -136,7 +150,8 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
   std::map<int, RowOut> rows;
   for (const auto& [r, h] : sheet.rowHeights) rows[r];
   for (int r : sheet.hiddenRows) rows[r];
-  for (const auto& [r, f] : sheet.rowFormats) rows[r];
+  const auto rowStyles = bandStyles(sheet.rowFormats, sheet.rowNumberFormats, styles);
+  for (const auto& [r, xf] : rowStyles) rows[r];
   const_cast<CellStore&>(sheet.cells).forEachCell([&](const CellAddress& at, Cell& c) {
     std::string& s = rows[at.row].cells;
     s += "<c r=\"" + toA1(at) + "\"";
@@ -172,8 +187,7 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
   out += "<sheetData>";
   for (const auto& [r, row] : rows) {
     out += "<row r=\"" + std::to_string(r) + "\"";
-    if (auto f = sheet.rowFormats.find(r); f != sheet.rowFormats.end())
-      out += " s=\"" + std::to_string(styles.xfIndex(f->second, nullptr)) + "\" customFormat=\"1\"";
+    if (auto xf = rowStyles.find(r); xf != rowStyles.end()) out += " s=\"" + std::to_string(xf->second) + "\" customFormat=\"1\"";
     if (auto h = sheet.rowHeights.find(r); h != sheet.rowHeights.end()) out += " ht=\"" + numberText(h->second) + "\" customHeight=\"1\"";
     if (sheet.hiddenRows.count(r)) out += " hidden=\"1\"";
     out += row.cells.empty() ? "/>" : ">" + row.cells + "</row>";

@@ -259,6 +259,36 @@ TEST_F(XlsxFiles, RoundTripKeepsEverythingTheDumpShows) {
     EXPECT_NE(before.find(line), std::string::npos) << line;
 }
 
+TEST_F(XlsxFiles, NumberFormatsOfWholeRowsAndColumnsSurvive) {
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+  ws.Range("A4").setValue(vb::Variant(45000.0));
+  ws.Range("C:C").setNumberFormat("0.00%");
+  ws.Range("4:4").setNumberFormat("yyyy-mm-dd");
+  ws.Range("E:E").setNumberFormat("#,##0");
+  // Bands with a cell format: E's xf carries both, row 6's only the cell format.
+  detail::WorkbookData& d = wb.data();
+  CellFormat bold;
+  bold.ownFont = true;
+  bold.font.bold = true;
+  d.sheets[0]->columnFormats[5] = d.formats.intern(bold);
+  d.sheets[0]->rowFormats[6] = d.formats.intern(bold);
+  wb.SaveAs(win("bands.xlsx"));
+
+  Application reader;
+  Workbook& back = reader.Workbooks().Open(win("bands.xlsx"));
+  Worksheet b = back.Worksheets()(1);
+  for (auto [cell, code] : std::vector<std::pair<std::string, std::string>>{
+           {"C10", "0.00%"}, {"A4", "yyyy-mm-dd"}, {"B4", "yyyy-mm-dd"}, {"C4", "yyyy-mm-dd"}, {"E2", "#,##0"}, {"E6", "#,##0"}, {"A6", "General"}, {"B1", "General"}})
+    EXPECT_EQ(b.Range(cell).NumberFormat().stringValue(), code) << cell;
+  b.Range("C10").setValue(vb::Variant(0.5));  // written after opening: takes its column's format
+  EXPECT_EQ(b.Range("C10").Text(), "50.00%");
+  const detail::SheetData& s = *back.data().sheets[0];
+  ASSERT_TRUE(s.columnFormats.count(5) && s.rowFormats.count(6));
+  EXPECT_TRUE(back.data().formats[s.columnFormats.at(5)].font.bold);
+  EXPECT_TRUE(back.data().formats[s.rowFormats.at(6)].font.bold);
+}
+
 TEST_F(XlsxFiles, PasswordsSurviveAsVerifiers) {
   Workbook& wb = buildEverything(app, dir);
   wb.SaveAs(win("p.xlsx"));
