@@ -67,6 +67,15 @@ bool resumeNext(const std::function<void()>& step) noexcept {
   }
 }
 
+int errorNumberOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
 bool isDeveloperRun() noexcept {
   const char* v = std::getenv("isTovRunning");
   return v && std::strcmp(v, "1") == 0;

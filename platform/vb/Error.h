@@ -59,6 +59,10 @@ class Error : public std::runtime_error {
 // Returns false when the step failed.
 bool resumeNext(const std::function<void()>& step) noexcept;
 
+// The same, answering as Err.Number does afterwards: the number of the VB error the step raised,
+// 0 when it raised none. Failures that are not VB errors propagate.
+int errorNumberOf(const std::function<void()>& step);
+
 // Developer mode: the environment variable isTovRunning set to "1", read on every call.
 bool isDeveloperRun() noexcept;
 

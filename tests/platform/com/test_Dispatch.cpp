@@ -5,15 +5,6 @@
 
 namespace {
 
-int vbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // A class as the product writes them: a default member, a method with a by-reference and an
 // optional argument, an indexed property and a read-only one.
 class Calendar : public com::AutomationObject {
@@ -88,17 +79,17 @@ TEST(Dispatch, PropertiesDefaultMemberAndDispatchIds) {
 TEST(Dispatch, FailuresHaveVbNumbers) {
   auto cal = std::make_shared<Calendar>();
   const vb::Variant obj{std::shared_ptr<com::Dispatch>(cal)};
-  EXPECT_EQ(vbErrorOf([&] { com::CallByName(obj, "Missing", com::CallType::Method); }), vb::err::ObjectDoesntSupport);
-  EXPECT_EQ(vbErrorOf([&] { cal->let("hWnd", vb::Variant(1)); }), vb::err::ObjectDoesntSupport);  // read-only
-  EXPECT_EQ(vbErrorOf([&] { cal->let("Host", vb::Variant(1)); }), vb::err::ObjectDoesntSupport);  // Set only
-  EXPECT_EQ(vbErrorOf([&] { cal->call("ShowHolidayInfo"); }), vb::err::ArgumentNotOptional);
-  EXPECT_EQ(vbErrorOf([&] { cal->get("Note"); }), vb::err::ArgumentNotOptional);
-  EXPECT_EQ(vbErrorOf([&] { com::CallByName(vb::Variant::nothing(), "hWnd", com::CallType::Get); }),
+  EXPECT_EQ(vb::errorNumberOf([&] { com::CallByName(obj, "Missing", com::CallType::Method); }), vb::err::ObjectDoesntSupport);
+  EXPECT_EQ(vb::errorNumberOf([&] { cal->let("hWnd", vb::Variant(1)); }), vb::err::ObjectDoesntSupport);  // read-only
+  EXPECT_EQ(vb::errorNumberOf([&] { cal->let("Host", vb::Variant(1)); }), vb::err::ObjectDoesntSupport);  // Set only
+  EXPECT_EQ(vb::errorNumberOf([&] { cal->call("ShowHolidayInfo"); }), vb::err::ArgumentNotOptional);
+  EXPECT_EQ(vb::errorNumberOf([&] { cal->get("Note"); }), vb::err::ArgumentNotOptional);
+  EXPECT_EQ(vb::errorNumberOf([&] { com::CallByName(vb::Variant::nothing(), "hWnd", com::CallType::Get); }),
             vb::err::ObjectVariableNotSet);
-  EXPECT_EQ(vbErrorOf([&] { com::CallByName(vb::Variant(3), "hWnd", com::CallType::Get); }),
+  EXPECT_EQ(vb::errorNumberOf([&] { com::CallByName(vb::Variant(3), "hWnd", com::CallType::Get); }),
             vb::err::ObjectVariableNotSet);
   std::vector<vb::Variant> none;
-  EXPECT_EQ(vbErrorOf([&] { cal->invoke(12345, com::CallType::Method, none); }), vb::err::ObjectDoesntSupport);
+  EXPECT_EQ(vb::errorNumberOf([&] { cal->invoke(12345, com::CallType::Method, none); }), vb::err::ObjectDoesntSupport);
 }
 
 }  // namespace

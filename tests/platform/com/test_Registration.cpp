@@ -18,15 +18,6 @@ namespace {
 const std::string kClsid = "{3F2A1B44-7C1D-4E55-9A0B-1C2D3E4F5A61}";
 const std::string kLibraryPath = "C:\\Program Files\\Korvel Works\\Dayloom V4\\DayloomV4.dll";
 
-int vbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 class Holiday : public com::AutomationObject {
  public:
   Holiday() : AutomationObject("Holiday") {}
@@ -53,7 +44,7 @@ class RegistrationTest : public ::testing::Test {
 
 TEST_F(RegistrationTest, CreationByProgIdNeedsTheRegistration) {
   // Loaded but not registered: Windows would not find it either.
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
 
   ASSERT_EQ(library->DllRegisterServer(kLibraryPath), com::S_OK);
   EXPECT_EQ(com::CLSIDFromProgID("dayloomv4.HOLIDAY"), kClsid);
@@ -63,7 +54,7 @@ TEST_F(RegistrationTest, CreationByProgIdNeedsTheRegistration) {
   EXPECT_EQ(holiday->typeName(), "Holiday");
 
   ASSERT_EQ(library->DllUnregisterServer(), com::S_OK);
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
   EXPECT_FALSE(com::CLSIDFromProgID("DayloomV4.Holiday"));
   auto reg = win::Registry::current();
   EXPECT_FALSE(reg->openKey(win::Hive::ClassesRoot, "CLSID\\" + kClsid));
@@ -72,15 +63,15 @@ TEST_F(RegistrationTest, CreationByProgIdNeedsTheRegistration) {
 
 TEST_F(RegistrationTest, ABrokenOrForeignRegistrationCreatesNothing) {
   setDefault("DayloomV4.Holiday\\CLSID", kClsid);
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);  // no server
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);  // no server
 
   setDefault("CLSID\\" + kClsid + "\\InprocServer32", "C:\\Program Files\\Old\\DayloomV3.dll");
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);  // another library
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);  // another library
 
   setDefault("Other.Class\\CLSID", "{00000000-0000-0000-0000-000000000001}");
   setDefault("CLSID\\{00000000-0000-0000-0000-000000000001}\\InprocServer32", kLibraryPath);
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("Other.Class"); }), vb::err::CantCreateObject);  // no such class here
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject(""); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("Other.Class"); }), vb::err::CantCreateObject);  // no such class here
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject(""); }), vb::err::CantCreateObject);
 }
 
 TEST_F(RegistrationTest, Regsvr32RegistersAndUnregistersALoadedLibrary) {
@@ -98,7 +89,7 @@ TEST_F(RegistrationTest, Regsvr32RegistersAndUnregistersALoadedLibrary) {
   const auto unreg = win::Shell("regsvr32.exe /u /s \"" + kLibraryPath + "\"", win::WindowStyle::MinimizedFocus);
   ASSERT_TRUE(win::GetExitCodeProcess(win::OpenProcess(win::PROCESS_QUERY_INFORMATION, false, unreg), code));
   EXPECT_EQ(code, 0u);
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
 }
 
 TEST_F(RegistrationTest, ClassObjectsAndUnloading) {
@@ -123,7 +114,7 @@ TEST_F(RegistrationTest, VersionIndependentProgIdsAndProgramServers) {
   EXPECT_EQ(com::CLSIDFromProgID("Excel.Application"), clsid);
   EXPECT_TRUE(com::CreateObject("Excel.Application"));
   EXPECT_TRUE(com::CreateObject("Excel.Application.16"));
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("Excel.Application.12"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("Excel.Application.12"); }), vb::err::CantCreateObject);
 }
 
 // Without the right to write the machine's classes a user registers for himself, and cannot remove
@@ -138,7 +129,7 @@ TEST(RegistrationRights, ANonAdministratorRegistersForHimselfOnly) {
   EXPECT_TRUE(reg->openKey(win::Hive::CurrentUser, "Software\\Classes\\DayloomV4.Holiday\\CLSID"));
   EXPECT_TRUE(com::CreateObject("DayloomV4.Holiday"));
   EXPECT_EQ(library->DllUnregisterServer(), com::S_OK);
-  EXPECT_EQ(vbErrorOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::CreateObject("DayloomV4.Holiday"); }), vb::err::CantCreateObject);
 
   ::unsetenv("DAYLOOM_NON_ADMIN");
   ASSERT_EQ(library->DllRegisterServer(kLibraryPath), com::S_OK);

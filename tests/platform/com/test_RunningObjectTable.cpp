@@ -18,15 +18,6 @@ namespace {
 
 const std::string kClsid = "{6B0D7E11-2F3A-4C5D-8E9F-A0B1C2D3E4F5}";
 
-int vbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 class WindowsCalendar : public com::AutomationObject {
  public:
   WindowsCalendar() : AutomationObject("Windows_Calendar") {}
@@ -57,7 +48,7 @@ class RunningObjectTest : public ::testing::Test {
 };
 
 TEST_F(RunningObjectTest, GetObjectBindsToTheRunningInstanceInThisProcess) {
-  EXPECT_EQ(vbErrorOf([] { com::GetObject(std::nullopt, "DayloomV4.Windows_Calendar"); }), vb::err::CantCreateObject);
+  EXPECT_EQ(vb::errorNumberOf([] { com::GetObject(std::nullopt, "DayloomV4.Windows_Calendar"); }), vb::err::CantCreateObject);
 
   auto running = std::make_shared<WindowsCalendar>();
   const auto cookie = com::RegisterActiveObject(running, "DayloomV4.Windows_Calendar");
@@ -68,7 +59,7 @@ TEST_F(RunningObjectTest, GetObjectBindsToTheRunningInstanceInThisProcess) {
 
   const auto fresh = com::GetObject("", "DayloomV4.Windows_Calendar");  // an empty path makes a new one
   EXPECT_NE(fresh, running);
-  EXPECT_EQ(vbErrorOf([] { com::GetObject("C:\\Users\\Public\\Book1.xls", std::nullopt); }), com::kClassNameNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { com::GetObject("C:\\Users\\Public\\Book1.xls", std::nullopt); }), com::kClassNameNotFound);
 
   std::weak_ptr<WindowsCalendar> weak = running;
   running.reset();

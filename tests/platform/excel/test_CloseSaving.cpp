@@ -47,15 +47,6 @@ class CloseSaving : public ::testing::Test {
   Application app;
 };
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST_F(CloseSaving, SaveChangesWritesTheFileFirstAndFalseDiscards) {
   changedBook().Close(true);
   EXPECT_EQ(app.Workbooks().Count(), 0);
@@ -71,7 +62,7 @@ TEST_F(CloseSaving, SaveChangesWritesTheFileFirstAndFalseDiscards) {
 TEST_F(CloseSaving, WithoutAFileItRaisesAndStaysOpen) {
   Workbook& wb = app.Workbooks().Add();
   wb.Worksheets()(1).Range("A1").setText("unsaved");
-  EXPECT_EQ(errorOf([&] { wb.Close(true); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Close(true); }), 1004);
   EXPECT_EQ(app.Workbooks().Count(), 1);
   EXPECT_EQ(wb.Worksheets()(1).Range("A1").Value().stringValue(), "unsaved");
   EXPECT_EQ(wb.Path(), "");

@@ -7,15 +7,6 @@ namespace {
 
 using namespace excel;
 
-int errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(Workbook, AddNamesBooksAndSheetsAndFindsThemByNameOrIndex) {
   Application app;
   Workbook& wb = app.Workbooks().Add();
@@ -28,8 +19,8 @@ TEST(Workbook, AddNamesBooksAndSheetsAndFindsThemByNameOrIndex) {
   EXPECT_EQ(first.Index(), 1);
   EXPECT_EQ(wb.Worksheets()("sheet2"), second);
   EXPECT_EQ(wb.Worksheets().Count(), 3);
-  EXPECT_EQ(errorNumber([&] { wb.Worksheets()("Nope"); }), 9);
-  EXPECT_EQ(errorNumber([&] { wb.Worksheets()(4); }), 9);
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Worksheets()("Nope"); }), 9);
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Worksheets()(4); }), 9);
   EXPECT_EQ(app.Workbooks().Add().Name(), "Book2");
   EXPECT_EQ(&app.Workbooks()("book1"), &wb);
   EXPECT_EQ(app.Version(), "16.0");
@@ -41,8 +32,8 @@ TEST(Workbook, SheetNamesFollowExcelsRules) {
   Worksheet a = wb.Worksheets()(1);
   Worksheet b = wb.Worksheets().Add();
   for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?b", "a*b", "[x]", "abcdefghijklmnopqrstuvwxyz123456"})
-    EXPECT_EQ(errorNumber([&] { b.setName(bad); }), 1004) << bad;
-  EXPECT_EQ(errorNumber([&] { b.setName("SHEET1"); }), 1004);
+    EXPECT_EQ(vb::errorNumberOf([&] { b.setName(bad); }), 1004) << bad;
+  EXPECT_EQ(vb::errorNumberOf([&] { b.setName("SHEET1"); }), 1004);
   b.setName("abcdefghijklmnopqrstuvwxyz12345");
   EXPECT_EQ(b.Name().size(), 31u);
   a.setName("Plan");
@@ -66,16 +57,16 @@ TEST(Workbook, LastVisibleSheetCannotBeHiddenOrDeleted) {
   Application app;
   Workbook& wb = app.Workbooks().Add();
   Worksheet only = wb.Worksheets()(1);
-  EXPECT_EQ(errorNumber([&] { only.setVisible(xlSheetHidden); }), 1004);
-  EXPECT_EQ(errorNumber([&] { only.Delete(); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { only.setVisible(xlSheetHidden); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { only.Delete(); }), 1004);
   Worksheet other = wb.Worksheets().Add();
   only.setVisible(xlSheetVeryHidden);
   EXPECT_EQ(only.Visible(), 2);
-  EXPECT_EQ(errorNumber([&] { other.Delete(); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { other.Delete(); }), 1004);
   only.setVisible(xlSheetVisible);
   other.Delete();
   EXPECT_EQ(wb.Worksheets().Count(), 1);
-  EXPECT_EQ(errorNumber([&] { other.Name(); }), 424);
+  EXPECT_EQ(vb::errorNumberOf([&] { other.Name(); }), 424);
 }
 
 TEST(Workbook, ProtectionWantsTheSamePassword) {
@@ -83,13 +74,13 @@ TEST(Workbook, ProtectionWantsTheSamePassword) {
   Workbook& wb = app.Workbooks().Add();
   wb.Protect("pw", true, true);
   EXPECT_TRUE(wb.ProtectStructure());
-  EXPECT_EQ(errorNumber([&] { wb.Worksheets().Add(); }), 1004);
-  EXPECT_EQ(errorNumber([&] { wb.Unprotect("PW"); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Worksheets().Add(); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Unprotect("PW"); }), 1004);
   wb.Unprotect("pw");
   EXPECT_FALSE(wb.ProtectStructure());
   Worksheet ws = wb.Worksheets()(1);
   ws.Protect("x");
-  EXPECT_EQ(errorNumber([&] { ws.Range("A1").setValue(vb::Variant(1)); }), 1004);
+  EXPECT_EQ(vb::errorNumberOf([&] { ws.Range("A1").setValue(vb::Variant(1)); }), 1004);
   ws.Unprotect("x");
   ws.Range("A1").setValue(vb::Variant(1));
 }
@@ -136,8 +127,8 @@ TEST(Workbook, ClosedWorkbookSheetsRaise) {
   Range r = ws.Range("A1");
   wb.Close(false);
   EXPECT_EQ(app.Workbooks().Count(), 0);
-  EXPECT_EQ(errorNumber([&] { r.Value(); }), 424);
-  EXPECT_EQ(errorNumber([&] { app.ActiveWorkbook(); }), 91);
+  EXPECT_EQ(vb::errorNumberOf([&] { r.Value(); }), 424);
+  EXPECT_EQ(vb::errorNumberOf([&] { app.ActiveWorkbook(); }), 91);
 }
 
 }  // namespace

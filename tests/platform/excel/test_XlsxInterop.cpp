@@ -20,15 +20,6 @@ using namespace excel;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
 
 // Workbooks from other writers, made by fixtures/make_fixtures.py.
@@ -58,7 +49,7 @@ TEST_P(XlsxInterop, OpensWithValuesNamesAndStyles) {
   EXPECT_EQ(wb.Names()("Total").RefersTo(), "=Data!$B$1");
   EXPECT_EQ(wb.Names()("Secret").Visible(), !GetParam().keepsHiddenNames);
   EXPECT_EQ(data.getNames()("Local").RefersTo(), "=Data!$A$1:$A$3");
-  EXPECT_NE(errorOf([&] { wb.Worksheets()("Last").getNames()("Local"); }), 0);
+  EXPECT_NE(vb::errorNumberOf([&] { wb.Worksheets()("Last").getNames()("Local"); }), 0);
 
   EXPECT_EQ(data.Range("C1").Style().Name(), "Fixture Heading");
   EXPECT_TRUE(wb.Styles()("Fixture Heading").Font().Bold().boolValue());

@@ -10,15 +10,6 @@
 
 namespace {
 
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // The items in For Each order, as text.
 std::vector<std::string> itemsOf(const vb::Collection& c) {
   std::vector<std::string> out;
@@ -57,18 +48,18 @@ TEST_F(CollectionTest, KeysIgnoreLetterCaseBeyondAscii) {
 }
 
 TEST_F(CollectionTest, DuplicateKeyRaises457AndAddsNothing) {
-  EXPECT_EQ(raisedNumber([&] { c.Add("again", "a"); }), vb::err::KeyAlreadyAssociated);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Add("again", "a"); }), vb::err::KeyAlreadyAssociated);
   EXPECT_EQ(c.Count(), 3);
 }
 
 TEST_F(CollectionTest, MissingKeyRaises5BadIndexRaises9) {
   for (const char* key : {"missing", "", "1"})
-    EXPECT_EQ(raisedNumber([&] { c.Item(key); }), vb::err::InvalidProcedureCall) << key;
+    EXPECT_EQ(vb::errorNumberOf([&] { c.Item(key); }), vb::err::InvalidProcedureCall) << key;
   for (double index : {0.0, 4.0, -1.0, 0.5})
-    EXPECT_EQ(raisedNumber([&] { c.Item(index); }), vb::err::SubscriptOutOfRange) << index;
-  EXPECT_EQ(raisedNumber([&] { c.Remove("missing"); }), vb::err::InvalidProcedureCall);
-  EXPECT_EQ(raisedNumber([&] { c.Remove(4); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { c.Item(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
+    EXPECT_EQ(vb::errorNumberOf([&] { c.Item(index); }), vb::err::SubscriptOutOfRange) << index;
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Remove("missing"); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Remove(4); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Item(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
   EXPECT_EQ(c.Count(), 3);
 }
 
@@ -90,9 +81,9 @@ TEST_F(CollectionTest, BeforeAndAfterTakeAnIndexOrAKey) {
 }
 
 TEST_F(CollectionTest, BadPositionsRaiseAndAddNothing) {
-  EXPECT_EQ(raisedNumber([&] { c.Add("x", "X", 1, 2); }), vb::err::InvalidProcedureCall);
-  EXPECT_EQ(raisedNumber([&] { c.Add("x", "X", "nope"); }), vb::err::InvalidProcedureCall);
-  EXPECT_EQ(raisedNumber([&] { c.Add("x", "X", 9); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Add("x", "X", 1, 2); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Add("x", "X", "nope"); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([&] { c.Add("x", "X", 9); }), vb::err::SubscriptOutOfRange);
   EXPECT_EQ(c.Count(), 3);
   EXPECT_FALSE(c.Exists("X"));  // the key was not taken by the failed calls
   c.Add("x", "X");

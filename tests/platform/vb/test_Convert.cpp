@@ -11,15 +11,6 @@
 
 namespace {
 
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 struct TextCase {
   vb::Variant value;
   std::string text;
@@ -75,9 +66,9 @@ TEST(ConvertCStr, DatesAsGeneralDateText) {
 }
 
 TEST(ConvertCStr, ValuesWithoutTextRaise) {
-  EXPECT_EQ(raisedNumber([] { vb::CStr(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
-  EXPECT_EQ(raisedNumber([] { vb::CStr(vb::Variant::nothing()); }), vb::err::ObjectVariableNotSet);
-  EXPECT_EQ(raisedNumber([] { vb::CStr(vb::Array::of({1})); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CStr(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CStr(vb::Variant::nothing()); }), vb::err::ObjectVariableNotSet);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CStr(vb::Array::of({1})); }), vb::err::TypeMismatch);
 }
 
 TEST(ConvertCBool, TrueFalseTextAndNumbers) {
@@ -88,8 +79,8 @@ TEST(ConvertCBool, TrueFalseTextAndNumbers) {
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(vb::CBool(value), expected) << vb::CStr(value);
   for (const char* text : {"x", "", "yes"})
-    EXPECT_EQ(raisedNumber([&] { vb::CBool(text); }), vb::err::TypeMismatch) << text;
-  EXPECT_EQ(raisedNumber([] { vb::CBool(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
+    EXPECT_EQ(vb::errorNumberOf([&] { vb::CBool(text); }), vb::err::TypeMismatch) << text;
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CBool(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
 }
 
 TEST(ConvertWholeNumbers, RoundHalfEvenAndOverflow) {
@@ -108,7 +99,7 @@ TEST(ConvertWholeNumbers, RoundHalfEvenAndOverflow) {
       [] { vb::CSng(1e39); },           [] { vb::CCur(1e16); },
   };
   for (std::size_t i = 0; i < overflows.size(); ++i)
-    EXPECT_EQ(raisedNumber(overflows[i]), vb::err::Overflow) << "case " << i;
+    EXPECT_EQ(vb::errorNumberOf(overflows[i]), vb::err::Overflow) << "case " << i;
 }
 
 TEST(ConvertNumbers, OtherKindsConvertOrRaise) {
@@ -117,11 +108,11 @@ TEST(ConvertNumbers, OtherKindsConvertOrRaise) {
   EXPECT_EQ(vb::CSng("0.1"), 0.1f);
   EXPECT_EQ(vb::CCur("1.23456").currencyValue(), 12346);
   EXPECT_EQ(vb::CStr(vb::CCur(2.5)), "2.5");
-  EXPECT_EQ(raisedNumber([] { vb::CDbl(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
-  EXPECT_EQ(raisedNumber([] { vb::CDbl(vb::Variant::error(5)); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([] { vb::CDbl(vb::Variant::missing()); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([] { vb::CDbl(vb::Array::of({1})); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([] { vb::CLng(vb::Variant::nothing()); }), vb::err::ObjectVariableNotSet);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl(vb::Variant::error(5)); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl(vb::Variant::missing()); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl(vb::Array::of({1})); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CLng(vb::Variant::nothing()); }), vb::err::ObjectVariableNotSet);
 }
 
 struct NumberTextCase {
@@ -148,11 +139,11 @@ TEST(ConvertNumberText, NotNumbersAreATypeMismatch) {
   vb::ScopedLocale locale("en-US");
   for (const char* text : {"", " ", "abc", "12abc", "1.2.3", "1e", "--5", "-5-", "(5", "$5", "&H", "&HG", "1 2",
                            "1.5,0"}) {
-    EXPECT_EQ(raisedNumber([&] { vb::CDbl(text); }), vb::err::TypeMismatch) << '"' << text << '"';
+    EXPECT_EQ(vb::errorNumberOf([&] { vb::CDbl(text); }), vb::err::TypeMismatch) << '"' << text << '"';
     EXPECT_FALSE(vb::IsNumeric(text)) << '"' << text << '"';
   }
-  EXPECT_EQ(raisedNumber([] { vb::CDbl("1e400"); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::CDbl("&H100000000"); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl("1e400"); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDbl("&H100000000"); }), vb::err::Overflow);
   EXPECT_FALSE(vb::IsNumeric("1e400"));
 }
 
@@ -199,8 +190,8 @@ TEST(ConvertVal, ReadsTheLeadingNumberWhateverTheLocale) {
     vb::ScopedLocale locale(name);
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(c.text), c.value) << c.text << " in " << name;
   }
-  EXPECT_EQ(raisedNumber([] { vb::Val("1e400"); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::Val("&H123456789"); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Val("1e400"); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Val("&H123456789"); }), vb::err::Overflow);
 }
 
 TEST(ConvertDates, NumbersAreSerialsTextIsRegional) {
@@ -208,9 +199,9 @@ TEST(ConvertDates, NumbersAreSerialsTextIsRegional) {
   EXPECT_EQ(vb::CDate(45306.25), 45306.25);
   EXPECT_EQ(vb::CDate(-363), -363);
   EXPECT_EQ(vb::CDate("1/15/2024"), 45306);
-  EXPECT_EQ(raisedNumber([] { vb::CDate("x"); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([] { vb::CDate(3e6); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::CDate(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDate("x"); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDate(3e6); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::CDate(vb::Variant::null()); }), vb::err::InvalidUseOfNull);
   EXPECT_TRUE(vb::IsDate("1/15/2024"));
   EXPECT_TRUE(vb::IsDate(vb::Variant::date(1)));
   EXPECT_FALSE(vb::IsDate("x"));

@@ -10,15 +10,6 @@
 
 namespace {
 
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 constexpr double kHour = 1.0 / 24;
 constexpr double kSecond = 1.0 / 86400;
 // 15 January 2024, a Monday.
@@ -43,8 +34,8 @@ TEST(DateSerial, RollsOverMonthsAndDays) {
       {30, 1, 1, 10959},     {99, 1, 1, 36161},      // ... and 30-99 are 19xx
   };
   for (const auto& c : cases) EXPECT_EQ(vb::DateSerial(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
-  EXPECT_EQ(raisedNumber([] { vb::DateSerial(9999, 12, 32); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::DateSerial(100, 1, 0); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateSerial(9999, 12, 32); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateSerial(100, 1, 0); }), 5);
 }
 
 TEST(TimeSerial, RollsOverIntoNeighbouringDays) {
@@ -91,8 +82,8 @@ TEST(DateFields, TimeIsRoundedToTheSecondBeforeSplitting) {
 }
 
 TEST(DateFields, OutOfRangeSerialsOverflow) {
-  EXPECT_EQ(raisedNumber([] { vb::Year(2958466); }), 6);
-  EXPECT_EQ(raisedNumber([] { vb::Year(-657435); }), 6);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Year(2958466); }), 6);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Year(-657435); }), 6);
 }
 
 TEST(Weekday, CountsFromEachFirstDay) {
@@ -111,7 +102,7 @@ TEST(Weekday, CountsFromEachFirstDay) {
     vb::ScopedLocale locale("es-ES");  // weeks start on Monday there
     EXPECT_EQ(vb::Weekday(sunday, vb::vbUseSystemDayOfWeek), 7);
   }
-  EXPECT_EQ(raisedNumber([&] { vb::Weekday(sunday, 8); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([&] { vb::Weekday(sunday, 8); }), 5);
 }
 
 TEST(DateAdd, MonthStepsClampToTheMonthEnd) {
@@ -146,8 +137,8 @@ TEST(DateAdd, DayAndTimeSteps) {
   EXPECT_EQ(vb::DateAdd("h", 6, -1), -1.25);
   EXPECT_EQ(vb::DateAdd("h", 18, -1.25), 0);
   EXPECT_EQ(vb::DateAdd("d", 1, -1.25), 0.25);
-  EXPECT_EQ(raisedNumber([] { vb::DateAdd("x", 1, kJan15); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::DateAdd("yyyy", 8000, kJan15); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateAdd("x", 1, kJan15); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateAdd("yyyy", 8000, kJan15); }), 5);
 }
 
 TEST(DateDiff, CountsBoundaries) {
@@ -182,7 +173,7 @@ TEST(DateDiff, CountsBoundaries) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(vb::DateDiff(c.interval, c.d1, c.d2, c.firstDay), c.expected) << c.interval << " " << c.d1 << " " << c.d2;
-  EXPECT_EQ(raisedNumber([] { vb::DateDiff("s", 0, 30000); }), 6);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateDiff("s", 0, 30000); }), 6);
 }
 
 TEST(DatePart, WeekOfYearByEachRule) {
@@ -218,7 +209,7 @@ TEST(DatePart, OtherIntervals) {
   EXPECT_EQ(vb::DatePart("h", d), 13);
   EXPECT_EQ(vb::DatePart("n", d), 45);
   EXPECT_EQ(vb::DatePart("s", d), 30);
-  EXPECT_EQ(raisedNumber([&] { vb::DatePart("ww", d, 1, 4); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([&] { vb::DatePart("ww", d, 1, 4); }), 5);
 }
 
 struct ParseCase {
@@ -313,8 +304,8 @@ TEST(DateText, DateValueAndTimeValueTakeTheirPart) {
   EXPECT_DOUBLE_EQ(vb::TimeValue("1/15/2024 18:00"), 0.75);
   EXPECT_EQ(vb::DateValue("18:00"), 0);
   EXPECT_EQ(vb::TimeValue("1/15/2024"), 0);
-  EXPECT_EQ(raisedNumber([] { vb::DateValue("soon"); }), 13);
-  EXPECT_EQ(raisedNumber([] { vb::TimeValue("25:00"); }), 13);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::DateValue("soon"); }), 13);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::TimeValue("25:00"); }), 13);
 }
 
 TEST(DateText, GeneralDateTextAsCStrWritesIt) {
@@ -369,8 +360,8 @@ TEST(DateNames, ComeFromTheLocale) {
     EXPECT_EQ(vb::WeekdayName(4), "miércoles");
     EXPECT_EQ(vb::WeekdayName(1, false, vb::vbUseSystemDayOfWeek), "lunes");
   }
-  EXPECT_EQ(raisedNumber([] { vb::MonthName(13); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::WeekdayName(0); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::MonthName(13); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::WeekdayName(0); }), 5);
 }
 
 }  // namespace

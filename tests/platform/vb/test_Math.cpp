@@ -9,15 +9,6 @@
 namespace {
 
 // The VB error number a call raises, or 0 when it returns.
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 struct RoundCase {
   double x;
   int digits;
@@ -36,15 +27,15 @@ TEST(MathRound, HalvesGoToTheEvenNeighbourOnTheBinaryValue) {
 }
 
 TEST(MathRound, NegativeDigitsAreAnInvalidCall) {
-  EXPECT_EQ(raisedNumber([] { vb::Round(12.5, -1); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Round(12.5, -1); }), vb::err::InvalidProcedureCall);
 }
 
 TEST(MathRound, ToLongRoundsHalfEvenAndGuardsTheRange) {
   EXPECT_EQ(vb::toLong(2.5), 2);
   EXPECT_EQ(vb::toLong(-3.5), -4);
   EXPECT_EQ(vb::toLong(-2147483648.5), -2147483648);
-  EXPECT_EQ(raisedNumber([] { vb::toLong(2147483647.5); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::toLong(-2147483649.0); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::toLong(2147483647.5); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::toLong(-2147483649.0); }), vb::err::Overflow);
 }
 
 TEST(MathWhole, IntFloorsFixTruncatesSgnSigns) {
@@ -78,11 +69,11 @@ TEST(MathIntegerDivision, OperandsRoundFirstQuotientTruncatesRemainderFollowsDiv
 
 TEST(MathIntegerDivision, RaisesDivisionByZeroAndOverflow) {
   EXPECT_EQ(vb::Mod(-2147483648.0, -1), 0);
-  EXPECT_EQ(raisedNumber([] { vb::IntDiv(1, 0); }), vb::err::DivisionByZero);
-  EXPECT_EQ(raisedNumber([] { vb::IntDiv(1, 0.4); }), vb::err::DivisionByZero);  // 0.4 rounds to 0
-  EXPECT_EQ(raisedNumber([] { vb::Mod(1, 0); }), vb::err::DivisionByZero);
-  EXPECT_EQ(raisedNumber([] { vb::IntDiv(-2147483648.0, -1); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::IntDiv(3e9, 1); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::IntDiv(1, 0); }), vb::err::DivisionByZero);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::IntDiv(1, 0.4); }), vb::err::DivisionByZero);  // 0.4 rounds to 0
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Mod(1, 0); }), vb::err::DivisionByZero);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::IntDiv(-2147483648.0, -1); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::IntDiv(3e9, 1); }), vb::err::Overflow);
 }
 
 }  // namespace

@@ -13,15 +13,6 @@ namespace {
 
 using vb::Compare;
 
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(StringsLength, CountsUtf16UnitsNotBytes) {
   const std::string s = "a😀é";  // 1 + 2 + 1 units, 1 + 4 + 2 bytes
   EXPECT_EQ(vb::Len(s), 4);
@@ -41,9 +32,9 @@ TEST(StringsLength, MidLeftRightEdges) {
   EXPECT_EQ(vb::Mid("abc", 1, 0), "");
   EXPECT_EQ(vb::Left("abc", 10), "abc");
   EXPECT_EQ(vb::Right("abc", 0), "");
-  EXPECT_EQ(raisedNumber([] { vb::Mid("abc", 0); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::Left("abc", -1); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::Right("abc", -1); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Mid("abc", 0); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Left("abc", -1); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Right("abc", -1); }), 5);
 }
 
 TEST(StringsLength, MidStatementNeverChangesTheLength) {
@@ -54,7 +45,7 @@ TEST(StringsLength, MidStatementNeverChangesTheLength) {
   EXPECT_EQ(s, "aXYd12");
   vb::MidAssign(s, 1, "ü");
   EXPECT_EQ(s, "üXYd12");
-  EXPECT_EQ(raisedNumber([&] { vb::MidAssign(s, 7, "x"); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([&] { vb::MidAssign(s, 7, "x"); }), 5);
 }
 
 TEST(StringsSearch, InStr) {
@@ -75,7 +66,7 @@ TEST(StringsSearch, InStr) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(vb::InStr(c.start, c.s1, c.s2, c.compare), c.expected) << c.s1 << " / " << c.s2 << " from " << c.start;
-  EXPECT_EQ(raisedNumber([] { vb::InStr(0, "a", "a"); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::InStr(0, "a", "a"); }), 5);
 }
 
 TEST(StringsSearch, InStrRevFindsMatchesEndingAtOrBeforeStart) {
@@ -86,7 +77,7 @@ TEST(StringsSearch, InStrRevFindsMatchesEndingAtOrBeforeStart) {
   EXPECT_EQ(vb::InStrRev("abc", "x"), 0);
   EXPECT_EQ(vb::InStrRev("abc", "", 2), 2);
   EXPECT_EQ(vb::InStrRev("abc", "a", 4), 0);
-  EXPECT_EQ(raisedNumber([] { vb::InStrRev("abc", "a", 0); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::InStrRev("abc", "a", 0); }), 5);
 }
 
 TEST(StringsReplace, EdgeCases) {
@@ -117,8 +108,8 @@ TEST(StringsReplace, EdgeCases) {
   for (const auto& c : cases)
     EXPECT_EQ(vb::Replace(c.expression, c.find, c.with, c.start, c.count, c.compare), c.expected)
         << c.expression << " " << c.find << " from " << c.start;
-  EXPECT_EQ(raisedNumber([] { vb::Replace("a", "a", "b", 0); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::Replace("a", "a", "b", 1, -2); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Replace("a", "a", "b", 0); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Replace("a", "a", "b", 1, -2); }), 5);
 }
 
 TEST(StringsSplit, EdgeCases) {
@@ -154,7 +145,7 @@ TEST(StringsSplit, EmptyTextGivesAnArrayWithoutElements) {
   EXPECT_EQ(a.LBound(), 0);
   EXPECT_EQ(a.UBound(), -1);
   EXPECT_EQ(vb::Split("a b", " ", 0).UBound(), -1);
-  EXPECT_EQ(raisedNumber([] { vb::Split("a", " ", -2); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Split("a", " ", -2); }), 5);
 }
 
 TEST(StringsJoin, ConvertsElementsAsCStrDoes) {
@@ -164,7 +155,7 @@ TEST(StringsJoin, ConvertsElementsAsCStrDoes) {
   EXPECT_EQ(vb::Join(vb::Split("a b c"), "-"), "a-b-c");
   EXPECT_EQ(vb::Join(vb::Array(), ","), "");
   EXPECT_EQ(vb::Join(std::vector<std::string>{"a", "b"}, ""), "ab");
-  EXPECT_EQ(raisedNumber([] { vb::Join(vb::Array(0, 1, 0, 1)); }), 13);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Join(vb::Array(0, 1, 0, 1)); }), 13);
 }
 
 TEST(StringsTrim, RemovesSpacesOnly) {
@@ -214,10 +205,10 @@ TEST(StringsCharacters, ChrAndAscSpeakWindows1252) {
   EXPECT_EQ(vb::AscW("€"), 8364);
   EXPECT_EQ(vb::AscW("\uFFFF"), -1);  // VB's Integer
   EXPECT_EQ(vb::AscW("😀"), 0xD83D - 65536);
-  EXPECT_EQ(raisedNumber([] { vb::Chr(256); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::ChrW(65536); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::Asc(""); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::AscW(""); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Chr(256); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::ChrW(65536); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Asc(""); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::AscW(""); }), 5);
 }
 
 TEST(StringsCharacters, SpaceStringAndStrReverse) {
@@ -226,8 +217,8 @@ TEST(StringsCharacters, SpaceStringAndStrReverse) {
   EXPECT_EQ(vb::String(2, 65 + 256), "AA");  // codes wrap modulo 256
   EXPECT_EQ(vb::String(0, "x"), "");
   EXPECT_EQ(vb::StrReverse("ab😀é"), "é😀ba");
-  EXPECT_EQ(raisedNumber([] { vb::Space(-1); }), 5);
-  EXPECT_EQ(raisedNumber([] { vb::String(1, ""); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Space(-1); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::String(1, ""); }), 5);
 }
 
 TEST(StringsLike, Patterns) {
@@ -254,15 +245,15 @@ TEST(StringsLike, Patterns) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(vb::Like(c.text, c.pattern, c.compare), c.expected) << c.text << " Like " << c.pattern;
-  EXPECT_EQ(raisedNumber([] { vb::Like("a", "[a"); }), 93);
-  EXPECT_EQ(raisedNumber([] { vb::Like("a", "[z-a]"); }), 93);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Like("a", "[a"); }), 93);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Like("a", "[z-a]"); }), 93);
 }
 
 TEST(StringsConv, CaseModes) {
   EXPECT_EQ(vb::StrConv("hello wORLD o'neil\tnew-york", vb::vbProperCase), "Hello World O'neil\tNew-york");
   EXPECT_EQ(vb::StrConv("ábc", vb::vbUpperCase), "ÁBC");
   EXPECT_EQ(vb::StrConv("ÁBC", vb::vbLowerCase), "ábc");
-  EXPECT_EQ(raisedNumber([] { vb::StrConv("a", 64); }), 5);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::StrConv("a", 64); }), 5);
 }
 
 }  // namespace

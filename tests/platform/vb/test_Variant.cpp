@@ -10,15 +10,6 @@
 
 namespace {
 
-int raisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // A stand-in object: only its identity matters, the layer never looks inside.
 std::shared_ptr<com::Dispatch> someObject() {
   static int token;
@@ -69,26 +60,26 @@ TEST(VariantKinds, MissingIsNotAnErrorValueAndAnErrorIsNotMissing) {
 
 TEST(VariantKinds, LongFromWiderIntegersOverflowsOutside32Bits) {
   EXPECT_EQ(vb::Variant(2147483647LL).numberValue(), 2147483647.0);
-  EXPECT_EQ(raisedNumber([] { vb::Variant(2147483648LL); }), vb::err::Overflow);
-  EXPECT_EQ(raisedNumber([] { vb::Variant(-2147483649L); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Variant(2147483648LL); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Variant(-2147483649L); }), vb::err::Overflow);
 }
 
 TEST(VariantKinds, CurrencyKeepsFourDecimalsAndItsRange) {
   EXPECT_EQ(vb::Variant::currency(1.23456).currencyValue(), 12346);
   EXPECT_EQ(vb::Variant::currency(-0.00004).currencyValue(), 0);
   EXPECT_EQ(vb::Variant::currency(-900000000000.0).currencyValue(), -9000000000000000LL);
-  EXPECT_EQ(raisedNumber([] { vb::Variant::currency(1e15); }), vb::err::Overflow);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Variant::currency(1e15); }), vb::err::Overflow);
 }
 
 TEST(VariantAccess, WrongKindIsATypeMismatch) {
   const vb::Variant number(1.5);
   const vb::Variant text("1.5");
-  EXPECT_EQ(raisedNumber([&] { (void)number.stringValue(); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([&] { (void)text.numberValue(); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([&] { (void)number.dateValue(); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([&] { (void)vb::Variant().numberValue(); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([&] { (void)vb::Variant().array(); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([&] { vb::LBound(number); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { (void)number.stringValue(); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { (void)text.numberValue(); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { (void)number.dateValue(); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { (void)vb::Variant().numberValue(); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { (void)vb::Variant().array(); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([&] { vb::LBound(number); }), vb::err::TypeMismatch);
   EXPECT_EQ(vb::Variant(true).numberValue(), -1.0);
   EXPECT_EQ(vb::Variant::date(-363.5).numberValue(), -363.5);
 }
@@ -126,8 +117,8 @@ TEST(VariantOrdering, NumbersBeforeStringsStringsAsBinaryText) {
   EXPECT_EQ(vb::compare(vb::Variant(), vb::Variant(-1)), partial_ordering::greater);
   EXPECT_EQ(vb::compare(vb::Variant(), vb::Variant("a")), partial_ordering::less);
   EXPECT_EQ(vb::compare(vb::Variant::null(), vb::Variant(1)), partial_ordering::unordered);
-  EXPECT_EQ(raisedNumber([] { vb::compare(vb::Variant(vb::Array(0, 1)), vb::Variant(1)); }), vb::err::TypeMismatch);
-  EXPECT_EQ(raisedNumber([] { vb::compare(vb::Variant::error(5), vb::Variant(1)); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::compare(vb::Variant(vb::Array(0, 1)), vb::Variant(1)); }), vb::err::TypeMismatch);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::compare(vb::Variant::error(5), vb::Variant(1)); }), vb::err::TypeMismatch);
 }
 
 TEST(VariantArrays, CopyingAVariantCopiesItsArray) {
@@ -162,11 +153,11 @@ TEST(Arrays, BoundsAndSubscriptsOfOneDimension) {
   EXPECT_TRUE(a(-2).isEmpty());
   a(-2) = "first";
   EXPECT_EQ(a.elements().front(), vb::Variant("first"));
-  for (long i : {-3L, 3L}) EXPECT_EQ(raisedNumber([&] { a(i); }), vb::err::SubscriptOutOfRange) << i;
-  EXPECT_EQ(raisedNumber([&] { a(0, 0); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { a.LBound(2); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { a.UBound(0); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([] { vb::Array(5, 3); }), vb::err::SubscriptOutOfRange);
+  for (long i : {-3L, 3L}) EXPECT_EQ(vb::errorNumberOf([&] { a(i); }), vb::err::SubscriptOutOfRange) << i;
+  EXPECT_EQ(vb::errorNumberOf([&] { a(0, 0); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { a.LBound(2); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { a.UBound(0); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([] { vb::Array(5, 3); }), vb::err::SubscriptOutOfRange);
 }
 
 TEST(Arrays, TwoDimensionsAreLaidOutColumnMajor) {
@@ -178,9 +169,9 @@ TEST(Arrays, TwoDimensionsAreLaidOutColumnMajor) {
   std::vector<vb::Variant> expected;
   for (int v : {10, 20, 11, 21, 12, 22}) expected.emplace_back(v);
   EXPECT_EQ(t.elements(), expected);
-  EXPECT_EQ(raisedNumber([&] { t(3, 0); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { t(1, -1); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { t(1); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { t(3, 0); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { t(1, -1); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { t(1); }), vb::err::SubscriptOutOfRange);
 }
 
 TEST(Arrays, EmptyArrayIsWhatSplitOfNothingGives) {
@@ -189,7 +180,7 @@ TEST(Arrays, EmptyArrayIsWhatSplitOfNothingGives) {
   EXPECT_EQ(empty.LBound(), 0);
   EXPECT_EQ(empty.UBound(), -1);
   EXPECT_EQ(empty.size(), 0);
-  EXPECT_EQ(raisedNumber([&] { empty(0); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { empty(0); }), vb::err::SubscriptOutOfRange);
 
   empty.redimPreserve(1);  // grows like any other array
   EXPECT_EQ(empty.UBound(), 1);
@@ -208,7 +199,7 @@ TEST(Arrays, RedimPreserveKeepsValuesOfTheLastDimension) {
   list.redimPreserve(0);
   EXPECT_EQ(list.size(), 1);
   EXPECT_EQ(list(0), vb::Variant("a"));
-  EXPECT_EQ(raisedNumber([&] { list.redimPreserve(-2); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { list.redimPreserve(-2); }), vb::err::SubscriptOutOfRange);
 
   vb::Array table(1, 2, 1, 2);
   table(2, 1) = "r2c1";
@@ -230,8 +221,8 @@ TEST(Arrays, RedimStartsAfreshWithNewBounds) {
   a.redim(5, 6);
   EXPECT_EQ(a.dimensions(), 1);
   EXPECT_EQ(a.LBound(), 5);
-  EXPECT_EQ(raisedNumber([&] { a.LBound(2); }), vb::err::SubscriptOutOfRange);
-  EXPECT_EQ(raisedNumber([&] { a.redim(0, 1L << 40); }), vb::err::OutOfMemory);
+  EXPECT_EQ(vb::errorNumberOf([&] { a.LBound(2); }), vb::err::SubscriptOutOfRange);
+  EXPECT_EQ(vb::errorNumberOf([&] { a.redim(0, 1L << 40); }), vb::err::OutOfMemory);
 }
 
 }  // namespace

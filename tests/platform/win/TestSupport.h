@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vb/Error.h"
-
 namespace testsupport {
 
 // Waits for something another process does; false when it did not happen in time.
@@ -30,16 +28,6 @@ inline std::vector<std::string> lines(const std::filesystem::path& file) {
   return out;
 }
 
-// The VB error number a step raises, 0 when it raises none.
-template <class F>
-int errorNumber(F&& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 inline void writeHost(const std::filesystem::path& p, const std::string& content) {
   std::ofstream(p, std::ios::binary) << content;

@@ -11,7 +11,6 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::errorNumber;
 using testsupport::readHost;
 using testsupport::writeHost;
 
@@ -90,26 +89,26 @@ TEST_F(AdodbStreamTest, SaveOptionsDecideAboutExistingFiles) {
   s.setCharset("utf-8");
   s.Open();
   s.WriteText("new", win::AdodbStream::adWriteLine);
-  EXPECT_EQ(errorNumber([&] { s.SaveToFile("C:\\Windows\\Temp\\old.txt"); }), 3004);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.SaveToFile("C:\\Windows\\Temp\\old.txt"); }), 3004);
   EXPECT_EQ(readHost(temp / "old.txt"), "old");
   s.SaveToFile("C:\\Windows\\Temp\\old.txt", win::AdodbStream::adSaveCreateOverWrite);
   EXPECT_EQ(readHost(temp / "old.txt"), "\xEF\xBB\xBFnew\r\n");
   s.SaveToFile("C:\\Windows\\Temp\\fresh.txt");
   EXPECT_EQ(readHost(temp / "fresh.txt"), "\xEF\xBB\xBFnew\r\n");
-  EXPECT_EQ(errorNumber([&] { s.SaveToFile("C:\\Windows\\Nowhere\\x.txt", 2); }), 3004);
-  EXPECT_EQ(errorNumber([&] { s.SaveToFile("C:\\Windows\\Temp", 2); }), 3004);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.SaveToFile("C:\\Windows\\Nowhere\\x.txt", 2); }), 3004);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.SaveToFile("C:\\Windows\\Temp", 2); }), 3004);
 }
 
 TEST_F(AdodbStreamTest, MisuseRaisesDataAccessErrors) {
   win::AdodbStream s;
-  EXPECT_EQ(errorNumber([&] { s.WriteText("x"); }), 3704);
-  EXPECT_EQ(errorNumber([&] { s.setCharset("klingon"); }), 3001);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.WriteText("x"); }), 3704);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.setCharset("klingon"); }), 3001);
   s.Open();
-  EXPECT_EQ(errorNumber([&] { s.Open(); }), 3705);
-  EXPECT_EQ(errorNumber([&] { s.LoadFromFile("C:\\Windows\\Temp\\none.txt"); }), 3002);
-  EXPECT_EQ(errorNumber([&] { s.LoadFromFile("Q:\\none.txt"); }), 3002);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.Open(); }), 3705);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.LoadFromFile("C:\\Windows\\Temp\\none.txt"); }), 3002);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.LoadFromFile("Q:\\none.txt"); }), 3002);
   s.Close();
-  EXPECT_EQ(errorNumber([&] { s.ReadText(); }), 3704);
+  EXPECT_EQ(vb::errorNumberOf([&] { s.ReadText(); }), 3704);
 }
 
 }  // namespace

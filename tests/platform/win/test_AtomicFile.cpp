@@ -14,7 +14,6 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::errorNumber;
 using testsupport::readHost;
 using testsupport::writeHost;
 
@@ -52,12 +51,12 @@ TEST_F(AtomicFileTest, WritesANewPrivateFileAndKeepsTheModeOfAnOldOne) {
 TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoLeftovers) {
   win::writeFileAtomically(target, "old");
   fs::permissions(target, fs::perms::owner_read);
-  EXPECT_EQ(errorNumber([&] { win::writeFileAtomically(target, "new"); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(target, "new"); }), vb::err::PermissionDenied);
   EXPECT_EQ(readHost(target), "old");
 
   fs::create_directory(folder / "Dir");
-  EXPECT_EQ(errorNumber([&] { win::writeFileAtomically(folder / "Dir", "x"); }), vb::err::PathFileAccessError);
-  EXPECT_EQ(errorNumber([&] { win::writeFileAtomically(folder / "No/x.txt", "x"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "Dir", "x"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "No/x.txt", "x"); }), vb::err::PathNotFound);
 
   {
     win::AtomicFileWriter abandoned(folder / "Dir2.txt");

@@ -12,7 +12,6 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::errorNumber;
 using testsupport::readHost;
 using testsupport::writeHost;
 
@@ -68,29 +67,29 @@ TEST_F(FileSystemObjectTest, FolderListsFilesAndSubFolders) {
   EXPECT_EQ(b.Size(), 3);
   EXPECT_EQ(b.Attributes(), win::attr::Archive);
   EXPECT_EQ(folder.SubFolders().front().Path(), "C:\\Data\\new");
-  EXPECT_EQ(errorNumber([&] { fso.GetFolder("C:\\Data\\Missing"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.GetFolder("C:\\Data\\Missing"); }), vb::err::PathNotFound);
 }
 
 TEST_F(FileSystemObjectTest, CreateFolderRefusesWhatExists) {
   EXPECT_EQ(fso.CreateFolder("C:\\Data\\Fresh").Path(), "C:\\Data\\Fresh");
   EXPECT_TRUE(fs::is_directory(data / "Fresh"));
-  EXPECT_EQ(errorNumber([&] { fso.CreateFolder("C:\\Data\\fresh"); }), vb::err::FileAlreadyExists);
-  EXPECT_EQ(errorNumber([&] { fso.CreateFolder("C:\\Data\\b.txt"); }), vb::err::FileAlreadyExists);
-  EXPECT_EQ(errorNumber([&] { fso.CreateFolder("C:\\Data\\No\\Fresh"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CreateFolder("C:\\Data\\fresh"); }), vb::err::FileAlreadyExists);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CreateFolder("C:\\Data\\b.txt"); }), vb::err::FileAlreadyExists);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CreateFolder("C:\\Data\\No\\Fresh"); }), vb::err::PathNotFound);
 }
 
 TEST_F(FileSystemObjectTest, DeleteFileHonoursReadOnlyUnlessForced) {
   win::SetAttr("C:\\Data\\b.txt", win::attr::ReadOnly);
-  EXPECT_EQ(errorNumber([&] { fso.DeleteFile("C:\\Data\\b.txt"); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.DeleteFile("C:\\Data\\b.txt"); }), vb::err::PermissionDenied);
   EXPECT_TRUE(fs::exists(data / "b.txt"));
   fso.DeleteFile("C:\\Data\\B.TXT", true);
   EXPECT_FALSE(fs::exists(data / "b.txt"));
   fso.DeleteFile("C:\\Data\\.cache");  // hidden files are fair game here
   EXPECT_FALSE(fs::exists(data / ".cache"));
-  EXPECT_EQ(errorNumber([&] { fso.DeleteFile("C:\\Data\\*.txt"); }), 0);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.DeleteFile("C:\\Data\\*.txt"); }), 0);
   EXPECT_FALSE(fs::exists(data / "A.txt"));
-  EXPECT_EQ(errorNumber([&] { fso.DeleteFile("C:\\Data\\*.txt"); }), vb::err::FileNotFound);
-  EXPECT_EQ(errorNumber([&] { fso.DeleteFile("C:\\Data\\Old"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.DeleteFile("C:\\Data\\*.txt"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.DeleteFile("C:\\Data\\Old"); }), vb::err::FileNotFound);
 }
 
 TEST_F(FileSystemObjectTest, CopyFileToFilesAndFolders) {
@@ -102,14 +101,14 @@ TEST_F(FileSystemObjectTest, CopyFileToFilesAndFolders) {
 
   fso.CopyFile("C:\\Data\\A.txt", "C:\\Data\\Old\\b.txt");  // overwrite is the default
   EXPECT_EQ(readHost(data / "Old/b.txt"), "ay");
-  EXPECT_EQ(errorNumber([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old\\b.txt", false); }), vb::err::FileAlreadyExists);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old\\b.txt", false); }), vb::err::FileAlreadyExists);
   EXPECT_EQ(readHost(data / "Old/b.txt"), "ay");
 
   win::SetAttr("C:\\Data\\Old\\b.txt", win::attr::ReadOnly);
-  EXPECT_EQ(errorNumber([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old\\b.txt"); }), vb::err::PermissionDenied);
-  EXPECT_EQ(errorNumber([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old"); }), vb::err::PermissionDenied);
-  EXPECT_EQ(errorNumber([&] { fso.CopyFile("C:\\Data\\none.txt", "C:\\Data\\Old\\"); }), vb::err::FileNotFound);
-  EXPECT_EQ(errorNumber([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Nowhere\\"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old\\b.txt"); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Old"); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CopyFile("C:\\Data\\none.txt", "C:\\Data\\Old\\"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.CopyFile("C:\\Data\\b.txt", "C:\\Data\\Nowhere\\"); }), vb::err::PathNotFound);
 }
 
 TEST_F(FileSystemObjectTest, OpenTextFileReadsAnsiText) {
@@ -117,7 +116,7 @@ TEST_F(FileSystemObjectTest, OpenTextFileReadsAnsiText) {
   win::TextStream all = fso.OpenTextFile("C:\\Data\\ansi.txt");
   EXPECT_EQ(all.ReadAll(), "café € 5\r\nline 2\nline 3\rlast");
   EXPECT_TRUE(all.AtEndOfStream());
-  EXPECT_EQ(errorNumber([&] { all.ReadAll(); }), vb::err::InputPastEnd);
+  EXPECT_EQ(vb::errorNumberOf([&] { all.ReadAll(); }), vb::err::InputPastEnd);
 
   win::TextStream lines = fso.OpenTextFile("C:\\Data\\ansi.txt", win::FileSystemObject::ForReading);
   std::vector<std::string> got;
@@ -128,11 +127,11 @@ TEST_F(FileSystemObjectTest, OpenTextFileReadsAnsiText) {
   EXPECT_EQ(fso.OpenTextFile("C:\\Data\\wide.txt", 1, false, win::FileSystemObject::TristateTrue).ReadAll(), "Aé€");
 
   writeHost(data / "empty.txt", "");
-  EXPECT_EQ(errorNumber([&] { fso.OpenTextFile("C:\\Data\\empty.txt").ReadAll(); }), vb::err::InputPastEnd);
-  EXPECT_EQ(errorNumber([&] { fso.OpenTextFile("C:\\Data\\none.txt"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.OpenTextFile("C:\\Data\\empty.txt").ReadAll(); }), vb::err::InputPastEnd);
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.OpenTextFile("C:\\Data\\none.txt"); }), vb::err::FileNotFound);
   EXPECT_TRUE(fso.OpenTextFile("C:\\Data\\made.txt", 1, true).AtEndOfStream());
   EXPECT_TRUE(fs::exists(data / "made.txt"));
-  EXPECT_EQ(errorNumber([&] { fso.OpenTextFile("C:\\Data\\b.txt", win::FileSystemObject::ForWriting); }),
+  EXPECT_EQ(vb::errorNumberOf([&] { fso.OpenTextFile("C:\\Data\\b.txt", win::FileSystemObject::ForWriting); }),
             vb::err::InvalidProcedureCall);
 }
 

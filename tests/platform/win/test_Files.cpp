@@ -18,7 +18,6 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::errorNumber;
 using testsupport::readHost;
 using testsupport::writeHost;
 
@@ -75,7 +74,7 @@ TEST_F(FilesTest, DirListsMatchesInOrderThenRunsDry) {
 
   EXPECT_EQ(win::Dir("C:\\Work\\*.csv"), "c.csv");
   EXPECT_EQ(win::Dir(), "");
-  EXPECT_EQ(errorNumber([] { win::Dir(); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Dir(); }), vb::err::InvalidProcedureCall);
 }
 
 TEST_F(FilesTest, DirOfOnePathAnswersWhetherItExists) {
@@ -117,8 +116,8 @@ TEST_F(FilesTest, AttributesLiveBesideTheFiles) {
   writeHost(work / "Sub/new.txt", "x");
   EXPECT_TRUE(fs::exists(work / "Sub/new.txt"));
 
-  EXPECT_EQ(errorNumber([] { win::SetAttr("C:\\Work\\a.txt", win::attr::Directory); }), vb::err::InvalidProcedureCall);
-  EXPECT_EQ(errorNumber([] { win::GetAttr("C:\\Work\\none"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::SetAttr("C:\\Work\\a.txt", win::attr::Directory); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([] { win::GetAttr("C:\\Work\\none"); }), vb::err::FileNotFound);
 }
 
 TEST_F(FilesTest, AttributesDoNotPassToANewFileOfTheSameName) {
@@ -150,16 +149,16 @@ TEST_F(FilesTest, KillDeletesWhatAListingFinds) {
   EXPECT_TRUE(fs::exists(work / "hidden.txt"));  // hidden files are no candidates
   EXPECT_TRUE(fs::exists(work / "Sub/inner.txt"));
 
-  EXPECT_EQ(errorNumber([] { win::Kill("C:\\Work\\*.txt"); }), vb::err::FileNotFound);
-  EXPECT_EQ(errorNumber([] { win::Kill("C:\\Work\\Sub"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Kill("C:\\Work\\*.txt"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Kill("C:\\Work\\Sub"); }), vb::err::FileNotFound);
 
   win::SetAttr("C:\\Work\\c.csv", win::attr::ReadOnly);
   writeHost(work / "d.csv", "d");
-  EXPECT_EQ(errorNumber([] { win::Kill("C:\\Work\\*.csv"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Kill("C:\\Work\\*.csv"); }), vb::err::PathFileAccessError);
   EXPECT_TRUE(fs::exists(work / "c.csv"));
   EXPECT_TRUE(fs::exists(work / "d.csv"));  // nothing goes when one file is refused
 
-  EXPECT_EQ(errorNumber([] { win::deleteFiles("C:\\Work\\c.csv", false); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([] { win::deleteFiles("C:\\Work\\c.csv", false); }), vb::err::PermissionDenied);
   win::deleteFiles("C:\\Work\\*.csv", true);
   win::deleteFiles("C:\\Work\\hidden.txt", false);
   EXPECT_EQ(listing("C:\\Work\\*.*", win::attr::Hidden | win::attr::System), Names{"noext"});
@@ -168,10 +167,10 @@ TEST_F(FilesTest, KillDeletesWhatAListingFinds) {
 TEST_F(FilesTest, FoldersAreMadeAndRemovedWithVbErrors) {
   win::MkDir("C:\\Work\\New");
   EXPECT_TRUE(fs::is_directory(work / "New"));
-  EXPECT_EQ(errorNumber([] { win::MkDir("C:\\work\\NEW"); }), vb::err::PathFileAccessError);
-  EXPECT_EQ(errorNumber([] { win::MkDir("C:\\Work\\No\\Deeper"); }), vb::err::PathNotFound);
-  EXPECT_EQ(errorNumber([] { win::RmDir("C:\\Work\\Sub"); }), vb::err::PathFileAccessError);
-  EXPECT_EQ(errorNumber([] { win::RmDir("C:\\Work\\Gone"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::MkDir("C:\\work\\NEW"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([] { win::MkDir("C:\\Work\\No\\Deeper"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::RmDir("C:\\Work\\Sub"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([] { win::RmDir("C:\\Work\\Gone"); }), vb::err::PathNotFound);
   win::RmDir("C:\\work\\new");
   EXPECT_FALSE(fs::exists(work / "New"));
 }
@@ -182,11 +181,11 @@ TEST_F(FilesTest, FileCopyCarriesContentAndAttributes) {
   EXPECT_EQ(readHost(work / "Sub/copy.csv"), "c.csv");
   EXPECT_EQ(win::GetAttr("C:\\Work\\Sub\\copy.csv"), win::attr::ReadOnly | win::attr::Hidden);
 
-  EXPECT_EQ(errorNumber([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Work\\Sub\\copy.csv"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Work\\Sub\\copy.csv"); }), vb::err::PathFileAccessError);
   EXPECT_EQ(readHost(work / "Sub/copy.csv"), "c.csv");
-  EXPECT_EQ(errorNumber([] { win::FileCopy("C:\\Work\\none", "C:\\Work\\x"); }), vb::err::FileNotFound);
-  EXPECT_EQ(errorNumber([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Work\\Sub"); }), vb::err::PathFileAccessError);
-  EXPECT_EQ(errorNumber([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Nowhere\\a.txt"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::FileCopy("C:\\Work\\none", "C:\\Work\\x"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Work\\Sub"); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([] { win::FileCopy("C:\\Work\\a.txt", "C:\\Nowhere\\a.txt"); }), vb::err::PathNotFound);
 
   win::FileCopy("C:\\Work\\a.txt", "C:\\Work\\B.txt");  // replaces the existing B.TXT
   EXPECT_EQ(readHost(work / "B.TXT"), "a.txt");
@@ -204,16 +203,16 @@ TEST_F(FilesTest, NameRenamesAndMovesWithinADrive) {
   EXPECT_TRUE(fs::exists(work / "A.TXT"));
   EXPECT_FALSE(fs::exists(work / "a.txt"));
 
-  EXPECT_EQ(errorNumber([] { win::Name("C:\\Work\\A.TXT", "C:\\Work\\b.txt"); }), vb::err::FileAlreadyExists);
-  EXPECT_EQ(errorNumber([] { win::Name("C:\\Work\\none", "C:\\Work\\x"); }), vb::err::FileNotFound);
-  EXPECT_EQ(errorNumber([] { win::Name("C:\\Work\\noext", "Z:\\tmp\\noext"); }), 74);
-  EXPECT_EQ(errorNumber([] { win::Name("C:\\Work\\noext", "C:\\Nowhere\\noext"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Name("C:\\Work\\A.TXT", "C:\\Work\\b.txt"); }), vb::err::FileAlreadyExists);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Name("C:\\Work\\none", "C:\\Work\\x"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Name("C:\\Work\\noext", "Z:\\tmp\\noext"); }), 74);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Name("C:\\Work\\noext", "C:\\Nowhere\\noext"); }), vb::err::PathNotFound);
 }
 
 TEST_F(FilesTest, LengthAndTimeOfAFile) {
   EXPECT_EQ(win::FileLen("C:\\Work\\c.csv"), 5);
   EXPECT_EQ(win::FileLen("C:\\Work\\Sub"), 0);
-  EXPECT_EQ(errorNumber([] { win::FileLen("C:\\Work\\none"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::FileLen("C:\\Work\\none"); }), vb::err::FileNotFound);
 
   const char* tz = std::getenv("TZ");
   const std::optional<std::string> savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
@@ -248,7 +247,7 @@ TEST_F(FilesTest, EveryDeliverableLivesInTheProgramFolder) {
   EXPECT_EQ(win::AppPath("DayloomV4"), win::programFolder());
   EXPECT_EQ(win::AppPath("dayloomv4_systray"), win::programFolder());
   EXPECT_TRUE(win::programFolder().starts_with("C:\\Program Files\\"));
-  EXPECT_EQ(errorNumber([] { win::AppPath("Notepad"); }), vb::err::InvalidProcedureCall);
+  EXPECT_EQ(vb::errorNumberOf([] { win::AppPath("Notepad"); }), vb::err::InvalidProcedureCall);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::errorNumber;
 using testsupport::readHost;
 using testsupport::writeHost;
 
@@ -70,7 +69,7 @@ TEST_F(PathsTest, RefusesWhatIsNotInsideTheEmulatedDrives) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.path);
-    EXPECT_EQ(errorNumber([&] { win::windowsToHost(tc.path); }), tc.number);
+    EXPECT_EQ(vb::errorNumberOf([&] { win::windowsToHost(tc.path); }), tc.number);
   }
   try {
     win::windowsToHost("C:\\..\\x");
@@ -108,7 +107,7 @@ TEST_F(PathsTest, RelativePathsFollowTheCurrentFolder) {
   win::setCurrentFolder("c:\\windows");
   EXPECT_EQ(win::windowsToHost("x.txt"), c / "Windows" / "x.txt");
   EXPECT_EQ(win::windowsToHost("..\\Program Files"), c / "Program Files");
-  EXPECT_EQ(errorNumber([] { win::setCurrentFolder("C:\\NoSuchFolder"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::setCurrentFolder("C:\\NoSuchFolder"); }), vb::err::PathNotFound);
   EXPECT_EQ(win::currentFolder(), "C:\\windows");
 }
 

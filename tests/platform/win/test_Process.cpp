@@ -46,15 +46,6 @@ class ProcessTest : public ::testing::Test {
   win::ScopedPrefix prefix;
 };
 
-int vbErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const vb::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST_F(ProcessTest, OurProgramGetsItsArgumentsWindowStyleAndPathWithoutAShell) {
   const fs::path out = prefix.root() / "record.txt";
   const auto pid = win::Shell(kLauncher + " record " + out.string() + R"( "two words" a\"b $HOME;touch)",
@@ -94,11 +85,11 @@ TEST_F(ProcessTest, OnlyOurProgramsStartWhateverTheDiskHolds) {
   const fs::path marker = prefix.root() / "ran";
   std::ofstream(cmd) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
   fs::permissions(cmd, fs::perms::owner_all);
-  EXPECT_EQ(vbErrorOf([] { win::Shell("C:\\Windows\\System32\\cmd.exe /c echo", win::WindowStyle::Hide); }),
+  EXPECT_EQ(vb::errorNumberOf([] { win::Shell("C:\\Windows\\System32\\cmd.exe /c echo", win::WindowStyle::Hide); }),
             vb::err::FileNotFound);
-  EXPECT_EQ(vbErrorOf([] { win::Shell("C:\\Old Version\\unins000.exe /silent", win::WindowStyle::Hide); }),
+  EXPECT_EQ(vb::errorNumberOf([] { win::Shell("C:\\Old Version\\unins000.exe /silent", win::WindowStyle::Hide); }),
             vb::err::FileNotFound);
-  EXPECT_EQ(vbErrorOf([] { win::Shell(kLauncher + " /U 1", 5); }), vb::err::InvalidProcedureCall);  // no such style
+  EXPECT_EQ(vb::errorNumberOf([] { win::Shell(kLauncher + " /U 1", 5); }), vb::err::InvalidProcedureCall);  // no such style
   EXPECT_FALSE(fs::exists(marker));
 }
 
@@ -170,7 +161,7 @@ TEST_F(ProcessTest, WmiRefusesQueriesItDoesNotAnswer) {
   for (const char* q : {"SELECT * FROM Win32_Service", "SELECT Bogus FROM Win32_Process",
                         "SELECT * FROM Win32_Process WHERE Name = 'x' OR Name = 'y'",
                         "SELECT * FROM Win32_Process WHERE Name = 'unterminated", "DELETE FROM Win32_Process"})
-    EXPECT_EQ(vbErrorOf([&] { win::queryWin32Process(q); }), win::kWbemInvalidQuery) << q;
+    EXPECT_EQ(vb::errorNumberOf([&] { win::queryWin32Process(q); }), win::kWbemInvalidQuery) << q;
 }
 
 TEST_F(ProcessTest, NothingReachesAProcessThatIsNotOurs) {
@@ -207,7 +198,7 @@ TEST_F(ProcessTest, RecorderRecordsAndScriptsWithoutStartingAnything) {
   const auto tray = win::Shell(kFolder + "\\DayloomV4_SysTray.exe /q /c", win::WindowStyle::MinimizedFocus);
   const auto uninstaller = win::Shell(kFolder + "\\UNinstallDayloom.exe", win::WindowStyle::Hide);
   win::Shell("taskkill /F /IM excel.exe", win::WindowStyle::Hide);
-  EXPECT_EQ(vbErrorOf([] { win::Shell("C:\\Old Version\\unins000.exe /silent"); }), vb::err::FileNotFound);
+  EXPECT_EQ(vb::errorNumberOf([] { win::Shell("C:\\Old Version\\unins000.exe /silent"); }), vb::err::FileNotFound);
 
   const auto started = recorder->started();
   ASSERT_EQ(started.size(), 4u);
