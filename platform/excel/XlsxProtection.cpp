@@ -7,33 +7,19 @@
 
 #include <openssl/sha.h>
 
+#include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 
 namespace excel::xlsx {
 
 namespace {
 
+// The password as the hash reads it: UTF-16 little-endian bytes.
 std::vector<std::uint8_t> utf16le(std::string_view utf8) {
   std::vector<std::uint8_t> out;
-  auto put = [&](std::uint32_t unit) {
+  for (char16_t unit : vb::toUtf16(utf8)) {
     out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
     out.push_back(static_cast<std::uint8_t>(unit >> 8));
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    std::uint32_t cp = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-    i += static_cast<std::size_t>(extra) + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
-    } else {
-      put(cp);
-    }
   }
   return out;
 }
