@@ -20,7 +20,7 @@ using namespace excel;
 
 namespace {
 
-const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+const fs::path fixtures = DAYLOOM_EXCEL_FIXTURES;
 
 // Workbooks from other writers, made by fixtures/make_fixtures.py.
 struct Fixture {
