@@ -19,6 +19,7 @@ struct FileName {
   std::string folder;  // Windows form
   std::string name;
   std::filesystem::path host;
+  std::string full() const { return win::joinWindowsPath(folder, name); }
 };
 
 FileName locate(std::string_view fileName) {
@@ -34,15 +35,29 @@ FileName locate(std::string_view fileName) {
 }
 
 std::shared_ptr<detail::WorkbookData> readFile(detail::ApplicationData& app, const FileName& file) {
-  xlsx::fileFormatForExtension(file.host);
   std::error_code ec;
+  if (std::filesystem::is_directory(file.host, ec))
+    vb::raise(vb::err::ApplicationDefined, "'" + file.full() + "' is a folder, not a workbook file.");
+  xlsx::fileFormatForExtension(file.host);
   if (!std::filesystem::is_regular_file(file.host, ec))
-    vb::raise(vb::err::ApplicationDefined, "Sorry, we couldn't find " + file.folder + "\\" + file.name +
-                                               ". Is it possible it was moved, renamed or deleted?");
+    vb::raise(vb::err::ApplicationDefined,
+              "Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
   auto data = std::make_shared<detail::WorkbookData>(app);
   xlsx::PackageReader package(file.host);
   xlsx::readPackage(package, *data);
   return data;
+}
+
+// The format a name is saved in: the one asked for, else its extension's; Excel refuses a name
+// whose extension does not fit.
+int formatToSave(const FileName& file, int fileFormat) {
+  if (fileFormat) xlsx::extensionOf(fileFormat);  // raises for a format that cannot be written
+  const int byExtension = xlsx::fileFormatOfExtension(file.host);
+  if (byExtension == 0 || (fileFormat && fileFormat != byExtension))
+    vb::raise(vb::err::ApplicationDefined,
+              "This extension can not be used with the selected file type. Change the file extension in the File name "
+              "text box or select a different file type by changing the Save as type.");
+  return byExtension;
 }
 
 Workbook& adopt(detail::ApplicationData& app, std::shared_ptr<detail::WorkbookData> data) {
@@ -81,7 +96,7 @@ bool Workbook::ReadOnly() const { return d_->readOnly; }
 
 void Workbook::Save() {
   if (d_->path.empty()) {
-    SaveAs(win::currentFolder() + "\\" + d_->name + std::string(xlsx::extensionOf(d_->fileFormat)), d_->fileFormat);
+    SaveAs(win::joinWindowsPath(win::currentFolder(), d_->name + std::string(xlsx::extensionOf(d_->fileFormat))), d_->fileFormat);
     return;
   }
   if (d_->readOnly)
@@ -91,11 +106,10 @@ void Workbook::Save() {
 
 void Workbook::SaveAs(std::string_view fileName, int fileFormat) {
   FileName file = locate(fileName);
-  int format = fileFormat ? fileFormat : xlsx::fileFormatForExtension(file.host);
-  xlsx::extensionOf(format);  // raises for a format that cannot be written
+  const int format = formatToSave(file, fileFormat);
   if (d_->readOnly && detail::sameText(file.folder, d_->path) && detail::sameText(file.name, d_->name))
     vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  win::writeFileAtomically(file.host, xlsx::writePackage(*d_, format));
+  win::writeFileAtomically(file.host, xlsx::writePackage(*d_, format), win::FileKind::Document);
   d_->name = file.name;
   d_->path = file.folder;
   d_->fileFormat = format;

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/excel/Application.h"
@@ -21,6 +23,7 @@
 #include "platform/excel/XlsxReader.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 
 namespace fs = std::filesystem;
 using namespace excel;
@@ -402,6 +405,56 @@ TEST_F(XlsxFiles, BadFilesFailWithAClearError) {
     EXPECT_NE(description.find(c.mentions), std::string::npos) << description;
   }
   EXPECT_EQ(app.Workbooks().Count(), 0);
+}
+
+// A drive's root, and names of the wrong kind: each message says what is wrong with the name.
+TEST(XlsxFileNames, ARootFileIsNamedWithOneSeparatorAndWrongNamesSayWhy) {
+  win::ScopedPrefix prefix;  // C:\\ is a folder of our own
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs("C:\\root.xlsx");
+  EXPECT_EQ(wb.FullName(), "C:\\root.xlsx");
+  EXPECT_TRUE(fs::exists(win::driveC() / "root.xlsx"));
+  win::setCurrentFolder("C:\\");
+  Workbook& untitled = app.Workbooks().Add();
+  untitled.Save();
+  EXPECT_EQ(untitled.FullName(), "C:\\" + untitled.Name());
+  fs::create_directories(win::driveC() / "Folder.xlsx");
+
+  struct Case {
+    std::function<void()> step;
+    std::string says;
+  };
+  const std::string saveAsTypeText =
+      "This extension can not be used with the selected file type. Change the file extension in the File name "
+      "text box or select a different file type by changing the Save as type.";
+  const Case cases[] = {
+      {[&] { app.Workbooks().Open("C:\\missing.xlsx"); },
+       "Sorry, we couldn't find C:\\missing.xlsx. Is it possible it was moved, renamed or deleted?"},
+      {[&] { app.Workbooks().Open("C:\\Folder.xlsx"); }, "'C:\\Folder.xlsx' is a folder, not a workbook file."},
+      {[&] { app.Workbooks().Open("C:\\Users"); }, "'C:\\Users' is a folder, not a workbook file."},
+      {[&] { wb.SaveAs("C:\\notes.txt"); }, saveAsTypeText},
+      {[&] { wb.SaveAs("C:\\plain"); }, saveAsTypeText},
+      {[&] { wb.SaveAs("C:\\macros.xlsm", xlOpenXMLWorkbook); }, saveAsTypeText},
+  };
+  for (const auto& c : cases) {
+    std::string description;
+    EXPECT_EQ(errorOf(c.step, &description), 1004) << c.says;
+    EXPECT_EQ(description, c.says);
+  }
+  EXPECT_FALSE(fs::exists(win::driveC() / "notes.txt"));
+  EXPECT_FALSE(fs::exists(win::driveC() / "macros.xlsm"));
+}
+
+// The umask is the process's: set for one test and given back.
+TEST_F(XlsxFiles, ASavedWorkbookIsReadableAsTheUmaskAllows) {
+  const mode_t old = ::umask(022);
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs(win("shared.xlsx"));
+  ::umask(old);
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "shared.xlsx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(XlsxFiles, SharedFormulasOfOtherWritersMoveWithTheirCells) {
