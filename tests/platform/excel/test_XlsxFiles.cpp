@@ -407,6 +407,73 @@ TEST_F(XlsxFiles, BadFilesFailWithAClearError) {
   EXPECT_EQ(app.Workbooks().Count(), 0);
 }
 
+// One sheet's part of the workbook dump: its cells, names, shapes and what the file keeps beside them.
+std::string sheetDumpOf(const Workbook& wb, const std::string& name) {
+  const std::string all = dumpWorkbook(wb);
+  const std::string head = "sheet \"" + name + "\"\n";
+  const auto start = all.find(head);
+  if (start == std::string::npos) return "no sheet " + name;
+  const auto next = all.find("\nsheet \"", start);
+  return all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start);
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The builders make each calendar from a template sheet: the copy must hold all of it, as its own.
+TEST_F(XlsxFiles, ACopiedSheetHoldsEverythingOfItsOwnAndKeepsItInAFile) {
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet tpl = wb.Worksheets()(1);
+  tpl.setName("Template");
+  tpl.Range("A1:A3").setValue(vb::Variant(2.0));
+  addSheetExtras(tpl, dir);
+  tpl.Range("K1").Validation().Add(xlValidateList, xlValidAlertStop, xlBetween, "=Template!$A$1:$A$3");
+  tpl.PageSetup().setPrintArea("$A$1:$J$4");
+  tpl.getNames().Add("Days", "=Template!$A$1:$A$3");
+  tpl.Protect("pw");
+  const std::string original = sheetDumpOf(wb, "Template");
+  for (const char* held : {"picture", "textbox", "comment B2", "validation K1", "hyperlink J1", "autofilter A1:D4", "page orientation 2",
+                           "background 5x3", "local \"Days\"", "local \"Print_Area\"", "protected sheet"})
+    ASSERT_NE(original.find(held), std::string::npos) << held << " in\n" << original;
+
+  // What names the template names the copy instead; nothing else differs.
+  tpl.Copy(std::nullopt, tpl);
+  const std::string copied = replaceAll(replaceAll(original, "\"Template\"", "\"Template (2)\""), "Template!", "'Template (2)'!");
+  EXPECT_EQ(sheetDumpOf(wb, "Template (2)"), copied);
+  tpl.Copy();  // into a workbook of its own
+  EXPECT_EQ(sheetDumpOf(app.ActiveWorkbook(), "Template"), original);
+
+  wb.SaveAs(win("copied.xlsx"));
+  {
+    Application reader;
+    Workbook& back = reader.Workbooks().Open(win("copied.xlsx"));
+    EXPECT_EQ(sheetDumpOf(back, "Template (2)"), copied);
+    EXPECT_EQ(sheetDumpOf(back, "Template"), original);
+  }
+
+  // Changing every part of the copy leaves the template as it was.
+  Worksheet copy = wb.Worksheets()("Template (2)");
+  copy.Unprotect("pw");
+  copy.Range("A1").EntireRow().Insert();
+  copy.Range("A1").EntireColumn().Insert();
+  copy.Shapes()(1).setLeft(400);
+  copy.Shapes()(3).TextFrame().Characters().setText("changed");
+  copy.Range("C3").Comment()->Text("changed");
+  copy.Range("A1:Z20").Validation().Delete();
+  copy.Hyperlinks().Delete();
+  copy.setAutoFilterMode(false);
+  copy.PageSetup().setOrientation(xlPortrait);
+  copy.PageSetup().setPrintArea("");
+  copy.getNames()("Days").Delete();
+  copy.SetBackgroundPicture("");
+  EXPECT_EQ(sheetDumpOf(wb, "Template"), original);
+  const std::string changed = sheetDumpOf(wb, "Template (2)");
+  for (const char* gone : {"validation", "hyperlink", "autofilter", "page orientation 2", "background", "local", "protected"})
+    EXPECT_EQ(changed.find(gone), std::string::npos) << gone << " in\n" << changed;
+}
+
 // A drive's root, and names of the wrong kind: each message says what is wrong with the name.
 TEST(XlsxFileNames, ARootFileIsNamedWithOneSeparatorAndWrongNamesSayWhy) {
   win::ScopedPrefix prefix;  // C:\\ is a folder of our own
