@@ -60,6 +60,18 @@ int formatToSave(const FileName& file, int fileFormat) {
   return byExtension;
 }
 
+void saveTo(detail::WorkbookData& d, const FileName& file, int format) {
+  if (d.readOnly && detail::sameText(file.folder, d.path) && detail::sameText(file.name, d.name))
+    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
+  win::writeFileAtomically(file.host, xlsx::writePackage(d, format), win::FileKind::Document);
+  d.name = file.name;
+  d.path = file.folder;
+  d.fileFormat = format;
+  d.readOnly = false;
+  d.isAddin = format == xlOpenXMLAddIn;
+  d.saved = true;
+}
+
 Workbook& adopt(detail::ApplicationData& app, std::shared_ptr<detail::WorkbookData> data) {
   app.workbooks.push_back(std::make_unique<Workbook>(data));
   app.active = data.get();
@@ -99,23 +111,13 @@ void Workbook::Save() {
     SaveAs(win::joinWindowsPath(win::currentFolder(), d_->name + std::string(xlsx::extensionOf(d_->fileFormat))), d_->fileFormat);
     return;
   }
-  if (d_->readOnly)
-    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  SaveAs(FullName(), d_->fileFormat);
+  // Its own name in its own format, even when the two disagree in a file that was renamed.
+  saveTo(*d_, locate(FullName()), d_->fileFormat);
 }
 
 void Workbook::SaveAs(std::string_view fileName, int fileFormat) {
   FileName file = locate(fileName);
-  const int format = formatToSave(file, fileFormat);
-  if (d_->readOnly && detail::sameText(file.folder, d_->path) && detail::sameText(file.name, d_->name))
-    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  win::writeFileAtomically(file.host, xlsx::writePackage(*d_, format), win::FileKind::Document);
-  d_->name = file.name;
-  d_->path = file.folder;
-  d_->fileFormat = format;
-  d_->readOnly = false;
-  d_->isAddin = format == xlOpenXMLAddIn;
-  d_->saved = true;
+  saveTo(*d_, file, formatToSave(file, fileFormat));
 }
 
 }  // namespace excel

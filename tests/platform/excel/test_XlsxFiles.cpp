@@ -511,6 +511,14 @@ TEST(XlsxFileNames, ARootFileIsNamedWithOneSeparatorAndWrongNamesSayWhy) {
   }
   EXPECT_FALSE(fs::exists(win::driveC() / "notes.txt"));
   EXPECT_FALSE(fs::exists(win::driveC() / "macros.xlsm"));
+
+  // A file renamed to another workbook extension still saves under its own name, in its own format.
+  wb.SaveAs("C:\\macros.xlsm");
+  wb.Close();
+  fs::rename(win::driveC() / "macros.xlsm", win::driveC() / "renamed.xlsx");
+  Workbook& renamed = app.Workbooks().Open("C:\\renamed.xlsx");
+  EXPECT_EQ(errorOf([&] { renamed.Save(); }), 0);
+  EXPECT_EQ(renamed.FileFormat(), xlOpenXMLWorkbookMacroEnabled);
 }
 
 // The umask is the process's: set for one test and given back.
