@@ -95,7 +95,7 @@ void writeEntry(vb::Date now, const std::string& text, const std::string& locati
   if (afresh) {
     // A new file is renamed into place whole, so a reader or writer never sees an entry without
     // the header in front of it.
-    win::writeFileAtomically(file, vb::encodeCp1252(headerLines(now) + line));
+    win::writeFileAtomically(file, vb::encodeCp1252(headerLines(now) + line), win::FileKind::PrivateState);
   } else {
     appendToFile(file, vb::encodeCp1252(line));
   }

@@ -24,10 +24,6 @@ detail::SheetData& liveSheet(const std::shared_ptr<detail::SheetData>& s) {
 // The sheet's comments, less those whose cell was deleted or whose shape was deleted directly.
 CommentList& comments(detail::SheetData& sheet) {
   auto& list = detail::extrasOf(sheet).comments;
-  // Anchors of a copied sheet hold a stand-in handle until the sheet has its own.
-  for (auto& c : list)
-    if (c->anchor.sheetData().use_count() == 0 && c->anchor.isAlive())
-      if (auto handle = sheet.book->sheetHandle(&sheet)) c->anchor = Range(handle, c->anchor.areas());
   std::erase_if(list, [&](const auto& c) {
     if (c->anchor.isAlive() && c->shape && !c->shape->deleted) return false;
     if (c->shape && !c->shape->deleted) detail::removeShape(sheet, c->shape);

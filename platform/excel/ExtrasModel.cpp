@@ -1,5 +1,8 @@
 #include "platform/excel/ExtrasModel.h"
 
+#include "platform/excel/FormulaParser.h"
+#include "platform/excel/FormulaReferences.h"
+#include "platform/excel/FormulaWriter.h"
 #include "platform/excel/Shapes.h"  // Shapes
 #include "platform/excel/WorkbookModel.h"
 
@@ -20,13 +23,47 @@ ApplicationExtras& extrasOf(ApplicationData& app) {
   return *app.extras;
 }
 
-void copySheetExtras(const SheetData& from, SheetData& to) {
+namespace {
+
+// A validation's formula text with the sheet's own name replaced; text that is no formula, or none
+// this parser reads, stays as it was.
+std::string repointed(const std::string& formula, std::string_view from, std::string_view to) {
+  if (formula.empty() || formula.front() != '=') return formula;
+  try {
+    Node tree = parseFormula(formula);
+    return excel::renameSheet(tree, from, to) ? writeFormula(tree) : formula;
+  } catch (const FormulaSyntaxError&) {
+    return formula;
+  }
+}
+
+}  // namespace
+
+void copySheetExtras(const SheetData& from, const std::shared_ptr<SheetData>& to) {
   if (!from.extras) return;
-  SheetExtras& x = extrasOf(to);
-  x.pageSetup = from.extras->pageSetup;
-  x.view = from.extras->view;
-  x.backgroundFile = from.extras->backgroundFile;
-  x.background = from.extras->background;
+  const SheetExtras& f = *from.extras;
+  SheetExtras& x = extrasOf(*to);
+  x.pageSetup = f.pageSetup;
+  x.view = f.view;
+  x.backgroundFile = f.backgroundFile;
+  x.background = f.background;
+  // An anchor still on the original would let a change of one sheet show on the other.
+  const auto onCopy = [&](const Range& r) { return Range(to, r.areas()); };
+  for (const auto& h : f.hyperlinks) {
+    if (!h.anchor.isAlive()) continue;
+    HyperlinkData link = h;
+    link.anchor = onCopy(h.anchor);
+    x.hyperlinks.push_back(std::move(link));
+  }
+  for (const auto& v : f.validations) {
+    if (!v.area.isAlive()) continue;
+    ValidationData copy = v;
+    copy.area = onCopy(v.area);
+    copy.formula1 = repointed(v.formula1, from.name, to->name);
+    copy.formula2 = repointed(v.formula2, from.name, to->name);
+    x.validations.push_back(std::move(copy));
+  }
+  if (f.autoFilter && f.autoFilter->area.isAlive()) x.autoFilter = AutoFilterData{onCopy(f.autoFilter->area), f.autoFilter->fields};
   copyShapes(from, to);  // Shapes
 }
 

@@ -155,7 +155,10 @@ struct ApplicationExtras {
 SheetExtras& extrasOf(SheetData& sheet);
 WorkbookExtras& extrasOf(WorkbookData& book);
 ApplicationExtras& extrasOf(ApplicationData& app);
-// What a copied sheet takes along: page setup, view and background (shapes and cell extras not yet).
-void copySheetExtras(const SheetData& from, SheetData& to);
+// What a copied sheet takes along besides its cells and names: shapes and pictures, comments,
+// validations, hyperlinks, the AutoFilter, page setup, view and background. Everything is the copy's
+// own, anchored on the copy, so changing one sheet leaves the other as it was. Formulas of its
+// validations that name the sheet name the copy instead, as its cells' formulas do.
+void copySheetExtras(const SheetData& from, const std::shared_ptr<SheetData>& to);
 
 }  // namespace excel::detail

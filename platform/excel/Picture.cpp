@@ -15,6 +15,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Formatting.h"
+#include "platform/excel/PictureSurface.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
@@ -33,7 +34,7 @@ constexpr std::uint32_t kGridline = 0xD4D4D4;  // 0xBBGGRR
 
 // ---- Surfaces ----
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using detail::Surface;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 Surface newSurface(int width, int height) {
@@ -44,47 +45,6 @@ void setColor(cairo_t* cr, std::uint32_t bgr, double alpha = 1) {
   cairo_set_source_rgba(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0, alpha);
 }
 
-win::Picture toPicture(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  win::Picture p;
-  p.width = cairo_image_surface_get_width(surface);
-  p.height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  p.pixels.reserve(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
-  for (int y = 0; y < p.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < p.width; ++x) {
-      // Cairo keeps colours premultiplied by alpha; a picture does not.
-      std::uint32_t px = row[x];
-      const std::uint32_t a = px >> 24;
-      if (a != 0 && a != 255) {
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-      }
-      p.pixels.push_back(px);
-    }
-  }
-  return p;
-}
-
-Surface fromPicture(const win::Picture& p) {
-  Surface s = newSurface(p.width, p.height);
-  cairo_surface_flush(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  for (int y = 0; y < p.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < p.width; ++x) {
-      const std::uint32_t px = p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)];
-      const std::uint32_t a = px >> 24;
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
-  return s;
-}
 
 // ---- Fonts ----
 
@@ -312,7 +272,7 @@ win::Picture renderRange(const Range& range) {
       line(bf.top, b.x, at0(b.y, borderPixels(bf.top)), b.w, borderPixels(bf.top));
       line(bf.bottom, b.x, at0(b.y + b.h, borderPixels(bf.bottom)), b.w, borderPixels(bf.bottom));
     }
-  return toPicture(surface.get());
+  return detail::pictureOf(surface.get());
 }
 
 // ---- Shapes ----
@@ -372,7 +332,7 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
     const Box b{(s->left - left) * kPixelsPerPoint, (s->top - top) * kPixelsPerPoint, s->width * kPixelsPerPoint,
                 s->height * kPixelsPerPoint};
     if (s->picture && s->picture->width > 0 && s->picture->height > 0) {
-      Surface image = fromPicture(*s->picture);
+      Surface image = detail::surfaceOf(*s->picture);
       cairo_save(cr.get());
       cairo_translate(cr.get(), b.x, b.y);
       cairo_scale(cr.get(), b.w / s->picture->width, b.h / s->picture->height);
@@ -401,7 +361,7 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
       cairo_stroke(cr.get());
     }
   }
-  return toPicture(surface.get());
+  return detail::pictureOf(surface.get());
 }
 
 // ---- Files ----
@@ -452,13 +412,7 @@ win::Picture loadPicture(const std::filesystem::path& file) {
   if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) fail("Unable to get the picture: not a picture file.");
   Surface png(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
   if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) fail("Unable to get the picture: the PNG file is damaged.");
-  // Draw it onto an ARGB surface so that every PNG kind reads the same way.
-  Surface argb = newSurface(cairo_image_surface_get_width(png.get()), cairo_image_surface_get_height(png.get()));
-  Context cr(cairo_create(argb.get()), &cairo_destroy);
-  cairo_set_source_surface(cr.get(), png.get(), 0, 0);
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr.get());
-  return toPicture(argb.get());
+  return detail::pictureOf(png.get());
 }
 
 // ---- The members on Range, Shape, Shapes and Worksheet ----

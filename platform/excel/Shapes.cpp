@@ -147,17 +147,15 @@ std::shared_ptr<ShapeData> deepCopy(const ShapeData& s, const std::shared_ptr<Sh
 
 }  // namespace
 
-void copyShapes(const SheetData& from, SheetData& to) {
+void copyShapes(const SheetData& from, const std::shared_ptr<SheetData>& to) {
   if (!from.extras) return;
-  SheetExtras& x = extrasOf(to);
+  SheetExtras& x = extrasOf(*to);
   x.lastShapeId = from.extras->lastShapeId;
   std::map<const ShapeData*, std::shared_ptr<ShapeData>> copies;
   for (const auto& s : from.extras->shapes) x.shapes.push_back(copies[s.get()] = deepCopy(*s, nullptr));
-  // The copy has no handle of its own yet: a non-owning one stands in until the comments are next read.
-  const std::shared_ptr<SheetData> handle(std::shared_ptr<SheetData>(), &to);
   for (const auto& c : from.extras->comments) {
     if (!c->anchor.isAlive() || !copies.count(c->shape.get())) continue;
-    x.comments.push_back(std::make_shared<CommentData>(CommentData{Range(handle, c->anchor.areas()), c->text, c->author, copies[c->shape.get()]}));
+    x.comments.push_back(std::make_shared<CommentData>(CommentData{Range(to, c->anchor.areas()), c->text, c->author, copies[c->shape.get()]}));
   }
 }
 

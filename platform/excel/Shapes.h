@@ -266,8 +266,8 @@ std::shared_ptr<ShapeData> addShape(SheetData& sheet, int type, std::string_view
 void removeShape(SheetData& sheet, const std::shared_ptr<ShapeData>& shape);
 // Sizes a shape to its text, as AutoSize does.
 void fitToText(ShapeData& shape);
-// A copied sheet's shapes and comments, names kept, as Excel copies them.
-void copyShapes(const SheetData& from, SheetData& to);
+// A copied sheet's shapes and comments, names kept, as Excel copies them; comments anchored on to.
+void copyShapes(const SheetData& from, const std::shared_ptr<SheetData>& to);
 // The sheet dump's lines for shapes and comments.
 std::string dumpShapes(const SheetData& sheet);
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include "platform/excel/Events.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
 
 namespace excel {
 
@@ -30,7 +31,7 @@ detail::WorkbookData& Workbook::open() const {
 
 std::string Workbook::Name() const { return open().name; }
 
-std::string Workbook::FullName() const { return d_->path.empty() ? d_->name : d_->path + "\\" + d_->name; }
+std::string Workbook::FullName() const { return win::joinWindowsPath(d_->path, d_->name); }
 
 std::string Workbook::Path() const { return d_->path; }
 

@@ -142,7 +142,11 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   copy->name = copyName(*target, s.name);
   copy->visible = xlSheetVisible;
   copyCells(s, *copy);
-  detail::copySheetExtras(s, *copy);  // Cell extras
+  detail::copySheetExtras(s, copy);  // Cell extras
+  // A protected template gives protected copies, with the same password.
+  copy->protectContents = s.protectContents;
+  copy->password = s.password;
+  copy->passwordHash = s.passwordHash;
   target->sheets.insert(target->sheets.begin() + static_cast<long>(position), copy);
   for (const auto& n : std::vector<std::shared_ptr<detail::NameData>>(s.book->names)) {
     const bool own = n->sheetScoped && n->scope.lock().get() == &s;

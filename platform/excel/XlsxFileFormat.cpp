@@ -28,13 +28,24 @@ constexpr std::array<Kind, 5> kinds = {{
                                              ", and only .xlsx, .xlsm, .xltx, .xltm and .xlam workbooks can be opened.");
 }
 
-}  // namespace
-
-int fileFormatForExtension(const std::filesystem::path& file) {
+std::string lowerExtension(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+}  // namespace
+
+int fileFormatOfExtension(const std::filesystem::path& file) {
+  const std::string ext = lowerExtension(file);
   for (const auto& k : kinds)
     if (ext == k.extension) return k.format;
+  return 0;
+}
+
+int fileFormatForExtension(const std::filesystem::path& file) {
+  if (int format = fileFormatOfExtension(file)) return format;
+  const std::string ext = lowerExtension(file);
   std::string label = file.filename().string();
   if (ext == ".xls" || ext == ".xlt" || ext == ".xla") refuse(label, "an Excel 97-2003 binary file (" + ext + ")");
   if (ext == ".xlsb") refuse(label, "an Excel binary workbook (.xlsb)");

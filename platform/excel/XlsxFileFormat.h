@@ -18,6 +18,8 @@ namespace xlsx {
 // The FileFormat an extension saves as; raises 1004 naming the format for .xls, .xlsb, .ods and
 // any extension that is not a workbook file.
 int fileFormatForExtension(const std::filesystem::path& file);
+// The same without raising: 0 for an extension no workbook format saves as.
+int fileFormatOfExtension(const std::filesystem::path& file);
 std::string_view extensionOf(int fileFormat);      // ".xlsx" ...
 std::string_view mainContentType(int fileFormat);  // of xl/workbook.xml
 int fileFormatForContentType(std::string_view contentType);  // 0 when not a workbook

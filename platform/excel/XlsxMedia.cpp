@@ -11,13 +11,12 @@
 #include <memory>
 
 #include "platform/excel/Picture.h"
+#include "platform/excel/PictureSurface.h"
 #include "platform/vb/Error.h"
 
 namespace excel::xlsx {
 
 namespace {
-
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 struct ReadCursor {
   std::string_view bytes;
@@ -39,34 +38,9 @@ cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int
 
 std::optional<win::Picture> decodePng(std::string_view bytes) {
   ReadCursor cursor{bytes};
-  Surface png(cairo_image_surface_create_from_png_stream(readBytes, &cursor), &cairo_surface_destroy);
+  detail::Surface png(cairo_image_surface_create_from_png_stream(readBytes, &cursor), &cairo_surface_destroy);
   if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  // Every PNG kind drawn onto one ARGB surface reads the same way.
-  const int w = cairo_image_surface_get_width(png.get()), h = cairo_image_surface_get_height(png.get());
-  Surface argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
-  cairo_t* cr = cairo_create(argb.get());
-  cairo_set_source_surface(cr, png.get(), 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(argb.get());
-  win::Picture p{w, h, {}};
-  p.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  const int stride = cairo_image_surface_get_stride(argb.get());
-  const unsigned char* data = cairo_image_surface_get_data(argb.get());
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t px = row[x];
-      const std::uint32_t a = px >> 24;
-      if (a != 0 && a != 255) {
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-      }
-      p.pixels.push_back(px);
-    }
-  }
-  return p;
+  return detail::pictureOf(png.get());
 }
 
 // The BMP reader works on files; the bytes pass through a private temporary one.
@@ -89,22 +63,7 @@ std::optional<win::Picture> decodeBmp(std::string_view bytes) {
 }  // namespace
 
 std::string encodePng(const win::Picture& picture) {
-  Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, picture.width), std::max(1, picture.height)), &cairo_surface_destroy);
-  cairo_surface_flush(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  for (int y = 0; y < picture.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < picture.width; ++x) {
-      std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
-      std::uint32_t px = i < picture.pixels.size() ? picture.pixels[i] : 0;
-      const std::uint32_t a = px >> 24;
-      // Cairo wants colours premultiplied by alpha.
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = a == 255 ? px : (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
+  const detail::Surface s = detail::surfaceOf(picture);
   std::string out;
   cairo_surface_write_to_png_stream(s.get(), writeBytes, &out);
   return out;

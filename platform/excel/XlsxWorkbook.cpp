@@ -19,6 +19,7 @@ struct FileName {
   std::string folder;  // Windows form
   std::string name;
   std::filesystem::path host;
+  std::string full() const { return win::joinWindowsPath(folder, name); }
 };
 
 FileName locate(std::string_view fileName) {
@@ -34,15 +35,41 @@ FileName locate(std::string_view fileName) {
 }
 
 std::shared_ptr<detail::WorkbookData> readFile(detail::ApplicationData& app, const FileName& file) {
-  xlsx::fileFormatForExtension(file.host);
   std::error_code ec;
+  if (std::filesystem::is_directory(file.host, ec))
+    vb::raise(vb::err::ApplicationDefined, "'" + file.full() + "' is a folder, not a workbook file.");
+  xlsx::fileFormatForExtension(file.host);
   if (!std::filesystem::is_regular_file(file.host, ec))
-    vb::raise(vb::err::ApplicationDefined, "Sorry, we couldn't find " + file.folder + "\\" + file.name +
-                                               ". Is it possible it was moved, renamed or deleted?");
+    vb::raise(vb::err::ApplicationDefined,
+              "Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
   auto data = std::make_shared<detail::WorkbookData>(app);
   xlsx::PackageReader package(file.host);
   xlsx::readPackage(package, *data);
   return data;
+}
+
+// The format a name is saved in: the one asked for, else its extension's; Excel refuses a name
+// whose extension does not fit.
+int formatToSave(const FileName& file, int fileFormat) {
+  if (fileFormat) xlsx::extensionOf(fileFormat);  // raises for a format that cannot be written
+  const int byExtension = xlsx::fileFormatOfExtension(file.host);
+  if (byExtension == 0 || (fileFormat && fileFormat != byExtension))
+    vb::raise(vb::err::ApplicationDefined,
+              "This extension can not be used with the selected file type. Change the file extension in the File name "
+              "text box or select a different file type by changing the Save as type.");
+  return byExtension;
+}
+
+void saveTo(detail::WorkbookData& d, const FileName& file, int format) {
+  if (d.readOnly && detail::sameText(file.folder, d.path) && detail::sameText(file.name, d.name))
+    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
+  win::writeFileAtomically(file.host, xlsx::writePackage(d, format), win::FileKind::Document);
+  d.name = file.name;
+  d.path = file.folder;
+  d.fileFormat = format;
+  d.readOnly = false;
+  d.isAddin = format == xlOpenXMLAddIn;
+  d.saved = true;
 }
 
 Workbook& adopt(detail::ApplicationData& app, std::shared_ptr<detail::WorkbookData> data) {
@@ -81,27 +108,16 @@ bool Workbook::ReadOnly() const { return d_->readOnly; }
 
 void Workbook::Save() {
   if (d_->path.empty()) {
-    SaveAs(win::currentFolder() + "\\" + d_->name + std::string(xlsx::extensionOf(d_->fileFormat)), d_->fileFormat);
+    SaveAs(win::joinWindowsPath(win::currentFolder(), d_->name + std::string(xlsx::extensionOf(d_->fileFormat))), d_->fileFormat);
     return;
   }
-  if (d_->readOnly)
-    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  SaveAs(FullName(), d_->fileFormat);
+  // Its own name in its own format, even when the two disagree in a file that was renamed.
+  saveTo(*d_, locate(FullName()), d_->fileFormat);
 }
 
 void Workbook::SaveAs(std::string_view fileName, int fileFormat) {
   FileName file = locate(fileName);
-  int format = fileFormat ? fileFormat : xlsx::fileFormatForExtension(file.host);
-  xlsx::extensionOf(format);  // raises for a format that cannot be written
-  if (d_->readOnly && detail::sameText(file.folder, d_->path) && detail::sameText(file.name, d_->name))
-    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  win::writeFileAtomically(file.host, xlsx::writePackage(*d_, format));
-  d_->name = file.name;
-  d_->path = file.folder;
-  d_->fileFormat = format;
-  d_->readOnly = false;
-  d_->isAddin = format == xlOpenXMLAddIn;
-  d_->saved = true;
+  saveTo(*d_, file, formatToSave(file, fileFormat));
 }
 
 }  // namespace excel

@@ -99,7 +99,7 @@ void AdodbStream::SaveToFile(std::string_view path, int options) {
     const fs::path host = windowsToHost(path);
     std::error_code ec;
     if (options == adSaveCreateNotExist && fs::exists(fs::symlink_status(host, ec))) writeFailed(path, "the file exists");
-    writeFileAtomically(host, bytes_);
+    writeFileAtomically(host, bytes_, FileKind::Document);
   } catch (const vb::Error& e) {
     if (e.number() == kWriteFailed) throw;
     writeFailed(path, e.description());

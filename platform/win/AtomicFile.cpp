@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/vb/Error.h"
@@ -34,19 +35,44 @@ fs::path realTarget(const fs::path& target) {
   return target;
 }
 
+// A fresh name beside the target, created exclusively. Unlike mkstemp, the mode is ours to give, so
+// the kernel applies the umask (and a folder's default ACL) to a document as to any new file.
+int createTemporary(const fs::path& target, mode_t mode, fs::path& created) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "." + target.filename().string() + ".";
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    const fs::path candidate = target.parent_path() / name;
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      created = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const fs::path& target) : target_(realTarget(fs::absolute(target))) {
+AtomicFileWriter::AtomicFileWriter(const fs::path& target, FileKind kind) : target_(realTarget(fs::absolute(target))) {
   struct stat st{};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, "is a folder");
   if (exists && !(st.st_mode & S_IWUSR)) fail(EACCES, "is read-only");
 
-  std::string tmpl = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
-  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created exclusively, mode 0600
+  const bool document = kind == FileKind::Document;
+  fd_ = createTemporary(target_, document ? 0666 : 0600, temp_);
   if (fd_ < 0) fail(errno, "cannot create a temporary file beside it");
-  temp_ = tmpl;
-  if (exists && ::fchmod(fd_, st.st_mode & 07777) != 0) fail(errno, "cannot set the file mode");
+  // State is the owner's alone even under a umask that would leave it less (0277) or an old file
+  // that was more open.
+  int set = 0;
+  if (!document) set = ::fchmod(fd_, 0600);
+  else if (exists) set = ::fchmod(fd_, st.st_mode & 07777);
+  if (set != 0) fail(errno, "cannot set the file mode");
 }
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
@@ -90,8 +116,8 @@ void AtomicFileWriter::fail(int errnoValue, const char* what) {
                                             what + " (" + std::strerror(errnoValue) + ")");
 }
 
-void writeFileAtomically(const fs::path& target, std::string_view bytes) {
-  AtomicFileWriter writer(target);
+void writeFileAtomically(const fs::path& target, std::string_view bytes, FileKind kind) {
+  AtomicFileWriter writer(target, kind);
   writer.write(bytes);
   writer.commit();
 }

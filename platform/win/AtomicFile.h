@@ -10,13 +10,23 @@
 
 namespace win {
 
-void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// Who may read what the writer leaves. Every caller says which: a wrong guess either hides a user's
+// workbook from their group or shows our own state to other users.
+enum class FileKind {
+  // A file the user names (a workbook, an export, a copy): a new one gets 0666 less the umask, as
+  // from any other program; one replaced keeps its mode.
+  Document,
+  // The prefix's own state (logs, settings): 0600 whatever the umask or the mode of the old file.
+  PrivateState,
+};
+
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileKind kind);
 
 // The same, fed in pieces (for copies of large files). Nothing replaces the target until commit();
 // an object destroyed without commit() removes its temporary file.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(const std::filesystem::path& target);
+  AtomicFileWriter(const std::filesystem::path& target, FileKind kind);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -147,7 +147,7 @@ TextStream FileSystemObject::OpenTextFile(std::string_view path, int ioMode, boo
     if (!create) raiseFor(vb::err::FileNotFound, path);
     std::error_code ec;
     if (!fs::is_directory(host.parent_path(), ec)) raiseFor(vb::err::PathNotFound, path);
-    writeFileAtomically(host, {});
+    writeFileAtomically(host, {}, FileKind::Document);
   } else if (S_ISDIR(st.st_mode)) {
     raiseFor(vb::err::PermissionDenied, path);
   }

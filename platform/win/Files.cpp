@@ -229,7 +229,7 @@ void FileCopy(std::string_view source, std::string_view destination) {
 
   std::ifstream in(src, std::ios::binary);
   if (!in) raiseFor(vb::err::PermissionDenied, source);
-  AtomicFileWriter out(dst);
+  AtomicFileWriter out(dst, FileKind::Document);
   std::array<char, 1 << 16> buffer;
   while (in) {
     in.read(buffer.data(), buffer.size());

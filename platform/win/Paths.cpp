@@ -87,6 +87,16 @@ std::string WindowsPath::text() const {
   return out;
 }
 
+std::string joinWindowsPath(std::string_view folder, std::string_view name) {
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  if (folder.empty()) return std::string(name);
+  while (!name.empty() && isSeparator(name.front())) name.remove_prefix(1);
+  const bool driveOnly = folder.size() == 2 && folder[1] == ':';
+  std::string out(folder);
+  if (!isSeparator(out.back()) && !driveOnly) out += '\\';
+  return out.append(name);
+}
+
 WindowsPath parseWindowsPath(std::string_view given, bool allowWildcards) {
   if (given.empty()) vb::raise(vb::err::BadFileNameOrNumber, "Bad file name or number: empty path");
   std::string s(given);

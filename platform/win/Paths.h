@@ -38,6 +38,11 @@ std::filesystem::path windowsToHost(std::string_view path);
 // The Windows form of a host path: "C:\..." inside drive_c, "Z:\..." for anything else.
 std::string hostToWindows(const std::filesystem::path& host);
 
+// A name inside a folder with one separator between them, also at a drive's root ("Z:\\" and "a.xlsx"
+// make "Z:\\a.xlsx"). As the FileSystemObject's BuildPath: a drive alone ("C:") takes the name
+// without a separator, and an empty folder leaves the name as it is.
+std::string joinWindowsPath(std::string_view folder, std::string_view name);
+
 // The current folder (a Windows path) that relative paths start from; the user's folder
 // C:\Users\<user> until changed. setCurrentFolder raises 76 unless the folder exists.
 std::string currentFolder();

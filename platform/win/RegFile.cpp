@@ -330,7 +330,7 @@ std::string exportRegistry(std::string_view key, RegFileFormat format) {
 }
 
 void exportRegistryFile(const std::filesystem::path& file, std::string_view key, RegFileFormat format) {
-  writeFileAtomically(file, exportRegistry(key, format));
+  writeFileAtomically(file, exportRegistry(key, format), FileKind::Document);
 }
 
 void importRegistry(std::string_view fileBytes) {

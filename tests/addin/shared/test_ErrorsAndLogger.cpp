@@ -1,6 +1,7 @@
 #include "addin/shared/ErrorsAndLogger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,8 +177,14 @@ TEST_F(LoggerTest, AFailedWriteIsLostQuietlyAndStillRecordsTheTime) {
 }
 
 TEST_F(LoggerTest, LogLivesInTheTemporaryFolder) {
+  const mode_t mask = ::umask(0);
   WriteLog("here");
-  EXPECT_TRUE(std::filesystem::exists(win::driveC() / "Users" / win::userName() / "AppData/Local/Temp/dylv4Log.log"));
+  ::umask(mask);
+  const auto log = win::driveC() / "Users" / win::userName() / "AppData/Local/Temp/dylv4Log.log";
+  EXPECT_TRUE(std::filesystem::exists(log));
+  // The prefix's own state: the owner's alone, whatever the umask lets other files be.
+  EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   std::filesystem::create_directories(win::driveC() / "Logs");
   ScopedEnv temp("TEMP", "C:\\Logs");

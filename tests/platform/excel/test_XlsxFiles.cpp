@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/excel/Application.h"
@@ -21,6 +23,7 @@
 #include "platform/excel/XlsxReader.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 
 namespace fs = std::filesystem;
 using namespace excel;
@@ -402,6 +405,131 @@ TEST_F(XlsxFiles, BadFilesFailWithAClearError) {
     EXPECT_NE(description.find(c.mentions), std::string::npos) << description;
   }
   EXPECT_EQ(app.Workbooks().Count(), 0);
+}
+
+// One sheet's part of the workbook dump: its cells, names, shapes and what the file keeps beside them.
+std::string sheetDumpOf(const Workbook& wb, const std::string& name) {
+  const std::string all = dumpWorkbook(wb);
+  const std::string head = "sheet \"" + name + "\"\n";
+  const auto start = all.find(head);
+  if (start == std::string::npos) return "no sheet " + name;
+  const auto next = all.find("\nsheet \"", start);
+  return all.substr(start, next == std::string::npos ? std::string::npos : next + 1 - start);
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The builders make each calendar from a template sheet: the copy must hold all of it, as its own.
+TEST_F(XlsxFiles, ACopiedSheetHoldsEverythingOfItsOwnAndKeepsItInAFile) {
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet tpl = wb.Worksheets()(1);
+  tpl.setName("Template");
+  tpl.Range("A1:A3").setValue(vb::Variant(2.0));
+  addSheetExtras(tpl, dir);
+  tpl.Range("K1").Validation().Add(xlValidateList, xlValidAlertStop, xlBetween, "=Template!$A$1:$A$3");
+  tpl.PageSetup().setPrintArea("$A$1:$J$4");
+  tpl.getNames().Add("Days", "=Template!$A$1:$A$3");
+  tpl.Protect("pw");
+  const std::string original = sheetDumpOf(wb, "Template");
+  for (const char* held : {"picture", "textbox", "comment B2", "validation K1", "hyperlink J1", "autofilter A1:D4", "page orientation 2",
+                           "background 5x3", "local \"Days\"", "local \"Print_Area\"", "protected sheet"})
+    ASSERT_NE(original.find(held), std::string::npos) << held << " in\n" << original;
+
+  // What names the template names the copy instead; nothing else differs.
+  tpl.Copy(std::nullopt, tpl);
+  const std::string copied = replaceAll(replaceAll(original, "\"Template\"", "\"Template (2)\""), "Template!", "'Template (2)'!");
+  EXPECT_EQ(sheetDumpOf(wb, "Template (2)"), copied);
+  tpl.Copy();  // into a workbook of its own
+  EXPECT_EQ(sheetDumpOf(app.ActiveWorkbook(), "Template"), original);
+
+  wb.SaveAs(win("copied.xlsx"));
+  {
+    Application reader;
+    Workbook& back = reader.Workbooks().Open(win("copied.xlsx"));
+    EXPECT_EQ(sheetDumpOf(back, "Template (2)"), copied);
+    EXPECT_EQ(sheetDumpOf(back, "Template"), original);
+  }
+
+  // Changing every part of the copy leaves the template as it was.
+  Worksheet copy = wb.Worksheets()("Template (2)");
+  copy.Unprotect("pw");
+  copy.Range("A1").EntireRow().Insert();
+  copy.Range("A1").EntireColumn().Insert();
+  copy.Shapes()(1).setLeft(400);
+  copy.Shapes()(3).TextFrame().Characters().setText("changed");
+  copy.Range("C3").Comment()->Text("changed");
+  copy.Range("A1:Z20").Validation().Delete();
+  copy.Hyperlinks().Delete();
+  copy.setAutoFilterMode(false);
+  copy.PageSetup().setOrientation(xlPortrait);
+  copy.PageSetup().setPrintArea("");
+  copy.getNames()("Days").Delete();
+  copy.SetBackgroundPicture("");
+  EXPECT_EQ(sheetDumpOf(wb, "Template"), original);
+  const std::string changed = sheetDumpOf(wb, "Template (2)");
+  for (const char* gone : {"validation", "hyperlink", "autofilter", "page orientation 2", "background", "local", "protected"})
+    EXPECT_EQ(changed.find(gone), std::string::npos) << gone << " in\n" << changed;
+}
+
+// A drive's root, and names of the wrong kind: each message says what is wrong with the name.
+TEST(XlsxFileNames, ARootFileIsNamedWithOneSeparatorAndWrongNamesSayWhy) {
+  win::ScopedPrefix prefix;  // C:\\ is a folder of our own
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs("C:\\root.xlsx");
+  EXPECT_EQ(wb.FullName(), "C:\\root.xlsx");
+  EXPECT_TRUE(fs::exists(win::driveC() / "root.xlsx"));
+  win::setCurrentFolder("C:\\");
+  Workbook& untitled = app.Workbooks().Add();
+  untitled.Save();
+  EXPECT_EQ(untitled.FullName(), "C:\\" + untitled.Name());
+  fs::create_directories(win::driveC() / "Folder.xlsx");
+
+  struct Case {
+    std::function<void()> step;
+    std::string says;
+  };
+  const std::string saveAsTypeText =
+      "This extension can not be used with the selected file type. Change the file extension in the File name "
+      "text box or select a different file type by changing the Save as type.";
+  const Case cases[] = {
+      {[&] { app.Workbooks().Open("C:\\missing.xlsx"); },
+       "Sorry, we couldn't find C:\\missing.xlsx. Is it possible it was moved, renamed or deleted?"},
+      {[&] { app.Workbooks().Open("C:\\Folder.xlsx"); }, "'C:\\Folder.xlsx' is a folder, not a workbook file."},
+      {[&] { app.Workbooks().Open("C:\\Users"); }, "'C:\\Users' is a folder, not a workbook file."},
+      {[&] { wb.SaveAs("C:\\notes.txt"); }, saveAsTypeText},
+      {[&] { wb.SaveAs("C:\\plain"); }, saveAsTypeText},
+      {[&] { wb.SaveAs("C:\\macros.xlsm", xlOpenXMLWorkbook); }, saveAsTypeText},
+  };
+  for (const auto& c : cases) {
+    std::string description;
+    EXPECT_EQ(errorOf(c.step, &description), 1004) << c.says;
+    EXPECT_EQ(description, c.says);
+  }
+  EXPECT_FALSE(fs::exists(win::driveC() / "notes.txt"));
+  EXPECT_FALSE(fs::exists(win::driveC() / "macros.xlsm"));
+
+  // A file renamed to another workbook extension still saves under its own name, in its own format.
+  wb.SaveAs("C:\\macros.xlsm");
+  wb.Close();
+  fs::rename(win::driveC() / "macros.xlsm", win::driveC() / "renamed.xlsx");
+  Workbook& renamed = app.Workbooks().Open("C:\\renamed.xlsx");
+  EXPECT_EQ(errorOf([&] { renamed.Save(); }), 0);
+  EXPECT_EQ(renamed.FileFormat(), xlOpenXMLWorkbookMacroEnabled);
+}
+
+// The umask is the process's: set for one test and given back.
+TEST_F(XlsxFiles, ASavedWorkbookIsReadableAsTheUmaskAllows) {
+  const mode_t old = ::umask(022);
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs(win("shared.xlsx"));
+  ::umask(old);
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "shared.xlsx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(XlsxFiles, SharedFormulasOfOtherWritersMoveWithTheirCells) {

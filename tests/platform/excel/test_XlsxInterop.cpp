@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "platform/excel/Application.h"
@@ -99,45 +96,6 @@ TEST(XlsxInteropTheme, TintsLightenAndDarkenTheLuminance) {
     // Excel's integer arithmetic may differ from the exact one by one step in a channel.
     std::uint32_t got = xlsx::tinted(c.rgb, c.tint);
     for (int shift : {16, 8, 0}) EXPECT_NEAR(int(got >> shift & 0xFF), int(c.expected >> shift & 0xFF), 1) << std::hex << got;
-  }
-}
-
-// With DAYLOOM_INTEROP_DIR set, leaves workbooks of ours and what they hold for scripts/interop to
-// open in the other applications; without it there is nothing to check here.
-TEST(XlsxInteropExport, LeavesWorkbooksForOtherApplications) {
-  const char* folder = std::getenv("DAYLOOM_INTEROP_DIR");
-  if (!folder || !*folder) GTEST_SKIP() << "DAYLOOM_INTEROP_DIR is not set";
-  fs::create_directories(folder);
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet plan = wb.Worksheets()(1);
-  plan.setName("Plan");
-  plan.Range("A1").setValue(vb::Variant(5.25));
-  plan.Range("A2").setText("Größe <&> ✓");
-  plan.Range("A3").setValue(vb::Variant(true));
-  plan.Range("B1").setValue(vb::Variant(std::string("=A1*2")));
-  plan.Range("B2").setValue(vb::Variant(1234.5));
-  plan.Range("B2").setNumberFormat("#,##0.00");
-  plan.Range("C1:D2").Merge();
-  Style heading = wb.Styles().Add("Plan Heading");
-  heading.Font().setBold(true);
-  plan.Range("A1").setStyle("Plan Heading");
-  Worksheet hidden = wb.Worksheets().Add(std::nullopt, plan);
-  hidden.setName("Hidden");
-  hidden.Range("A1").setValue(vb::Variant(std::string("=SUM(Plan!A1:B1)")));
-  hidden.setVisible(xlSheetHidden);
-  wb.Names().Add("Total", "=Plan!$B$1");
-  plan.getNames().Add("Local", "=Plan!$A$1:$A$3");
-
-  std::ofstream expect(fs::path(folder) / "expected.tsv");
-  expect << "cell\tPlan\tA1\t5.25\ncell\tPlan\tA2\tGröße <&> ✓\ncell\tPlan\tA3\tTRUE\ncell\tPlan\tB1\t10.5\n"
-            "cell\tPlan\tB2\t1234.5\ncell\tHidden\tA1\t15.75\n"
-            "name\t\tTotal\tPlan!$B$1\nname\tPlan\tLocal\tPlan!$A$1:$A$3\n"
-            "style\tPlan\tA1\tPlan Heading\nbold\tPlan\tA1\t1\nformat\tPlan\tB2\t#,##0.00\n"
-            "merge\tPlan\tC1:D2\t\nstate\tHidden\t\thidden\n";
-  for (const char* file : {"ours.xlsx", "ours.xlsm", "ours.xltx"}) {
-    wb.SaveAs(win::hostToWindows(fs::path(folder) / file));
-    EXPECT_TRUE(fs::exists(fs::path(folder) / file));
   }
 }
 

@@ -35,46 +35,82 @@ class AtomicFileTest : public ::testing::Test {
   fs::path folder, target;
 };
 
-TEST_F(AtomicFileTest, WritesANewPrivateFileAndKeepsTheModeOfAnOldOne) {
-  win::writeFileAtomically(target, "first");
+TEST_F(AtomicFileTest, ReplacesTheContentWithoutLeftovers) {
+  win::writeFileAtomically(target, "first", win::FileKind::Document);
   EXPECT_EQ(readHost(target), "first");
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-
-  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  win::writeFileAtomically(target, std::string("second\0with zero", 16));
+  win::writeFileAtomically(target, std::string("second\0with zero", 16), win::FileKind::Document);
   EXPECT_EQ(readHost(target), std::string("second\0with zero", 16));
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(folderContent(), std::vector<std::string>{"UserDates.txt"});
 }
 
+// The umask is the process's: set for one case and given back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+TEST_F(AtomicFileTest, ADocumentTakesTheUmaskOrItsOldModeAndStateIsTheOwnersAlone) {
+  struct Case {
+    win::FileKind kind;
+    mode_t umask;
+    int oldMode;  // -1: no file before
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {win::FileKind::Document, 022, -1, 0644},       {win::FileKind::Document, 002, -1, 0664},
+      {win::FileKind::Document, 077, -1, 0600},       {win::FileKind::Document, 077, 0640, 0640},
+      {win::FileKind::Document, 022, 0600, 0600},     {win::FileKind::PrivateState, 000, -1, 0600},
+      {win::FileKind::PrivateState, 0277, -1, 0600},  {win::FileKind::PrivateState, 022, 0644, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " umask 0" << std::oct << c.umask << " old 0" << c.oldMode);
+    fs::remove(target);
+    if (c.oldMode >= 0) {
+      writeHost(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    {
+      ScopedUmask mask(c.umask);
+      win::writeFileAtomically(target, "new", c.kind);
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(readHost(target), "new");
+  }
+}
+
 TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoLeftovers) {
-  win::writeFileAtomically(target, "old");
+  win::writeFileAtomically(target, "old", win::FileKind::Document);
   fs::permissions(target, fs::perms::owner_read);
-  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(target, "new"); }), vb::err::PermissionDenied);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(target, "new", win::FileKind::Document); }), vb::err::PermissionDenied);
   EXPECT_EQ(readHost(target), "old");
 
   fs::create_directory(folder / "Dir");
-  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "Dir", "x"); }), vb::err::PathFileAccessError);
-  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "No/x.txt", "x"); }), vb::err::PathNotFound);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "Dir", "x", win::FileKind::Document); }), vb::err::PathFileAccessError);
+  EXPECT_EQ(vb::errorNumberOf([&] { win::writeFileAtomically(folder / "No/x.txt", "x", win::FileKind::Document); }), vb::err::PathNotFound);
 
   {
-    win::AtomicFileWriter abandoned(folder / "Dir2.txt");
+    win::AtomicFileWriter abandoned(folder / "Dir2.txt", win::FileKind::Document);
     abandoned.write("never committed");
   }
   EXPECT_EQ(folderContent(), (std::vector<std::string>{"Dir", "UserDates.txt"}));
   try {
-    win::writeFileAtomically(folder / "No/x.txt", "x");
+    win::writeFileAtomically(folder / "No/x.txt", "x", win::FileKind::Document);
   } catch (const vb::Error& e) {
     EXPECT_NE(e.description().find("x.txt"), std::string::npos) << e.description();
   }
 }
 
 TEST_F(AtomicFileTest, ACrashBeforeTheRenameLeavesTheOldContent) {
-  win::writeFileAtomically(target, "old content");
+  win::writeFileAtomically(target, "old content", win::FileKind::Document);
   const pid_t child = ::fork();
   if (child == 0) {
-    win::AtomicFileWriter w(target);
+    win::AtomicFileWriter w(target, win::FileKind::Document);
     w.write("half of the new");
     ::_exit(0);  // dies without committing or cleaning up
   }
@@ -85,10 +121,10 @@ TEST_F(AtomicFileTest, ACrashBeforeTheRenameLeavesTheOldContent) {
 
 TEST_F(AtomicFileTest, AReaderNeverSeesHalfAFile) {
   const std::string a(1 << 20, 'a'), b(1 << 20, 'b');
-  win::writeFileAtomically(target, a);
+  win::writeFileAtomically(target, a, win::FileKind::Document);
   const pid_t child = ::fork();
   if (child == 0) {
-    for (int i = 0; i < 40; ++i) win::writeFileAtomically(target, i % 2 ? a : b);
+    for (int i = 0; i < 40; ++i) win::writeFileAtomically(target, i % 2 ? a : b, win::FileKind::Document);
     ::_exit(0);
   }
   int status = 0;
@@ -103,9 +139,9 @@ TEST_F(AtomicFileTest, AReaderNeverSeesHalfAFile) {
 }
 
 TEST_F(AtomicFileTest, ASymbolicLinkKeepsPointingAtTheNewContent) {
-  win::writeFileAtomically(target, "real");
+  win::writeFileAtomically(target, "real", win::FileKind::Document);
   fs::create_symlink(target, folder / "link.txt");
-  win::writeFileAtomically(folder / "link.txt", "through the link");
+  win::writeFileAtomically(folder / "link.txt", "through the link", win::FileKind::Document);
   EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
   EXPECT_EQ(readHost(target), "through the link");
 }

@@ -102,6 +102,23 @@ TEST_F(PathsTest, HostPathsGetTheirWindowsForm) {
   EXPECT_EQ(win::hostToWindows("/"), "Z:\\");
 }
 
+TEST(Paths, JoinPutsOneSeparatorBetweenFolderAndName) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"Z:\\", "foo.xlsx", "Z:\\foo.xlsx"},
+      {"C:\\Users\\me", "a.xlsx", "C:\\Users\\me\\a.xlsx"},
+      {"C:\\Users\\me\\", "a.xlsx", "C:\\Users\\me\\a.xlsx"},
+      {"C:/Users/me/", "a.xlsx", "C:/Users/me/a.xlsx"},
+      {"C:\\Users", "\\me\\a.xlsx", "C:\\Users\\me\\a.xlsx"},
+      {"C:", "a.xlsx", "C:a.xlsx"},
+      {"", "a.xlsx", "a.xlsx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::joinWindowsPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}
+
 TEST_F(PathsTest, RelativePathsFollowTheCurrentFolder) {
   EXPECT_EQ(win::currentFolder(), "C:\\Users\\" + win::userName());
   win::setCurrentFolder("c:\\windows");

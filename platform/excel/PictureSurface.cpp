@@ -1,0 +1,65 @@
+#include "platform/excel/PictureSurface.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace excel::detail {
+
+namespace {
+
+const std::uint32_t* rowOf(cairo_surface_t* s, int y) {
+  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
+}
+
+}  // namespace
+
+win::Picture pictureOf(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    // Drawn onto an ARGB surface, every format reads the same way.
+    Surface argb(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
+    cairo_t* cr = cairo_create(argb.get());
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return pictureOf(argb.get());
+  }
+  cairo_surface_flush(surface);
+  win::Picture p{w, h, {}};
+  p.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = rowOf(surface, y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px = row[x];
+      const std::uint32_t a = px >> 24;
+      if (a != 0 && a != 255) {
+        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+      }
+      p.pixels.push_back(px);
+    }
+  }
+  return p;
+}
+
+Surface surfaceOf(const win::Picture& picture) {
+  Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, picture.width), std::max(1, picture.height)),
+            &cairo_surface_destroy);
+  cairo_surface_flush(s.get());
+  for (int y = 0; y < picture.height; ++y) {
+    auto* row = const_cast<std::uint32_t*>(rowOf(s.get(), y));
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
+      const std::uint32_t px = i < picture.pixels.size() ? picture.pixels[i] : 0;
+      const std::uint32_t a = px >> 24;
+      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+}  // namespace excel::detail
