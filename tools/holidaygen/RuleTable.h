@@ -1,6 +1,6 @@
 #pragma once
 // A holiday rule table: the readable text a person corrects, parsed into rules. The line format is
-// documented at the top of every file under rules/.
+// documented in tools/holidaygen/rules/README.md.
 #include <istream>
 #include <map>
 #include <stdexcept>
