@@ -54,6 +54,10 @@ TEST(RuleTables, ObservedDaysForWeekendHolidays) {
       "observed-suffix | en=(observed)\n"
       "easter+1 | ^ | Easter-Monday | en=Easter Monday\n"
       "04-25 observe=monday | ^ | Anzac-Day | en=Anzac Day\n";
+  const std::string ru =
+      "file RU.DAT names=en calendar=1\n"
+      "observed-suffix | en=(carried over)\n"
+      "03-08 observe=next-weekday observe-from=2002 | ^ | Womens-Day | en=Women's Day\n";
   const struct {
     const char* what;
     const std::string& table;
@@ -82,6 +86,9 @@ TEST(RuleTables, ObservedDaysForWeekendHolidays) {
       {"following Monday that is Easter Monday", nz, 2038, {"2038-04-25 Anzac Day", "2038-04-26 Easter Monday"}},
       {"following Monday from a Sunday", nz, 2027,
        {"2027-03-29 Easter Monday", "2027-04-25 Anzac Day", "2027-04-26 Anzac Day (observed)"}},
+      // An observance can begin after the holiday itself.
+      {"observed from a year on", ru, 2003, {"2003-03-08 Women's Day", "2003-03-10 Women's Day (carried over)"}},
+      {"not observed before that year", ru, 1997, {"1997-03-08 Women's Day"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,6 +123,20 @@ TEST(RuleTables, WeekdayMovesLeaveWeekendsWhereTheyFall) {
   EXPECT_EQ(rowsOf(t, 2023), (Rows{"2023-06-26 C", "2023-08-21 A", "2023-10-27 E"}));
   EXPECT_EQ(rowsOf(t, 2024), (Rows{"2024-06-29 C", "2024-08-17 A", "2024-10-31 E"}));
   EXPECT_EQ(rowsOf(t, 2018), (Rows{"2018-07-02 C", "2018-08-20 A", "2018-11-02 E"}));
+}
+
+TEST(RuleTables, ShiftsMoveADayByItsWeekday) {
+  const auto t = parse(
+      "file X.DAT names=en calendar=1\n"
+      "04-20 shift=fri-1,sat-2,mon+1 | - | A | en=A\n"
+      "01-02 move=sunday-to-monday shift=mon+2 | - | B | en=B\n");
+  // 20 April 2022 a Wednesday (stays), 2023 a Thursday (stays), 2024 a Saturday, 2029 a Friday,
+  // 2026 a Monday. 2 January 2022 a Sunday: the move comes first, then the shift of its Monday.
+  EXPECT_EQ(rowsOf(t, 2022), (Rows{"2022-01-05 B", "2022-04-20 A"}));
+  EXPECT_EQ(rowsOf(t, 2023), (Rows{"2023-01-04 B", "2023-04-20 A"}));
+  EXPECT_EQ(rowsOf(t, 2024), (Rows{"2024-01-02 B", "2024-04-18 A"}));
+  EXPECT_EQ(rowsOf(t, 2029)[1], "2029-04-19 A");
+  EXPECT_EQ(rowsOf(t, 2026)[1], "2026-04-21 A");
 }
 
 TEST(RuleTables, OnlyOnKeepsADayJustOnTheNamedWeekdays) {
@@ -169,6 +190,10 @@ TEST(RuleTables, FaultsNameTheLine) {
   EXPECT_EQ(faultOf("file A.DAT names=en\n3rd xyz 01 | ^ | X | en=X\n"), "test.rules:2: unknown weekday 'xyz'");
   EXPECT_EQ(faultOf("file A.DAT names=en\nhebrew ramadan 1 | ^ | X | en=X\n"), "test.rules:2: unknown hebrew month 'ramadan'");
   EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 move=later | ^ | X | en=X\n"), "test.rules:2: unknown move 'later'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fri | ^ | X | en=X\n"),
+            "test.rules:2: expected weekday+N or weekday-N, got 'fri'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fre-1 | ^ | X | en=X\n"), "test.rules:2: unknown weekday 'fre'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fri-x | ^ | X | en=X\n"), "test.rules:2: bad shift '-x'");
   EXPECT_EQ(faultOf("file A.DAT names=de\n01-01 | ^ | X | en=X\n"), "test.rules:2: no 'de' name for A.DAT");
   EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 observe=nearest | ^ | X | en=X\n"),
             "test.rules:2: no observed-suffix for 'en'");
