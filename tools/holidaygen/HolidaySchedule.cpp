@@ -84,7 +84,10 @@ std::vector<Day> daysOfRule(const HolidayRule& rule, int year) {
     case Anchor::Hebrew: result = lunarDatesInYear(LunarCalendar::Hebrew, year, rule.month, rule.day); break;
     case Anchor::Islamic: result = lunarDatesInYear(LunarCalendar::Islamic, year, rule.month, rule.day); break;
   }
-  for (auto& d : result) d = applyMove(rule.move, d);
+  for (auto& d : result) {
+    d = applyMove(rule.move, d);
+    d += days{rule.shift[weekdayOf(d)]};
+  }
   std::erase_if(result, [&](Day d) { return (rule.onlyOn >> weekdayOf(d) & 1u) == 0; });
   return result;
 }
@@ -102,7 +105,7 @@ std::vector<Occurrence> scheduleHolidays(const RuleTable& table, int firstYear, 
 
   std::vector<Occurrence> all = actual;
   for (const auto& o : actual) {
-    if (o.rule->observance == Observance::None || !isWeekend(o.day)) continue;
+    if (o.rule->observance == Observance::None || !isWeekend(o.day) || yearOf(o.day) < o.rule->observeFrom) continue;
     const auto wd = weekdayOf(o.day);
     Day stand = o.day;
     if (o.rule->observance == Observance::Nearest) {

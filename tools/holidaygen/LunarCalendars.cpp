@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/holidaygen/HebrewCalendar.h"
+
 namespace holidaygen {
 
 namespace {
@@ -68,8 +70,7 @@ std::vector<Day> lunarDatesInYear(LunarCalendar calendar, int gregorianYear, int
     if (d && yearOf(*d) == gregorianYear) result.push_back(*d);
   };
   if (calendar == LunarCalendar::Hebrew) {
-    static const auto hebrew = makeCalendar("en@calendar=hebrew");
-    for (int y = gregorianYear + 3760; y <= gregorianYear + 3761; ++y) keep(toGregorian(*hebrew, y, month, day));
+    for (int y = gregorianYear + 3760; y <= gregorianYear + 3761; ++y) keep(hebrew::toGregorian(y, month, day));
   } else {
     static const auto ummAlQura = makeCalendar("en@calendar=islamic-umalqura");
     static const auto civil = makeCalendar("en@calendar=islamic-civil");

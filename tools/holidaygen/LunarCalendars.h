@@ -1,5 +1,5 @@
 #pragma once
-// Dates of the Hebrew and Islamic calendars, converted through ICU.
+// Dates of the Hebrew calendar (by its own arithmetic) and the Islamic one (converted through ICU).
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -121,6 +121,13 @@ class LineParser {
     } else if (key == "only-on") {
       rule.onlyOn = 0;
       for (const auto& d : split(value, ',')) rule.onlyOn |= 1u << weekday(d);
+    } else if (key == "shift") {
+      for (const auto& item : split(value, ',')) {
+        if (item.size() < 5 || (item[3] != '+' && item[3] != '-')) fail("expected weekday+N or weekday-N, got '" + item + "'");
+        rule.shift[size_t(weekday(item.substr(0, 3)))] = number(item.substr(3), "shift");
+      }
+    } else if (key == "observe-from") {
+      rule.observeFrom = number(value, "year");
     } else if (key == "move") {
       if (value == "next-monday") rule.move = Move::NextMonday;
       else if (value == "nearest-monday") rule.move = Move::NearestMonday;

@@ -1,6 +1,7 @@
 #pragma once
 // A holiday rule table: the readable text a person corrects, parsed into rules. The line format is
-// documented at the top of every file under rules/.
+// documented in tools/holidaygen/rules/README.md.
+#include <array>
 #include <istream>
 #include <map>
 #include <stdexcept>
@@ -53,7 +54,9 @@ struct HolidayRule {
   std::vector<int> exceptYears;  // years the rule skips (a one-off line gives the day instead)
   unsigned onlyOn = 0x7F;        // weekdays (bit 0 = Sunday) the day counts on, after any move
   Move move = Move::None;
+  std::array<int, 7> shift{};    // days added to a day by its weekday (0 = Sunday), after the move
   Observance observance = Observance::None;
+  int observeFrom = 0;           // the first year the observance applies
   std::string group;
   bool bank = false;
   std::string link;   // page name without year and extension

@@ -32,38 +32,68 @@ using Rows = std::vector<std::string>;
 
 }  // namespace
 
-TEST(RuleTables, SubstituteDaysSkipWeekendsAndOtherHolidays) {
-  const auto uk = parse(
+// A weekend holiday's observed day, by the kind of observance: a table of rule tables, each with the
+// years that show its edge.
+TEST(RuleTables, ObservedDaysForWeekendHolidays) {
+  const std::string uk =
       "file UK.DAT names=en calendar=1\n"
       "observed-suffix | en=(substitute day)\n"
       "12-25 observe=next-weekday | ^ | Christmas-Day | en=Christmas Day\n"
-      "12-26 observe=next-weekday | ^ | Boxing-Day | en=Boxing Day\n");
-  EXPECT_EQ(rowsOf(uk, 2021), (Rows{"2021-12-25 Christmas Day", "2021-12-26 Boxing Day",
-                                    "2021-12-27 Christmas Day (substitute day)", "2021-12-28 Boxing Day (substitute day)"}));
-  EXPECT_EQ(rowsOf(uk, 2022), (Rows{"2022-12-25 Christmas Day", "2022-12-26 Boxing Day",
-                                    "2022-12-27 Christmas Day (substitute day)"}));
-  EXPECT_EQ(rowsOf(uk, 2024), (Rows{"2024-12-25 Christmas Day", "2024-12-26 Boxing Day"}));
-}
-
-TEST(RuleTables, NearestWeekdayObservanceCanFallInThePreviousYear) {
-  const auto us = parse(
+      "12-26 observe=next-weekday | ^ | Boxing-Day | en=Boxing Day\n";
+  const std::string us =
       "file US.DAT names=en calendar=1\n"
       "observed-suffix | en=(observed)\n"
       "01-01 observe=nearest | ^ | New-Years-Day | en=New Year's Day\n"
-      "07-04 observe=nearest | ^ | Independence-Day | en=Independence Day\n");
-  EXPECT_EQ(rowsOf(us, 2021), (Rows{"2021-01-01 New Year's Day", "2021-07-04 Independence Day",
-                                    "2021-07-05 Independence Day (observed)", "2021-12-31 New Year's Day (observed)"}));
-  EXPECT_EQ(rowsOf(us, 2020), (Rows{"2020-01-01 New Year's Day", "2020-07-03 Independence Day (observed)",
-                                    "2020-07-04 Independence Day"}));
-}
-
-TEST(RuleTables, SundayOnlyObservanceLeavesSaturdays) {
-  const auto za = parse(
+      "07-04 observe=nearest | ^ | Independence-Day | en=Independence Day\n";
+  const std::string za =
       "file ZA.DAT names=en calendar=1\n"
       "observed-suffix | en=(observed)\n"
-      "04-27 observe=sunday | ^ | Freedom-Day | en=Freedom Day\n");
-  EXPECT_EQ(rowsOf(za, 2025), (Rows{"2025-04-27 Freedom Day", "2025-04-28 Freedom Day (observed)"}));
-  EXPECT_EQ(rowsOf(za, 2024), (Rows{"2024-04-27 Freedom Day"}));
+      "04-27 observe=sunday | ^ | Freedom-Day | en=Freedom Day\n";
+  const std::string nz =
+      "file NZ.DAT names=en calendar=1\n"
+      "observed-suffix | en=(observed)\n"
+      "easter+1 | ^ | Easter-Monday | en=Easter Monday\n"
+      "04-25 observe=monday | ^ | Anzac-Day | en=Anzac Day\n";
+  const std::string ru =
+      "file RU.DAT names=en calendar=1\n"
+      "observed-suffix | en=(carried over)\n"
+      "03-08 observe=next-weekday observe-from=2002 | ^ | Womens-Day | en=Women's Day\n";
+  const struct {
+    const char* what;
+    const std::string& table;
+    int year;
+    Rows rows;
+  } cases[] = {
+      // Substitute days skip weekends and other holidays.
+      {"next weekday, both on a weekend", uk, 2021,
+       {"2021-12-25 Christmas Day", "2021-12-26 Boxing Day", "2021-12-27 Christmas Day (substitute day)",
+        "2021-12-28 Boxing Day (substitute day)"}},
+      {"next weekday past a holiday Monday", uk, 2022,
+       {"2022-12-25 Christmas Day", "2022-12-26 Boxing Day", "2022-12-27 Christmas Day (substitute day)"}},
+      {"next weekday, no weekend", uk, 2024, {"2024-12-25 Christmas Day", "2024-12-26 Boxing Day"}},
+      // The nearest weekday can fall in the previous year.
+      {"nearest, into the year before", us, 2021,
+       {"2021-01-01 New Year's Day", "2021-07-04 Independence Day", "2021-07-05 Independence Day (observed)",
+        "2021-12-31 New Year's Day (observed)"}},
+      {"nearest, Saturday to Friday", us, 2020,
+       {"2020-01-01 New Year's Day", "2020-07-03 Independence Day (observed)", "2020-07-04 Independence Day"}},
+      // Sunday-only observance leaves Saturdays.
+      {"Sunday only, on a Sunday", za, 2025, {"2025-04-27 Freedom Day", "2025-04-28 Freedom Day (observed)"}},
+      {"Sunday only, on a Saturday", za, 2024, {"2024-04-27 Freedom Day"}},
+      // The following Monday adds no day when it is a holiday already.
+      {"following Monday", nz, 2026,
+       {"2026-04-06 Easter Monday", "2026-04-25 Anzac Day", "2026-04-27 Anzac Day (observed)"}},
+      {"following Monday that is Easter Monday", nz, 2038, {"2038-04-25 Anzac Day", "2038-04-26 Easter Monday"}},
+      {"following Monday from a Sunday", nz, 2027,
+       {"2027-03-29 Easter Monday", "2027-04-25 Anzac Day", "2027-04-26 Anzac Day (observed)"}},
+      // An observance can begin after the holiday itself.
+      {"observed from a year on", ru, 2003, {"2003-03-08 Women's Day", "2003-03-10 Women's Day (carried over)"}},
+      {"not observed before that year", ru, 1997, {"1997-03-08 Women's Day"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rowsOf(parse(c.table), c.year), c.rows);
+  }
 }
 
 TEST(RuleTables, MovedHolidaysAndYearLimits) {
@@ -95,6 +125,20 @@ TEST(RuleTables, WeekdayMovesLeaveWeekendsWhereTheyFall) {
   EXPECT_EQ(rowsOf(t, 2018), (Rows{"2018-07-02 C", "2018-08-20 A", "2018-11-02 E"}));
 }
 
+TEST(RuleTables, ShiftsMoveADayByItsWeekday) {
+  const auto t = parse(
+      "file X.DAT names=en calendar=1\n"
+      "04-20 shift=fri-1,sat-2,mon+1 | - | A | en=A\n"
+      "01-02 move=sunday-to-monday shift=mon+2 | - | B | en=B\n");
+  // 20 April 2022 a Wednesday (stays), 2023 a Thursday (stays), 2024 a Saturday, 2029 a Friday,
+  // 2026 a Monday. 2 January 2022 a Sunday: the move comes first, then the shift of its Monday.
+  EXPECT_EQ(rowsOf(t, 2022), (Rows{"2022-01-05 B", "2022-04-20 A"}));
+  EXPECT_EQ(rowsOf(t, 2023), (Rows{"2023-01-04 B", "2023-04-20 A"}));
+  EXPECT_EQ(rowsOf(t, 2024), (Rows{"2024-01-02 B", "2024-04-18 A"}));
+  EXPECT_EQ(rowsOf(t, 2029)[1], "2029-04-19 A");
+  EXPECT_EQ(rowsOf(t, 2026)[1], "2026-04-21 A");
+}
+
 TEST(RuleTables, OnlyOnKeepsADayJustOnTheNamedWeekdays) {
   const auto t = parse(
       "file X.DAT names=es calendar=2\n"
@@ -104,20 +148,6 @@ TEST(RuleTables, OnlyOnKeepsADayJustOnTheNamedWeekdays) {
   EXPECT_EQ(rowsOf(t, 2018), (Rows{"2018-07-02 C", "2018-09-17 P"}));
   EXPECT_EQ(rowsOf(t, 2019), (Rows{"2019-09-20 Q"}));
   EXPECT_EQ(rowsOf(t, 2025), (Rows{"2025-09-20 Q"}));  // 29 June a Sunday: not moved, so dropped
-}
-
-TEST(RuleTables, FollowingMondayObservanceAddsNoDayOnAHolidayMonday) {
-  const auto nz = parse(
-      "file NZ.DAT names=en calendar=1\n"
-      "observed-suffix | en=(observed)\n"
-      "easter+1 | ^ | Easter-Monday | en=Easter Monday\n"
-      "04-25 observe=monday | ^ | Anzac-Day | en=Anzac Day\n");
-  EXPECT_EQ(rowsOf(nz, 2026), (Rows{"2026-04-06 Easter Monday", "2026-04-25 Anzac Day",
-                                    "2026-04-27 Anzac Day (observed)"}));
-  // Easter Sunday 2038 is Anzac Day itself: the Monday is already a holiday.
-  EXPECT_EQ(rowsOf(nz, 2038), (Rows{"2038-04-25 Anzac Day", "2038-04-26 Easter Monday"}));
-  EXPECT_EQ(rowsOf(nz, 2027), (Rows{"2027-03-29 Easter Monday", "2027-04-25 Anzac Day",
-                                    "2027-04-26 Anzac Day (observed)"}));
 }
 
 TEST(RuleTables, GroupsAndLanguagesChooseWhatEachFileGets) {
@@ -160,6 +190,10 @@ TEST(RuleTables, FaultsNameTheLine) {
   EXPECT_EQ(faultOf("file A.DAT names=en\n3rd xyz 01 | ^ | X | en=X\n"), "test.rules:2: unknown weekday 'xyz'");
   EXPECT_EQ(faultOf("file A.DAT names=en\nhebrew ramadan 1 | ^ | X | en=X\n"), "test.rules:2: unknown hebrew month 'ramadan'");
   EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 move=later | ^ | X | en=X\n"), "test.rules:2: unknown move 'later'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fri | ^ | X | en=X\n"),
+            "test.rules:2: expected weekday+N or weekday-N, got 'fri'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fre-1 | ^ | X | en=X\n"), "test.rules:2: unknown weekday 'fre'");
+  EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 shift=fri-x | ^ | X | en=X\n"), "test.rules:2: bad shift '-x'");
   EXPECT_EQ(faultOf("file A.DAT names=de\n01-01 | ^ | X | en=X\n"), "test.rules:2: no 'de' name for A.DAT");
   EXPECT_EQ(faultOf("file A.DAT names=en\n01-01 observe=nearest | ^ | X | en=X\n"),
             "test.rules:2: no observed-suffix for 'en'");
