@@ -5,7 +5,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/win/EventLog.h"
 #include "platform/win/FileNameMatch.h"
+#include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Programs.h"
 
@@ -28,16 +30,25 @@ std::uint32_t registerOne(const std::string& file, bool unregister) {
   std::string path;
   try {
     path = parseWindowsPath(file).text();
-    std::error_code ec;
-    if (!fs::is_regular_file(windowsToHost(path), ec)) return kRegsvrLoadFailed;
   } catch (const std::exception&) {
     return kRegsvrLoadFailed;
   }
-  const auto entry = findServerRegistration(fileNameOf(path));
-  if (!entry) return kRegsvrLoadFailed;
-  const auto& fn = unregister ? entry->unregisterServer : entry->registerServer;
-  if (!fn) return kRegsvrEntryMissing;
-  return fn(path) < 0 ? kRegsvrCallFailed : kRegsvrOk;
+  if (!moduleFile(path)) return kRegsvrLoadFailed;
+  // A library linked into this program answers for itself; any other is loaded from its file.
+  if (const auto entry = findServerRegistration(fileNameOf(path))) {
+    const auto& fn = unregister ? entry->unregisterServer : entry->registerServer;
+    if (!fn) return kRegsvrEntryMissing;
+    return fn(path) < 0 ? kRegsvrCallFailed : kRegsvrOk;
+  }
+  const auto module = LoadLibrary(path);
+  if (!module) return kRegsvrLoadFailed;
+  using EntryPoint = std::int32_t (*)();
+  const auto fn = reinterpret_cast<EntryPoint>(module->procAddress(unregister ? "DllUnregisterServer" : "DllRegisterServer"));
+  if (!fn) {
+    logEvent("regsvr32", path + " has no " + (unregister ? "DllUnregisterServer" : "DllRegisterServer"));
+    return kRegsvrEntryMissing;
+  }
+  return fn() < 0 ? kRegsvrCallFailed : kRegsvrOk;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The "regsvr32" command. Our libraries are linked into our programs rather than loaded from files,
-// so a library offers its registration entry points here under its Windows file name, and regsvr32
-// calls them for the file it is given. Runs inside the caller (Shell starts it as a stand-in).
+// The "regsvr32" command: loads the module a path names (Modules.h) and calls its DllRegisterServer
+// or DllUnregisterServer. A library linked into the running program instead offers its entry points
+// here under its Windows file name. Runs inside the caller (Shell starts it as a stand-in).
 #include <cstdint>
 #include <functional>
 #include <optional>
