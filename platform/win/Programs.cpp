@@ -120,6 +120,13 @@ std::optional<fs::path> programBinary(std::string_view windowsPath) {
   return std::nullopt;
 }
 
+std::vector<std::string> builtModuleNames() {
+  std::vector<std::string> names;
+  for (const auto& m : kModules)
+    if (builtModule(m.fileName)) names.emplace_back(m.fileName);
+  return names;
+}
+
 void setProgramBinary(std::string_view fileName, fs::path binary) {
   auto& o = overrides();
   std::lock_guard lock(o.mutex);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -35,5 +36,7 @@ std::filesystem::path buildFolder();
 // Where the build puts one of our loadable modules ("DayloomV4.dll"); nullopt for other names or
 // when it was not built.
 std::optional<std::filesystem::path> builtModule(std::string_view fileName);
+// The file names of the modules the build made ("DayloomV4.dll" ...).
+std::vector<std::string> builtModuleNames();
 
 }  // namespace win

@@ -10,6 +10,8 @@
 #include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Programs.h"
+#include "platform/win/Files.h"
+#include "platform/win/Registry.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +87,34 @@ std::uint32_t regsvr32(const std::vector<std::string>& arguments) {
   for (const auto& f : files)
     if (const auto r = registerOne(f, unregister); r != kRegsvrOk) result = r;
   return result;
+}
+
+bool isServerRegistered(std::string_view libraryPath) {
+  try {
+    auto reg = Registry::current();
+    const auto classes = reg->openKey(Hive::ClassesRoot, "CLSID");
+    if (!classes) return false;
+    for (const auto& clsid : reg->subkeyNames(*classes)) {
+      const auto server = reg->read(Hive::ClassesRoot, "CLSID\\" + clsid + "\\InprocServer32", "");
+      if (server && sameFileName(server->text(), libraryPath)) return true;
+    }
+  } catch (const std::exception&) {
+    // an unreadable registry registers nothing
+  }
+  return false;
+}
+
+std::vector<std::string> registerBuiltModules() {
+  std::vector<std::string> registered;
+  for (const auto& name : builtModuleNames()) {
+    const std::string path = programFolder() + "\\" + name;
+    if (isServerRegistered(path)) continue;
+    if (regsvr32({"/s", path}) == kRegsvrOk)
+      registered.push_back(path);
+    else
+      logEvent("regsvr32", "could not register " + path);
+  }
+  return registered;
 }
 
 }  // namespace win

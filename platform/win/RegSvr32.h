@@ -33,4 +33,12 @@ inline constexpr std::uint32_t kRegsvrCallFailed = 5;    // the entry point retu
 // last failure, 0 when all succeeded.
 std::uint32_t regsvr32(const std::vector<std::string>& arguments);
 
+// Whether some class names this library path as its in-process server (without regard to case).
+bool isServerRegistered(std::string_view libraryPath);
+
+// What a setup does for the modules the build made, until the installer does it: each one that no
+// class names yet is registered from the program folder. The first run of a host on a fresh prefix
+// calls it. Returns the paths it registered.
+std::vector<std::string> registerBuiltModules();
+
 }  // namespace win
