@@ -48,9 +48,8 @@ void showHolidaysOfThisMonth() {
   const vb::Date first = vb::DateSerial(vb::Year(today), vb::Month(today), 1);
   const vb::Date last = vb::DateSerial(vb::Year(today), vb::Month(today) + 1, 0);
   for (const char* set : {"DAYLODAT.DAT", "Spain", "Brazil", "Jewish", "Islamic"}) {
-    std::string name = dayloom::HolidayCallerKey() + set;
-    const dayloom::HolidayArray table = holiday.holidays(name);
-    std::cout << "  " << name << ":";
+    const dayloom::HolidayArray table = holiday.holidays(dayloom::HolidayCallerKey() + set);
+    std::cout << "  " << set << ":";
     int shown = 0;
     for (long row = 1; row <= table.count(); ++row) {
       const auto& h = table(row);

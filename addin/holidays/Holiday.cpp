@@ -18,29 +18,39 @@ namespace dayloom {
 
 namespace {
 
-struct SetFile {
+// The reader member of each set (France, 60, depends on the interface language).
+struct SetGetter {
   HolidaySetID set;
-  const char* file;
+  HolidayArray (HolidayFromFile::*get)();
 };
 
-constexpr SetFile kSetFiles[] = {
-    {1, "DAYLODAT.DAT"},     {2, "DAYLODAT13.DAT"},   {3, "DAYLODAT12.DAT"},   {4, "DAYLODAT11.DAT"},
-    {5, "DAYLODAT15.DAT"},   {6, "DAYLODAT16.DAT"},   {7, "DAYLODAT14.DAT"},   {30, "DAYLODAT04.DAT"},
-    {31, "DAYLODAT09.DAT"},  {32, "DAYLODAT08.DAT"},  {33, "DAYLODAT05.DAT"},  {34, "DAYLODAT02.DAT"},
-    {35, "DAYLODAT07.DAT"},  {36, "DAYLODAT10.DAT"},  {37, "DAYLODAT03.DAT"},  {38, "DAYLODAT06.DAT"},
-    {39, "DAYLODAT18.DAT"},  {50, "DAYLODAT01.DAT"},  {51, "DAYLODAT17.DAT"},  {52, "DAYLODAT19.DAT"},
-    {90, "DAYLODAT32.DAT"},  {110, "DAYLODAT36.DAT"}, {111, "DAYLODAT30.DAT"}, {112, "DAYLODAT31.DAT"},
-    {114, "DAYLODAT33.DAT"}, {115, "DAYLODAT34.DAT"}, {116, "DAYLODAT35.DAT"}, {130, "DAYLODAT39.DAT"},
-    {131, "DAYLODAT37.DAT"}, {132, "DAYLODAT38.DAT"}, {133, "DAYLODAT40.DAT"}, {134, "DAYLODAT41.DAT"},
-    {135, "DAYLODAT42.DAT"}, {136, "DAYLODAT43.DAT"}, {200, "DAYLODAT23.DAT"}, {201, "DAYLODAT24.DAT"},
-    {202, "DAYLODAT22.DAT"}, {203, "DAYLODAT25.DAT"}, {300, "DAYLODAT28.DAT"}, {301, "DAYLODAT29.DAT"},
-    {302, "DAYLODAT26.DAT"}, {303, "DAYLODAT27.DAT"},
+constexpr SetGetter kSetGetters[] = {
+    {1, &HolidayFromFile::GetUSA}, {2, &HolidayFromFile::GetAustralia}, {3, &HolidayFromFile::GetCanada},
+    {4, &HolidayFromFile::GetEuropeanUnion}, {5, &HolidayFromFile::GetGreatBritain},
+    {6, &HolidayFromFile::GetNewZealand}, {7, &HolidayFromFile::GetSouthAfrica},
+    {30, &HolidayFromFile::GetArgentina}, {31, &HolidayFromFile::GetBolivia}, {32, &HolidayFromFile::GetChile},
+    {33, &HolidayFromFile::GetColombia}, {34, &HolidayFromFile::GetMexico}, {35, &HolidayFromFile::GetPeru},
+    {36, &HolidayFromFile::GetLatinAmericaEsp}, {37, &HolidayFromFile::GetSpain},
+    {38, &HolidayFromFile::GetVenezuela}, {39, &HolidayFromFile::GetUSA_Esp}, {50, &HolidayFromFile::GetBrasil},
+    {51, &HolidayFromFile::GetUSA_Ptg}, {52, &HolidayFromFile::GetLatinAmericaPtg},
+    {90, &HolidayFromFile::GetGermany}, {110, &HolidayFromFile::GetNetherlands}, {111, &HolidayFromFile::GetFinland},
+    {112, &HolidayFromFile::GetSweden}, {114, &HolidayFromFile::GetNorway}, {115, &HolidayFromFile::GetDenmark},
+    {116, &HolidayFromFile::GetEstonia}, {130, &HolidayFromFile::GetGermany_Eng},
+    {131, &HolidayFromFile::GetFinland_Eng}, {132, &HolidayFromFile::GetSweden_Eng},
+    {133, &HolidayFromFile::GetNorway_Eng}, {134, &HolidayFromFile::GetDenmark_Eng},
+    {135, &HolidayFromFile::GetEstonia_Eng}, {136, &HolidayFromFile::GetNetherlands_Eng},
+    {200, &HolidayFromFile::GetJewish}, {201, &HolidayFromFile::GetMuslim},
+    {202, &HolidayFromFile::GetChristianChatholic}, {203, &HolidayFromFile::GetChristian},
+    {300, &HolidayFromFile::GetJewish_esp}, {301, &HolidayFromFile::GetMuslim_esp},
+    {302, &HolidayFromFile::GetChristianChatholic_esp}, {303, &HolidayFromFile::GetChristian_esp},
 };
 
 // VB's quicksort on the date column. Rows of one date end in the order it leaves them, which
-// decides whose name leads a joined row and whose link survives, so it is kept step for step.
+// decides whose name leads a joined row and whose link survives, so it is kept step for step:
+// lo and hi index from 0, but the pivot is the middle of the table's 1-based rows, halves to even.
 void sortHolidaysByDate(std::vector<HolidayRow>& rows, long lo, long hi) {
-  const double pivot = rows[static_cast<std::size_t>(std::nearbyint((lo + hi) / 2.0))].date;
+  const long middleRow = static_cast<long>(std::nearbyint(((lo + 1) + (hi + 1)) / 2.0));
+  const double pivot = rows[static_cast<std::size_t>(middleRow - 1)].date;
   long i = lo;
   long j = hi;
   auto at = [&](long r) -> HolidayRow& { return rows[static_cast<std::size_t>(r)]; };
@@ -114,9 +124,11 @@ const HolidayRow* findDay(const HolidayArray& table, std::int32_t day) {
 }  // namespace
 
 std::string holidayDataFileForSet(HolidaySetID id) {
-  if (id == 60) return GetUILanguage() == UILanguage_English ? "DAYLODAT21.DAT" : "DAYLODAT20.DAT";
-  for (const SetFile& s : kSetFiles)
-    if (s.set == id) return s.file;
+  if (id == 60)
+    return dataFileOfGetter(GetUILanguage() == UILanguage_English ? &HolidayFromFile::GetFranceEnglish
+                                                                  : &HolidayFromFile::GetFrance);
+  for (const SetGetter& s : kSetGetters)
+    if (s.set == id) return dataFileOfGetter(s.get);
   return "";
 }
 
@@ -132,36 +144,45 @@ Holiday::Holiday() {
   });
 }
 
-std::shared_ptr<const HolidayArray> Holiday::table(std::string& forCountry) {
+std::optional<std::string> holidayRequestName(const std::string& forCountry) {
+  if (vb::UCase(vb::Left(forCountry, 1)) != HolidayCallerKey()) return std::nullopt;
+  return vb::UCase(vb::Mid(forCountry, 2));
+}
+
+std::shared_ptr<const HolidayArray> Holiday::table(const std::string& forCountry) {
   static const auto none = std::make_shared<const HolidayArray>();
-  if (vb::UCase(vb::Left(forCountry, 1)) != HolidayCallerKey()) return none;
-  forCountry = vb::UCase(vb::Mid(forCountry, 2));
+  const std::optional<std::string> name = holidayRequestName(forCountry);
+  if (!name) return none;
   std::shared_ptr<const HolidayArray> result = none;
   try {
     if (!reader_) reader_.emplace();
-    if (forCountry.find(".DAT") != std::string::npos) {
-      DeveloperLog("Got Holidays from datafile per " + forCountry);
-      result = reader_->sharedTable(forCountry);
+    if (name->find(".DAT") != std::string::npos) {
+      DeveloperLog("Got Holidays from datafile per " + *name);
+      result = reader_->sharedTable(*name);
     } else {
-      DeveloperLog("Got Holidays per old mapping for " + forCountry);
-      const HolidaySetID id = countryNameAnyLanguageToID(forCountry);
-      DebugLog("getHolidays for " + forCountry);
+      DeveloperLog("Got Holidays per old mapping for " + *name);
+      const HolidaySetID id = countryNameAnyLanguageToID(*name);
+      DebugLog("getHolidays for " + *name);
       const std::string file = holidayDataFileForSet(id);
-      if (file.empty()) ReportError("**ERROR** Holidays not listed for " + forCountry, "");
+      if (file.empty()) ReportError("**ERROR** Holidays not listed for " + *name, "");
       else result = reader_->sharedTable(file);
     }
-    if (result->empty()) ReportError("**ERROR** Holidays could not be loaded for " + forCountry, "");
+    if (result->empty()) ReportError("**ERROR** Holidays could not be loaded for " + *name, "");
   } catch (const std::exception& e) {
     if (IsDeveloperRun()) ReportError(std::string("getHolidays Err: ") + e.what(), "");
   }
   return result;
 }
 
-HolidayArray Holiday::holidays(std::string& forCountry, holidayNeededFor) { return *table(forCountry); }
+HolidayArray Holiday::holidays(const std::string& forCountry) { return *table(forCountry); }
 
-vb::Variant Holiday::getHolidays(std::string& forCountry) { return table(forCountry)->toVariant(); }
+vb::Variant Holiday::getHolidays(std::string& forCountry) { return getHolidays(forCountry, holidayNeededFor_CalendarMaker); }
 
-vb::Variant Holiday::getHolidays(std::string& forCountry, holidayNeededFor) { return table(forCountry)->toVariant(); }
+vb::Variant Holiday::getHolidays(std::string& forCountry, holidayNeededFor) {
+  vb::Variant result = table(forCountry)->toVariant();
+  if (std::optional<std::string> name = holidayRequestName(forCountry)) forCountry = std::move(*name);
+  return result;
+}
 
 HolidayArray Holiday::mergeHolidays(const HolidayArray& first, const HolidayArray& second) {
   if (first.empty()) return second;
@@ -187,9 +208,15 @@ bool Holiday::isHoliday(vb::Date aDate, std::string& returnHolName, std::string&
         option("CheckShowHolidays", DefaultCheckShowHolidays) == "1" ? option("ComboHolidayDat", DefaultComboHolidayDat) : "";
     const std::string religion =
         option("CheckShowHolidaysR", DefaultCheckShowHolidaysR) == "1" ? option("ComboHolidayR", DefaultComboHolidayR) : "";
+    // A table that could not be loaded ends the look-up: a religion's day must not stand in for
+    // a country whose days are unknown.
+    auto loaded = [this](const std::string& name) {
+      std::shared_ptr<const HolidayArray> rows = table(HolidayCallerKey() + name);
+      if (rows->empty()) vb::raise(vb::err::TypeMismatch, "no holiday table for " + name);
+      return rows;
+    };
     if (!countryFile.empty()) {
-      std::string request = HolidayCallerKey() + countryFile;
-      if (const HolidayRow* row = findDay(*table(request), day)) {
+      if (const HolidayRow* row = findDay(*loaded(countryFile), day)) {
         returnHolName = row->name;
         returnIsBankHol = row->bankHoliday == 1;
         returnLink = row->link;
@@ -197,14 +224,15 @@ bool Holiday::isHoliday(vb::Date aDate, std::string& returnHolName, std::string&
       }
     }
     if (!religion.empty()) {
-      std::string request = HolidayCallerKey() + religion;
-      if (const HolidayRow* row = findDay(*table(request), day)) {
+      if (const HolidayRow* row = findDay(*loaded(religion), day)) {
         returnHolName = row->name;
         returnIsBankHol = false;
         returnLink = row->link;
         return true;
       }
     }
+  } catch (const vb::Error& e) {
+    ReportError(e.description(), "isHoliday");
   } catch (const std::exception& e) {
     ReportError(e.what(), "isHoliday");
   }
@@ -265,9 +293,8 @@ vb::Variant Holiday::GetUserNotes(vb::Date lowerLimitDate, vb::Date upperLimitDa
     return v.numberValue();
   };
   try {
-    return notes_.GetUserNotes(lowerLimitDate, upperLimitDate, isBatchMode, optionalDate(batchModeStart),
-                               optionalDate(batchModeEnd))
-        .toVariant();
+    return notesToVariant(notes_.GetUserNotes(lowerLimitDate, upperLimitDate, isBatchMode,
+                                              optionalDate(batchModeStart), optionalDate(batchModeEnd)));
   } catch (const std::exception&) {
     vb::absorbOrRethrow();
   }

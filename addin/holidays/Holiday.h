@@ -29,14 +29,20 @@ inline constexpr const char* DefaultComboHolidayR = "Christian";
 // The data file of a set, "" for a set without one (France depends on the interface language).
 std::string holidayDataFileForSet(HolidaySetID id);
 
+// The name a getHolidays request stands for: without the caller key, in upper case ("DSpain" gives
+// "SPAIN"); nullopt when the request lacks the key.
+std::optional<std::string> holidayRequestName(const std::string& forCountry);
+
 class Holiday : public HolidayService {
  public:
   Holiday();  // stores the Windows country's set name as "DefaultHolCountry"
 
   // forCountry: the caller key, then a data file name (anything containing ".DAT") or a country or
-  // religion name. A wrong key gives no rows and no report. On return forCountry holds the name
-  // without the key, in upper case. Both modes give the full table.
-  HolidayArray holidays(std::string& forCountry, holidayNeededFor mode = holidayNeededFor_CalendarMaker);
+  // religion name. A wrong key gives no rows and no report.
+  HolidayArray holidays(const std::string& forCountry);
+  // The same as a variant, for callers of the class's interface: on return forCountry holds the
+  // name without the key, in upper case (holidayRequestName), unless the key was wrong. Both
+  // modes give the full table.
   vb::Variant getHolidays(std::string& forCountry) override;
   vb::Variant getHolidays(std::string& forCountry, holidayNeededFor mode);
 
@@ -72,7 +78,7 @@ class Holiday : public HolidayService {
   UserNotes& notes() { return notes_; }
 
  private:
-  std::shared_ptr<const HolidayArray> table(std::string& forCountry);
+  std::shared_ptr<const HolidayArray> table(const std::string& forCountry);
   std::optional<HolidayFromFile> reader_;
   UserNotes notes_;
   std::function<bool(const std::string&)> probe_;

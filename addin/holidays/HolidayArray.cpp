@@ -20,7 +20,7 @@ vb::Variant HolidayArray::toVariant() const {
   vb::Array table(1, count(), 1, 4);
   for (long r = 1; r <= count(); ++r) {
     const HolidayRow& row = rows_[static_cast<std::size_t>(r - 1)];
-    table(r, 1) = vb::Variant(static_cast<int>(row.date));
+    table(r, 1) = row.dateEmpty ? vb::Variant() : vb::Variant(static_cast<int>(row.date));
     table(r, 2) = vb::Variant(row.name);
     table(r, 3) = vb::Variant(row.bankHoliday);
     table(r, 4) = vb::Variant(row.link);
@@ -36,7 +36,8 @@ HolidayArray HolidayArray::fromVariant(const vb::Variant& table) {
   const long c = a.LBound(2);
   for (long r = a.LBound(1); r <= a.UBound(1); ++r) {
     HolidayRow row;
-    row.date = vb::CLng(a(r, c));
+    row.dateEmpty = a(r, c).isEmpty();
+    row.date = row.dateEmpty ? 0 : vb::CLng(a(r, c));
     row.name = vb::CStr(a(r, c + 1));
     row.bankHoliday = vb::CInt(a(r, c + 2)) == 1 ? 1 : 0;
     row.link = vb::CStr(a(r, c + 3));

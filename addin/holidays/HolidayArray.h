@@ -15,6 +15,8 @@ struct HolidayRow {
   std::string name;
   std::int16_t bankHoliday = 0;  // 1 for a bank (public) holiday, else 0
   std::string link;              // page path on the maker's site; may use "\" as separator
+  // A data file's date that was not a number: the variant view shows Empty, comparisons see 0.
+  bool dateEmpty = false;
 
   friend bool operator==(const HolidayRow&, const HolidayRow&) = default;
 };
@@ -33,9 +35,11 @@ class HolidayArray {
   const std::vector<HolidayRow>& rows() const noexcept { return rows_; }
   std::vector<HolidayRow>& rows() noexcept { return rows_; }
 
-  // Empty for no rows, else a two-dimensional array (1..n, 1..4): Long, String, Integer, String.
+  // Empty for no rows, else a two-dimensional array (1..n, 1..4): Long (Empty for an empty date),
+  // String, Integer, String.
   vb::Variant toVariant() const;
-  // Anything that is not a two-dimensional table of at least four columns gives no rows.
+  // Anything that is not a two-dimensional table of at least four columns gives no rows. An Empty
+  // date cell gives an empty date.
   // Raises Type mismatch (13) when a cell cannot be converted.
   static HolidayArray fromVariant(const vb::Variant& table);
 

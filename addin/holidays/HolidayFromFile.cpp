@@ -71,10 +71,24 @@ void storeHeaderSettings(const HolidayFileHeader& header) {
   WriteSetting(kSettingsApp, kSettingsApp, "CalendarURL_Pattern", header.urlPattern);
 }
 
-void logTrace(const std::string& prefix, long rows) {
+void reportProblem(int step, const std::string& fileName, const std::string& description) {
+  ReportError("ERRRR GetHolFileArrayGeneric error for file " + std::to_string(step) + "  " + fileName + " : " +
+                  description,
+              "");
+}
+
+// The trace reads the header back through the getters, whose fallback may fail: that is reported
+// like the reader's other steps and does not cost the caller the table.
+void logTrace(const std::string& prefix, long rows, const std::string& fileName, int step) {
   if (!IsDeveloperRun()) return;
-  DeveloperLog(prefix + std::to_string(rows) + "  Lang:" + std::to_string(getCalendarHolidayLanguage()) + " : " +
-               getCalendarCurrentMonthPage() + " : " + getCalendarURLPattern());
+  try {
+    DeveloperLog(prefix + std::to_string(rows) + "  Lang:" + std::to_string(getCalendarHolidayLanguage()) + " : " +
+                 getCalendarCurrentMonthPage() + " : " + getCalendarURLPattern());
+  } catch (const vb::Error& e) {
+    reportProblem(step, fileName, e.description());
+  } catch (const std::exception& e) {
+    reportProblem(step, fileName, e.what());
+  }
 }
 
 }  // namespace
@@ -141,14 +155,21 @@ HolidayFile parseHolidayFile(std::string_view plainText, const std::function<voi
   std::size_t i = 3;
   for (; i + 3 < pieces.size(); i += 4) {
     HolidayRow row;
-    if (const auto date = wholeNumber(pieces[i])) row.date = *date;
-    else problem(50, "date is not a number: " + std::string(pieces[i]));
+    if (const auto date = wholeNumber(pieces[i])) {
+      row.date = *date;
+    } else {
+      row.dateEmpty = true;
+      problem(50, "date is not a number: " + std::string(pieces[i]));
+    }
     row.name = pieces[i + 1];
     row.bankHoliday = pieces[i + 2] == "^" ? 1 : 0;
     row.link = pieces[i + 3];
     file.holidays.add(std::move(row));
   }
-  if (trailingBreak) problem(50, "line break after the last record");
+  // The break seems to start one more record: each of its four fields fails and none is kept.
+  if (trailingBreak)
+    for (const char* field : {"date", "name", "bank flag", "link"})
+      problem(50, std::string("line break after the last record: no ") + field);
   return file;
 }
 
@@ -157,6 +178,12 @@ std::string HolidayFromFile::dataFileName(int position) {
   std::string digits = std::to_string(position);
   if (digits.size() < 2) digits.insert(0, "0");
   return "DAYLODAT" + digits + ".DAT";
+}
+
+std::string dataFileOfGetter(HolidayArray (HolidayFromFile::*get)()) {
+  for (const HolidayTableGetter& g : kHolidayTableGetters)
+    if (g.get == get) return HolidayFromFile::dataFileName(g.position);
+  return "";
 }
 
 HolidayArray HolidayFromFile::GetDataFileHolidays(const std::string& fileName) { return *sharedTable(fileName); }
@@ -173,18 +200,15 @@ std::shared_ptr<const HolidayArray> HolidayFromFile::sharedTable(const std::stri
       const HolidayFileHeader header = c.headers[key];
       lock.unlock();
       vb::resumeNext([&] { storeHeaderSettings(header); });
-      logTrace("GetHolFileArrayGeneric from CACHE: count:", table->count());
+      logTrace("GetHolFileArrayGeneric from CACHE: count:", table->count(), fileName, 10);
       return table;
     }
   }
   DeveloperLog("GetHolFileArrayGenericB " + nowText());
   const std::string plain = descrambleHolidayText(readUTF8File(win::programFolder() + "\\data\\" + fileName));
   DeveloperLog("GetHolFileArrayGenericC " + nowText());
-  HolidayFile file = parseHolidayFile(plain, [&](int step, const std::string& description) {
-    ReportError("ERRRR GetHolFileArrayGeneric error for file " + std::to_string(step) + "  " + fileName + " : " +
-                    description,
-                "");
-  });
+  HolidayFile file =
+      parseHolidayFile(plain, [&](int step, const std::string& description) { reportProblem(step, fileName, description); });
   DeveloperLog("GetHolFileArrayGenericD " + nowText());
   vb::resumeNext([&] { storeHeaderSettings(file.header); });
   auto table = std::make_shared<const HolidayArray>(std::move(file.holidays));
@@ -195,7 +219,7 @@ std::shared_ptr<const HolidayArray> HolidayFromFile::sharedTable(const std::stri
     if (inserted) c.headers[key] = file.header;
     else table = at->second;
   }
-  logTrace("GetHolFileArrayGeneric new get : count:", table->count());
+  logTrace("GetHolFileArrayGeneric new get : count:", table->count(), fileName, 80);
   return table;
 }
 

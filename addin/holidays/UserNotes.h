@@ -18,6 +18,9 @@ inline constexpr const char* kNotesCalendarName = "Dayloom Notes";
 // cannot be opened. The file is ANSI text, as the picker writes it.
 std::optional<AptArray> readUserNotes(const std::string& notesFile, vb::Date first, vb::Date last);
 
+// The variant view of note rows: the columns a note fills (1, 2, 4, 5, 7 and 9); the others Empty.
+vb::Variant notesToVariant(const AptArray& notes);
+
 // One reader's notes with its batch cache: after a batch-mode read every later call returns that
 // read's result, whatever its range, for the life of the object.
 class UserNotes {

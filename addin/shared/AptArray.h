@@ -2,6 +2,7 @@
 // The appointment table: rows 1..n, one appointment each, sorted by start and then subject. The
 // builders read it; the appointment gatherer and the notes reader make it. No rows means no
 // appointments, which the variant view shows as Empty.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,28 +46,38 @@ class AptArray {
 
   // Empty for no rows, else a two-dimensional array (1..n, 1..13).
   vb::Variant toVariant() const {
+    return toVariant({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  }
+  // The same with only the given columns filled; the other cells stay Empty, as in a table whose
+  // maker never wrote them.
+  vb::Variant toVariant(std::initializer_list<int> columns) const {
     if (rows_.empty()) return vb::Variant();
     vb::Array t(1, count(), 1, kAptColumns);
-    for (long r = 1; r <= count(); ++r) {
-      const AptRow& a = rows_[static_cast<std::size_t>(r - 1)];
-      t(r, 1) = vb::Variant::date(a.start);
-      t(r, 2) = vb::Variant(a.subject);
-      t(r, 3) = vb::Variant(a.location);
-      t(r, 4) = a.source;
-      t(r, 5) = vb::Variant(a.end);
-      t(r, 6) = vb::Variant(a.description);
-      t(r, 7) = vb::Variant(a.occurrenceKey);
-      t(r, 8) = vb::Variant(a.showEndTime);
-      t(r, 9) = vb::Variant(a.calendarName);
-      t(r, 10) = vb::Variant(a.outlookData);
-      t(r, 11) = vb::Variant(a.bold);
-      t(r, 12) = a.fillColor;
-      t(r, 13) = a.textColor;
-    }
+    for (long r = 1; r <= count(); ++r)
+      for (const int c : columns) t(r, c) = cell(rows_[static_cast<std::size_t>(r - 1)], c);
     return vb::Variant(std::move(t));
   }
 
  private:
+  static vb::Variant cell(const AptRow& a, int column) {
+    switch (column) {
+      case 1: return vb::Variant::date(a.start);
+      case 2: return vb::Variant(a.subject);
+      case 3: return vb::Variant(a.location);
+      case 4: return a.source;
+      case 5: return vb::Variant(a.end);
+      case 6: return vb::Variant(a.description);
+      case 7: return vb::Variant(a.occurrenceKey);
+      case 8: return vb::Variant(a.showEndTime);
+      case 9: return vb::Variant(a.calendarName);
+      case 10: return vb::Variant(a.outlookData);
+      case 11: return vb::Variant(a.bold);
+      case 12: return a.fillColor;
+      case 13: return a.textColor;
+      default: vb::raise(vb::err::SubscriptOutOfRange);
+    }
+  }
+
   std::vector<AptRow> rows_;
 };
 

@@ -198,25 +198,18 @@ void KORVEL_Delete_File(const std::string& path) {
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::string_view rest(text);
-  const bool hasLineFeed = rest.find('\n') != std::string_view::npos;
-  if (hasLineFeed) {
-    if (rest.ends_with("\r\n"))
-      rest.remove_suffix(2);
-    else if (rest.ends_with('\n'))
-      rest.remove_suffix(1);
-  } else if (rest.ends_with('\r')) {
-    rest.remove_suffix(1);
-  }
+  // Text that has CR LF line ends keeps a bare LF inside its lines (a feed's value may hold one).
+  const std::string_view separator = rest.find("\r\n") != std::string_view::npos ? "\r\n"
+                                     : rest.find('\n') != std::string_view::npos    ? "\n"
+                                                                                     : "\r";
+  if (rest.ends_with(separator)) rest.remove_suffix(separator.size());
   std::vector<std::string> lines;
   if (rest.empty()) return lines;
-  const char separator = hasLineFeed ? '\n' : '\r';
   while (true) {
     const std::size_t at = rest.find(separator);
-    std::string_view line = rest.substr(0, at);
-    if (hasLineFeed && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.emplace_back(rest.substr(0, at));
     if (at == std::string_view::npos) break;
-    rest.remove_prefix(at + 1);
+    rest.remove_prefix(at + separator.size());
   }
   return lines;
 }

@@ -44,8 +44,9 @@ bool saveStringAsFileUTF8(const std::string& text, const std::string& path);
 // Deletes one file, read-only or not. A missing file is fine; other failures are logged.
 void KORVEL_Delete_File(const std::string& path);
 
-// The lines of the text, without their line ends. A line ends at CR LF or LF; a text without any LF
-// ends its lines at CR. One final line end does not start another line; "" gives no lines.
+// The lines of the text, without their line ends. Lines end at CR LF; in a text without CR LF, at LF;
+// in a text without either, at CR. So a bare LF or CR inside CR LF text stays in its line. One final
+// line end does not start another line; "" gives no lines.
 std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace dayloom

@@ -227,7 +227,7 @@ std::int32_t GetExcelVersion(OfficeApplication* excel) {
   if (caches.excelVersion >= 1) return caches.excelVersion;
   try {
     if (!excel) {
-      const auto stored = wholeNumber(ReadSetting(kSettingsApp, kSettingsApp, "ExcelVersion", "0"));
+      const auto stored = SettingLong(ReadSetting(kSettingsApp, kSettingsApp, "ExcelVersion", "0"));
       return stored && *stored > 0 ? *stored : 15;
     }
     const auto version = wholeNumber(excel->version().substr(0, 2));

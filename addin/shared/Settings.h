@@ -71,7 +71,8 @@ struct OfficeApplication {
 
 // The major version of Excel, 15 when it cannot be found out. Read once from the application
 // (capped at 16, remembered for the process and stored as "ExcelVersion"); without an application,
-// the stored "ExcelVersion" until one is seen.
+// the stored "ExcelVersion" read as a whole number by the store's rule ("16.0" is 16) until one is
+// seen.
 std::int32_t GetExcelVersion(OfficeApplication* excel = nullptr);
 // "WordVersion" of section "Dayloom", "" when missing.
 std::string GetWordVersionText();

@@ -146,14 +146,12 @@ thread_local bool fallbackUnderWay = false;
 std::string headerSetting(const char* key, const char* builtIn) {
   std::string value = ReadSetting(kSettingsApp, kSettingsApp, key, "");
   if (value.empty() && !fallbackUnderWay) {
-    fallbackUnderWay = true;
-    try {
-      DefaultHolidayFileForCountry();
-    } catch (...) {
-      fallbackUnderWay = false;
-      vb::absorbOrRethrow();
-    }
-    fallbackUnderWay = false;
+    // A failure of the fallback reaches the caller; the mark is cleared either way.
+    struct Mark {
+      Mark() { fallbackUnderWay = true; }
+      ~Mark() { fallbackUnderWay = false; }
+    } mark;
+    DefaultHolidayFileForCountry();
     value = ReadSetting(kSettingsApp, kSettingsApp, key, "");
   }
   return value.empty() ? builtIn : value;

@@ -49,14 +49,15 @@ std::string countryIDToDisplayName(HolidaySetID id);
 
 // The header settings of the data file read last. When a setting is empty the country's default
 // data file is read once (not again while that read is under way) and the setting read again;
-// then the built-in default applies.
+// then the built-in default applies. A failure of the store or of that read reaches the caller.
 std::int32_t getCalendarHolidayLanguage();  // 0 when the setting is not a number
 std::string getCalendarCurrentMonthPage();
 std::string getCalendarURLPattern();
 
 // The maker's web site address without a trailing "/" (setting "SiteAddress" of section "Dayloom").
 std::string HolidaySiteAddress();
-// The holiday calendar page of the date's month.
+// The holiday calendar page of the date's month. A failure of the header getters reaches the
+// caller; one of formatCalendarURL gives the site address and "/" alone.
 std::string holidayPageLink(vb::Date date);
 // The pattern with "Mmmm" and "YYYY" (any case) replaced by the month name in the calendar language
 // and the year; "" (reported) for a language without month names. Language 0 becomes the interface

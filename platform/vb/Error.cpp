@@ -1,8 +1,8 @@
 #include "platform/vb/Error.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <exception>
+
+#include "platform/vb/ProcessEnvironment.h"
 
 namespace vb {
 
@@ -77,8 +77,11 @@ int errorNumberOf(const std::function<void()>& step) {
 }
 
 bool isDeveloperRun() noexcept {
-  const char* v = std::getenv("isTovRunning");
-  return v && std::strcmp(v, "1") == 0;
+  try {
+    return processVariable("isTovRunning") == "1";
+  } catch (...) {
+    return false;
+  }
 }
 
 void absorbOrRethrow() {

@@ -63,7 +63,8 @@ bool resumeNext(const std::function<void()>& step) noexcept;
 // 0 when it raised none. Failures that are not VB errors propagate.
 int errorNumberOf(const std::function<void()>& step);
 
-// Developer mode: the environment variable isTovRunning set to "1", read on every call.
+// Developer mode: the environment variable isTovRunning (any case, as Windows matches names) set to
+// "1", read on every call.
 bool isDeveloperRun() noexcept;
 
 // For a handler that absorbs a failure outside developer mode and rethrows it inside:

@@ -1,13 +1,12 @@
 #include "platform/win/Environment.h"
 #include "platform/win/SystemInfo.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/vb/ProcessEnvironment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 
@@ -21,16 +20,7 @@ bool sameName(std::string_view a, std::string_view b) {
          });
 }
 
-std::optional<std::string> realVariable(std::string_view name) {
-  const std::string key(name);
-  if (const char* v = std::getenv(key.c_str())) return std::string(v);
-  for (char** e = environ; e && *e; ++e) {
-    const std::string_view entry(*e);
-    const auto eq = entry.find('=');
-    if (eq != std::string_view::npos && sameName(entry.substr(0, eq), name)) return std::string(entry.substr(eq + 1));
-  }
-  return std::nullopt;
-}
+std::optional<std::string> realVariable(std::string_view name) { return vb::processVariable(name); }
 
 struct Default {
   const char* name;

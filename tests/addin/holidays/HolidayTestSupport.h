@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,16 @@
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+
+namespace dayloom {
+
+// Readable rows in failure messages.
+inline void PrintTo(const HolidayRow& row, std::ostream* out) {
+  *out << "{" << row.date << (row.dateEmpty ? " (empty)" : "") << ", \"" << row.name << "\", " << row.bankHoliday
+       << ", \"" << row.link << "\"}";
+}
+
+}  // namespace dayloom
 
 namespace dayloom::test {
 

@@ -31,9 +31,14 @@ TEST_F(HolidayTest, OnlyCallersWithTheKeyGetATable) {
   EXPECT_EQ(wrong, "XDAYLODAT05.DAT");
   EXPECT_EQ(log().find("DAYLODAT05"), std::string::npos);  // refused without a word
 
-  std::string right = std::string(DefaultHolidayCallerKey) + "daylodat05.dat";
+  const std::string request = std::string(DefaultHolidayCallerKey) + "daylodat05.dat";
+  std::string right = request;
   EXPECT_EQ(h.holidays(right), kUsa);
-  EXPECT_EQ(right, "DAYLODAT05.DAT");
+  EXPECT_EQ(right, request);  // the typed form leaves the caller's text alone
+  EXPECT_EQ(h.getHolidays(right), kUsa.toVariant());
+  EXPECT_EQ(right, "DAYLODAT05.DAT");  // the interface's form hands back the name it served
+  EXPECT_EQ(h.getHolidays(wrong), vb::Variant());
+  EXPECT_EQ(wrong, "XDAYLODAT05.DAT");
 
   set("Dayloom", "HolidayCallerKey", "q");  // the key is a setting
   std::string old = std::string(DefaultHolidayCallerKey) + "DAYLODAT05.DAT";
@@ -80,6 +85,17 @@ TEST(HolidayMerge, JoinsNamesOfOneDateUnlessTheyStartAlike) {
   EXPECT_EQ(h.mergeHolidays(vb::Variant(), table), table);
 }
 
+TEST(HolidayMerge, RowsOfOneDateLeadInTheOrderOfTheSortOverOneBasedRows) {
+  // The pivot of each step is the middle of the 1-based rows: it decides which row of a shared
+  // date leads the joined name and keeps its link.
+  const HolidayArray a({{1, "A1", 0, "a1"}, {2, "A2", 0, "a2"}, {4, "A4", 0, "a4"}, {5, "A5", 0, "a5"}});
+  const HolidayArray b({{1, "B1", 0, "b1"}, {2, "B2", 1, "b2"}, {3, "B3", 0, "b3"}, {6, "B6", 0, "b6"}});
+  const HolidayArray m = Holiday::mergeHolidays(a, b);
+  const std::vector<HolidayRow> expected = {{1, "B1/A1", 0, "b1"}, {2, "B2/A2", 1, "b2"}, {3, "B3", 0, "b3"},
+                                            {4, "A4", 0, "a4"},    {5, "A5", 0, "a5"},    {6, "B6", 0, "b6"}};
+  EXPECT_EQ(m.rows(), expected);
+}
+
 TEST_F(HolidayTest, IsHolidayWithNothingStoredUsesThePickersChoiceWithoutErrors) {
   writeHolidays("DAYLODAT.DAT", kUsa);
   writeHolidays("DAYLODAT25.DAT", kChristian);
@@ -98,6 +114,20 @@ TEST_F(HolidayTest, IsHolidayWithNothingStoredUsesThePickersChoiceWithoutErrors)
   EXPECT_FALSE(bank);
   EXPECT_TRUE(h.isHoliday(45300, name, link, bank));  // the country wins on a shared date
   EXPECT_EQ(name, "Founders Day");
+}
+
+TEST_F(HolidayTest, IsHolidayEndsWhenTheCountryTableCannotBeLoaded) {
+  writeHolidays("DAYLODAT25.DAT", kChristian);
+  set("FormCalOptions", "ComboHolidayDat", "DAYLODAT05.DAT");  // chosen, but not there
+  set("FormCalOptions", "CheckShowHolidaysR", "1");
+  Holiday h;
+  std::string name = "before", link = "before";
+  bool bank = true;
+  EXPECT_FALSE(h.isHoliday(45310, name, link, bank));  // the religion's Candlemas does not answer
+  EXPECT_EQ(name, "before");
+  EXPECT_EQ(link, "before");
+  EXPECT_TRUE(bank);
+  EXPECT_NE(log().find("DAYLODAT05.DAT\tisHoliday"), std::string::npos) << log();
 }
 
 TEST_F(HolidayTest, CountryChoicesSurviveAStoreAndRestoreByName) {
@@ -145,4 +175,37 @@ TEST_F(HolidayTest, NotesOfTheRangeAndTheBatchCache) {
   const vb::Variant again = h.GetUserNotes(vb::DateSerial(2024, 2, 1), vb::DateSerial(2024, 2, 29), batch);
   EXPECT_EQ(again, year);  // served from the batch read, not the file
   EXPECT_TRUE(Holiday().GetUserNotes(0, 100000, batch).isEmpty());
+}
+
+TEST_F(HolidayTest, NotesWrittenByARemovalThenAnAppendAllReadBack) {
+  // A removal joins the kept lines with CR alone and ends the file with CR LF; an append adds a
+  // line ending with CR LF. A hand-edited line may end with LF alone.
+  writeHostFile(UserNotesFile(), "20240301\tfirst\r20240302\tsecond\r\n20240303\tthird\r\n20240304\tfourth\n");
+  Holiday h;
+  bool batch = false;
+  // A lower limit with a time of day still takes the notes of its day.
+  const vb::Variant notes = h.GetUserNotes(vb::DateSerial(2024, 3, 1) + 0.5, vb::DateSerial(2024, 3, 31), batch);
+  ASSERT_TRUE(notes.isArray());
+  const vb::Array& t = notes.array();
+  ASSERT_EQ(t.UBound(1), 4);
+  const char* texts[] = {"first", "second", "third", "fourth"};
+  for (long r = 1; r <= 4; ++r) {
+    EXPECT_EQ(t(r, 1), vb::Variant::date(vb::DateSerial(2024, 3, static_cast<int>(r)))) << r;
+    EXPECT_EQ(t(r, 2).stringValue(), texts[r - 1]) << r;
+  }
+}
+
+TEST_F(HolidayTest, NoteRowsFillOnlyTheNoteColumns) {
+  writeHostFile(UserNotesFile(), "20240315\tDentist\r\n");
+  bool batch = false;
+  const vb::Variant notes = Holiday().GetUserNotes(vb::DateSerial(2024, 3, 1), vb::DateSerial(2024, 3, 31), batch);
+  ASSERT_TRUE(notes.isArray());
+  const vb::Array& t = notes.array();
+  ASSERT_EQ(t.UBound(2), 13);
+  EXPECT_EQ(t(1, 4), vb::Variant(25));
+  EXPECT_EQ(t(1, 5).numberValue(), 1);
+  EXPECT_TRUE(t(1, 7).isString());
+  EXPECT_EQ(t(1, 7).stringValue(), "");
+  EXPECT_EQ(t(1, 9).stringValue(), "Dayloom Notes");
+  for (int column : {3, 6, 8, 10, 11, 12, 13}) EXPECT_TRUE(t(1, column).isEmpty()) << column;
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "addin/holidays/Holiday.h"
 #include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 #include "tests/addin/holidays/HolidayTestSupport.h"
@@ -168,5 +170,55 @@ TEST_F(HolidayFileReader, OneLineBreakAfterTheLastRecordKeepsTheRecords) {
   const HolidayArray table = HolidayFromFile().GetDataFileHolidays("TRAIL.DAT");
   ASSERT_EQ(table.count(), 2);
   EXPECT_EQ(table(2), (HolidayRow{45293, "B", 0, "m"}));
-  EXPECT_NE(log().find("line break after the last record"), std::string::npos);
+  // The record the break seems to start reports its four fields.
+  const std::string report = "GetHolFileArrayGeneric error for file 50  TRAIL.DAT : line break after the last record";
+  std::size_t reports = 0;
+  for (std::size_t at = log().find(report); at != std::string::npos; at = log().find(report, at + 1)) ++reports;
+  EXPECT_EQ(reports, 4u) << log();
+}
+
+TEST(HolidayFileFormat, ADateThatIsNoNumberStaysEmpty) {
+  Problems problems;
+  const HolidayFile f = parse("1\np\nq\n4529x\nOdd\n^\nl\n45300\nNext\n-\nm", problems);
+  ASSERT_EQ(f.holidays.count(), 2);
+  EXPECT_TRUE(f.holidays(1).dateEmpty);
+  EXPECT_EQ(f.holidays(1).name, "Odd");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].first, 50);
+  const vb::Variant table = f.holidays.toVariant();
+  EXPECT_TRUE(table.array()(1, 1).isEmpty());
+  EXPECT_EQ(table.array()(2, 1), vb::Variant(45300));
+  EXPECT_EQ(HolidayArray::fromVariant(table), f.holidays);
+}
+
+TEST_F(HolidayFileReader, EveryTableGetterReadsTheFileOfItsPosition) {
+  ASSERT_EQ(std::size(kHolidayTableGetters), 59u);
+  struct Case {
+    HolidayArray (HolidayFromFile::*get)();
+    const char* file;
+  };
+  for (const Case& c : {Case{&HolidayFromFile::GetUSA, "DAYLODAT.DAT"}, Case{&HolidayFromFile::GetSpain, "DAYLODAT03.DAT"},
+                        Case{&HolidayFromFile::GetFranceEnglish, "DAYLODAT21.DAT"},
+                        Case{&HolidayFromFile::GetRussian_Eng, "DAYLODAT58.DAT"}}) {
+    EXPECT_EQ(dataFileOfGetter(c.get), c.file);
+    const HolidayArray rows({{45292, c.file, 1, ""}});
+    writeHolidays(c.file, rows);
+    HolidayFromFile reader;
+    EXPECT_EQ((reader.*c.get)(), rows) << c.file;
+  }
+}
+
+TEST_F(HolidayFileReader, ATraceThatCannotReadTheHeaderBackCostsNoTable) {
+  // In developer mode the reader reads the stored header back for its trace; an empty page name
+  // sends the getters to the default file, which cannot be read without a holiday component.
+  win::ScopedEnv developer("isTovRunning", "1");
+  SetHolidayServiceFactory(nullptr);
+  struct RestoreFactory {
+    ~RestoreFactory() { SetHolidayServiceFactory([] { return std::make_unique<Holiday>(); }); }
+  } restore;
+  writeDataFile("NOPAGE.DAT", encodeHolidayFile({1, "", "Mmmm"}, sampleHolidays()));
+  EXPECT_EQ(HolidayFromFile().GetDataFileHolidays("NOPAGE.DAT"), sampleHolidays());
+  EXPECT_EQ(HolidayFromFile().GetDataFileHolidays("NOPAGE.DAT"), sampleHolidays());  // from the cache
+  EXPECT_NE(log().find("GetHolFileArrayGeneric error for file 80  NOPAGE.DAT"), std::string::npos) << log();
+  EXPECT_NE(log().find("GetHolFileArrayGeneric error for file 10  NOPAGE.DAT"), std::string::npos) << log();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Settings.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
@@ -188,6 +189,31 @@ TEST_F(DateFormatStringTest, BuildsTheFormatFromExcelsDateOrderAndSeparator) {
     DateFormatStringCache cache;
     EXPECT_EQ(cache.get(excel), c.expected);
   }
+}
+
+TEST_F(DateFormatStringTest, TheExcelApplicationAnswersThroughItsAdapter) {
+  vb::Locale isoLike = vb::currentLocale();
+  isoLike.dateSeparator = "-";
+  isoLike.dateOrder = vb::DateOrder::YMD;
+  struct Case {
+    vb::Locale locale;
+    const char* expected;
+  };
+  const Case cases[] = {{vb::localeNamed("en-US"), "m/d/yy_W"}, {vb::localeNamed("de-DE"), "d.m.yy_W"},
+                        {isoLike, "yy-m-d_W"}};
+  for (const Case& c : cases) {
+    vb::ScopedLocale locale(c.locale);
+    excel::Application app;
+    ExcelAppAdapter adapter(app);
+    DateFormatStringCache cache;
+    EXPECT_EQ(cache.get(adapter), c.expected);
+  }
+  ResetSettingsCaches();
+  excel::Application app;
+  app.setVersion("16.0");
+  ExcelAppAdapter adapter(app);
+  EXPECT_EQ(GetExcelVersion(&adapter), 16);
+  ResetSettingsCaches();
 }
 
 TEST_F(DateFormatStringTest, KeepsTheFirstAnswer) {

@@ -138,6 +138,13 @@ TEST_F(SettingsTest, DeveloperAndSpeedTestSwitches) {
     EXPECT_EQ(IsSpeedTest(), on);
     EXPECT_EQ(MaxCalendarFeeds(), on ? 20 : 10);
   }
+  // Windows' environment names ignore case.
+  env.set("isTovRunning", nullptr);
+  env.set("QV_SpeedTest", nullptr);
+  env.set("ISTOVRUNNING", "1");
+  env.set("qv_speedtest", "1");
+  EXPECT_TRUE(IsDeveloperRun());
+  EXPECT_TRUE(IsSpeedTest());
 }
 
 TEST_F(SettingsTest, DebugModeIsReadAtMostEveryTwoSeconds) {
@@ -240,7 +247,7 @@ TEST_F(SettingsTest, ExcelVersionComesFromTheApplicationOnceAndIsCapped) {
 
 TEST_F(SettingsTest, ExcelVersionWithoutAnApplication) {
   EXPECT_EQ(GetExcelVersion(), 15);  // nothing stored
-  for (const auto& [stored, version] : std::initializer_list<std::pair<const char*, int>>{{"14", 14}, {"0", 15}, {"abc", 15}}) {
+  for (const auto& [stored, version] : std::initializer_list<std::pair<const char*, int>>{{"14", 14}, {"16.0", 16}, {" 11 ", 11}, {"0", 15}, {"abc", 15}}) {
     WriteSetting("Dayloom", "Dayloom", "ExcelVersion", stored);
     EXPECT_EQ(GetExcelVersion(), version) << stored;
   }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "addin/shared/Settings.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
 
 using namespace dayloom;
@@ -51,6 +53,25 @@ TEST_F(HolidaySetsTest, HeaderFallbackReadsTheDefaultFileOncePerCall) {
   EXPECT_EQ(EmptyHeaderHolidays::loads, 1);
   EXPECT_EQ(getCalendarHolidayLanguage(), 1);
   EXPECT_EQ(EmptyHeaderHolidays::loads, 2);  // each call tries again
+}
+
+TEST_F(HolidaySetsTest, AFailingFallbackReachesTheCallerAndIsTriedAgainLater) {
+  vb::ScopedManualClock clock(vb::DateSerial(2024, 5, 10));
+  SetHolidayServiceFactory(nullptr);  // no holiday component: the default file cannot be read
+  const std::function<void()> calls[] = {
+      [] { (void)getCalendarHolidayLanguage(); },
+      [] { (void)getCalendarCurrentMonthPage(); },
+      [] { (void)getCalendarURLPattern(); },
+      [] { (void)holidayPageLink(vb::DateSerial(2031, 3, 4)); },
+      [] { (void)holidayPageLink(vb::DateSerial(2024, 5, 1)); },
+  };
+  for (std::size_t i = 0; i < std::size(calls); ++i)
+    EXPECT_EQ(vb::errorNumberOf(calls[i]), vb::err::CantCreateObject) << i;
+
+  SetHolidayServiceFactory([] { return std::make_unique<EmptyHeaderHolidays>(); });
+  EmptyHeaderHolidays::loads = 0;
+  EXPECT_EQ(getCalendarURLPattern(), "Mmmm-Calendar/Mmmm-YYYY-Calendar.html");
+  EXPECT_EQ(EmptyHeaderHolidays::loads, 1);  // the fallback was not left marked as under way
 }
 
 TEST_F(HolidaySetsTest, PageLinkOfAnotherMonthFillsThePattern) {
