@@ -1,12 +1,17 @@
-# dayloom_library(<name> [DEPS ...]): a static library of every .cpp in the calling folder.
-# The repository root is the include root, so headers are included as "platform/vb/Variant.h".
+# dayloom_library(<name> [SHARED] [DEPS ...]): a library of every .cpp in the calling folder, static
+# unless SHARED. The platform layers are shared so that a process holds one copy of their state however
+# many modules it loads. The repository root is the include root ("platform/vb/Variant.h").
 function(dayloom_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()  # a folder whose code has not arrived yet
   endif()
-  add_library(${name} STATIC ${srcs})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

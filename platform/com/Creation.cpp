@@ -1,9 +1,11 @@
 #include "platform/com/Creation.h"
 
+#include "platform/com/InprocServer.h"
 #include "platform/com/Registration.h"
 #include "platform/com/RunningObjectTable.h"
 #include "platform/vb/Error.h"
 #include "platform/win/CommandLine.h"
+#include "platform/win/EventLog.h"
 #include "platform/win/FileNameMatch.h"
 #include "platform/win/Programs.h"
 #include "platform/win/Registry.h"
@@ -50,12 +52,18 @@ std::shared_ptr<Dispatch> CreateObject(std::string_view progId) {
   if (!clsid) vb::raise(vb::err::CantCreateObject);
   const auto server = serverOf(*clsid);
   if (!server) vb::raise(vb::err::CantCreateObject);
+  // A library linked into this program serves its classes when the registration names its file, as
+  // Windows reuses a library already loaded; any other server is loaded from the file named.
   std::string libraryFile;
-  const auto factory = findClassFactory(*clsid, &libraryFile);
-  // The registration must name the library that serves the class here, as Windows loads what the
-  // registry names.
-  if (!factory || !win::sameFileName(win::fileNameOf(*server), libraryFile)) vb::raise(vb::err::CantCreateObject);
-  auto object = factory->CreateInstance();
+  auto factory = findClassFactory(*clsid, &libraryFile);
+  if (!factory || !win::sameFileName(win::fileNameOf(*server), libraryFile)) factory = getClassObjectFromModule(*server, *clsid);
+  if (!factory) vb::raise(vb::err::CantCreateObject);
+  std::shared_ptr<Dispatch> object;
+  try {
+    object = factory->CreateInstance();
+  } catch (const std::exception& e) {
+    win::logEvent("CoCreateInstance", std::string(progId) + " from " + *server + " failed: " + e.what());
+  }
   if (!object) vb::raise(vb::err::CantCreateObject);
   return object;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Creating and binding to objects by ProgID, through the registry as Windows does:
-// ProgID → HKCR\<ProgID>\CLSID → HKCR\CLSID\{clsid}\InprocServer32 (or LocalServer32) → the server,
-// which must be a library loaded in this process (Registration.h). A class whose registration is
-// missing or broken cannot be created: error 429, "ActiveX component can't create object".
+// ProgID → HKCR\<ProgID>\CLSID → HKCR\CLSID\{clsid}\InprocServer32 (or LocalServer32) → the server:
+// a library linked into this process (Registration.h) or a module loaded from its file
+// (InprocServer.h). A class whose registration, file or module is missing or broken cannot be
+// created: error 429, "ActiveX component can't create object".
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 // In-process COM servers: a library (DayloomV4.dll, SharedFolderName.dll ...) declares its classes,
 // registers them in HKEY_CLASSES_ROOT of the prefix's registry with DllRegisterServer, removes them
-// with DllUnregisterServer, and hands out class factories for them. Our libraries are linked into
-// the programs that use them; loadLibrary is what loading the DLL is on Windows: it makes the
-// library's classes creatable in this process (by CLSID, see Creation.h) and offers its registration
+// with DllUnregisterServer, and hands out class factories for them. A library is a module of its own
+// (InprocServer.h) or, for tests and programs that carry their classes, linked in: loadLibrary then
+// makes its classes creatable in this process (by CLSID, see Creation.h) and offers its registration
 // to regsvr32.
 #include <cstdint>
 #include <functional>

@@ -34,6 +34,13 @@ constexpr std::array kDeliverables{
     Deliverable{"EXCEL.EXE", "platform/excel/host/xlhost"},
 };
 
+// Where the build puts each loadable module, by its Windows file name.
+constexpr std::array kModules{
+    Deliverable{"DayloomV4.dll", "addin/DayloomV4.so"},
+    Deliverable{"ScrollingDayloV3.ocx", "control/ScrollingDayloV3.so"},
+    Deliverable{"SharedFolderName.dll", "outlookhelper/SharedFolderName.so"},
+};
+
 struct Overrides {
   std::mutex mutex;
   std::map<std::string, fs::path> binaries;  // by folded file name
@@ -50,6 +57,13 @@ const Deliverable* findDeliverable(std::string_view fileName) {
   return nullptr;
 }
 
+bool isExecutableFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
 fs::path buildFolder() {
   if (const char* dir = std::getenv("DAYLOOM_BUILD_DIR"); dir && *dir) return dir;
   std::error_code ec;
@@ -60,12 +74,16 @@ fs::path buildFolder() {
   return {};
 }
 
-bool isExecutableFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+std::optional<fs::path> builtModule(std::string_view fileName) {
+  for (const auto& m : kModules) {
+    if (!sameFileName(m.fileName, fileName)) continue;
+    const fs::path build = buildFolder();
+    std::error_code ec;
+    if (!build.empty() && fs::is_regular_file(build / m.buildOutput, ec)) return build / m.buildOutput;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
-
-}  // namespace
 
 std::string fileNameOf(std::string_view windowsPath) {
   const auto slash = windowsPath.find_last_of("\\/");
@@ -100,6 +118,13 @@ std::optional<fs::path> programBinary(std::string_view windowsPath) {
   const fs::path build = buildFolder();
   if (!build.empty() && isExecutableFile(build / d->buildOutput)) return build / d->buildOutput;
   return std::nullopt;
+}
+
+std::vector<std::string> builtModuleNames() {
+  std::vector<std::string> names;
+  for (const auto& m : kModules)
+    if (builtModule(m.fileName)) names.emplace_back(m.fileName);
+  return names;
 }
 
 void setProgramBinary(std::string_view fileName, fs::path binary) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -27,5 +28,15 @@ std::optional<std::filesystem::path> programBinary(std::string_view windowsPath)
 // one of ours becomes one. clearProgramBinaries drops every such setting.
 void setProgramBinary(std::string_view fileName, std::filesystem::path binary);
 void clearProgramBinaries();
+
+// The build folder of the running program: $DAYLOOM_BUILD_DIR, else the nearest folder above the
+// program with a CMakeCache.txt; empty when neither exists.
+std::filesystem::path buildFolder();
+
+// Where the build puts one of our loadable modules ("DayloomV4.dll"); nullopt for other names or
+// when it was not built.
+std::optional<std::filesystem::path> builtModule(std::string_view fileName);
+// The file names of the modules the build made ("DayloomV4.dll" ...).
+std::vector<std::string> builtModuleNames();
 
 }  // namespace win

@@ -5,9 +5,13 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/win/EventLog.h"
 #include "platform/win/FileNameMatch.h"
+#include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Programs.h"
+#include "platform/win/Files.h"
+#include "platform/win/Registry.h"
 
 namespace fs = std::filesystem;
 
@@ -28,16 +32,25 @@ std::uint32_t registerOne(const std::string& file, bool unregister) {
   std::string path;
   try {
     path = parseWindowsPath(file).text();
-    std::error_code ec;
-    if (!fs::is_regular_file(windowsToHost(path), ec)) return kRegsvrLoadFailed;
   } catch (const std::exception&) {
     return kRegsvrLoadFailed;
   }
-  const auto entry = findServerRegistration(fileNameOf(path));
-  if (!entry) return kRegsvrLoadFailed;
-  const auto& fn = unregister ? entry->unregisterServer : entry->registerServer;
-  if (!fn) return kRegsvrEntryMissing;
-  return fn(path) < 0 ? kRegsvrCallFailed : kRegsvrOk;
+  if (!moduleFile(path)) return kRegsvrLoadFailed;
+  // A library linked into this program answers for itself; any other is loaded from its file.
+  if (const auto entry = findServerRegistration(fileNameOf(path))) {
+    const auto& fn = unregister ? entry->unregisterServer : entry->registerServer;
+    if (!fn) return kRegsvrEntryMissing;
+    return fn(path) < 0 ? kRegsvrCallFailed : kRegsvrOk;
+  }
+  const auto module = LoadLibrary(path);
+  if (!module) return kRegsvrLoadFailed;
+  using EntryPoint = std::int32_t (*)();
+  const auto fn = reinterpret_cast<EntryPoint>(module->procAddress(unregister ? "DllUnregisterServer" : "DllRegisterServer"));
+  if (!fn) {
+    logEvent("regsvr32", path + " has no " + (unregister ? "DllUnregisterServer" : "DllRegisterServer"));
+    return kRegsvrEntryMissing;
+  }
+  return fn() < 0 ? kRegsvrCallFailed : kRegsvrOk;
 }
 
 }  // namespace
@@ -74,6 +87,34 @@ std::uint32_t regsvr32(const std::vector<std::string>& arguments) {
   for (const auto& f : files)
     if (const auto r = registerOne(f, unregister); r != kRegsvrOk) result = r;
   return result;
+}
+
+bool isServerRegistered(std::string_view libraryPath) {
+  try {
+    auto reg = Registry::current();
+    const auto classes = reg->openKey(Hive::ClassesRoot, "CLSID");
+    if (!classes) return false;
+    for (const auto& clsid : reg->subkeyNames(*classes)) {
+      const auto server = reg->read(Hive::ClassesRoot, "CLSID\\" + clsid + "\\InprocServer32", "");
+      if (server && sameFileName(server->text(), libraryPath)) return true;
+    }
+  } catch (const std::exception&) {
+    // an unreadable registry registers nothing
+  }
+  return false;
+}
+
+std::vector<std::string> registerBuiltModules() {
+  std::vector<std::string> registered;
+  for (const auto& name : builtModuleNames()) {
+    const std::string path = programFolder() + "\\" + name;
+    if (isServerRegistered(path)) continue;
+    if (regsvr32({"/s", path}) == kRegsvrOk)
+      registered.push_back(path);
+    else
+      logEvent("regsvr32", "could not register " + path);
+  }
+  return registered;
 }
 
 }  // namespace win

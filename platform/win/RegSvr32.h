@@ -1,7 +1,7 @@
 #pragma once
-// The "regsvr32" command. Our libraries are linked into our programs rather than loaded from files,
-// so a library offers its registration entry points here under its Windows file name, and regsvr32
-// calls them for the file it is given. Runs inside the caller (Shell starts it as a stand-in).
+// The "regsvr32" command: loads the module a path names (Modules.h) and calls its DllRegisterServer
+// or DllUnregisterServer. A library linked into the running program instead offers its entry points
+// here under its Windows file name. Runs inside the caller (Shell starts it as a stand-in).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,5 +32,13 @@ inline constexpr std::uint32_t kRegsvrCallFailed = 5;    // the entry point retu
 // each other argument names a library file (a Windows path, which must exist). Exit code of the
 // last failure, 0 when all succeeded.
 std::uint32_t regsvr32(const std::vector<std::string>& arguments);
+
+// Whether some class names this library path as its in-process server (without regard to case).
+bool isServerRegistered(std::string_view libraryPath);
+
+// What a setup does for the modules the build made, until the installer does it: each one that no
+// class names yet is registered from the program folder. The first run of a host on a fresh prefix
+// calls it. Returns the paths it registered.
+std::vector<std::string> registerBuiltModules();
 
 }  // namespace win

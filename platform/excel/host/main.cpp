@@ -1,31 +1,93 @@
-// xlhost: plays Excel for the add-in. For now it reads and writes workbook files:
-//   xlhost dump FILE      the canonical dump of every sheet
-//   xlhost copy IN OUT    opens IN and saves it as OUT in the format of OUT's extension
+// xlhost: plays Excel for the add-in. As Excel does on start, it opens the add-ins in the user's Excel
+// start-up folder and runs their code, which offers commands of its own; before that, on a fresh
+// prefix, it registers the modules the build made, as a setup would.
+//   xlhost dump FILE           the canonical dump of every sheet
+//   xlhost copy IN OUT         opens IN and saves it as OUT in the format of OUT's extension
+//   xlhost COMMAND ARGS...     a command of an add-in's code
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/WorkbookCode.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
+#include "platform/win/RegSvr32.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
-  return 2;
-}
+std::string windowsPath(const char* hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
 
-std::string windowsPath(const char* hostPath) { return win::hostToWindows(std::filesystem::absolute(hostPath)); }
+std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
+
+class Host : public excel::CodeHost {
+ public:
+  excel::Application& application() override { return app_; }
+  void addCommand(excel::HostCommand command) override { commands_[command.name] = std::move(command); }
+  void showProgress(std::string_view text) override {
+    // A terminal gets one line that changes; a log gets each text once.
+    if (::isatty(STDERR_FILENO))
+      std::cerr << "\r\033[K" << text << std::flush;
+    else if (!text.empty())
+      std::cerr << text << "\n";
+  }
+
+  const excel::HostCommand* command(std::string_view name) const {
+    const auto it = commands_.find(std::string(name));
+    return it == commands_.end() ? nullptr : &it->second;
+  }
+
+  int usage() const {
+    std::cerr << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
+    for (const auto& [name, c] : commands_) std::cerr << "       xlhost " << name << " " << c.usage << "\n";
+    return 2;
+  }
+
+  // The add-ins of the user's start-up folder, each with its code.
+  void openStartupAddins() {
+    const std::string folder = win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART");
+    std::error_code ec;
+    const fs::path host = win::windowsToHost(folder);
+    if (!fs::is_directory(host, ec)) return;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(host, ec)) {
+      const auto ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".xlam" || ext == ".xlsm" || ext == ".xlsx")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      try {
+        excel::Workbook& book = app_.Workbooks().Open(folder + "\\" + file.filename().string(), true);
+        std::string why;
+        if (!excel::openWorkbookCode(book, *this, &why) && !why.empty()) std::cerr << "xlhost: " << why << "\n";
+      } catch (const vb::Error& e) {
+        std::cerr << "xlhost: " << file.filename().string() << ": " << errorText(e) << "\n";
+      }
+    }
+  }
+
+ private:
+  excel::Application app_;
+  std::map<std::string, excel::HostCommand> commands_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  std::string_view command = argv[1];
   try {
-    excel::Application app;
+    Host host;
+    excel::Application& app = host.application();
+    const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "dump" && argc == 3) {
       excel::Workbook& book = app.Workbooks().Open(windowsPath(argv[2]), true);
       std::cout << excel::dumpWorkbook(book);
@@ -36,9 +98,12 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
-    return usage();
+    win::registerBuiltModules();
+    host.openStartupAddins();
+    if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+    return host.usage();
   } catch (const vb::Error& e) {
-    std::cerr << "xlhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "xlhost: " << errorText(e) << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "xlhost: " << e.what() << "\n";

@@ -1,0 +1,15 @@
+#pragma once
+// The add-in workbook's code, module by module, as its macro project holds it.
+#include "platform/excel/WorkbookCode.h"
+#include "platform/excel/Workbook.h"
+
+namespace addin_workbook {
+
+// "update_DayloomFormStatus" (text, [workbook]) and "close_DayloomFormStatus": the progress window,
+// which the host shows as its progress line.
+void addFormStatusMacros(excel::Workbook& book, excel::CodeHost& host);
+
+// "holidays [SET [YEAR]]": the holidays of a set in a year, through the main library's Holiday class.
+excel::HostCommand holidaysCommand();
+
+}  // namespace addin_workbook

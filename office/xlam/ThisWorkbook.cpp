@@ -1,0 +1,7 @@
+// The workbook's own module: what runs when it opens.
+#include "office/xlam/AddinCode.h"
+
+extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Workbook& book, excel::CodeHost& host) {
+  addin_workbook::addFormStatusMacros(book, host);
+  host.addCommand(addin_workbook::holidaysCommand());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The code of a workbook, as Excel runs a workbook's macro project: a module beside the workbook's
+// file ("DayloomV4.xlam" → "DayloomV4.xlam.so") that the host loads when it opens the workbook from a
+// trusted folder. Its entry point, with C linkage,
+//   void Workbook_Open(excel::Workbook& book, excel::CodeHost& host);
+// registers the workbook's macros (book.Macros()) and the commands it offers the host's command line.
+// The code reaches the main library only by ProgID, late-bound, as macros do.
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace excel {
+
+class Application;
+class Workbook;
+
+// A word of the host's command line that a workbook's code answers: "xlhost holidays US 2027".
+struct HostCommand {
+  std::string name;
+  std::string usage;  // the arguments, for the host's usage text
+  // The words after the command; the process's exit code.
+  std::function<int(const std::vector<std::string>& arguments, std::ostream& out)> run;
+};
+
+// What a host program offers the code of the workbooks it opens.
+class CodeHost {
+ public:
+  virtual ~CodeHost() = default;
+  virtual Application& application() = 0;
+  virtual void addCommand(HostCommand command) = 0;
+  // Shows a progress text; an empty one clears it.
+  virtual void showProgress(std::string_view text) = 0;
+};
+
+using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);
+
+std::filesystem::path workbookCodeFile(const std::filesystem::path& workbookFile);
+
+// Loads the code beside the workbook's file and runs its Workbook_Open. False, with *error saying
+// why, when the workbook has no code, it does not load, or Workbook_Open fails; a workbook without
+// code gives false with an empty *error.
+bool openWorkbookCode(Workbook& book, CodeHost& host, std::string* error = nullptr);
+
+}  // namespace excel

@@ -1,0 +1,84 @@
+// The whole road of a command: xlhost starts on a fresh prefix, registers the built modules, opens the
+// add-in workbook from the user's start-up folder, and the workbook's code reaches the main library by
+// ProgID.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win/Environment.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/RegSvr32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+HostRun xlhost(const std::vector<std::string>& arguments) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    std::vector<char*> argv{const_cast<char*>(DAYLOOM_XLHOST)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(DAYLOOM_XLHOST, argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  HostRun run;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// What the installer will do: the add-in into the user's start-up folder, the data into the program
+// folder.
+void installAddin() {
+  const fs::path startup = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"));
+  fs::create_directories(startup);
+  for (const char* file : {"DayloomV4.xlam", "DayloomV4.xlam.so"})
+    fs::copy_file(fs::path(DAYLOOM_ADDIN_FOLDER) / file, startup / file);
+  const fs::path data = win::windowsToHost(win::programFolder() + "\\data");
+  fs::create_directories(data);
+  for (const auto& entry : fs::directory_iterator(DAYLOOM_DATA_FOLDER)) fs::copy_file(entry.path(), data / entry.path().filename());
+}
+
+TEST(AddinWorkbook, ItsCommandListsHolidaysThroughTheLibraryOnAFreshPrefix) {
+  win::ScopedPrefix prefix;
+  installAddin();
+  const std::string library = win::programFolder() + "\\DayloomV4.dll";
+  EXPECT_FALSE(win::isServerRegistered(library));
+
+  const HostRun run = xlhost({"holidays", "United States", "2027"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("2027-07-04  Independence Day\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2027-11-25  Thanksgiving Day\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("2026-"), std::string::npos) << run.out;
+  EXPECT_TRUE(win::isServerRegistered(library));
+}
+
+TEST(AddinWorkbook, WithoutTheAddinItsCommandsAreUnknown) {
+  win::ScopedPrefix prefix;
+  const HostRun run = xlhost({"holidays", "United States", "2027"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
