@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/excel/Limits.h"
 #include "platform/excel/WorkbookModel.h"
 
 namespace excel::detail {
@@ -115,7 +116,7 @@ int Calculation::nodeFor(const NameData& name, SheetData& host, int depth) {
   auto scope = name.scope.lock();
   SheetData& home = scope ? *scope : host;
   if (auto it = nodeIndex_.find({&name, &home}); it != nodeIndex_.end()) return it->second;
-  if (depth > 8) return -1;  // names defined through each other without end
+  if (depth > kMaxNameDependencyDepth) return -1;  // names defined through each other without end
   int id = static_cast<int>(nodes_.size());
   if (!freeNodes_.empty()) {
     id = freeNodes_.back();

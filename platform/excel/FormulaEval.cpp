@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/excel/FormulaFunctions.h"
 #include "platform/excel/FormulaValues.h"
+#include "platform/excel/Limits.h"
 
 namespace excel {
 
 // Walks a tree once; names are evaluated through their own trees, at a bounded depth so that a
-// name defined through itself ends in an error rather than a stack overflow.
+// name defined through itself, or names nested in deep formulas, end in an error rather than a
+// stack overflow.
 class Evaluator {
  public:
   explicit Evaluator(const EvalContext& context) : context_(context) {}
@@ -17,6 +20,15 @@ class Evaluator {
   const EvalContext& context() const { return context_; }
 
   EvalResult eval(const Node& n) {
+    if (depth_ >= kMaxEvaluationDepth) return CellValue(ErrorCode::Ref);
+    ++depth_;
+    EvalResult r = evalNode(n);
+    --depth_;
+    return r;
+  }
+
+ private:
+  EvalResult evalNode(const Node& n) {
     switch (n.kind) {
       case NodeKind::Number: return CellValue(n.number);
       case NodeKind::Text: return CellValue(n.text);
@@ -33,15 +45,22 @@ class Evaluator {
         return CellValue(n.op == Op::Minus ? -v.number : v.number);
       }
       case NodeKind::Percent: {
-        NumberOrError v = toNumber(scalar(eval(n.args[0])));
+        // 1%%% nests without parentheses, as deep as the formula is long: unwound here.
+        int times = 0;
+        const Node* operand = &n;
+        for (; operand->kind == NodeKind::Percent; operand = &operand->args[0]) ++times;
+        NumberOrError v = toNumber(scalar(eval(*operand)));
         if (v.error) return CellValue(*v.error);
-        return CellValue(v.number / 100);
+        double x = v.number;
+        for (int i = 0; i < times; ++i) x /= 100;
+        return CellValue(x);
       }
       case NodeKind::Binary: return binary(n);
     }
     return CellValue(ErrorCode::Value);
   }
 
+ public:
   // One value from a result: a reference meets the current cell's row or column (implicit intersection).
   CellValue scalar(const EvalResult& r) const {
     if (const CellValue* v = std::get_if<CellValue>(&r)) return *v;
@@ -81,10 +100,21 @@ class Evaluator {
     return spec->impl(args);
   }
 
+  // Operators in a row (1+2+3...) nest to the left as deep as the formula is long: the chain is
+  // walked down to its first operand and evaluated back up in a loop, left to right.
   EvalResult binary(const Node& n) {
-    if (n.op == Op::Range) return rangeOperator(eval(n.args[0]), eval(n.args[1]));
-    CellValue a = scalar(eval(n.args[0]));
-    CellValue b = scalar(eval(n.args[1]));
+    std::vector<const Node*> chain;
+    const Node* first = &n;
+    for (; first->kind == NodeKind::Binary; first = &first->args[0]) chain.push_back(first);
+    EvalResult result = eval(*first);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = apply(**it, result, eval((*it)->args[1]));
+    return result;
+  }
+
+  EvalResult apply(const Node& n, const EvalResult& left, const EvalResult& right) const {
+    if (n.op == Op::Range) return rangeOperator(left, right);
+    CellValue a = scalar(left);
+    CellValue b = scalar(right);
     switch (n.op) {
       case Op::Concat:
         if (a.isError()) return a;
@@ -147,9 +177,9 @@ class Evaluator {
     return RefValue{x.sheet, {first, last}};
   }
 
-  static constexpr int kMaxNameDepth = 32;
   const EvalContext& context_;
   int nameDepth_ = 0;
+  int depth_ = 0;
 };
 
 bool Args::isMissing(int i) const {

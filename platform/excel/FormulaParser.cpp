@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/excel/FormulaFunctions.h"
+#include "platform/excel/Limits.h"
 
 namespace excel {
 
@@ -77,6 +78,9 @@ class Parser {
 
   Node parse() {
     if (!s_.empty() && s_[0] == '=') ++pos_;
+    // R1C1 text becomes A1 text before a cell stores it, and is measured then.
+    if (!syntax_.r1c1 && s_.size() - pos_ > kMaxFormulaLength)
+      throw FormulaTooComplex("longer than " + std::to_string(kMaxFormulaLength) + " characters", pos_);
     Node root = parseExpression();
     takeSpace();  // blanks at the end are dropped, as Excel drops them
     if (pos_ != s_.size()) fail("unexpected text");
@@ -86,6 +90,37 @@ class Parser {
  private:
   [[noreturn]] void fail(const std::string& what) const {
     throw FormulaSyntaxError(what + " at position " + std::to_string(pos_ + 1), pos_);
+  }
+
+  // A parenthesis, sign or function open inside the others, for as long as it is parsed.
+  class Level {
+   public:
+    Level(Parser& p, bool function) : p_(p), function_(function) {
+      if (++p_.nesting_ > kMaxFormulaNesting)
+        p_.tooComplex("more than " + std::to_string(kMaxFormulaNesting) + " levels of nesting");
+      if (function_ && ++p_.functions_ > kMaxFunctionNesting)
+        p_.tooComplex("more than " + std::to_string(kMaxFunctionNesting) + " levels of nested functions");
+    }
+    ~Level() {
+      --p_.nesting_;
+      if (function_) --p_.functions_;
+    }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+   private:
+    Parser& p_;
+    bool function_;
+  };
+
+  [[noreturn]] void tooComplex(const std::string& what) const {
+    throw FormulaTooComplex(what + " at position " + std::to_string(pos_ + 1), pos_);
+  }
+
+  // One more binary operator or "%": each deepens the tree by one, nested or not.
+  void countOperator() {
+    if (++operators_ > kMaxFormulaOperators)
+      tooComplex("more than " + std::to_string(kMaxFormulaOperators) + " operators");
   }
 
   char peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
@@ -142,6 +177,7 @@ class Parser {
         pos_ = save;
         return left;
       }
+      countOperator();
       Node right = parseBinary(precedence(*op) + 1);
       left = binary(*op, std::move(space), std::move(left), std::move(right));
     }
@@ -168,6 +204,7 @@ class Parser {
         return operand;
       }
       ++pos_;
+      countOperator();
       Node n;
       n.kind = NodeKind::Percent;
       n.space = std::move(space);
@@ -186,6 +223,7 @@ class Parser {
       n.op = peek() == '-' ? Op::Minus : Op::Plus;
       n.space = std::move(space);
       ++pos_;
+      Level level(*this, false);
       n.args.push_back(parseUnary());
       return n;
     }
@@ -209,6 +247,7 @@ class Parser {
         return left;
       }
       ++pos_;
+      countOperator();
       Node right = parsePrimary();
       if (!canBeReference(left) || !canBeReference(right)) fail("a range needs references on both sides");
       left = binary(Op::Range, std::move(space), std::move(left), std::move(right));
@@ -222,6 +261,7 @@ class Parser {
     if (c == '\0') fail("missing operand");
     if (c == '(') {
       ++pos_;
+      Level level(*this, false);
       n.kind = NodeKind::Paren;
       n.args.push_back(parseExpression());
       n.closeSpaces.push_back(takeSpace());
@@ -544,6 +584,7 @@ class Parser {
     n.kind = NodeKind::Function;
     n.text = upper(name);
     ++pos_;  // "("
+    Level level(*this, true);
     std::size_t save = pos_;
     std::string space = takeSpace();
     if (peek() == ')') {
@@ -585,6 +626,7 @@ class Parser {
   std::string_view s_;
   FormulaSyntax syntax_;
   std::size_t pos_ = 0;
+  int nesting_ = 0, functions_ = 0, operators_ = 0;
 };
 
 }  // namespace

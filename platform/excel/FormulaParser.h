@@ -21,13 +21,21 @@ class FormulaSyntaxError : public std::runtime_error {
   std::size_t position_;
 };
 
+// A formula longer or nested deeper than Excel accepts (Limits.h). Refused as any bad formula; a
+// file reader names the cell.
+class FormulaTooComplex : public FormulaSyntaxError {
+ public:
+  using FormulaSyntaxError::FormulaSyntaxError;
+};
+
 struct FormulaSyntax {
   bool r1c1 = false;       // R1C1 references (FormulaR1C1), relative to host
   CellAddress host{1, 1};  // the formula's cell
 };
 
 // The leading "=" is optional. Raises FormulaSyntaxError, also for a known function given too few
-// or too many arguments; an unknown function name is accepted (it evaluates to #NAME?).
+// or too many arguments; an unknown function name is accepted (it evaluates to #NAME?). Raises
+// FormulaTooComplex past the bounds of Limits.h.
 Node parseFormula(std::string_view text, const FormulaSyntax& syntax = {});
 
 // Whether text is a name Excel accepts for Names.Add: a letter, "_" or "\" first, then letters,

@@ -1,6 +1,8 @@
 #include "platform/excel/FormulaWriter.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/excel/FormulaParser.h"
@@ -218,18 +220,30 @@ std::string quoteSheetName(std::string_view sheet) {
 }
 
 std::string formulaNumberText(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (value == 0 || !std::isfinite(value)) return "0";
+  // Excel keeps 15 significant digits: the rounded mantissa decides the exponent (999999999999999.9
+  // is 1E+15).
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
   if (ec != std::errc()) return "0";
-  std::string s(buf, end);
-  auto e = s.find('e');
-  if (e != std::string::npos) {
-    s[e] = 'E';
-    // Exponents of at least two digits: 1E+20, 1E-07.
-    std::size_t digits = s.size() - (e + 2);
-    if (digits < 2) s.insert(e + 2, 2 - digits, '0');
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));  // d.ddddddddddddddde[+-]dd
+  std::size_t e = text.find('e');
+  std::string digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
+  digits.erase(digits.find_last_not_of('0') + 1);
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+
+  std::string out = value < 0 ? "-" : "";
+  if (exponent >= -5 && exponent <= 14) {
+    if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
   }
-  return s;
+  out += digits.substr(0, 1);
+  if (digits.size() > 1) out += "." + digits.substr(1);
+  std::string power = std::to_string(std::abs(exponent));
+  return out + (exponent < 0 ? "E-" : "E+") + (power.size() < 2 ? "0" : "") + power;
 }
 
 }  // namespace excel

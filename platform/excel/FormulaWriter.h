@@ -16,7 +16,8 @@ std::string writeFormulaR1C1(const Node& root, const CellAddress& host);
 // A sheet name as a formula writes it: quoted with doubled quotes when it needs quotes ('My sheet').
 std::string quoteSheetName(std::string_view sheet);
 
-// A number as a formula writes it: the shortest text that reads back to the same value ("0.1", "1E+20").
+// A number as Excel writes it in a formula: 15 significant digits, plain from 0.00001 up to the
+// 15-digit whole numbers ("100000", "0.0001"), with an exponent beyond ("1E+15", "1.5E-06").
 std::string formulaNumberText(double value);
 
 }  // namespace excel

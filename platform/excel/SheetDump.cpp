@@ -7,6 +7,7 @@
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/Shapes.h"  // Shapes
 #include "platform/excel/WorkbookModel.h"
+#include "platform/excel/XlsxXml.h"
 
 namespace excel {
 
@@ -14,7 +15,7 @@ namespace {
 
 std::string valueText(const CellValue& v) {
   if (v.isEmpty()) return "empty";
-  if (v.isNumber()) return "number " + formulaNumberText(v.number());
+  if (v.isNumber()) return "number " + xlsx::numberText(v.number());  // exact: a dump shows every change
   if (v.isText()) return "text " + dumpQuoted(v.text());
   if (v.isBool()) return v.boolean() ? "bool TRUE" : "bool FALSE";
   return "error " + std::string(errorText(v.error()));

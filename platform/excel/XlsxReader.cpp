@@ -18,6 +18,7 @@
 #include "platform/excel/XlsxStyles.h"
 #include "platform/excel/XlsxTheme.h"
 #include "platform/excel/XlsxXml.h"
+#include "platform/vb/Error.h"
 
 namespace excel::xlsx {
 
@@ -31,6 +32,12 @@ pugi::xml_document parse(const PackageReader& package, const std::string& part) 
   if (!result) package.fail("the part " + part + " is not well-formed XML (" + result.description() + ")");
   dropOwnPrefix(doc);
   return doc;
+}
+
+// A formula past the bounds Excel sets (Limits.h) refuses the file, naming where it is.
+[[noreturn]] void tooComplex(const PackageReader& package, const std::string& where, const FormulaTooComplex& e) {
+  vb::raise(vb::err::ApplicationDefined, "Excel cannot open the file '" + package.label() + "' because " + where +
+                                             " is too complex (" + e.what() + ").");
 }
 
 std::string partOfType(const Relations& rels, std::string_view typeTail) {
@@ -198,6 +205,9 @@ class SheetReader {
       cell->setTree(std::move(tree));
       cell->at = at;
       return cell;
+    } catch (const FormulaTooComplex& e) {
+      // Unlike a formula this engine cannot read, this one no application should have written.
+      tooComplex(package_, "the formula in " + quoteSheetName(sheet_.name) + "!" + toA1(at), e);
     } catch (const FormulaSyntaxError&) {
       // A formula this engine cannot parse keeps its cached value.
       return nullptr;
@@ -307,6 +317,8 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     }
     try {
       name->definition.refersTo = parseFormula(n.text().get());
+    } catch (const FormulaTooComplex& e) {
+      tooComplex(package, "the definition of the name " + name->name, e);
     } catch (const FormulaSyntaxError&) {
       continue;  // a definition this engine cannot read
     }

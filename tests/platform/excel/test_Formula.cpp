@@ -3,6 +3,7 @@
 #include <map>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 #include "platform/excel/FormulaEval.h"
 #include "platform/excel/FormulaParser.h"
@@ -136,6 +137,79 @@ TEST(FormulaTextTest, RefusesWhatExcelRefuses) {
   EXPECT_NO_THROW(parseFormula("=NOSUCHFUNCTION(1)"));
 }
 
+// "=" and n copies of open, then inner, then n copies of close.
+std::string nested(int n, std::string_view open, std::string_view inner, std::string_view close = "") {
+  std::string s = "=";
+  for (int i = 0; i < n; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < n; ++i) s += close;
+  return s;
+}
+
+// "=" + first, then "+1" count times.
+std::string sum(std::string_view first, int count) {
+  std::string s = "=" + std::string(first);
+  for (int i = 0; i < count; ++i) s += "+1";
+  return s;
+}
+
+TEST(FormulaTextTest, RefusesFormulasTooLongOrNestedTooDeep) {
+  struct Case {
+    std::string text;
+    bool accepted;
+    bool r1c1 = false;
+  };
+  const std::vector<Case> cases = {
+      {nested(64, "ABS(", "1", ")"), true},
+      {nested(65, "ABS(", "1", ")"), false},
+      {nested(255, "(", "1", ")"), true},
+      {nested(256, "(", "1", ")"), false},
+      {nested(5000, "(", "1", ")"), false},
+      {nested(255, "-", "1"), true},
+      {nested(256, "-", "1"), false},
+      {nested(128, "(ABS(", "1", "))"), false},  // functions count among the levels
+      {sum("10", 4095), true},                  // 8192 characters after "="
+      {sum("100", 4095), false},
+      {nested(8191, "", "1", "%"), true},
+      // R1C1 text is measured once it is A1 text; its operators are counted as they are read.
+      {nested(1000, "", "R[1]C[1]", "+R[1]C[1]"), true, true},
+      {nested(8193, "", "1", "%"), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40) + "... (" + std::to_string(c.text.size()) + " characters)");
+    if (c.accepted) EXPECT_NO_THROW(parseFormula(c.text, {c.r1c1, {1, 1}}));
+    else EXPECT_THROW(parseFormula(c.text, {c.r1c1, {1, 1}}), FormulaTooComplex);
+  }
+}
+
+TEST(FormulaTextTest, NumbersAreWrittenAsExcelWritesThem) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {
+           Case{"=B1*100000", "=B1*100000"},
+           Case{"=B1*0.0001", "=B1*0.0001"},
+           Case{"=0.00001", "=0.00001"},
+           Case{"=0.000001", "=1E-06"},
+           Case{"=0.0000015", "=1.5E-06"},
+           Case{"=123456789012345", "=123456789012345"},
+           Case{"=99999999999999.9", "=99999999999999.9"},
+           Case{"=1000000000000000", "=1E+15"},
+           Case{"=999999999999999.9", "=1E+15"},  // rounds up to the next power of ten
+           Case{"=1234567890123456789", "=1.23456789012346E+18"},
+           Case{"=0.30000000000000004", "=0.3"},  // 0.1+0.2 as a double
+           Case{"=0.000012345678901234567", "=0.0000123456789012346"},
+           Case{"=-2.5E-7", "=-2.5E-07"},
+           Case{"=1E+308", "=1E+308"},
+           Case{"=2.5E-300", "=2.5E-300"},
+           Case{"=100+0.5+1.25E2", "=100+0.5+125"},
+       }) {
+    EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+    EXPECT_EQ(roundTrip(c.out), c.out) << "written text reads back to itself: " << c.out;
+  }
+}
+
 TEST(FormulaTextTest, NameRules) {
   for (const char* good : {"CalStart", "Dayloom.Gantt", "_x", "\\y", "A1B", "XFE1", "Año"})
     EXPECT_TRUE(isValidName(good)) << good;
@@ -173,6 +247,29 @@ TEST_F(FormulaTest, PrecedenceAndOperators) {
       {"=1/3&\"\"", "0.333333333333333"},
       {"=10^20&\"|\"&TRUE", "1E+20|TRUE"},
   });
+}
+
+TEST_F(FormulaTest, OperatorsInARowAsLongAsAFormulaMayBe) {
+  std::string down = "=4000";
+  for (int i = 0; i < 4000; ++i) down += "-1";
+  EXPECT_EQ(eval(down), CellValue(0.0));  // left to right: (4000-1)-1..., not 4000-(1-(1...
+  std::string tiny = nested(4000, "", "1E+300", "%");
+  EXPECT_EQ(eval(tiny), CellValue(0.0));
+  EXPECT_NEAR(eval(nested(100, "", "1E+200", "%")).number(), 1.0, 1e-12);
+  EXPECT_EQ(eval(sum("1", 2000) + "+#N/A" + sum("", 2000).substr(1)), CellValue(ErrorCode::NA));
+}
+
+TEST_F(FormulaTest, NamesNestedInDeepFormulasEndInAnError) {
+  // Each name reads the next inside 200 parentheses; only the number of names differs.
+  auto chain = [&](const std::string& prefix, int names) {
+    for (int i = 0; i < names; ++i)
+      book.defineName(prefix + std::to_string(i),
+                      nested(200, "(", i + 1 < names ? prefix + std::to_string(i + 1) : "1", ")"));
+  };
+  chain("Short", 10);
+  chain("Long", 30);
+  EXPECT_EQ(eval("=Short0+1"), CellValue(2.0));
+  EXPECT_EQ(eval("=Long0+1"), CellValue(ErrorCode::Ref));
 }
 
 TEST_F(FormulaTest, TextBecomesNumberInTheUserLocale) {
