@@ -312,12 +312,15 @@ struct CodeReader {
     s.scientific = expAt >= 0;
     // Commas: between digit placeholders of the whole part they group; right after the last
     // placeholder they divide by a thousand each.
+    // Decided on the code as written, before any comma is rewritten: in 0.0,,"M" the second comma
+    // still follows the digits through the first.
+    const std::vector<Tok> written = tk;
     for (std::size_t i = 0; i < tk.size(); ++i) {
       if (tk[i].t != T::Comma) continue;
       bool digitBefore = false, digitAfter = false;
       for (std::size_t j = i; j-- > 0;) {
-        if (tk[j].t == T::Comma) continue;
-        digitBefore = tk[j].t == T::Digit;
+        if (written[j].t == T::Comma) continue;
+        digitBefore = written[j].t == T::Digit;
         break;
       }
       std::size_t j = i + 1;

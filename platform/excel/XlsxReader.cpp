@@ -182,7 +182,9 @@ class SheetReader {
 
   std::unique_ptr<FormulaCell> readFormula(const pugi::xml_node& f, const CellAddress& at) {
     std::string text = f.text().get();
-    bool shared = std::string_view(f.attribute("t").value()) == "shared";
+    std::string_view kind = f.attribute("t").value();
+    bool shared = kind == "shared";
+    if (kind == "dataTable") return nullptr;  // a what-if table's cells keep their cached values
     try {
       Node tree;
       if (shared && text.empty()) {
@@ -197,10 +199,20 @@ class SheetReader {
       auto cell = std::make_unique<FormulaCell>();
       cell->setTree(std::move(tree));
       cell->at = at;
+      if (!(shared && text.empty())) cell->source.keep(text, cell->tree);
+      if (kind == "array") cell->arrayRef = f.attribute("ref").value();
+      cell->foreign = callsUnknownFunction(cell->tree) || kind == "array";
       return cell;
     } catch (const FormulaSyntaxError&) {
-      // A formula this engine cannot parse keeps its cached value.
-      return nullptr;
+      // Syntax this engine cannot read: the formula is kept as written, with its cached value.
+      if (text.empty()) return nullptr;
+      auto cell = std::make_unique<FormulaCell>();
+      cell->setTree(unreadFormula());
+      cell->at = at;
+      cell->source.keep(text, cell->tree);
+      if (kind == "array") cell->arrayRef = f.attribute("ref").value();
+      cell->foreign = true;
+      return cell;
     }
   }
 
@@ -308,8 +320,9 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     try {
       name->definition.refersTo = parseFormula(n.text().get());
     } catch (const FormulaSyntaxError&) {
-      continue;  // a definition this engine cannot read
+      name->definition.refersTo = unreadFormula();  // a definition this engine cannot read, kept as written
     }
+    name->source.keep(n.text().get(), name->definition.refersTo);
     book.names.push_back(std::move(name));
   }
   book.sortNames();
@@ -322,6 +335,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
   if (std::string vba = partOfType(workbookRels, "/vbaProject"); !vba.empty() && package.has(vba))
     book.keptParts["xl/vbaProject.bin"] = package.read(vba);
   book.fileFormat = fileFormat;
+  book.date1904 = root.child("workbookPr").attribute("date1904").as_bool();
   book.calc.invalidate();
   if (uncached) book.calc.calculateAll();
   return fileFormat;

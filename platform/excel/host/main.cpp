@@ -1,5 +1,5 @@
 // xlhost: plays Excel for the add-in. For now it reads and writes workbook files:
-//   xlhost dump FILE      the canonical dump of every sheet
+//   xlhost dump FILE      the canonical dump of every sheet, then the text each cell shows
 //   xlhost copy IN OUT    opens IN and saves it as OUT in the format of OUT's extension
 #include <iostream>
 #include <string>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     excel::Application app;
     if (command == "dump" && argc == 3) {
       excel::Workbook& book = app.Workbooks().Open(windowsPath(argv[2]), true);
-      std::cout << excel::dumpWorkbook(book);
+      std::cout << excel::dumpWorkbook(book) << excel::dumpShownTexts(book);
       return 0;
     }
     if (command == "copy" && argc == 4) {
