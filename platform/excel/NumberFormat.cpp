@@ -427,7 +427,8 @@ struct FormatRenderer {
       if (t.t == T::Digit) {
         std::size_t n = runLength(i);
         if (hasWhole && i == runs.front()) {
-          std::string w = whole == 0 ? std::string() : std::to_string(static_cast<long long>(whole));
+          // Its digits as a decimal: a whole part beyond 64 bits still shows (1E+20 as 100000000000000000000).
+          std::string w = whole == 0 ? std::string() : roundToDecimals(whole, 0).intPart;
           if (w.empty() && (tk[i + n - 1].text == "0" || blank)) w = "0";
           if (w.size() < n && t.text == "?") put(std::string(n - w.size(), ' '));
           put(w);
