@@ -64,7 +64,9 @@ Range Application::EvaluateRange(std::string_view text) const {
 vb::Variant Application::Evaluate(std::string_view text) const {
   EvalResult r = evaluateOnActiveSheet(*this, text);
   if (std::holds_alternative<RefValue>(r)) return EvaluateRange(text).Value();
-  const CellValue& v = std::get<CellValue>(r);
+  // An array gives its first item.
+  const ArrayValue* array = std::get_if<ArrayValue>(&r);
+  const CellValue v = array ? (array->values.empty() ? CellValue() : array->values.front()) : std::get<CellValue>(r);
   return v.isError() ? vb::Variant::error(static_cast<int>(v.error())) : v.toVariant();
 }
 

@@ -41,6 +41,8 @@ const NameDefinition* WorkbookContext::name(std::string_view sheetQualifier, std
 
 vb::Date WorkbookContext::now() const { return vb::Now(); }
 
+DateSystem WorkbookContext::dateSystem() const { return book_.dateSystem(); }
+
 bool Calculation::automatic() const { return book_.app->isAutomatic(); }
 
 std::uint64_t Calculation::key(const SheetData* s, int row, int column) {
@@ -392,7 +394,7 @@ void Calculation::compute(FormulaCell& f) {
   SheetData* s = sheetOf_[&f];
   Cell* cell = s->cells.find(f.at);
   f.dirty = false;
-  if (!cell) return;
+  if (!cell || (f.foreign && recalculatingAll_)) return;
   WorkbookContext context(book_, *s, f.at);
   CellValue v = evaluate(f.tree, context);
   cell->value = std::move(v);
@@ -492,7 +494,9 @@ void Calculation::calculateAll() {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> all;
   for (const auto& [f, reads] : readsOf_) all.push_back(const_cast<FormulaCell*>(f));
+  recalculatingAll_ = true;
   recalculate(std::move(all));
+  recalculatingAll_ = false;
 }
 
 void Calculation::calculateSheet(SheetData& sheet) {
@@ -500,7 +504,9 @@ void Calculation::calculateSheet(SheetData& sheet) {
   std::vector<FormulaCell*> mine;
   for (const auto& [f, s] : sheetOf_)
     if (s == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
+  recalculatingAll_ = true;
   recalculate(std::move(mine));
+  recalculatingAll_ = false;
 }
 
 }  // namespace excel::detail

@@ -31,6 +31,7 @@ class WorkbookContext : public EvalContext {
                     const std::function<void(const CellAddress&, const CellValue&)>& visit) const override;
   const NameDefinition* name(std::string_view sheetQualifier, std::string_view name) const override;
   vb::Date now() const override;
+  DateSystem dateSystem() const override;
 
  private:
   const WorkbookData& book_;
@@ -135,6 +136,8 @@ class Calculation {
   std::unordered_map<const NameData*, std::vector<int>> nodesOfName_;
   std::unordered_map<std::string, std::vector<int>> nodesByText_;
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
+  // Calculate and its like: formulas this engine cannot evaluate keep their values.
+  bool recalculatingAll_ = false;
 };
 
 }  // namespace excel::detail

@@ -10,6 +10,7 @@
 #include "platform/excel/CellValue.h"
 #include "platform/excel/FormulaAst.h"
 #include "platform/excel/FormulaReferences.h"
+#include "platform/excel/FormulaSource.h"
 #include "platform/excel/NumberFormat.h"
 
 namespace excel {
@@ -22,11 +23,25 @@ struct FormulaCell {
   CellAddress at;
   bool dirty = false;
   std::uint32_t mark = 0;  // scratch for graph walks
+  // Read from a file: its text as written there, and the array range of an array formula.
+  FormulaSource source;
+  std::string arrayRef;
+  // A formula this engine cannot evaluate as its writer did (unknown functions, syntax it cannot
+  // read, array formulas): the cell keeps the value the file cached until one of its precedents
+  // changes, and recalculating everything leaves it alone.
+  bool foreign = false;
 
   void setTree(Node t) {
     tree = std::move(t);
     dependencies = dependenciesOf(tree);
+    source.clear();
+    arrayRef.clear();
+    foreign = false;
   }
+  // The formula with its "=" as Range.Formula and files show it.
+  std::string text() const { return source.current(tree); }
+  // Still an array formula of the file: its text stands unchanged.
+  bool isFileArray() const { return !arrayRef.empty() && text() == "=" + source.text; }
 };
 
 struct Cell {

@@ -49,4 +49,17 @@ int weekdaySundayFirst(long wholeDays) {
   return static_cast<int>(r) + 1;
 }
 
+std::optional<YearMonthDay> dateOfSerial(double serial, DateSystem system) {
+  if (!(serial >= 0) || serial >= maxDateSerial(system) + 1.0) return std::nullopt;
+  return dateOfSerial(serial + static_cast<double>(dateSystemOffset(system)));
+}
+
+long serialOfDate(long year, long month, long day, DateSystem system) {
+  return serialOfDate(year, month, day) - dateSystemOffset(system);
+}
+
+int weekdaySundayFirst(long wholeDays, DateSystem system) {
+  return weekdaySundayFirst(wholeDays + dateSystemOffset(system));
+}
+
 }  // namespace excel

@@ -52,7 +52,7 @@ std::string dateEntryFormat(std::string_view s, double serial) {
 
 }  // namespace
 
-Entry interpretTyping(std::string_view text, bool textFormat) {
+Entry interpretTyping(std::string_view text, bool textFormat, DateSystem system) {
   Entry e;
   if (!text.empty() && text.front() == '\'') {
     e.value = CellValue(std::string(text.substr(1)));
@@ -71,10 +71,10 @@ Entry interpretTyping(std::string_view text, bool textFormat) {
   const std::string_view s = trim(text);
   // Numbers, dates and times all hold a digit; most text does not and skips the parsers.
   const bool hasDigit = s.find_first_of("0123456789") != std::string_view::npos;
-  if (auto n = hasDigit ? numberFromText(s) : std::nullopt) {
+  if (auto n = hasDigit ? numberFromText(s, system) : std::nullopt) {
     e.value = CellValue(*n);
     vb::Date d = 0;
-    if (vb::TryParseDateText(s, d) && excelSerialOfVbDate(d) == n) {
+    if (vb::TryParseDateText(s, d) && excelSerialOfVbDate(d, system) == n) {
       e.format = dateEntryFormat(s, *n);
     } else if (s.back() == '%') {
       e.format = s.find_first_of(".,") != std::string_view::npos ? "0.00%" : "0%";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/excel/CellValue.h"
+#include "platform/excel/DateSystem.h"
 
 namespace excel {
 
@@ -16,7 +17,8 @@ struct Entry {
   std::string format;
 };
 
-// textFormat: the cell is formatted "@", so everything but nothing stays text.
-Entry interpretTyping(std::string_view text, bool textFormat = false);
+// textFormat: the cell is formatted "@", so everything but nothing stays text. Dates typed become
+// serials of the workbook's date system.
+Entry interpretTyping(std::string_view text, bool textFormat = false, DateSystem system = DateSystem::From1900);
 
 }  // namespace excel

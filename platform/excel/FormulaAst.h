@@ -34,6 +34,7 @@ enum class NodeKind {
   Binary,    // args[0] op args[1]
   Paren,     // ( args[0] )
   Missing,   // an argument left out: IF(A1,,2)
+  Array,     // an array constant {1,2;3,4}: args holds the items row by row, arrayColumns per row
 };
 
 enum class Op { Plus, Minus, Mul, Div, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, Range };
@@ -47,6 +48,7 @@ struct Node {
   std::string text;  // Text value, Name, Function name
   Reference ref;     // Ref; the sheet qualifier of a Name
   std::vector<Node> args;
+  int arrayColumns = 0;  // Array
 
   // Blanks written before this node's own token: before a leaf, a function's name, an operator
   // (Unary, Binary, Percent) or an opening parenthesis.

@@ -39,8 +39,9 @@ class Evaluator {
       case NodeKind::Ref: return reference(n.ref);
       case NodeKind::Name: return name(n);
       case NodeKind::Function: return function(n);
+      case NodeKind::Array: return array(n);
       case NodeKind::Unary: {
-        NumberOrError v = toNumber(scalar(eval(n.args[0])));
+        NumberOrError v = toNumber(scalar(eval(n.args[0])), context_.dateSystem());
         if (v.error) return CellValue(*v.error);
         return CellValue(n.op == Op::Minus ? -v.number : v.number);
       }
@@ -49,7 +50,7 @@ class Evaluator {
         int times = 0;
         const Node* operand = &n;
         for (; operand->kind == NodeKind::Percent; operand = &operand->args[0]) ++times;
-        NumberOrError v = toNumber(scalar(eval(*operand)));
+        NumberOrError v = toNumber(scalar(eval(*operand)), context_.dateSystem());
         if (v.error) return CellValue(*v.error);
         double x = v.number;
         for (int i = 0; i < times; ++i) x /= 100;
@@ -64,6 +65,7 @@ class Evaluator {
   // One value from a result: a reference meets the current cell's row or column (implicit intersection).
   CellValue scalar(const EvalResult& r) const {
     if (const CellValue* v = std::get_if<CellValue>(&r)) return *v;
+    if (const ArrayValue* a = std::get_if<ArrayValue>(&r)) return a->values.empty() ? CellValue() : a->at(0, 0);
     const RefValue& ref = std::get<RefValue>(r);
     const RangeRef& range = ref.range;
     if (range.isSingleCell()) return context_.cell(ref.sheet, range.first);
@@ -81,6 +83,23 @@ class Evaluator {
     std::string sheet = r.sheet.empty() ? std::string(context_.currentSheet()) : r.sheet;
     if (!r.sheet.empty() && !context_.sheetExists(sheet)) return CellValue(ErrorCode::Ref);
     return RefValue{std::move(sheet), r.range};
+  }
+
+  static EvalResult array(const Node& n) {
+    ArrayValue a;
+    a.columns = std::max(n.arrayColumns, 1);
+    a.rows = static_cast<int>(n.args.size()) / a.columns;
+    a.values.reserve(n.args.size());
+    for (const Node& item : n.args) {
+      switch (item.kind) {
+        case NodeKind::Number: a.values.emplace_back(item.number); break;
+        case NodeKind::Text: a.values.emplace_back(item.text); break;
+        case NodeKind::Bool: a.values.emplace_back(item.boolean); break;
+        case NodeKind::Error: a.values.emplace_back(item.error); break;
+        default: a.values.emplace_back(); break;
+      }
+    }
+    return a;
   }
 
   EvalResult name(const Node& n) {
@@ -140,9 +159,9 @@ class Evaluator {
       }
       default: break;
     }
-    NumberOrError x = toNumber(a);
+    NumberOrError x = toNumber(a, context_.dateSystem());
     if (x.error) return CellValue(*x.error);
-    NumberOrError y = toNumber(b);
+    NumberOrError y = toNumber(b, context_.dateSystem());
     if (y.error) return CellValue(*y.error);
     double r = 0;
     switch (n.op) {
@@ -168,6 +187,7 @@ class Evaluator {
   static EvalResult rangeOperator(const EvalResult& a, const EvalResult& b) {
     if (const CellValue* v = std::get_if<CellValue>(&a); v) return v->isError() ? *v : CellValue(ErrorCode::Value);
     if (const CellValue* v = std::get_if<CellValue>(&b); v) return v->isError() ? *v : CellValue(ErrorCode::Value);
+    if (!std::holds_alternative<RefValue>(a) || !std::holds_alternative<RefValue>(b)) return CellValue(ErrorCode::Value);
     const RefValue& x = std::get<RefValue>(a);
     const RefValue& y = std::get<RefValue>(b);
     if (x.sheet != y.sheet) return CellValue(ErrorCode::Value);

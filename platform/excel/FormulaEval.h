@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/excel/Address.h"
 #include "platform/excel/CellValue.h"
+#include "platform/excel/DateSystem.h"
 #include "platform/excel/FormulaAst.h"
 #include "platform/vb/Clock.h"
 
@@ -38,6 +40,8 @@ class EvalContext {
 
   // TODAY and NOW.
   virtual vb::Date now() const { return vb::Now(); }
+  // How the workbook counts dates: DATE, YEAR, TEXT and date text read as numbers follow it.
+  virtual DateSystem dateSystem() const { return DateSystem::From1900; }
 };
 
 // A reference with its sheet resolved.
@@ -47,9 +51,19 @@ struct RefValue {
   friend bool operator==(const RefValue&, const RefValue&) = default;
 };
 
-// What an expression yields before it is stored in a cell: a value or a reference (INDEX, names,
-// Evaluate("Sheet!Name") give references).
-using EvalResult = std::variant<CellValue, RefValue>;
+// An array constant ({1,2;3,4}): its values row by row.
+struct ArrayValue {
+  int rows = 0, columns = 0;
+  std::vector<CellValue> values;
+  const CellValue& at(int row, int column) const {  // 0-based
+    return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+  }
+  friend bool operator==(const ArrayValue&, const ArrayValue&) = default;
+};
+
+// What an expression yields before it is stored in a cell: a value, a reference (INDEX, names,
+// Evaluate("Sheet!Name") give references) or an array.
+using EvalResult = std::variant<CellValue, RefValue, ArrayValue>;
 
 EvalResult evaluateReferenceOrValue(const Node& formula, const EvalContext& context);
 

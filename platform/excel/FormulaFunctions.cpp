@@ -28,7 +28,7 @@ struct Num {
 };
 
 Num number(const Args& a, int i) {
-  NumberOrError n = toNumber(a.value(i));
+  NumberOrError n = toNumber(a.value(i), a.context().dateSystem());
   return {n.number, n.error};
 }
 
@@ -61,6 +61,10 @@ std::optional<ErrorCode> forEachArgValue(const Args& a, const Visit& visit) {
       a.context().forEachValue(ref->sheet, ref->range, [&](const CellAddress&, const CellValue& v) {
         if (!first) first = visit(v, true);
       });
+    } else if (const ArrayValue* array = std::get_if<ArrayValue>(&r)) {
+      // The items of an array count as the cells of a reference do.
+      for (const CellValue& v : array->values)
+        if (!first && !v.isEmpty()) first = visit(v, true);
     } else {
       first = visit(std::get<CellValue>(r), false);
     }
@@ -79,7 +83,7 @@ std::optional<ErrorCode> forEachNumber(const Args& a, const F& f) {
       return std::nullopt;
     }
     if (fromRef || v.isEmpty()) return std::nullopt;
-    NumberOrError n = toNumber(v);
+    NumberOrError n = toNumber(v, a.context().dateSystem());
     if (n.error) return n.error;
     f(n.number);
     return std::nullopt;
@@ -97,7 +101,7 @@ double roundHalfAway(double x, int digits) {
 }
 
 std::optional<double> serialOfToday(const EvalContext& c, bool withTime) {
-  auto s = excelSerialOfVbDate(c.now());
+  auto s = excelSerialOfVbDate(c.now(), c.dateSystem());
   if (!s) return std::nullopt;
   return withTime ? *s : std::floor(*s);
 }
@@ -112,7 +116,7 @@ struct DateArg {
 DateArg dateArg(const Args& a, int i) {
   Num n = number(a, i);
   if (n.error) return {{}, 0, n.error};
-  auto ymd = dateOfSerial(n.value);
+  auto ymd = dateOfSerial(n.value, a.context().dateSystem());
   if (!ymd) return {{}, 0, ErrorCode::Num};
   return {*ymd, n.value, std::nullopt};
 }
@@ -127,8 +131,9 @@ EvalResult fnDate(const Args& a) {
   if (year < 0 || year >= 10000) return err(ErrorCode::Num);
   if (year < 1900) year += 1900;
   if (std::fabs(month) > 1e6 || std::fabs(day) > 1e8) return err(ErrorCode::Num);
-  long serial = serialOfDate(static_cast<long>(year), static_cast<long>(month), static_cast<long>(day));
-  if (serial < 0 || serial > kMaxDateSerial) return err(ErrorCode::Num);
+  const DateSystem system = a.context().dateSystem();
+  long serial = serialOfDate(static_cast<long>(year), static_cast<long>(month), static_cast<long>(day), system);
+  if (serial < 0 || serial > maxDateSerial(system)) return err(ErrorCode::Num);
   return CellValue(static_cast<double>(serial));
 }
 
@@ -151,7 +156,7 @@ EvalResult fnWeekday(const Args& a) {
   Num type = numberOr(a, 1, 1);
   if (type.error) return err(*type.error);
   int t = static_cast<int>(std::trunc(type.value));
-  int w = weekdaySundayFirst(static_cast<long>(std::floor(d.serial)));  // 1 Sunday .. 7 Saturday
+  int w = weekdaySundayFirst(static_cast<long>(std::floor(d.serial)), a.context().dateSystem());  // 1 Sunday .. 7 Saturday
   int start;                                                          // the weekday counted as 1
   int base = 1;
   if (t == 1 || t == 17) start = 1;
@@ -176,12 +181,15 @@ EvalResult fnEomonth(const Args& a) {
   Num start = number(a, 0), months = number(a, 1);
   if (start.error) return err(*start.error);
   if (months.error) return err(*months.error);
-  auto ymd = dateOfSerial(start.value);
+  const DateSystem system = a.context().dateSystem();
+  auto ymd = dateOfSerial(start.value, system);
   if (!ymd) return err(ErrorCode::Num);
   double m = std::trunc(months.value);
   if (std::fabs(m) > 120000) return err(ErrorCode::Num);
-  long serial = serialOfDate(ymd->year, ymd->month + static_cast<long>(m) + 1, 0);
-  if (serial < 0 || serial > kMaxDateSerial) return err(ErrorCode::Num);
+  long serial = serialOfDate(ymd->year, ymd->month + static_cast<long>(m) + 1, 0, system);
+  // The end of a month before the system's first day (31 December 1899 is the 1900 system's 0)
+  // is no date.
+  if (serial < firstDateSerial(system) || serial > maxDateSerial(system)) return err(ErrorCode::Num);
   return CellValue(static_cast<double>(serial));
 }
 
@@ -191,8 +199,9 @@ EvalResult fnDatevalue(const Args& a) {
   if (!v.isText()) return err(ErrorCode::Value);
   vb::Date d = 0;
   if (!vb::TryParseDateText(v.text(), d)) return err(ErrorCode::Value);
-  auto serial = excelSerialOfVbDate(d);
-  if (!serial || *serial > kMaxDateSerial + 1.0) return err(ErrorCode::Value);
+  const DateSystem system = a.context().dateSystem();
+  auto serial = excelSerialOfVbDate(d, system);
+  if (!serial || *serial > maxDateSerial(system) + 1.0) return err(ErrorCode::Value);
   return CellValue(std::floor(*serial));
 }
 
@@ -201,11 +210,13 @@ EvalResult fnText(const Args& a) {
   if (v.isError()) return v;
   Str format = text(a, 1);
   if (format.error) return err(*format.error);
+  if (format.value.empty()) return CellValue(std::string());  // not General: an empty format shows nothing
+  const DateSystem system = a.context().dateSystem();
   if (v.isText())
-    if (auto n = numberFromText(v.text())) v = CellValue(*n);
+    if (auto n = numberFromText(v.text(), system)) v = CellValue(*n);
   if (v.isEmpty()) v = CellValue(0.0);
   try {
-    FormattedValue f = NumberFormat::get(format.value)->format(v);
+    FormattedValue f = NumberFormat::get(format.value)->format(v, system);
     if (f.overflow) return err(ErrorCode::Value);
     return CellValue(std::move(f.text));
   } catch (const FormatCodeError&) {
@@ -343,6 +354,7 @@ EvalResult rowOrColumn(const Args& a, bool row) {
   }
   EvalResult r = a.raw(0);
   if (const CellValue* v = std::get_if<CellValue>(&r)) return v->isError() ? *v : err(ErrorCode::Value);
+  if (!std::holds_alternative<RefValue>(r)) return err(ErrorCode::Value);
   const RangeRef& range = std::get<RefValue>(r).range;
   return CellValue(row ? range.first.row : range.first.column);
 }
@@ -389,6 +401,9 @@ EvalResult fnMatch(const Args& a) {
   if (const CellValue* v = std::get_if<CellValue>(&r)) {
     if (v->isError()) return *v;
     items.emplace_back(1, *v);
+  } else if (const ArrayValue* array = std::get_if<ArrayValue>(&r)) {
+    if (array->rows != 1 && array->columns != 1) return err(ErrorCode::NA);
+    for (std::size_t i = 0; i < array->values.size(); ++i) items.emplace_back(static_cast<int>(i) + 1, array->values[i]);
   } else {
     const RefValue& ref = std::get<RefValue>(r);
     bool column = ref.range.columnCount() == 1;
@@ -418,6 +433,25 @@ EvalResult fnMatch(const Args& a) {
   return CellValue(*found);
 }
 
+// INDEX into an array constant: one index into a single row or column counts along it; 0 takes a
+// whole row or column.
+EvalResult indexArray(const ArrayValue& array, int ri, int ci, bool twoIndexes) {
+  if (!twoIndexes && (array.rows == 1 || array.columns == 1)) {
+    if (array.rows == 1) std::swap(ri, ci);
+    if (array.rows == 1 && ri == 0) ri = 1;
+    if (array.columns == 1 && ci == 0) ci = 1;
+  }
+  if (ri > array.rows || ci > array.columns) return err(ErrorCode::Ref);
+  if (ri > 0 && ci > 0) return array.at(ri - 1, ci - 1);
+  ArrayValue part;
+  part.rows = ri > 0 ? 1 : array.rows;
+  part.columns = ci > 0 ? 1 : array.columns;
+  for (int r = 0; r < array.rows; ++r)
+    for (int c = 0; c < array.columns; ++c)
+      if ((ri == 0 || r == ri - 1) && (ci == 0 || c == ci - 1)) part.values.push_back(array.at(r, c));
+  return part;
+}
+
 EvalResult fnIndex(const Args& a) {
   EvalResult r = a.raw(0);
   Num row = number(a, 1);
@@ -430,6 +464,7 @@ EvalResult fnIndex(const Args& a) {
     if (v->isError()) return *v;
     return ri <= 1 && ci <= 1 ? *v : err(ErrorCode::Ref);
   }
+  if (const ArrayValue* array = std::get_if<ArrayValue>(&r)) return indexArray(*array, ri, ci, a.count() >= 3);
   RefValue ref = std::get<RefValue>(r);
   RangeRef range = ref.range;
   // One index into a single row counts along it.

@@ -271,13 +271,68 @@ class Parser {
     }
     if (c == '"') return parseString(std::move(n));
     if (c == '#') return parseErrorLiteral(std::move(n), {});
-    if (c == '{') fail("array constants are not supported");
+    if (c == '{') return parseArray(std::move(n));
     if (isDigit(c) || c == '.') {
       if (tryRowRange(n, {})) return n;
       return parseNumber(std::move(n));
     }
     if (c == '\'' || isWordChar(c)) return parseWord(std::move(n));
     fail(std::string("unexpected '") + c + "'");
+  }
+
+  // {1,2;3,4}: constants only, "," between the items of a row and ";" between rows of equal length.
+  Node parseArray(Node n) {
+    ++pos_;  // "{"
+    n.kind = NodeKind::Array;
+    int column = 0;
+    for (;;) {
+      takeSpace();
+      Node item = parseArrayItem();
+      n.args.push_back(std::move(item));
+      ++column;
+      takeSpace();
+      char c = peek();
+      if (c == ',') {
+        ++pos_;
+      } else if (c == ';' || c == '}') {
+        if (n.arrayColumns == 0) n.arrayColumns = column;
+        else if (column != n.arrayColumns) fail("the rows of an array differ in length");
+        column = 0;
+        ++pos_;
+        if (c == '}') return n;
+      } else {
+        fail("missing } after an array");
+      }
+    }
+  }
+
+  Node parseArrayItem() {
+    Node item;
+    char c = peek();
+    if (c == '"') return parseString(std::move(item));
+    if (c == '#') {
+      item = parseErrorLiteral(std::move(item), {});
+      if (item.kind != NodeKind::Error) fail("an array holds constants only");
+      return item;
+    }
+    bool negative = false;
+    if (c == '-' || c == '+') {
+      negative = c == '-';
+      ++pos_;
+      c = peek();
+    }
+    if (isDigit(c) || c == '.') {
+      item = parseNumber(std::move(item));
+      if (negative) item.number = -item.number;
+      return item;
+    }
+    std::string_view w = readRun();
+    if (!negative && (equalsNoCase(w, "TRUE") || equalsNoCase(w, "FALSE"))) {
+      item.kind = NodeKind::Bool;
+      item.boolean = equalsNoCase(w, "TRUE");
+      return item;
+    }
+    fail("an array holds constants only");
   }
 
   Node parseString(Node n) {

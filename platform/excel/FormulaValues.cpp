@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/excel/TextCollation.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Strings.h"
@@ -109,13 +110,26 @@ std::optional<double> excelSerialOfVbDate(double d) {
   return std::nullopt;
 }
 
-std::optional<double> numberFromText(std::string_view text) {
+std::optional<double> excelSerialOfVbDate(double d, DateSystem system) {
+  if (system == DateSystem::From1900) return excelSerialOfVbDate(d);
+  if (d >= 0 && d < 1) return d;  // a time alone
+  if (d < k1904Offset) return std::nullopt;
+  return d - k1904Offset;
+}
+
+double vbDateOfSerial(double serial, DateSystem system) {
+  return serial >= 1 || system == DateSystem::From1900 ? serial + static_cast<double>(dateSystemOffset(system)) : serial;
+}
+
+std::optional<double> numberFromText(std::string_view text) { return numberFromText(text, DateSystem::From1900); }
+
+std::optional<double> numberFromText(std::string_view text, DateSystem system) {
   std::string_view s = trimBlanks(text);
   if (s.empty()) return std::nullopt;
   const vb::Locale& loc = vb::currentLocale();
   if (auto n = numericText(s, loc)) return n;
   vb::Date d = 0;
-  if (vb::TryParseDateText(s, d)) return excelSerialOfVbDate(d);
+  if (vb::TryParseDateText(s, d)) return excelSerialOfVbDate(d, system);
   return std::nullopt;
 }
 
@@ -138,12 +152,14 @@ std::string textOfValue(const CellValue& v) {
   return {};
 }
 
-NumberOrError toNumber(const CellValue& v) {
+NumberOrError toNumber(const CellValue& v) { return toNumber(v, DateSystem::From1900); }
+
+NumberOrError toNumber(const CellValue& v, DateSystem system) {
   if (v.isNumber()) return {v.number(), std::nullopt};
   if (v.isEmpty()) return {0, std::nullopt};
   if (v.isBool()) return {v.boolean() ? 1.0 : 0.0, std::nullopt};
   if (v.isError()) return {0, v.error()};
-  if (auto n = numberFromText(v.text())) return {*n, std::nullopt};
+  if (auto n = numberFromText(v.text(), system)) return {*n, std::nullopt};
   return {0, ErrorCode::Value};
 }
 
@@ -184,10 +200,7 @@ int compareValues(const CellValue& a0, const CellValue& b0) {
     double x = roundTo15Digits(a.number()), y = roundTo15Digits(b.number());
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  if (a.isText()) {
-    std::string x = vb::UCase(a.text()), y = vb::UCase(b.text());
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
+  if (a.isText()) return collateText(a.text(), b.text());
   if (a.isBool()) return static_cast<int>(a.boolean()) - static_cast<int>(b.boolean());
   return static_cast<int>(a.error()) - static_cast<int>(b.error());
 }

@@ -1,5 +1,6 @@
 #include "platform/excel/FormulaWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -104,12 +105,24 @@ class Writer {
       case NodeKind::Missing:
         out_ += n.space;
         break;
+      case NodeKind::Array: writeArray(n); break;
     }
   }
 
   std::string take() { return std::move(out_); }
 
  private:
+  void writeArray(const Node& n) {
+    out_ += n.space;
+    out_ += '{';
+    const std::size_t columns = static_cast<std::size_t>(std::max(n.arrayColumns, 1));
+    for (std::size_t i = 0; i < n.args.size(); ++i) {
+      if (i > 0) out_ += i % columns == 0 ? ';' : ',';
+      write(n.args[i]);
+    }
+    out_ += '}';
+  }
+
   void writeReference(const Reference& r) {
     if (!r.sheet.empty()) out_ += quoteSheetName(r.sheet) + "!";
     if (r.deleted) {

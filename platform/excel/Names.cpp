@@ -54,7 +54,7 @@ std::string Name::getName() const {
   return d_->sheetScoped && scope ? quoteSheetName(scope->name) + "!" + d_->name : d_->name;
 }
 
-std::string Name::RefersTo() const { return writeFormula(d_->definition.refersTo); }
+std::string Name::RefersTo() const { return d_->source.current(d_->definition.refersTo); }
 
 void Name::setRefersTo(std::string_view formula) {
   auto scope = d_->scope.lock();

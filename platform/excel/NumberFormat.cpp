@@ -147,10 +147,11 @@ struct FormatRenderer {
 
   FormattedValue& out;
   int generalBudget;
+  DateSystem system;
 
-  static FormattedValue render(const NumberFormat& f, const CellValue& v, int generalBudget) {
+  static FormattedValue render(const NumberFormat& f, const CellValue& v, int generalBudget, DateSystem system) {
     FormattedValue out;
-    FormatRenderer r{out, generalBudget};
+    FormatRenderer r{out, generalBudget, system};
     if (v.isEmpty()) return out;
     if (v.isBool()) {
       out.text = v.boolean() ? "TRUE" : "FALSE";
@@ -204,9 +205,9 @@ struct FormatRenderer {
       const vb::Locale& loc = locale();
       const std::string& pattern =
           s.system == Section::System::LongDate ? loc.longDatePattern : loc.longTimePattern;
-      auto system = NumberFormat::get(codeOfWindowsPattern(pattern));
+      auto systemFormat = NumberFormat::get(codeOfWindowsPattern(pattern));
       std::string color = s.color;
-      section(system->sections_.front(), x, false);
+      section(systemFormat->sections_.front(), x, false);
       out.color = color;
       return;
     }
@@ -426,7 +427,8 @@ struct FormatRenderer {
       if (t.t == T::Digit) {
         std::size_t n = runLength(i);
         if (hasWhole && i == runs.front()) {
-          std::string w = whole == 0 ? std::string() : std::to_string(static_cast<long long>(whole));
+          // Its digits as a decimal: a whole part beyond 64 bits still shows (1E+20 as 100000000000000000000).
+          std::string w = whole == 0 ? std::string() : roundToDecimals(whole, 0).intPart;
           if (w.empty() && (tk[i + n - 1].text == "0" || blank)) w = "0";
           if (w.size() < n && t.text == "?") put(std::string(n - w.size(), ' '));
           put(w);
@@ -456,7 +458,7 @@ struct FormatRenderer {
   }
 
   void dateSection(const Section& s, double v) {
-    if (!(v >= 0) || v >= kMaxDateSerial + 1.0) {
+    if (!(v >= 0) || v >= maxDateSerial(system) + 1.0) {
       out.overflow = true;
       return;
     }
@@ -467,7 +469,7 @@ struct FormatRenderer {
     const long long units = std::llround(v * static_cast<double>(perDay));
     const long days = static_cast<long>(units / perDay);
     const long long inDay = units % perDay;
-    std::optional<YearMonthDay> ymd = dateOfSerial(static_cast<double>(days));
+    std::optional<YearMonthDay> ymd = dateOfSerial(static_cast<double>(days), system);
     if (!ymd) {
       out.overflow = true;
       return;
@@ -481,7 +483,7 @@ struct FormatRenderer {
     const CalendarNames& names = namesFor(s.lcid);
     const vb::Locale& loc = locale();
     const std::size_t m = static_cast<std::size_t>(ymd->month - 1);
-    const std::size_t wd = static_cast<std::size_t>(weekdaySundayFirst(days) - 1);
+    const std::size_t wd = static_cast<std::size_t>(weekdaySundayFirst(days, system) - 1);
     for (const Tok& t : s.tokens) {
       switch (t.t) {
         case T::Literal: put(t.text); break;
@@ -552,15 +554,21 @@ bool NumberFormat::isDate() const { return !sections_.empty() && sections_[0].is
 
 bool NumberFormat::isText() const { return sections_.size() == 1 && sections_[0].isText; }
 
-FormattedValue NumberFormat::format(const CellValue& value) const {
-  return FormatRenderer::render(*this, value, 11);
+FormattedValue NumberFormat::format(const CellValue& value) const { return format(value, DateSystem::From1900); }
+
+FormattedValue NumberFormat::format(const CellValue& value, DateSystem system) const {
+  return FormatRenderer::render(*this, value, 11, system);
 }
 
 std::string displayText(const NumberFormat& format, const CellValue& value, int widthChars) {
+  return displayText(format, value, widthChars, DateSystem::From1900);
+}
+
+std::string displayText(const NumberFormat& format, const CellValue& value, int widthChars, DateSystem system) {
   int width = std::max(widthChars, 0);
   // General shortens a number to the column, its minus sign included.
   int signWidth = value.isNumber() && value.number() < 0 ? 1 : 0;
-  FormattedValue f = FormatRenderer::render(format, value, std::min(width - signWidth, 11));
+  FormattedValue f = FormatRenderer::render(format, value, std::min(width - signWidth, 11), system);
   if (f.overflow) return std::string(static_cast<std::size_t>(width), '#');
   std::size_t length = utf8Length(f.text);
   if (value.isNumber() && length > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '#');

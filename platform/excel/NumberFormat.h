@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/excel/CellValue.h"
+#include "platform/excel/DateSystem.h"
 
 namespace excel {
 
@@ -49,6 +50,8 @@ class NumberFormat {
   bool isText() const;
 
   FormattedValue format(const CellValue& value) const;
+  // Dates counted in a workbook's date system.
+  FormattedValue format(const CellValue& value, DateSystem system) const;
   std::string text(const CellValue& value) const { return format(value).text; }
 
   struct Section;
@@ -65,6 +68,7 @@ class NumberFormat {
 // that still does not fit as '#' across the width, fill characters repeated; text as it is (it
 // spills into the next cells).
 std::string displayText(const NumberFormat& format, const CellValue& value, int widthChars);
+std::string displayText(const NumberFormat& format, const CellValue& value, int widthChars, DateSystem system);
 
 // Excel's General for a number: at most maxChars characters besides the sign, scientific notation
 // when the number needs it ("0.333333333", "1.23457E+11", "1E-05"), the locale's decimal mark.

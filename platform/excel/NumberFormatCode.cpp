@@ -301,8 +301,14 @@ struct CodeReader {
           std::string& lit = tk[i + 1].text;
           std::size_t n = 0;
           while (n < lit.size() && lit[n] >= '0' && lit[n] <= '9') ++n;
-          s.fixedDenominator = std::atoi(lit.substr(0, n).c_str());
+          std::string denominator = lit.substr(0, n);
           lit.erase(0, n);
+          // "0" is a digit placeholder, so the zeros of ?/100 were read as such: they belong to the number.
+          while (lit.empty() && i + 2 < tk.size() && tk[i + 2].t == T::Digit && tk[i + 2].text == "0") {
+            denominator += '0';
+            tk.erase(tk.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+          }
+          s.fixedDenominator = std::atoi(denominator.c_str());
         }
       } else {
         tk[i] = {T::Literal, "/", 0};
@@ -312,12 +318,15 @@ struct CodeReader {
     s.scientific = expAt >= 0;
     // Commas: between digit placeholders of the whole part they group; right after the last
     // placeholder they divide by a thousand each.
+    // Decided on the code as written, before any comma is rewritten: in 0.0,,"M" the second comma
+    // still follows the digits through the first.
+    const std::vector<Tok> written = tk;
     for (std::size_t i = 0; i < tk.size(); ++i) {
       if (tk[i].t != T::Comma) continue;
       bool digitBefore = false, digitAfter = false;
       for (std::size_t j = i; j-- > 0;) {
-        if (tk[j].t == T::Comma) continue;
-        digitBefore = tk[j].t == T::Digit;
+        if (written[j].t == T::Comma) continue;
+        digitBefore = written[j].t == T::Digit;
         break;
       }
       std::size_t j = i + 1;

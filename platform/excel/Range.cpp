@@ -32,9 +32,11 @@ RangeRef checked(long r1, long c1, long r2, long c2) {
   return {{static_cast<int>(r1), static_cast<int>(c1)}, {static_cast<int>(r2), static_cast<int>(c2)}};
 }
 
-vb::Variant variantOf(const Cell* c, bool datesAsDates) {
+vb::Variant variantOf(const Cell* c, bool datesAsDates, DateSystem system) {
   if (!c) return vb::Variant();
-  return c->value.toVariant(datesAsDates && detail::isDateFormat(c));
+  const bool asDate = datesAsDates && detail::isDateFormat(c);
+  if (asDate && c->value.isNumber()) return vb::Variant::date(vbDateOfSerial(c->value.number(), system));
+  return c->value.toVariant(asDate);
 }
 
 // A format Excel puts on a General cell that is given a date.
@@ -262,10 +264,11 @@ Worksheet Range::Parent() const {
 vb::Variant Range::Value() const {
   const RangeRef& a = area();
   const CellStore& cells = sheet_->cells;
-  if (a.isSingleCell()) return variantOf(cells.find(a.first), true);
+  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
+  if (a.isSingleCell()) return variantOf(cells.find(a.first), true, system);
   vb::Array out(1, a.rowCount(), 1, a.columnCount());
   cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, true);
+    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, true, system);
   });
   return vb::Variant(std::move(out));
 }
@@ -273,10 +276,10 @@ vb::Variant Range::Value() const {
 vb::Variant Range::Value2() const {
   const RangeRef& a = area();
   const CellStore& cells = sheet_->cells;
-  if (a.isSingleCell()) return variantOf(cells.find(a.first), false);
+  if (a.isSingleCell()) return variantOf(cells.find(a.first), false, DateSystem::From1900);
   vb::Array out(1, a.rowCount(), 1, a.columnCount());
   cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, false);
+    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, false, DateSystem::From1900);
   });
   return vb::Variant(std::move(out));
 }
@@ -304,7 +307,7 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
   if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
-    Entry e = interpretTyping(value.stringValue(), cell.format && cell.format->isText());
+    Entry e = interpretTyping(value.stringValue(), cell.format && cell.format->isText(), s.book->dateSystem());
     if (e.isFormula) {
       Node tree;
       try {
@@ -324,6 +327,10 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
     if (!e.format.empty() && (!cell.format || cell.format->isGeneral())) cell.format = NumberFormat::get(e.format);
   } else {
     cell.value = CellValue::fromVariant(value);
+    if (value.isDate() && cell.value.isNumber() && s.book->date1904) {
+      const double d = cell.value.number();
+      cell.value = CellValue(excelSerialOfVbDate(d, DateSystem::From1904).value_or(d - k1904Offset));
+    }
     if (value.isDate() && (!cell.format || cell.format->isGeneral()) && cell.value.isNumber())
       cell.format = NumberFormat::get(dateFormatFor(cell.value.number()));
   }
@@ -386,7 +393,7 @@ namespace {
 
 vb::Variant formulaOf(const Cell* c, const CellAddress& at, bool r1c1) {
   if (!c) return vb::Variant(std::string());
-  if (c->formula) return vb::Variant(r1c1 ? writeFormulaR1C1(c->formula->tree, at) : writeFormula(c->formula->tree));
+  if (c->formula) return vb::Variant(r1c1 ? writeFormulaR1C1(c->formula->tree, at) : c->formula->text());
   const CellValue& v = c->value;
   if (v.isEmpty()) return vb::Variant(std::string());
   if (v.isText()) return vb::Variant(v.text());

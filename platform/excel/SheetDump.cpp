@@ -35,7 +35,7 @@ std::string dumpSheet(const Worksheet& sheet) {
   if (s.visible != -1) out += "visible " + std::to_string(s.visible) + "\n";
   const_cast<CellStore&>(s.cells).forEachCell([&](const CellAddress& at, Cell& c) {
     std::string line = toA1(at) + " = ";
-    line += c.formula ? "formula " + dumpQuoted(writeFormula(c.formula->tree)) + " -> " + valueText(c.value) : valueText(c.value);
+    line += c.formula ? "formula " + dumpQuoted(c.formula->text()) + " -> " + valueText(c.value) : valueText(c.value);
     if (c.format && !c.format->isGeneral()) line += " | format " + dumpQuoted(c.format->code());
     out += line + "\n";
   });

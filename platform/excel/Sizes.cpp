@@ -33,9 +33,9 @@ forms::FontSpec specOf(const FontFormat& font) {
 double snapToPixels(double points) { return std::round(points / kPointsPerPixel) * kPointsPerPixel; }
 
 // What a cell shows when nothing limits its width.
-std::string fullText(const Cell& c) {
+std::string fullText(const detail::SheetData& sheet, const Cell& c) {
   const auto& format = c.format ? *c.format : *NumberFormat::general();
-  return displayText(format, c.value, 255);
+  return displayText(format, c.value, 255, sheet.book ? sheet.book->dateSystem() : DateSystem::From1900);
 }
 
 bool inMerge(const detail::SheetData& sheet, const CellAddress& at) {
@@ -193,7 +193,7 @@ int contentRowPixels(const SheetData& sheet, int row) {
   sheet.cells.forEach(RangeRef{{row, 1}, {row, kMaxColumns}}, [&](const CellAddress& at, const Cell& c) {
     if (c.value.isEmpty() || inMerge(sheet, at)) return;
     const CellFormat f = effectiveFormat(sheet.book->formats[formatIndexAt(sheet, at)], sheet.book->styles);
-    const std::string text = fullText(c);
+    const std::string text = fullText(sheet, c);
     int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
     tallest = std::max(tallest, rowPixels(f.font, lines));
@@ -214,12 +214,27 @@ std::string shownText(const SheetData& sheet, const CellAddress& at, int pixels)
   const int room = std::max(0, pixels - m.paddingPixels);
   const auto& format = c->format ? *c->format : *NumberFormat::general();
   // General shortens numbers to the digits that fit; other formats are measured as they are.
-  std::string text = displayText(format, c->value, format.isGeneral() ? room / m.digitPixels : 255);
-  if (!c->value.isNumber() || text.empty() || text.find_first_not_of('#') == std::string::npos) return text;
+  std::string text = displayText(format, c->value, format.isGeneral() ? room / m.digitPixels : 255, sheet.book->dateSystem());
+  // General's '#' already fill its width; a date out of range comes back as '#' of no width yet.
+  if (!c->value.isNumber() || text.empty() || (format.isGeneral() && text.find_first_not_of('#') == std::string::npos))
+    return text;
   const FontFormat font = cellFont(sheet, at);
-  if (textPixels(font, text) <= room) return text;
   const double hash = std::max(1.0, textPixels(font, "#"));
-  return std::string(static_cast<std::size_t>(std::max(1.0, std::floor(room / hash))), '#');
+  const std::string hashes(static_cast<std::size_t>(std::max(1.0, std::floor(room / hash))), '#');
+  if (!format.isGeneral()) {
+    // A fill ("* " of accounting formats) repeats to the column's pixels, not to a count of characters.
+    FormattedValue f = format.format(c->value, sheet.book->dateSystem());
+    if (!f.fill.empty() && !f.overflow) {
+      const double bare = textPixels(font, f.text);
+      if (bare > room) return hashes;
+      const double step = std::max(1.0, textPixels(font, f.fill));
+      std::string repeated;
+      for (int n = static_cast<int>(std::floor((room - bare) / step)); n > 0; --n) repeated += f.fill;
+      return f.text.insert(f.fillAt, repeated);
+    }
+  }
+  if (textPixels(font, text) <= room) return text;
+  return hashes;
 }
 
 void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
@@ -228,7 +243,7 @@ void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
   sheet.cells.forEach(RangeRef{{firstRow, column}, {lastRow, column}}, [&](const CellAddress& at, const Cell& c) {
     if (c.value.isEmpty() || inMerge(sheet, at)) return;
     any = true;
-    widest = std::max(widest, textPixels(cellFont(sheet, at), fullText(c)));
+    widest = std::max(widest, textPixels(cellFont(sheet, at), fullText(sheet, c)));
   });
   if (!any) return;
   const ColumnMetrics m = columnMetrics(normalFont(sheet));

@@ -38,6 +38,7 @@ struct NameData {
   bool sheetScoped = false;
   NameDefinition definition;
   bool visible = true;
+  FormulaSource source;  // a definition read from a file, as written there
 };
 
 struct SheetData {
@@ -91,6 +92,9 @@ struct WorkbookData {
   bool readOnly = false;
   xlsx::PasswordHash passwordHash;
   std::map<std::string, std::string> keptParts;
+  // Dates count from 1904 (workbookPr date1904) instead of 1900.
+  bool date1904 = false;
+  DateSystem dateSystem() const { return date1904 ? DateSystem::From1904 : DateSystem::From1900; }
   // Windows and macros; created on first use.
   std::shared_ptr<WorkbookExtras> extras;
   // Formatting: the unique cell formats, the styles ("Normal" first) and the palette.

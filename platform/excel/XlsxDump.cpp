@@ -82,6 +82,18 @@ std::string dumpSheetExtras(const detail::SheetData& sheet) {
 
 }  // namespace
 
+std::string dumpShownTexts(const Workbook& workbook) {
+  std::string out;
+  for (const auto& sheet : workbook.data().sheets) {
+    Worksheet ws(sheet);
+    const_cast<CellStore&>(sheet->cells).forEachCell([&](const CellAddress& at, Cell& c) {
+      if (c.value.isEmpty()) return;
+      out += "shows " + dumpQuoted(sheet->name) + " " + toA1(at) + " " + dumpQuoted(ws.Cells(at.row, at.column).Text()) + "\n";
+    });
+  }
+  return out;
+}
+
 std::string dumpWorkbook(const Workbook& workbook) {
   const detail::WorkbookData& book = workbook.data();
   std::string out = "workbook\n";

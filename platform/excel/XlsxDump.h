@@ -10,4 +10,8 @@ class Workbook;
 
 std::string dumpWorkbook(const Workbook& book);
 
+// What each cell that holds a value shows (Range.Text) in its column's width, one line each:
+//   shows "Plan" A2 "$1,235 "
+std::string dumpShownTexts(const Workbook& book);
+
 }  // namespace excel

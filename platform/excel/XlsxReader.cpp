@@ -189,7 +189,9 @@ class SheetReader {
 
   std::unique_ptr<FormulaCell> readFormula(const pugi::xml_node& f, const CellAddress& at) {
     std::string text = f.text().get();
-    bool shared = std::string_view(f.attribute("t").value()) == "shared";
+    std::string_view kind = f.attribute("t").value();
+    bool shared = kind == "shared";
+    if (kind == "dataTable") return nullptr;  // a what-if table's cells keep their cached values
     try {
       Node tree;
       if (shared && text.empty()) {
@@ -204,13 +206,23 @@ class SheetReader {
       auto cell = std::make_unique<FormulaCell>();
       cell->setTree(std::move(tree));
       cell->at = at;
+      if (!(shared && text.empty())) cell->source.keep(text, cell->tree);
+      if (kind == "array") cell->arrayRef = f.attribute("ref").value();
+      cell->foreign = callsUnknownFunction(cell->tree) || kind == "array";
       return cell;
     } catch (const FormulaTooComplex& e) {
       // Unlike a formula this engine cannot read, this one no application should have written.
       tooComplex(package_, "the formula in " + quoteSheetName(sheet_.name) + "!" + toA1(at), e);
     } catch (const FormulaSyntaxError&) {
-      // A formula this engine cannot parse keeps its cached value.
-      return nullptr;
+      // Syntax this engine cannot read: the formula is kept as written, with its cached value.
+      if (text.empty()) return nullptr;
+      auto cell = std::make_unique<FormulaCell>();
+      cell->setTree(unreadFormula());
+      cell->at = at;
+      cell->source.keep(text, cell->tree);
+      if (kind == "array") cell->arrayRef = f.attribute("ref").value();
+      cell->foreign = true;
+      return cell;
     }
   }
 
@@ -320,8 +332,9 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     } catch (const FormulaTooComplex& e) {
       tooComplex(package, "the definition of the name " + name->name, e);
     } catch (const FormulaSyntaxError&) {
-      continue;  // a definition this engine cannot read
+      name->definition.refersTo = unreadFormula();  // a definition this engine cannot read, kept as written
     }
+    name->source.keep(n.text().get(), name->definition.refersTo);
     book.names.push_back(std::move(name));
   }
   book.sortNames();
@@ -334,6 +347,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
   if (std::string vba = partOfType(workbookRels, "/vbaProject"); !vba.empty() && package.has(vba))
     book.keptParts["xl/vbaProject.bin"] = package.read(vba);
   book.fileFormat = fileFormat;
+  book.date1904 = root.child("workbookPr").attribute("date1904").as_bool();
   book.calc.invalidate();
   if (uncached) book.calc.calculateAll();
   return fileFormat;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/excel/NumberFormatIds.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/XlsxXml.h"
 
@@ -14,16 +15,6 @@ namespace excel::xlsx {
 namespace {
 
 constexpr std::uint32_t firstCustomNumFmt = 164;
-
-const std::map<int, std::string>& builtInCodes() {
-  static const std::map<int, std::string> codes = {
-      {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
-      {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "m/d/yyyy"}, {15, "d-mmm-yy"}, {16, "d-mmm"},
-      {17, "mmm-yy"}, {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"},
-      {22, "m/d/yyyy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
-      {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"}, {49, "@"}};
-  return codes;
-}
 
 struct Named {
   int value;
@@ -245,8 +236,7 @@ std::uint32_t internIn(std::vector<T>& list, const T& value) {
 }  // namespace
 
 std::string builtInNumberFormat(int id) {
-  auto it = builtInCodes().find(id);
-  return it == builtInCodes().end() ? std::string() : it->second;
+  return builtInFormatCode(id);
 }
 
 std::string fontXml(const FontFormat& f, bool run) {
@@ -317,8 +307,7 @@ StylesWriter::StylesWriter(const detail::WorkbookData& book) : book_(book) {
 }
 
 std::uint32_t StylesWriter::numFmtId(std::string_view code) {
-  for (const auto& [id, builtIn] : builtInCodes())
-    if (builtIn == code) return static_cast<std::uint32_t>(id);
+  if (auto id = builtInFormatId(code)) return static_cast<std::uint32_t>(*id);
   auto it = numFmts_.find(code);
   if (it != numFmts_.end()) return it->second;
   auto id = static_cast<std::uint32_t>(firstCustomNumFmt + numFmts_.size());

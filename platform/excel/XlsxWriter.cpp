@@ -28,9 +28,23 @@ constexpr std::string_view vbaPart = "xl/vbaProject.bin";
 // and is truncated to 1/256, as Excel stores it.
 double fileWidth(double characters) { return std::trunc((characters * 7 + 5) / 7 * 256) / 256; }
 
-std::string formulaText(const Node& tree) {
-  std::string f = writeFormula(tree);
-  return f.starts_with('=') ? f.substr(1) : f;
+std::string withoutEquals(std::string f) { return f.starts_with('=') ? f.substr(1) : f; }
+
+// A cell's <f>: as another program wrote it while it is unchanged here, an array formula with its range.
+std::string formulaXml(const FormulaCell& f) {
+  std::string open = f.isFileArray() ? "<f t=\"array\"" + attribute("ref", f.arrayRef) + ">" : std::string("<f>");
+  return open + escaped(withoutEquals(f.text())) + "</f>";
+}
+
+// Formulas this engine could not evaluate keep the values their writer cached; the next program
+// to open the file is asked to calculate everything again.
+bool holdsForeignFormulas(const detail::WorkbookData& book) {
+  for (const auto& sheet : book.sheets) {
+    bool found = false;
+    const_cast<CellStore&>(sheet->cells).forEachCell([&](const CellAddress&, Cell& c) { found = found || (c.formula && c.formula->foreign); });
+    if (found) return true;
+  }
+  return false;
 }
 
 class SharedStrings {
@@ -162,7 +176,7 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
       if (v.isText()) s += " t=\"str\"";
       else if (v.isBool()) s += " t=\"b\"";
       else if (v.isError()) s += " t=\"e\"";
-      s += "><f>" + escaped(formulaText(c.formula->tree)) + "</f>";
+      s += ">" + formulaXml(*c.formula);
       if (v.isNumber()) s += "<v>" + numberText(v.number()) + "</v>";
       else if (v.isText()) s += SharedStrings::textXml("v", v.text());
       else if (v.isBool()) s += v.boolean() ? "<v>1</v>" : "<v>0</v>";
@@ -240,7 +254,7 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
 
   std::string workbook(xmlHead);
   workbook += "<workbook xmlns=\"" + std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) + "\">";
-  workbook += "<workbookPr/>";
+  workbook += book.date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>";
   if (book.protectStructure || book.protectWindows) {
     workbook += "<workbookProtection" + protectionAttributes(book.password, book.passwordHash, "workbook");
     if (book.protectStructure) workbook += " lockStructure=\"1\"";
@@ -267,11 +281,11 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
         workbook += " localSheetId=\"" + std::to_string(index - 1) + "\"";
       }
       if (!n->visible) workbook += " hidden=\"1\"";
-      workbook += ">" + escaped(formulaText(n->definition.refersTo)) + "</definedName>";
+      workbook += ">" + escaped(withoutEquals(n->source.current(n->definition.refersTo))) + "</definedName>";
     }
     workbook += "</definedNames>";
   }
-  workbook += "<calcPr calcId=\"191029\"/></workbook>";
+  workbook += holdsForeignFormulas(book) ? "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/></workbook>" : "<calcPr calcId=\"191029\"/></workbook>";
 
   int rel = static_cast<int>(book.sheets.size());
   std::string workbookRels(xmlHead);

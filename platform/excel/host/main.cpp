@@ -1,7 +1,7 @@
 // xlhost: plays Excel for the add-in. As Excel does on start, it opens the add-ins in the user's Excel
 // start-up folder and runs their code, which offers commands of its own; before that, on a fresh
 // prefix, it registers the modules the build made, as a setup would.
-//   xlhost dump FILE           the canonical dump of every sheet
+//   xlhost dump FILE           the canonical dump of every sheet, then the text each cell shows
 //   xlhost copy IN OUT         opens IN and saves it as OUT in the format of OUT's extension
 //   xlhost COMMAND ARGS...     a command of an add-in's code
 #include <unistd.h>
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "dump" && argc == 3) {
       excel::Workbook& book = app.Workbooks().Open(windowsPath(argv[2]), true);
-      std::cout << excel::dumpWorkbook(book);
+      std::cout << excel::dumpWorkbook(book) << excel::dumpShownTexts(book);
       return 0;
     }
     if (command == "copy" && argc == 4) {

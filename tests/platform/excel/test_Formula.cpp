@@ -59,6 +59,8 @@ class Book : public EvalContext {
     return it == names_.end() ? nullptr : &it->second;
   }
   vb::Date now() const override { return clock; }
+  DateSystem system = DateSystem::From1900;
+  DateSystem dateSystem() const override { return system; }
 
  private:
   struct Less {
@@ -123,6 +125,8 @@ TEST(FormulaTextTest, WritesBackWhatWasParsed) {
            Case{"=1.50+1E20+true", "=1.5+1E+20+TRUE"},
            Case{"=TODAY()", "=TODAY()"},
            Case{"A1<>B1", "=A1<>B1"},
+           Case{"=INDEX( {\"Sun\" , \"Mon\";-1.5,true} ,2)", "=INDEX( {\"Sun\",\"Mon\";-1.5,TRUE} ,2)"},
+           Case{"={#N/A;+2}", "={#N/A;2}"},
        })
     EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
   EXPECT_EQ(quoteSheetName("A1"), "'A1'");
@@ -131,7 +135,8 @@ TEST(FormulaTextTest, WritesBackWhatWasParsed) {
 }
 
 TEST(FormulaTextTest, RefusesWhatExcelRefuses) {
-  for (const char* bad : {"=SUM(1", "=1+", "=\"abc", "=DATE(1,2)", "=A1 B1", "={1,2}", "='Sheet1'A1", "=1..2",
+  for (const char* bad : {"=SUM(1", "=1+", "=\"abc", "=DATE(1,2)", "=A1 B1", "={1,2;3}", "={1,A1}", "={1+2}", "={1,2",
+                          "={}", "={-\"a\"}", "='Sheet1'A1", "=1..2",
                           "=NOW(1)", "=$A", "=A1:", "=)", "=2:A1", "=1.5:A1"})
     EXPECT_THROW(parseFormula(bad), FormulaSyntaxError) << bad;
   EXPECT_NO_THROW(parseFormula("=NOSUCHFUNCTION(1)"));
@@ -336,10 +341,63 @@ TEST_F(FormulaTest, DateFunctions) {
       {"=EOMONTH(45356,-1)", 45351.0},
       {"=EOMONTH(45356,11.9)", 45716.0},
       {"=EOMONTH(-1,0)", ErrorCode::Num},
+      {"=EOMONTH(1,-1)", ErrorCode::Num},
+      {"=EOMONTH(0,0)", 31.0},
       {"=DATEVALUE(\"3/5/2024\")", 45356.0},
       {"=DATEVALUE(5)", ErrorCode::Value},
       {"=DATEVALUE(\"no date\")", ErrorCode::Value},
   });
+}
+
+TEST_F(FormulaTest, DatesOfTheSystemFrom1904) {
+  book.system = DateSystem::From1904;  // serial 0 is 1 January 1904
+  expectValues({
+      {"=DATE(1904,1,1)", 0.0},
+      {"=DATE(2024,3,5)", 45356.0 - 1462},
+      {"=DATE(1903,12,31)", ErrorCode::Num},
+      {"=YEAR(0)*10000+MONTH(0)*100+DAY(0)", 19040101.0},
+      {"=WEEKDAY(0)", 6.0},
+      {"=TEXT(43894,\"yyyy-mm-dd ddd\")", "2024-03-05 Tue"},
+      {"=TODAY()", 43894.0},
+      {"=DATEVALUE(\"3/5/2024\")", 43894.0},
+      {"=\"3/5/2024\"+0", 43894.0},
+      {"=EOMONTH(0,-1)", ErrorCode::Num},
+      {"=EOMONTH(0,0)", 30.0},
+      {"=DATE(9999,12,31)", 2958465.0 - 1462},
+      {"=YEAR(2958465)", ErrorCode::Num},
+  });
+}
+
+TEST_F(FormulaTest, ArrayConstants) {
+  expectValues({
+      {"=INDEX({\"Sun\",\"Mon\",\"Tue\"},2)", "Mon"},
+      {"=INDEX({1;2;3},3)", 3.0},
+      {"=INDEX({1,2;3,4},2,1)", 3.0},
+      {"=INDEX({1,2;3,4},2)", 3.0},
+      {"=INDEX({1,2},3)", ErrorCode::Ref},
+      {"=SUM({1,2,\"3\",TRUE})", 3.0},
+      {"=SUM(INDEX({1,2;3,4},0,2))", 6.0},
+      {"=MATCH(\"tue\",{\"Sun\",\"Mon\",\"Tue\"},0)", 3.0},
+      {"=MATCH(2.5,{1,2,3})", 2.0},
+      {"={5,6}+1", 6.0},
+      {"=ROW({1,2})", ErrorCode::Value},
+  });
+}
+
+// Excel compares text case-insensitively in the locale's collation, not by its bytes.
+TEST_F(FormulaTest, TextComparesInTheLocaleCollation) {
+  expectValues({
+      {"=\"é\">\"f\"", false},
+      {"=\"é\">\"e\"", true},
+      {"=\"É\"<\"f\"", true},
+      {"=\"é\"=\"e\"", false},
+      {"=\"apple\"<\"Banana\"", true},
+      {"=\"a\"=\"A\"", true},
+      {"=MATCH(\"f\",{\"a\",\"é\",\"z\"},1)", 2.0},
+      {"=MATCH(\"É\",{\"e\",\"é\"},0)", 2.0},
+  });
+  vb::ScopedLocale german("de-DE");
+  expectValues({{"=\"Äpfel\"<\"Birne\"", true}, {"=\"ö\"<\"p\"", true}});
 }
 
 TEST_F(FormulaTest, TextFunctions) {
@@ -351,6 +409,8 @@ TEST_F(FormulaTest, TextFunctions) {
       {"=TEXT(\"abc\",\"0.00\")", "abc"},
       {"=TEXT(1,\"0 kg\")", ErrorCode::Value},
       {"=TEXT(-1,\"d\")", ErrorCode::Value},
+      {"=TEXT(45000,\"\")", ""},
+      {"=TEXT(\"abc\",\"\")", ""},
       {"=PROPER(\"hello wORLD 2nd o'neil\")", "Hello World 2Nd O'Neil"},
       {"=PROPER(\"élan ÉTÉ понедельник\")", "Élan Été Понедельник"},
       {"=LEN(\"héllo\")", 5.0},

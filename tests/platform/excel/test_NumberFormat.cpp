@@ -59,6 +59,18 @@ TEST(NumberFormatTest, ExcelCalendarKeepsTheFalseLeapDayOf1900) {
   });
 }
 
+// Serial 0 of a 1904 workbook is 1 January 1904; its last day comes 1462 serials sooner.
+TEST(NumberFormatTest, DatesOfThe1904System) {
+  vb::ScopedLocale en("en-US");
+  auto f = NumberFormat::get("dddd d mmm yyyy h:mm");
+  EXPECT_EQ(f->format(0.5, DateSystem::From1904).text, "Friday 1 Jan 1904 12:00");
+  EXPECT_EQ(f->format(kTue5Mar2024 - 1462, DateSystem::From1904).text, "Tuesday 5 Mar 2024 0:00");
+  EXPECT_EQ(f->format(kTue5Mar2024, DateSystem::From1900).text, "Tuesday 5 Mar 2024 0:00");
+  EXPECT_FALSE(f->format(2958465 - 1462, DateSystem::From1904).overflow);
+  EXPECT_TRUE(f->format(2958465 - 1461, DateSystem::From1904).overflow);
+  EXPECT_EQ(displayText(*NumberFormat::get("[h]:mm"), 1.5, 8, DateSystem::From1904), "36:00");
+}
+
 TEST(NumberFormatTest, DurationFormatsOfTheTableBuilders) {
   vb::ScopedLocale en("en-US");
   expectAll({
@@ -155,6 +167,9 @@ TEST(NumberFormatTest, NumbersInEnglish) {
       {"0.0#", 1.5, "1.5"},
       {"0.0#", 1.257, "1.26"},
       {"#,##0,", 1234567, "1,235"},
+      {"0.0,,\"M\"", 1234567, "1.2M"},
+      {"#,##0.0,,", 1234567890, "1,234.6"},
+      {"0,\"K\"", 2500, "3K"},
       {"0%", 0.256, "26%"},
       {"000-00", 12345, "123-45"},
       {"$#,##0.00", -5, "-$5.00"},
@@ -166,6 +181,11 @@ TEST(NumberFormatTest, NumbersInEnglish) {
       {"# ?/?", 1.5, "1 1/2"},
       {"# ?\?/?\?", 3.14159265, "3 14/99"},
       {"?/8", 0.375, "3/8"},
+      {"# ?/?", 1e20, "100000000000000000000    "},
+      {"# ?\?/100", 12.345, "12 35/100"},
+      {"?\?/100", 0.125, "13/100"},
+      {"# ?/10", 2.5, "2 5/10"},
+      {"# ?/?", -1e20, "-100000000000000000000    "},
   });
 }
 
