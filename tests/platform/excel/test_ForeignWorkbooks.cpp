@@ -31,7 +31,7 @@ using namespace excel;
 
 namespace {
 
-const fs::path kFixture = fs::path(__FILE__).parent_path() / "fixtures" / "foreign.xlsx";
+const fs::path kFixture = fs::path(DAYLOOM_EXCEL_FIXTURES) / "foreign.xlsx";
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

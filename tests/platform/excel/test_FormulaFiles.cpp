@@ -23,7 +23,7 @@ using namespace excel;
 
 namespace {
 
-const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+const fs::path fixtures = DAYLOOM_EXCEL_FIXTURES;
 
 class FormulaFiles : public ::testing::Test {
  protected:
