@@ -28,29 +28,6 @@ constexpr std::array<std::string_view, 12> islamicMonths = {
 constexpr int ummAlQuraFirstYear = 1300;
 constexpr int ummAlQuraLastYear = 1600;
 
-std::unique_ptr<icu::Calendar> makeCalendar(const char* locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> cal(
-      icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale(locale), status));
-  if (U_FAILURE(status) || !cal) throw std::runtime_error(std::string("ICU calendar unavailable: ") + locale);
-  cal->setLenient(false);
-  return cal;
-}
-
-// The Gregorian day of a lunar year/month/day, or nothing when the date does not exist (Adar I in a
-// common year, the 30th of a 29-day month).
-std::optional<Day> toGregorian(icu::Calendar& cal, int year, int month, int day) {
-  UErrorCode status = U_ZERO_ERROR;
-  cal.clear();
-  cal.set(UCAL_EXTENDED_YEAR, year);
-  cal.set(UCAL_MONTH, month);
-  cal.set(UCAL_DATE, day);
-  const UDate millis = cal.getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  const auto daysSinceUnixEpoch = static_cast<long>(std::floor(millis / 86400000.0));
-  return Day{std::chrono::days{daysSinceUnixEpoch}};
-}
-
 }  // namespace
 
 std::optional<int> lunarMonthIndex(LunarCalendar calendar, std::string_view name) {
@@ -72,16 +49,37 @@ std::vector<Day> lunarDatesInYear(LunarCalendar calendar, int gregorianYear, int
   if (calendar == LunarCalendar::Hebrew) {
     for (int y = gregorianYear + 3760; y <= gregorianYear + 3761; ++y) keep(hebrew::toGregorian(y, month, day));
   } else {
-    static const auto ummAlQura = makeCalendar("en@calendar=islamic-umalqura");
-    static const auto civil = makeCalendar("en@calendar=islamic-civil");
+    static const auto ummAlQura = makeIcuCalendar("en@calendar=islamic-umalqura");
+    static const auto civil = makeIcuCalendar("en@calendar=islamic-civil");
     // An Islamic year is about 354 days, so three consecutive years cover any Gregorian year.
     const int first = (gregorianYear - 622) * 33 / 32 - 1;
     for (int y = first; y <= first + 3; ++y) {
       auto& cal = (y >= ummAlQuraFirstYear && y <= ummAlQuraLastYear) ? *ummAlQura : *civil;
-      keep(toGregorian(cal, y, month, day));
+      keep(icuToGregorian(cal, y, month, day));
     }
   }
   return result;
+}
+
+std::unique_ptr<icu::Calendar> makeIcuCalendar(const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> cal(
+      icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale(locale), status));
+  if (U_FAILURE(status) || !cal) throw std::runtime_error(std::string("ICU calendar unavailable: ") + locale);
+  cal->setLenient(false);
+  return cal;
+}
+
+std::optional<Day> icuToGregorian(icu::Calendar& cal, int year, int month, int day) {
+  UErrorCode status = U_ZERO_ERROR;
+  cal.clear();
+  cal.set(UCAL_EXTENDED_YEAR, year);
+  cal.set(UCAL_MONTH, month);
+  cal.set(UCAL_DATE, day);
+  const UDate millis = cal.getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const auto daysSinceUnixEpoch = static_cast<long>(std::floor(millis / 86400000.0));
+  return Day{std::chrono::days{daysSinceUnixEpoch}};
 }
 
 }  // namespace holidaygen

@@ -13,35 +13,16 @@
 
 using namespace holidaygen;
 
-namespace {
-
-std::optional<Day> icuHebrewToGregorian(icu::Calendar& cal, int year, int month, int day) {
-  UErrorCode status = U_ZERO_ERROR;
-  cal.clear();
-  cal.set(UCAL_EXTENDED_YEAR, year);
-  cal.set(UCAL_MONTH, month);
-  cal.set(UCAL_DATE, day);
-  const UDate millis = cal.getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return Day{std::chrono::days{static_cast<long>(std::floor(millis / 86400000.0))}};
-}
-
-}  // namespace
-
 // ICU's Hebrew calendar is a second, independent computation; it is known to put 1 Tishri 5807 a day
 // late, which makes 5806 one day too long (a complete year) and shifts 5806 from Kislev to the end
 // of Heshvan 5807.
 TEST(HebrewCalendar, AgreesWithIcuFrom1980To2080ExceptItsWrongYears) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> icu(
-      icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), icu::Locale("en@calendar=hebrew"), status));
-  ASSERT_TRUE(U_SUCCESS(status));
-  icu->setLenient(false);
+  const auto icu = makeIcuCalendar("en@calendar=hebrew");
   std::set<int> differing;
   for (int year = 1980 + 3760; year <= 2080 + 3761; ++year)
     for (int month = 0; month <= 12; ++month)
       for (int day = 1; day <= 30; ++day)
-        if (hebrew::toGregorian(year, month, day) != icuHebrewToGregorian(*icu, year, month, day))
+        if (hebrew::toGregorian(year, month, day) != icuToGregorian(*icu, year, month, day))
           differing.insert(year);
   EXPECT_EQ(differing, (std::set<int>{5806, 5807}));
 }
