@@ -2,14 +2,13 @@
 // add-in workbook from the user's start-up folder, and the workbook's code reaches the main library by
 // ProgID.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/win/Environment.h"
+#include "tests/support/RunProgram.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
@@ -19,34 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct HostRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-HostRun xlhost(const std::vector<std::string>& arguments) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::close(fds[0]);
-    std::vector<char*> argv{const_cast<char*>(DAYLOOM_XLHOST)};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(DAYLOOM_XLHOST, argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  HostRun run;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+testsupport::ProgramRun xlhost(const std::vector<std::string>& arguments) { return testsupport::runProgram(DAYLOOM_XLHOST, arguments); }
 
 // What the installer will do: the add-in into the user's start-up folder, the data into the program
 // folder.
@@ -66,7 +38,7 @@ TEST(AddinWorkbook, ItsCommandListsHolidaysThroughTheLibraryOnAFreshPrefix) {
   const std::string library = win::programFolder() + "\\DayloomV4.dll";
   EXPECT_FALSE(win::isServerRegistered(library));
 
-  const HostRun run = xlhost({"holidays", "United States", "2027"});
+  const auto run = xlhost({"holidays", "United States", "2027"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("2027-07-04  Independence Day\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("2027-11-25  Thanksgiving Day\n"), std::string::npos) << run.out;
@@ -76,7 +48,7 @@ TEST(AddinWorkbook, ItsCommandListsHolidaysThroughTheLibraryOnAFreshPrefix) {
 
 TEST(AddinWorkbook, WithoutTheAddinItsCommandsAreUnknown) {
   win::ScopedPrefix prefix;
-  const HostRun run = xlhost({"holidays", "United States", "2027"});
+  const auto run = xlhost({"holidays", "United States", "2027"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
 }

@@ -2,9 +2,6 @@
 // engine cannot evaluate, the 1904 date system and built-in number format ids.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <cstdio>
@@ -18,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include "tests/support/RunProgram.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/CellValue.h"
 #include "platform/excel/NumberFormat.h"
@@ -36,25 +34,6 @@ const fs::path kFixture = fs::path(DAYLOOM_EXCEL_FIXTURES) / "foreign.xlsx";
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs xlhost with its standard output going to a file; returns its exit status.
-int runXlhost(const std::vector<std::string>& args, const fs::path& output) {
-  const std::string program = DAYLOOM_XLHOST_PROGRAM;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) ::_exit(126);
-    ::dup2(fd, 1);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // What a file says of each cell: its <f> with its kind and range, its cached <v> (numbers as their
@@ -124,7 +103,7 @@ class ForeignWorkbook : public ::testing::Test {
 // number format id and the date system; xlhost dump shows what Excel shows.
 TEST_F(ForeignWorkbook, CopyKeepsFormulasCachedValuesAndFormatIds) {
   const fs::path copy = dir / "copy.xlsx";
-  ASSERT_EQ(runXlhost({"copy", kFixture.string(), copy.string()}, dir / "copy.out"), 0);
+  ASSERT_EQ(testsupport::runProgram(DAYLOOM_XLHOST_PROGRAM, {"copy", kFixture.string(), copy.string()}).exitCode, 0);
   pugi::xml_document before, after;
   const auto original = cellsOf(kFixture, before);
   const auto saved = cellsOf(copy, after);
@@ -144,8 +123,9 @@ TEST_F(ForeignWorkbook, CopyKeepsFormulasCachedValuesAndFormatIds) {
   EXPECT_EQ(names["Spilled"], "Plan!$A$1#");
   EXPECT_EQ(names["Amounts"], "Plan!$A$2:$A$4");
 
-  ASSERT_EQ(runXlhost({"dump", copy.string()}, dir / "dump.txt"), 0);
-  const std::string dump = readFile(dir / "dump.txt");
+  const auto run = testsupport::runProgram(DAYLOOM_XLHOST_PROGRAM, {"dump", copy.string()});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string& dump = run.out;
   struct Shown {
     const char* cell;
     const char* pattern;  // the whole text; fills and paddings as blanks

@@ -1,13 +1,12 @@
 // .reg export and import, and the regedit program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/RunProgram.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/RegFile.h"
@@ -160,20 +159,7 @@ TEST_F(RegFileTest, AFaultyFileChangesNothing) {
 
 std::filesystem::path regeditProgram() { return DAYLOOM_REGEDIT_PROGRAM; }
 
-int runRegedit(std::vector<std::string> args) {
-  const std::string program = regeditProgram().string();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>("regedit")};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runRegedit(const std::vector<std::string>& args) { return testsupport::runProgram(regeditProgram().string(), args).exitCode; }
 
 TEST_F(RegFileTest, TheRegeditProgramTakesTheSetupToolsCommandLines) {
   const std::string settings = "HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dayloom";
