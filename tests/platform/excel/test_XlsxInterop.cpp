@@ -20,7 +20,8 @@ using namespace excel;
 
 namespace {
 
-const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures";
+// From the build, not __FILE__: a compiler cache with a base folder makes __FILE__ relative.
+const fs::path fixtures = DAYLOOM_EXCEL_FIXTURES;
 
 // Workbooks from other writers, made by fixtures/make_fixtures.py.
 struct Fixture {
