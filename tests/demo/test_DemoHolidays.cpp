@@ -66,7 +66,7 @@ TEST_F(DemoHolidays, ShownSetsGoByTheirListedNamesAndHaveHolidays) {
     const std::vector<std::string> countries = countryNames(std::stoi(language));
     const std::vector<std::string> religions = religionNames(std::stoi(language));
     const std::vector<ShownHolidaySet> sets = shownHolidaySets();
-    ASSERT_EQ(sets.size(), 5u);
+    ASSERT_GE(sets.size(), 4u);  // one fewer where the Windows country is Spain or Brazil
     Holiday holiday;
     for (const ShownHolidaySet& s : sets) {
       SCOPED_TRACE(s.label);
