@@ -1,24 +1,26 @@
-// What Dayloom can do so far, and how to try it.
-//   dayloom-demo [holiday data folder]
-// With a data folder (scripts/run passes the one the build generated), its files are put into the
-// program folder of the prefix when missing there, as the installer will, and this month's holidays
-// are shown.
+// What Dayloom can do so far, and how to try it; scripts/run runs it with the build's holiday data.
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "addin/holidays/Holiday.h"
+#include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Translation_HolidaySets.h"
+#include "demo/DemoCommandLine.h"
+#include "demo/DemoHolidays.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Variant.h"
-#include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 
 namespace fs = std::filesystem;
+using namespace dayloom::demo;
 
 namespace {
 
@@ -32,24 +34,14 @@ void showRegionalDates() {
   }
 }
 
-void installHolidayData(const fs::path& from) {
-  const fs::path to = win::windowsToHost(win::programFolder() + "\\data");
-  fs::create_directories(to);
-  for (const auto& entry : fs::directory_iterator(from)) {
-    if (entry.path().extension() != ".DAT") continue;
-    const fs::path target = to / entry.path().filename();
-    if (!fs::exists(target)) fs::copy_file(entry.path(), target);
-  }
-}
-
 void showHolidaysOfThisMonth() {
   dayloom::Holiday holiday;
   const vb::Date today = vb::Today();
   const vb::Date first = vb::DateSerial(vb::Year(today), vb::Month(today), 1);
   const vb::Date last = vb::DateSerial(vb::Year(today), vb::Month(today) + 1, 0);
-  for (const char* set : {"DAYLODAT.DAT", "Spain", "Brazil", "Jewish", "Islamic"}) {
-    const dayloom::HolidayArray table = holiday.holidays(dayloom::HolidayCallerKey() + set);
-    std::cout << "  " << set << ":";
+  for (const ShownHolidaySet& set : shownHolidaySets()) {
+    const dayloom::HolidayArray table = holiday.holidays(dayloom::HolidayCallerKey() + set.request);
+    std::cout << "  " << set.label << ":";
     int shown = 0;
     for (long row = 1; row <= table.count(); ++row) {
       const auto& h = table(row);
@@ -61,21 +53,46 @@ void showHolidaysOfThisMonth() {
   }
 }
 
+void showHolidays(const fs::path& dataFolder) {
+  const fs::path installed = installedHolidayDataFolder();
+  const int copied = installHolidayData(dataFolder, installed);
+  std::cout << "\nHolidays this month";
+  if (copied > 0)
+    std::cout << " (" << copied << (copied == 1 ? " data file" : " data files") << " copied to " << installed.string()
+              << ")";
+  std::cout << ":\n";
+  showHolidaysOfThisMonth();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::cout << "Dayloom (in development)\n\n"
-            << "Built so far: the runtime and the emulated machine the product runs in (values, dates,\n"
-            << "regional formats, Windows paths, files, registry, processes, windows, forms), the\n"
-            << "settings store, translated texts, the log, the holiday data of about fifty countries and\n"
-            << "four religions, and the workbook engine's formulas and number formats.\n\n";
-  showRegionalDates();
-  if (argc > 1 && fs::is_directory(argv[1])) {
-    installHolidayData(argv[1]);
-    std::cout << "\nHolidays this month:\n";
-    showHolidaysOfThisMonth();
+  DemoCommandLine line;
+  try {
+    line = parseDemoCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "dayloom-demo: " << e.what() << " (dayloom-demo --help tells what it takes)\n";
+    return 2;
   }
-  std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"
-            << "Run the tests with: scripts/test\n";
+  if (line.help) {
+    std::cout << demoUsage();
+    return 0;
+  }
+  try {
+    std::cout << "Dayloom (in development)\n\n"
+              << "Built so far: the runtime and the emulated machine the product runs in (values, dates,\n"
+              << "regional formats, Windows paths, files, registry, processes, windows, forms), the\n"
+              << "settings store, translated texts, the log, the holiday data of about fifty countries and\n"
+              << "four religions, and the workbook engine that reads and writes .xlsx files (try xlhost).\n\n";
+    showRegionalDates();
+    if (line.dataFolder) showHolidays(*line.dataFolder);
+    else std::cout << "\nGive the holiday data folder the build writes (build/data) to see this month's holidays.\n";
+    std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"
+              << "The log: " << win::windowsToHost(dayloom::LogFilePath()).string() << "\n"
+              << "Run the tests with: scripts/test\n";
+  } catch (const std::exception& e) {
+    std::cerr << "dayloom-demo: " << e.what() << "\n";
+    return 1;
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -89,6 +90,64 @@ TEST_F(Calculation, WorksheetFunctionForCode) {
   EXPECT_EQ(vb::UBound(t, 2), 1);
   EXPECT_EQ(t.array()(3, 1).numberValue(), 3);
   EXPECT_EQ(wf.Proper("hello o'neil-smith"), "Hello O'Neil-Smith");
+}
+
+}  // namespace
+
+namespace {
+
+using CalculationGraph = test::SheetTest;
+
+TEST_F(CalculationGraph, FormulasEnteredReplacedAndClearedKeepTheGraphRight) {
+  set("A1", vb::Variant(1));
+  for (int r = 1; r <= 50; ++r) ws.Cells(r, 2).setValue(vb::Variant("=A1+" + std::to_string(r)));
+  set("B10", vb::Variant("=A2"));  // replaced: no longer reads A1
+  set("B20", vb::Variant(0));      // a value over a formula
+  ws.Range("B30").ClearContents();
+  set("C1", vb::Variant("=B10*2"));
+  set("A1", vb::Variant(100));
+  set("A2", vb::Variant(4));
+  EXPECT_EQ(num("B1"), 101);
+  EXPECT_EQ(num("B50"), 150);
+  EXPECT_EQ(num("B10"), 4);
+  EXPECT_EQ(num("C1"), 8);
+  EXPECT_EQ(num("B20"), 0);
+  EXPECT_TRUE(ws.Range("B30").Value().isEmpty());
+  EXPECT_EQ(ws.Range("A1").DirectDependents().Address(), "$B$1:$B$9,$B$11:$B$19,$B$21:$B$29,$B$31:$B$50");
+}
+
+TEST_F(CalculationGraph, RowInsertsRecalculateWhatTheyChange) {
+  for (int r = 1; r <= 4; ++r) ws.Cells(r, 1).setValue(vb::Variant(r));
+  wb.Names().Add("Block", "=Sheet1!$A$1:$A$4");
+  set("C1", vb::Variant("=INDEX(Block,3)"));
+  set("C5", vb::Variant("=ROW()"));
+  set("D1", vb::Variant("=C1*10"));
+  ASSERT_EQ(num("C1"), 3);
+
+  ws.Range("A2:E2").Insert(xlShiftDown);  // inside Block, above C5
+
+  EXPECT_EQ(wb.Names()("Block").RefersTo(), "=Sheet1!$A$1:$A$5");
+  EXPECT_EQ(num("C1"), 2);  // the name widened; the third cell is now the old A2
+  EXPECT_EQ(num("D1"), 20);
+  EXPECT_EQ(num("C6"), 6);
+  set("A3", vb::Variant(9));  // the widened name is read from its new cells
+  EXPECT_EQ(num("C1"), 9);
+  EXPECT_EQ(num("D1"), 90);
+
+  ws.Rows(3).Delete();  // a formula's cell deleted with its row is forgotten
+  set("A2", vb::Variant(1));
+  EXPECT_EQ(num("C1"), 3);
+}
+
+TEST_F(CalculationGraph, DependentsReachFurtherThanDirectDependents) {
+  set("A1", vb::Variant(1));
+  set("B1", vb::Variant("=A1"));
+  set("B2", vb::Variant("=B1"));
+  set("C5", vb::Variant("=SUM(A1:A3)"));
+  EXPECT_EQ(ws.Range("A1").Dependents().Address(), "$B$1:$B$2,$C$5");
+  EXPECT_EQ(ws.Range("A1").DirectDependents().Address(), "$B$1,$C$5");
+  EXPECT_EQ(ws.Range("B1").DirectDependents().Address(), "$B$2");
+  EXPECT_THROW(ws.Range("B2").DirectDependents(), vb::Error);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/CellValue.h"
+#include "platform/excel/FormulaValues.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -82,6 +86,49 @@ TEST_F(EntryTest, FormulasAndLiteralText) {
   EXPECT_EQ(ws.Range("A2").Formula().stringValue(), "=A1*2");
   EXPECT_EQ(ws.Range("A2").FormulaR1C1().stringValue(), "=R[-1]C*2");
   EXPECT_EQ(ws.Range("A2").Value().numberValue(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NumberFromTextTest, GroupingMarksOnlyEveryThreeDigitsOfTheWholePart) {
+  struct Case {
+    const char* locale;
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"en-US", "1,234", 1234},
+      {"en-US", "12,345,678.5", 12345678.5},
+      {"en-US", "-1,000%", -10},
+      {"en-US", "12,34,567", std::nullopt},
+      {"en-US", "1234,567", std::nullopt},
+      {"en-US", "1,234.5,6", std::nullopt},
+      {"de-DE", "1.234", 1234},
+      {"de-DE", "1.234,5", 1234.5},
+      {"de-DE", "12.3456,7", std::nullopt},
+      {"de-DE", "1.23.456", std::nullopt},
+      // Not numbers but dates: 3 April 2024 (not 342024) and 1 December 1934.
+      {"de-DE", "3.4.2024", 45385},
+      {"de-DE", "12.34", 12754},
+  };
+  for (const auto& c : cases) {
+    vb::ScopedLocale locale(c.locale);
+    EXPECT_EQ(numberFromText(c.text), c.number) << c.locale << " " << c.text;
+  }
+}
+
+using TypedText = test::SheetTest;
+
+TEST_F(TypedText, WithStrayGroupingIsADateOrText) {
+  vb::ScopedLocale de("de-DE");
+  set("A1", vb::Variant("3.4.2024"));
+  EXPECT_EQ(ws.Range("A1").Value2().numberValue(), 45385);
+  set("A2", vb::Variant("1.23.456"));
+  EXPECT_EQ(ws.Range("A2").Value().stringValue(), "1.23.456");
+  set("A3", vb::Variant("=\"1.23.456\"+1"));
+  EXPECT_EQ(ws.Range("A3").Value().errorCode(), static_cast<int>(ErrorCode::Value));
 }
 
 }  // namespace

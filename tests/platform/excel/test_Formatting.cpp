@@ -3,6 +3,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -165,6 +166,36 @@ TEST_F(FormattingTest, CharactersGiveRunsOfTheirOwnFont) {
   a.Characters(1, 2).Font().setItalic(true);
   a.setValue(vb::Variant("Other"));
   EXPECT_FALSE(a.Characters(1, 2).Font().Italic().boolValue());
+}
+
+}  // namespace
+
+namespace {
+
+using FormatBands = test::SheetTest;
+
+TEST_F(FormatBands, WholeColumnNumberFormatsReachCellsWrittenLater) {
+  ws.Range("B:B").setNumberFormat("dd-mm");
+  ws.Range("3:3").setNumberFormat("0.0");
+  EXPECT_EQ(ws.Range("B100").NumberFormat().stringValue(), "dd-mm");
+  EXPECT_EQ(ws.Range("B:B").NumberFormat().stringValue(), "dd-mm");
+  EXPECT_TRUE(ws.Range("A1:B1").NumberFormat().isNull());
+  set("B5", vb::Variant(45000));
+  EXPECT_EQ(ws.Range("B5").Text(), "15-03");
+  EXPECT_TRUE(ws.Range("B5").Value().isDate());
+  set("B3", vb::Variant(2));  // the row's format comes first
+  EXPECT_EQ(ws.Range("B3").Text(), "2.0");
+  ws.Range("A:A").Insert();  // the band moves with its column
+  set("C7", vb::Variant(45000));
+  EXPECT_EQ(ws.Range("C7").Text(), "15-03");
+  set("B7", vb::Variant(45000));
+  EXPECT_EQ(ws.Range("B7").Text(), "45000");
+  ws.Rows(3).Insert();  // an inserted row looks like the row above
+  set("D4", vb::Variant(1));
+  EXPECT_EQ(ws.Range("D4").Text(), "1.0");
+  ws.Range("C:C").setNumberFormat("General");
+  set("C9", vb::Variant(45000));
+  EXPECT_EQ(ws.Range("C9").Text(), "45000");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -124,6 +125,34 @@ TEST_F(RangeTest, CopyMovesRelativeReferences) {
   ws.Range("B1").Copy(ws.Range("B2"));
   EXPECT_EQ(ws.Range("B2").Formula().stringValue(), "=A2*$A$1");
   EXPECT_EQ(ws.Range("B2").Value().numberValue(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+using RangeCells = test::SheetTest;
+
+TEST_F(RangeCells, FormulaR1C1OfSeveralCellsIsAnArray) {
+  set("A1", vb::Variant(3));
+  set("B1", vb::Variant("=A1*2"));
+  set("A2", vb::Variant("=$A$1+B1"));
+  const vb::Variant all = ws.Range("A1:B2").FormulaR1C1();
+  ASSERT_TRUE(all.isArray());
+  const vb::Array& a = all.array();
+  EXPECT_EQ(a(1, 1).stringValue(), "3");
+  EXPECT_EQ(a(1, 2).stringValue(), "=RC[-1]*2");
+  EXPECT_EQ(a(2, 1).stringValue(), "=R1C1+R[-1]C[1]");
+  EXPECT_EQ(a(2, 2).stringValue(), "");
+}
+
+TEST_F(RangeCells, VisibleCellsLeaveHiddenRowsAndColumnsOut) {
+  ws.Range("3:4").setHidden(true);
+  ws.Range("B:B").setHidden(true);
+  EXPECT_EQ(ws.Range("A1:C6").SpecialCells(xlCellTypeVisible).Address(), "$A$1:$A$2,$C$1:$C$2,$A$5:$A$6,$C$5:$C$6");
+  EXPECT_EQ(ws.Range("A1:A6").SpecialCells(xlCellTypeVisible).Address(), "$A$1:$A$2,$A$5:$A$6");
+  EXPECT_EQ(ws.Range("A1:C2").SpecialCells(xlCellTypeVisible).Count(), 4);
+  EXPECT_THROW(ws.Range("B3:B4").SpecialCells(xlCellTypeVisible), vb::Error);
 }
 
 }  // namespace

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
 #include "platform/excel/Application.h"
+#include "platform/excel/CellValue.h"
+#include "platform/excel/Events.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -129,6 +139,99 @@ TEST(Workbook, ClosedWorkbookSheetsRaise) {
   EXPECT_EQ(app.Workbooks().Count(), 0);
   EXPECT_EQ(vb::errorNumberOf([&] { r.Value(); }), 424);
   EXPECT_EQ(vb::errorNumberOf([&] { app.ActiveWorkbook(); }), 91);
+}
+
+}  // namespace
+
+namespace {
+
+using WorkbookSheets = test::SheetTest;
+
+TEST_F(WorkbookSheets, DeletingASheetTurnsWhatReadItIntoRefErrors) {
+  Worksheet data = wb.Worksheets().Add();
+  data.setName("Data");
+  data.Range("A1").setValue(vb::Variant(5));
+  set("A1", vb::Variant(2));
+  set("B1", vb::Variant("=Data!A1+A1"));
+  set("B2", vb::Variant("=A1*3"));
+  wb.Names().Add("Source", "=Data!$A$1:$A$3");
+  wb.Names().Add("Kept", "=Sheet1!$A$1");
+  ASSERT_EQ(num("B1"), 7);
+
+  data.Delete();
+
+  EXPECT_EQ(formula("B1"), "=#REF!A1+A1");
+  EXPECT_EQ(ws.Range("B1").Value().errorCode(), static_cast<int>(ErrorCode::Ref));
+  set("C1", ws.Range("B1").Formula());  // the text reads back as it was written
+  EXPECT_EQ(formula("C1"), "=#REF!A1+A1");
+  EXPECT_EQ(ws.Range("C1").Value().errorCode(), static_cast<int>(ErrorCode::Ref));
+  EXPECT_EQ(wb.Names()("Source").RefersTo(), "=#REF!$A$1:$A$3");
+  EXPECT_EQ(wb.Names()("Kept").RefersTo(), "=Sheet1!$A$1");
+  EXPECT_EQ(num("B2"), 6);
+}
+
+namespace fs = std::filesystem;
+
+class WorkbookClose : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dayloom_close_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    file = win::hostToWindows(dir / "plan.xlsx");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string bytes() const {
+    std::ifstream in(dir / "plan.xlsx", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // A saved workbook whose A1 then changed from "old" to "new".
+  Workbook& changedBook() {
+    Workbook& wb = app.Workbooks().Add();
+    wb.Worksheets()(1).Range("A1").setText("old");
+    wb.SaveAs(file);
+    wb.Worksheets()(1).Range("A1").setText("new");
+    return wb;
+  }
+  std::string savedA1() {
+    Application reader;
+    return reader.Workbooks().Open(file).Worksheets()(1).Range("A1").Value().stringValue();
+  }
+
+  fs::path dir;
+  std::string file;
+  Application app;
+};
+
+TEST_F(WorkbookClose, SaveChangesWritesTheFileFirstAndFalseDiscards) {
+  changedBook().Close(true);
+  EXPECT_EQ(app.Workbooks().Count(), 0);
+  EXPECT_EQ(savedA1(), "new");
+
+  Workbook& again = app.Workbooks().Open(file);
+  again.Worksheets()(1).Range("A1").setText("discarded");
+  again.Close(false);
+  EXPECT_EQ(app.Workbooks().Count(), 0);
+  EXPECT_EQ(savedA1(), "new");
+}
+
+TEST_F(WorkbookClose, WithoutAFileItRaisesAndStaysOpen) {
+  Workbook& wb = app.Workbooks().Add();
+  wb.Worksheets()(1).Range("A1").setText("unsaved");
+  EXPECT_EQ(vb::errorNumberOf([&] { wb.Close(true); }), 1004);
+  EXPECT_EQ(app.Workbooks().Count(), 1);
+  EXPECT_EQ(wb.Worksheets()(1).Range("A1").Value().stringValue(), "unsaved");
+  EXPECT_EQ(wb.Path(), "");
+}
+
+TEST_F(WorkbookClose, ACancelledCloseDoesNotSave) {
+  Workbook& wb = changedBook();
+  std::string before = bytes();
+  Subscription s = app.Events().WorkbookBeforeClose.connect([](Workbook&, bool& cancel) { cancel = true; });
+  wb.Close(true);
+  EXPECT_EQ(app.Workbooks().Count(), 1);
+  EXPECT_EQ(bytes(), before);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,27 @@ int errorOf(const std::function<void()>& f, std::string* description = nullptr) 
     return e.number();
   }
   return 0;
+}
+
+// A saved package rebuilt with some parts changed: each change replaces the part of its name, or
+// removes it when it has no content; names the package lacks are added at the end, in order.
+using PartChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+std::string repackaged(const std::string& packageBytes, const PartChanges& changes) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  std::vector<bool> used(changes.size());
+  xlsx::PackageReader pkg(packageBytes, "package");
+  for (const auto& n : pkg.partNames()) {
+    auto change = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == n; });
+    if (change == changes.end()) {
+      parts.emplace_back(n, pkg.read(n));
+      continue;
+    }
+    used[static_cast<std::size_t>(change - changes.begin())] = true;
+    if (change->second) parts.emplace_back(n, *change->second);
+  }
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    if (!used[i] && changes[i].second) parts.emplace_back(changes[i].first, *changes[i].second);
+  return xlsx::buildPackage(parts);
 }
 
 // A picture with distinct, partly transparent pixels, so that a lost channel or a flipped row shows.
@@ -376,17 +399,8 @@ TEST_F(XlsxFiles, BadFilesFailWithAClearError) {
       {"notes.txt", "whatever", ".txt"},
   };
   // Packages with a part missing or broken.
-  std::vector<std::pair<std::string, std::string>> parts;
-  {
-    xlsx::PackageReader pkg(good, "good.xlsx");
-    for (const auto& n : pkg.partNames()) parts.emplace_back(n, pkg.read(n));
-  }
   auto variant = [&](const std::string& part, const std::optional<std::string>& content) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [n, c] : parts)
-      if (n != part) out.emplace_back(n, c);
-      else if (content) out.emplace_back(n, *content);
-    return xlsx::buildPackage(out);
+    return repackaged(good, {{part, content}});
   };
   cases.push_back({"nosheet.xlsx", variant("xl/worksheets/sheet1.xml", std::nullopt), "sheet1.xml is missing"});
   cases.push_back({"brokenxml.xlsx", variant("xl/workbook.xml", "<workbook><sheets>"), "not well-formed"});
@@ -536,19 +550,14 @@ TEST_F(XlsxFiles, SharedFormulasOfOtherWritersMoveWithTheirCells) {
   Workbook& wb = app.Workbooks().Add();
   wb.SaveAs(win("base.xlsx"));
   wb.Close();
-  std::vector<std::pair<std::string, std::string>> parts;
-  {
-    xlsx::PackageReader pkg(readBytes("base.xlsx"), "base.xlsx");
-    for (const auto& n : pkg.partNames()) parts.emplace_back(n, pkg.read(n));
-  }
-  for (auto& [n, c] : parts)
-    if (n == "xl/worksheets/sheet1.xml")
-      c = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*10</f><v>10</v></c></row>"
-          "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>20</v></c></row>"
-          "<row><c><v>3</v></c><c><f t=\"shared\" si=\"0\"/><v>30</v></c><c t=\"inlineStr\"><is><t>inline</t></is></c></row>"
-          "</sheetData></worksheet>";
-  writeBytes("shared.xlsx", xlsx::buildPackage(parts));
+  writeBytes("shared.xlsx",
+             repackaged(readBytes("base.xlsx"),
+                        {{"xl/worksheets/sheet1.xml",
+                          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*10</f><v>10</v></c></row>"
+                          "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>20</v></c></row>"
+                          "<row><c><v>3</v></c><c><f t=\"shared\" si=\"0\"/><v>30</v></c><c t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+                          "</sheetData></worksheet>"}}));
   Workbook& back = app.Workbooks().Open(win("shared.xlsx"));
   Worksheet s = back.Worksheets()(1);
   EXPECT_EQ(s.Range("B2").Formula().stringValue(), "=A2*10");
@@ -610,37 +619,32 @@ TEST_F(XlsxFiles, ExtrasInOtherWritersFormsOpen) {
   Workbook& wb = app.Workbooks().Add();
   wb.SaveAs(win("base.xlsx"));
   wb.Close();
-  std::vector<std::pair<std::string, std::string>> parts;
-  {
-    xlsx::PackageReader pkg(readBytes("base.xlsx"), "base.xlsx");
-    for (const auto& n : pkg.partNames()) parts.emplace_back(n, pkg.read(n));
-  }
   const std::string main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-  for (auto& [n, c] : parts)
-    if (n == "xl/worksheets/sheet1.xml")
-      c = "<worksheet " + main +
-          "><sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
-          "<selection pane=\"topRight\" activeCell=\"D4\" sqref=\"D4 F6:G7\"/></sheetView></sheetViews>"
-          "<sheetData/><autoFilter ref=\"A1:B9\"><filterColumn colId=\"1\"><filters><filter val=\"Done\"/></filters></filterColumn></autoFilter>"
-          "<drawing r:id=\"rId1\"/></worksheet>";
-  parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
-                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
-                     "Target=\"/xl/drawings/d.xml\"/>"
-                     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
-                     "Target=\"../notes.xml\"/></Relationships>");
-  parts.emplace_back("xl/drawings/d.xml",
-                     "<p:wsDr xmlns:p=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:oneCellAnchor>"
-                     "<p:from><p:col>1</p:col><p:colOff>127000</p:colOff><p:row>2</p:row><p:rowOff>0</p:rowOff></p:from>"
-                     "<p:ext cx=\"1270000\" cy=\"635000\"/><p:sp><p:nvSpPr><p:cNvPr id=\"7\" name=\"Note box\"/><p:cNvSpPr txBox=\"1\"/></p:nvSpPr>"
-                     "<p:spPr/><p:txBody><a:p><a:r><a:t>first</a:t></a:r></a:p><a:p><a:r><a:t>second</a:t></a:r></a:p></p:txBody></p:sp>"
-                     "<p:clientData/></p:oneCellAnchor></p:wsDr>");
-  parts.emplace_back("xl/notes.xml", "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors><author>Kim</author>"
-                                     "</authors><commentList><comment ref=\"B3\" authorId=\"0\"><text><r><t>Kim:</t></r><r><t xml:space=\"preserve\"> note</t></r>"
-                                     "</text></comment></commentList></comments>");
-  writeBytes("other.xlsx", xlsx::buildPackage(parts));
+  PartChanges changes;
+  changes.emplace_back("xl/worksheets/sheet1.xml",
+                       "<worksheet " + main +
+                           "><sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozenSplit\"/>"
+                           "<selection pane=\"topRight\" activeCell=\"D4\" sqref=\"D4 F6:G7\"/></sheetView></sheetViews>"
+                           "<sheetData/><autoFilter ref=\"A1:B9\"><filterColumn colId=\"1\"><filters><filter val=\"Done\"/></filters></filterColumn></autoFilter>"
+                           "<drawing r:id=\"rId1\"/></worksheet>");
+  changes.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+                       "Target=\"/xl/drawings/d.xml\"/>"
+                       "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
+                       "Target=\"../notes.xml\"/></Relationships>");
+  changes.emplace_back("xl/drawings/d.xml",
+                       "<p:wsDr xmlns:p=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><p:oneCellAnchor>"
+                       "<p:from><p:col>1</p:col><p:colOff>127000</p:colOff><p:row>2</p:row><p:rowOff>0</p:rowOff></p:from>"
+                       "<p:ext cx=\"1270000\" cy=\"635000\"/><p:sp><p:nvSpPr><p:cNvPr id=\"7\" name=\"Note box\"/><p:cNvSpPr txBox=\"1\"/></p:nvSpPr>"
+                       "<p:spPr/><p:txBody><a:p><a:r><a:t>first</a:t></a:r></a:p><a:p><a:r><a:t>second</a:t></a:r></a:p></p:txBody></p:sp>"
+                       "<p:clientData/></p:oneCellAnchor></p:wsDr>");
+  changes.emplace_back("xl/notes.xml", "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors><author>Kim</author>"
+                                       "</authors><commentList><comment ref=\"B3\" authorId=\"0\"><text><r><t>Kim:</t></r><r><t xml:space=\"preserve\"> note</t></r>"
+                                       "</text></comment></commentList></comments>");
+  writeBytes("other.xlsx", repackaged(readBytes("base.xlsx"), changes));
   Workbook& back = app.Workbooks().Open(win("other.xlsx"));
   Worksheet s = back.Worksheets()(1);
   EXPECT_EQ(app.Selection().Address(false, false), "D4,F6:G7");

@@ -1,0 +1,25 @@
+#pragma once
+// The holiday part of the demo: putting the built data files where the product reads them, and
+// the sets it shows, each under the name a user picks it by.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dayloom::demo {
+
+// Copies each .DAT file of `from` into `to` (created when missing) when `to` lacks it or holds an
+// older one, so rules edited and rebuilt reach the prefix. Returns how many were copied.
+int installHolidayData(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The program folder's data folder in the prefix, as a host path.
+std::filesystem::path installedHolidayDataFolder();
+
+struct ShownHolidaySet {
+  std::string label;    // the set's name in the interface language's lists
+  std::string request;  // what follows the caller key in a holiday request
+};
+
+// The Windows country's own set, then Spain and Brazil, then the Jewish and Muslim holidays.
+std::vector<ShownHolidaySet> shownHolidaySets();
+
+}  // namespace dayloom::demo
