@@ -14,6 +14,12 @@ int installHolidayData(const std::filesystem::path& from, const std::filesystem:
 // The program folder's data folder in the prefix, as a host path.
 std::filesystem::path installedHolidayDataFolder();
 
+// What the installer will do for Excel: the add-in workbook the build made (`from`: build/office/xlam)
+// and its code go into the user's Excel start-up folder, where xlhost opens them, when missing there or
+// older. Returns how many files were copied; 0 when the build made no add-in.
+int installAddinWorkbook(const std::filesystem::path& from);
+std::filesystem::path installedAddinFolder();
+
 struct ShownHolidaySet {
   std::string label;    // the set's name in the interface language's lists
   std::string request;  // what follows the caller key in a holiday request

@@ -64,6 +64,15 @@ void showHolidays(const fs::path& dataFolder) {
   showHolidaysOfThisMonth();
 }
 
+// The add-in workbook goes where Excel (xlhost) opens it; its code offers commands of its own.
+void showAddin(const fs::path& buildAddinFolder) {
+  const int copied = installAddinWorkbook(buildAddinFolder);
+  if (copied > 0) std::cout << "\nThe add-in workbook was put into " << installedAddinFolder().string() << ".\n";
+  const int nextYear = vb::Year(vb::Today()) + 1;
+  std::cout << "\nThe add-in's code reaches the main library by ProgID; try:\n"
+            << "  build/platform/excel/host/xlhost holidays \"United States\" " << nextYear << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +94,10 @@ int main(int argc, char** argv) {
               << "settings store, translated texts, the log, the holiday data of about fifty countries and\n"
               << "four religions, and the workbook engine that reads and writes .xlsx files (try xlhost).\n\n";
     showRegionalDates();
-    if (line.dataFolder) showHolidays(*line.dataFolder);
+    if (line.dataFolder) {
+      showHolidays(*line.dataFolder);
+      showAddin(line.dataFolder->parent_path() / "office" / "xlam");
+    }
     else std::cout << "\nGive the holiday data folder the build writes (build/data) to see this month's holidays.\n";
     std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"
               << "The log: " << win::windowsToHost(dayloom::LogFilePath()).string() << "\n"

@@ -55,6 +55,18 @@ TEST_F(DemoHolidays, InstallCopiesFilesMissingOrOlderInThePrefix) {
   EXPECT_EQ(installHolidayData(built, installed), 0);  // nothing newer since
 }
 
+TEST_F(DemoHolidays, TheAddinWorkbookAndItsCodeGoToTheExcelStartupFolder) {
+  const auto now = fs::file_time_type::clock::now();
+  EXPECT_EQ(installAddinWorkbook(built), 0);  // a build without the add-in
+  write(built / "DayloomV4.xlam", "workbook", now);
+  write(built / "DayloomV4.xlam.so", "code", now);
+  write(built / "make_addin_workbook", "generator", now);
+  EXPECT_EQ(installAddinWorkbook(built), 2);
+  EXPECT_EQ(read(installedAddinFolder() / "DayloomV4.xlam.so"), "code");
+  EXPECT_FALSE(fs::exists(installedAddinFolder() / "make_addin_workbook"));
+  EXPECT_EQ(installedAddinFolder().filename(), "XLSTART");
+}
+
 // Against the data the build writes: each set shown goes by a name from the lists the user picks
 // from, and has holidays.
 TEST_F(DemoHolidays, ShownSetsGoByTheirListedNamesAndHaveHolidays) {
