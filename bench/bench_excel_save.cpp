@@ -1,7 +1,8 @@
 // Saving the sample workbook here and through libxlsxwriter, in one process: the time of the save,
 // the size of the file and the heap the save needs on top of the workbook it saves (counted by
-// HeapCounter's malloc stand-in, over one save before the timed ones). The closing table sets our
-// figures against the peer's: time at most 0.7 of its, file at most 1.05, save heap at most 1.5.
+// HeapCounter's malloc stand-in, over one save before the timed ones). CPU time is the process's,
+// every thread included. The closing table sets our figures against the peer's: time at most 0.7
+// of its, file at most 1.05, save heap at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void SaveDayloom(benchmark::State& state) {
   for (auto _ : state) wb.SaveAs(path);
   report(state, file, saveHeap, model);
 }
-BENCHMARK(SaveDayloom)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveDayloom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void SaveLibxlsxwriter(benchmark::State& state) {
   const fs::path file = benchFile("libxlsxwriter");
@@ -63,7 +64,7 @@ void SaveLibxlsxwriter(benchmark::State& state) {
   }
   report(state, file, saveHeap, model);
 }
-BENCHMARK(SaveLibxlsxwriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveLibxlsxwriter)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Keeps the figures of every run (repetitions included) for the closing table.
 class Collector : public benchmark::ConsoleReporter {

@@ -95,7 +95,9 @@ void Workbook::SaveAs(std::string_view fileName, int fileFormat) {
   xlsx::extensionOf(format);  // raises for a format that cannot be written
   if (d_->readOnly && detail::sameText(file.folder, d_->path) && detail::sameText(file.name, d_->name))
     vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  win::writeFileAtomically(file.host, xlsx::writePackage(*d_, format));
+  win::AtomicFileWriter out(file.host);
+  xlsx::writePackage(*d_, format, [&](std::string_view bytes) { out.write(bytes); });
+  out.commit();
   d_->name = file.name;
   d_->path = file.folder;
   d_->fileFormat = format;
