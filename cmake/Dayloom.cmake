@@ -28,9 +28,13 @@ function(dayloom_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
-# dayloom_bench(<name> <source> [DEPS ...]): a Google Benchmark executable, not part of ctest.
+# dayloom_bench(<name> <source> [SOURCES ...] [DEPS ...] [OWN_MAIN]): a Google Benchmark executable,
+# not part of ctest. OWN_MAIN: the sources bring their own main().
 function(dayloom_bench name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${source} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
 endfunction()

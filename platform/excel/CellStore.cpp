@@ -152,6 +152,22 @@ std::optional<RangeRef> CellStore::usedArea() const {
   return area;
 }
 
+std::optional<RangeRef> CellStore::storedArea() const {
+  std::optional<RangeRef> area;
+  for (const auto& [row, cells] : rows_) {
+    if (cells.empty()) continue;
+    const int first = cells.begin()->first, last = cells.rbegin()->first;
+    if (!area) {
+      area = RangeRef{{row, first}, {row, last}};
+    } else {
+      area->last.row = row;
+      area->first.column = std::min(area->first.column, first);
+      area->last.column = std::max(area->last.column, last);
+    }
+  }
+  return area;
+}
+
 std::size_t CellStore::size() const {
   std::size_t n = 0;
   for (const auto& [row, cells] : rows_) n += cells.size();

@@ -76,7 +76,13 @@ class CellStore {
 
   // The smallest rectangle around every cell that is not blank; nullopt for an empty sheet.
   std::optional<RangeRef> usedArea() const;
+  // The smallest rectangle around every stored cell, blank ones too, found from the first and last
+  // entries of each row without visiting the cells; nullopt when none is stored.
+  std::optional<RangeRef> storedArea() const;
   std::size_t size() const;
+
+  // Rows in order, each its cells in column order, for writers that walk the whole sheet.
+  const std::map<int, Row>& rows() const { return rows_; }
 
  private:
   std::map<int, Row> rows_;

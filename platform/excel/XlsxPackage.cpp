@@ -1,6 +1,15 @@
 #include "platform/excel/XlsxPackage.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include <fstream>
 #include <iterator>
@@ -95,47 +104,334 @@ std::vector<std::string> PackageReader::partNames() const {
   return out;
 }
 
-std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  if (!zip) {
-    if (buffer) zip_source_free(buffer);
-    zip_error_fini(&error);
-    vb::raise(vb::err::OutOfMemory);
+namespace {
+
+// Zip record signatures and the fixed fields this writer uses.
+constexpr std::uint32_t localHeaderSig = 0x04034b50;
+constexpr std::uint32_t descriptorSig = 0x08074b50;
+constexpr std::uint32_t centralHeaderSig = 0x02014b50;
+constexpr std::uint32_t endOfDirectorySig = 0x06054b50;
+constexpr std::uint16_t version20 = 20;  // deflate, data descriptors
+constexpr std::uint16_t flagDescriptor = 0x0008;
+constexpr std::uint16_t flagUtf8 = 0x0800;
+constexpr std::uint16_t methodDeflate = 8;
+constexpr std::uint16_t dosDate1980 = 0x0021;  // 1 January 1980, 00:00, as Excel stamps its parts
+constexpr std::uint64_t zipLimit = 0xFFFFFFFFu;
+constexpr std::size_t maxParts = 0xFFFF;
+// One below zlib's default (6, what other writers of workbook files use): files about 1 % larger, and
+// deflating at 6 alone takes two thirds of the time such a writer needs for its whole save.
+constexpr int deflateLevel = 5;
+
+void put16(std::string& out, std::uint16_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8);
+}
+
+void put32(std::string& out, std::uint64_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+[[noreturn]] void tooLarge() {
+  vb::raise(vb::err::ApplicationDefined, "The workbook could not be written: it is too large for a workbook file.");
+}
+
+}  // namespace
+
+namespace {
+
+// The zip encoding itself, run on the writer's thread: headers, deflated data, descriptors and the
+// directory, in the order the jobs arrive.
+class ZipEncoder {
+ public:
+  explicit ZipEncoder(PackageWriter::Sink sink) : sink_(std::move(sink)) { out_.reserve(2 * outChunk); }
+  ~ZipEncoder() {
+    if (zReady_) deflateEnd(&z_);
   }
-  zip_error_fini(&error);
-  zip_source_keep(buffer);  // read back after zip_close
-  auto failWith = [&](const std::string& why) {
-    zip_discard(zip);
-    zip_source_free(buffer);
-    vb::raise(vb::err::ApplicationDefined, "The workbook could not be written: " + why + ".");
-  };
-  for (const auto& [name, content] : parts) {
-    zip_source_t* s = zip_source_buffer(zip, content.data(), content.size(), 0);
-    zip_int64_t index = s ? zip_file_add(zip, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-    if (index < 0) {
-      if (s) zip_source_free(s);
-      failWith(zip_strerror(zip));
+  ZipEncoder(const ZipEncoder&) = delete;
+  ZipEncoder& operator=(const ZipEncoder&) = delete;
+
+  void begin(const std::string& name) {
+    if (entries_.size() >= maxParts || name.size() > 0xFFFF) tooLarge();
+    if (!zReady_) {
+      if (deflateInit2(&z_, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) vb::raise(vb::err::OutOfMemory);
+      zReady_ = true;
+    } else {
+      deflateReset(&z_);
     }
-    // Level 1 keeps large sheets fast to save; the size gain of higher levels is small for XML.
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    part_ = {};
+    part_.name = name;
+    part_.offset = written_;
+    part_.flags = flagDescriptor;
+    for (char c : name)
+      if (static_cast<unsigned char>(c) >= 0x80) part_.flags |= flagUtf8;
+    part_.crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+    // CRC and sizes stay zero here: the data descriptor after the data carries them.
+    std::string header;
+    put32(header, localHeaderSig);
+    put16(header, version20);
+    put16(header, part_.flags);
+    put16(header, methodDeflate);
+    put16(header, 0);
+    put16(header, dosDate1980);
+    put32(header, 0);
+    put32(header, 0);
+    put32(header, 0);
+    put16(header, static_cast<std::uint16_t>(name.size()));
+    put16(header, 0);
+    header += name;
+    emit(header);
   }
-  if (zip_close(zip) != 0) failWith(zip_strerror(zip));
+
+  void data(std::string_view bytes) {
+    if (bytes.empty()) return;
+    part_.crc = static_cast<std::uint32_t>(crc32_z(part_.crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+    part_.size += bytes.size();
+    if (part_.size > zipLimit) tooLarge();
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z_.avail_in = static_cast<uInt>(bytes.size());  // pieces are far below 4 GiB
+    deflateInto(Z_NO_FLUSH);
+  }
+
+  void end() {
+    z_.next_in = nullptr;
+    z_.avail_in = 0;
+    deflateInto(Z_FINISH);
+    std::string descriptor;
+    put32(descriptor, descriptorSig);
+    put32(descriptor, part_.crc);
+    put32(descriptor, part_.compressed);
+    put32(descriptor, part_.size);
+    emit(descriptor);
+    entries_.push_back(std::move(part_));
+  }
+
+  void finish() {
+    const std::uint64_t start = written_;
+    for (const auto& e : entries_) {
+      std::string h;
+      put32(h, centralHeaderSig);
+      put16(h, version20);  // made by: MS-DOS attributes, zip 2.0
+      put16(h, version20);
+      put16(h, e.flags);
+      put16(h, methodDeflate);
+      put16(h, 0);
+      put16(h, dosDate1980);
+      put32(h, e.crc);
+      put32(h, e.compressed);
+      put32(h, e.size);
+      put16(h, static_cast<std::uint16_t>(e.name.size()));
+      put16(h, 0);  // extra field
+      put16(h, 0);  // comment
+      put16(h, 0);  // disk
+      put16(h, 0);  // internal attributes
+      put32(h, 0);  // external attributes
+      put32(h, e.offset);
+      h += e.name;
+      emit(h);
+    }
+    std::string tail;
+    put32(tail, endOfDirectorySig);
+    put16(tail, 0);
+    put16(tail, 0);
+    put16(tail, static_cast<std::uint16_t>(entries_.size()));
+    put16(tail, static_cast<std::uint16_t>(entries_.size()));
+    put32(tail, written_ - start);
+    put32(tail, start);
+    put16(tail, 0);
+    emit(tail);
+    flushOut();
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressed = 0, size = 0, offset = 0;
+  };
+  static constexpr std::size_t outChunk = 16 * 1024;
+
+  void flushOut() {
+    if (out_.empty()) return;
+    sink_(out_);
+    out_.clear();
+  }
+
+  void emit(const std::string& bytes) {
+    out_ += bytes;
+    written_ += bytes.size();
+    if (written_ > zipLimit) tooLarge();
+    if (out_.size() >= outChunk) flushOut();
+  }
+
+  // Runs deflate over the input set in z_ until it has taken all of it (or, finishing, until the
+  // stream ends), collecting its output in out_.
+  void deflateInto(int flush) {
+    for (;;) {
+      const std::size_t used = out_.size();
+      out_.resize(used + outChunk);
+      z_.next_out = reinterpret_cast<Bytef*>(out_.data() + used);
+      z_.avail_out = static_cast<uInt>(outChunk);
+      const int rc = deflate(&z_, flush);
+      const std::size_t made = outChunk - z_.avail_out;
+      out_.resize(used + made);
+      part_.compressed += made;
+      written_ += made;
+      if (written_ > zipLimit) tooLarge();
+      if (rc == Z_STREAM_ERROR) vb::raise(vb::err::ApplicationDefined, "The workbook could not be written.");
+      if (out_.size() >= outChunk) flushOut();
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0) return;
+    }
+  }
+
+  PackageWriter::Sink sink_;
+  std::string out_;            // bytes not yet handed to the sink
+  std::uint64_t written_ = 0;  // bytes of the file so far, out_ included
+  z_stream z_{};
+  bool zReady_ = false;
+  Entry part_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+struct PackageWriter::State {
+  struct Job {
+    enum Kind { Begin, Data, End, Finish } kind;
+    std::string bytes;  // the name of a Begin, the text of a Data
+  };
+
+  explicit State(Sink sink) : encoder(std::move(sink)) {}
+
+  ZipEncoder encoder;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Job> jobs;
+  std::string spare;  // a used piece's buffer, kept for its capacity
+  bool busy = false;
+  bool stopping = false;
+  std::exception_ptr error;
+  std::thread worker;
+
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopping || !jobs.empty(); });
+        if (jobs.empty()) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+        busy = true;
+      }
+      std::exception_ptr failed;
+      {
+        std::unique_lock lock(mutex);
+        failed = error;
+      }
+      if (!failed) {
+        try {
+          switch (job.kind) {
+            case Job::Begin: encoder.begin(job.bytes); break;
+            case Job::Data: encoder.data(job.bytes); break;
+            case Job::End: encoder.end(); break;
+            case Job::Finish: encoder.finish(); break;
+          }
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      }
+      {
+        std::unique_lock lock(mutex);
+        if (failed && !error) error = failed;
+        if (job.kind == Job::Data) {
+          job.bytes.clear();
+          spare = std::move(job.bytes);
+        }
+        busy = false;
+      }
+      changed.notify_all();
+    }
+  }
+
+  // Queues a job once the one before it is under way, so that at most one piece waits: the caller
+  // makes the next piece while the worker deflates the last.
+  void submit(Job job) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return error || jobs.empty(); });
+    if (error) std::rethrow_exception(error);
+    jobs.push_back(std::move(job));
+    lock.unlock();
+    changed.notify_all();
+  }
+
+  std::string takeSpare() {
+    std::unique_lock lock(mutex);
+    return std::move(spare);
+  }
+
+  void drain() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return error || (jobs.empty() && !busy); });
+    if (error) std::rethrow_exception(error);
+  }
+};
+
+PackageWriter::PackageWriter(Sink sink) : s_(std::make_unique<State>(std::move(sink))) {
+  text_.reserve(pieceCapacity);
+  s_->worker = std::thread([state = s_.get()] { state->run(); });
+}
+
+PackageWriter::~PackageWriter() {
+  {
+    std::unique_lock lock(s_->mutex);
+    s_->stopping = true;
+    s_->jobs.clear();
+  }
+  s_->changed.notify_all();
+  s_->worker.join();
+}
+
+void PackageWriter::add(std::string_view name, std::string_view content) {
+  begin(name);
+  write(content);
+  end();
+}
+
+void PackageWriter::begin(std::string_view name) { s_->submit({State::Job::Begin, std::string(name)}); }
+
+void PackageWriter::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = text_.size() < pieceSize ? pieceSize - text_.size() : 0;
+    const std::size_t take = std::min(room, bytes.size());
+    text_.append(bytes.data(), take);
+    bytes.remove_prefix(take);
+    spill();
+  }
+}
+
+void PackageWriter::handOver() {
+  std::string piece = s_->takeSpare();
+  piece.swap(text_);
+  text_.reserve(pieceCapacity);
+  s_->submit({State::Job::Data, std::move(piece)});
+}
+
+void PackageWriter::end() {
+  if (!text_.empty()) handOver();
+  s_->submit({State::Job::End, {}});
+}
+
+void PackageWriter::finish() {
+  s_->submit({State::Job::Finish, {}});
+  s_->drain();
+}
+
+std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts) {
   std::string out;
-  if (zip_source_open(buffer) != 0) {
-    zip_source_free(buffer);
-    vb::raise(vb::err::OutOfMemory);
-  }
-  zip_source_seek(buffer, 0, SEEK_END);
-  zip_int64_t size = zip_source_tell(buffer);
-  zip_source_seek(buffer, 0, SEEK_SET);
-  out.resize(static_cast<std::size_t>(size < 0 ? 0 : size));
-  zip_int64_t got = out.empty() ? 0 : zip_source_read(buffer, out.data(), out.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  if (got != size) vb::raise(vb::err::ApplicationDefined, "The workbook could not be written.");
+  PackageWriter package([&](std::string_view bytes) { out += bytes; });
+  for (const auto& [name, content] : parts) package.add(name, content);
+  package.finish();
   return out;
 }
 

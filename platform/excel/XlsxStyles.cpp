@@ -320,7 +320,14 @@ std::uint32_t StylesWriter::fillId(const FillFormat& fill) { return internIn(fil
 std::uint32_t StylesWriter::borderId(const BorderFormat& border) { return internIn(borders_, border); }
 
 std::uint32_t StylesWriter::xfIndex(std::uint32_t formatIndex, const NumberFormat* numberFormat) {
-  std::string code = numberFormat ? numberFormat->code() : std::string("General");
+  const ObjectKey objects{formatIndex, numberFormat};
+  if (auto it = byObject_.find(objects); it != byObject_.end()) return it->second;
+  const std::uint32_t index = xfIndexByCode(formatIndex, numberFormat && !numberFormat->isGeneral() ? numberFormat->code() : "General");
+  byObject_.emplace(objects, index);
+  return index;
+}
+
+std::uint32_t StylesWriter::xfIndexByCode(std::uint32_t formatIndex, const std::string& code) {
   auto key = std::make_pair(formatIndex, code);
   if (auto it = xfIndex_.find(key); it != xfIndex_.end()) return it->second;
   const CellFormat& own = book_.formats[formatIndex];

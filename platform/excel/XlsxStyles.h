@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -25,10 +26,12 @@ class StylesWriter {
  public:
   explicit StylesWriter(const detail::WorkbookData& book);
   // The cellXfs index of a format of the workbook's table with a number format (nullptr: General).
+  // Every cell asks this: a format seen before is found by its objects alone.
   std::uint32_t xfIndex(std::uint32_t formatIndex, const NumberFormat* numberFormat);
   std::string xml() const;
 
  private:
+  std::uint32_t xfIndexByCode(std::uint32_t formatIndex, const std::string& code);
   std::uint32_t numFmtId(std::string_view code);
   std::uint32_t fontId(const FontFormat& font);
   std::uint32_t fillId(const FillFormat& fill);
@@ -41,6 +44,17 @@ class StylesWriter {
   std::vector<FillFormat> fills_;
   std::vector<BorderFormat> borders_;
   std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> xfIndex_;
+  struct ObjectKey {
+    std::uint32_t formatIndex;
+    const NumberFormat* numberFormat;
+    bool operator==(const ObjectKey&) const = default;
+  };
+  struct ObjectKeyHash {
+    std::size_t operator()(const ObjectKey& k) const {
+      return std::hash<const void*>()(k.numberFormat) ^ (k.formatIndex * std::size_t{0x9E3779B97F4A7C15u});
+    }
+  };
+  std::unordered_map<ObjectKey, std::uint32_t, ObjectKeyHash> byObject_;
   std::vector<std::string> cellXfs_, styleXfs_;
 };
 

@@ -63,7 +63,10 @@ int formatToSave(const FileName& file, int fileFormat) {
 void saveTo(detail::WorkbookData& d, const FileName& file, int format) {
   if (d.readOnly && detail::sameText(file.folder, d.path) && detail::sameText(file.name, d.name))
     vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
-  win::writeFileAtomically(file.host, xlsx::writePackage(d, format), win::FileKind::Document);
+  // Each part streams into the file as it is made, so the package is never held whole.
+  win::AtomicFileWriter out(file.host, win::FileKind::Document);
+  xlsx::writePackage(d, format, [&](std::string_view bytes) { out.write(bytes); });
+  out.commit();
   d.name = file.name;
   d.path = file.folder;
   d.fileFormat = format;

@@ -9,6 +9,7 @@
 #include "platform/excel/XlsxDrawing.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxParts.h"
+#include "platform/excel/XlsxSheetData.h"
 #include "platform/excel/XlsxSheetExtras.h"
 #include "platform/excel/XlsxStyles.h"
 #include "platform/excel/XlsxXml.h"
@@ -30,12 +31,6 @@ double fileWidth(double characters) { return std::trunc((characters * 7 + 5) / 7
 
 std::string withoutEquals(std::string f) { return f.starts_with('=') ? f.substr(1) : f; }
 
-// A cell's <f>: as another program wrote it while it is unchanged here, an array formula with its range.
-std::string formulaXml(const FormulaCell& f) {
-  std::string open = f.isFileArray() ? "<f t=\"array\"" + attribute("ref", f.arrayRef) + ">" : std::string("<f>");
-  return open + escaped(withoutEquals(f.text())) + "</f>";
-}
-
 // Formulas this engine could not evaluate keep the values their writer cached; the next program
 // to open the file is asked to calculate everything again.
 bool holdsForeignFormulas(const detail::WorkbookData& book) {
@@ -46,61 +41,6 @@ bool holdsForeignFormulas(const detail::WorkbookData& book) {
   }
   return false;
 }
-
-class SharedStrings {
- public:
-  std::size_t plain(const std::string& text) {
-    auto [it, added] = index_.emplace(text, items_.size());
-    if (added) items_.push_back(textXml("t", text));
-    ++count_;
-    return it->second;
-  }
-  std::size_t rich(const std::string& text, const std::vector<FontRun>& runs) {
-    std::string si;
-    std::vector<std::size_t> starts;  // byte offsets of the runs
-    std::size_t chars = 0;
-    std::size_t run = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-      bool boundary = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-      if (!boundary) continue;
-      while (run < runs.size() && static_cast<std::size_t>(runs[run].start) <= chars) starts.push_back(i), ++run;
-      ++chars;
-    }
-    if (starts.empty() || starts.front() > 0) {
-      std::size_t end = starts.empty() ? text.size() : starts.front();
-      si += "<r>" + textXml("t", text.substr(0, end)) + "</r>";
-    }
-    for (std::size_t r = 0; r < starts.size(); ++r) {
-      std::size_t end = r + 1 < starts.size() ? starts[r + 1] : text.size();
-      if (end <= starts[r]) continue;
-      si += "<r>" + fontXml(runs[r].font, true) + textXml("t", text.substr(starts[r], end - starts[r])) + "</r>";
-    }
-    items_.push_back(si);
-    ++count_;
-    return items_.size() - 1;
-  }
-  bool empty() const { return items_.empty(); }
-  std::string xml() const {
-    std::string out(xmlHead);
-    out += "<sst xmlns=\"" + std::string(mainNs) + "\" count=\"" + std::to_string(count_) + "\" uniqueCount=\"" +
-           std::to_string(items_.size()) + "\">";
-    for (const auto& i : items_) out += "<si>" + i + "</si>";
-    return out + "</sst>";
-  }
-
-  static std::string textXml(const char* tag, std::string_view text) {
-    bool keepBlanks = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                                        std::isspace(static_cast<unsigned char>(text.back())) || text.find('\n') != std::string_view::npos);
-    std::string out = std::string("<") + tag + (keepBlanks ? " xml:space=\"preserve\">" : ">");
-    appendEscaped(out, text);
-    return out + "</" + tag + ">";
-  }
-
- private:
-  std::unordered_map<std::string, std::size_t> index_;
-  std::vector<std::string> items_;
-  std::size_t count_ = 0;
-};
 
 std::string protectionAttributes(const std::string& password, const PasswordHash& fromFile, std::string_view prefix) {
   PasswordHash h = !password.empty() ? hashPassword(password) : fromFile;
@@ -130,16 +70,12 @@ std::map<int, std::uint32_t> bandStyles(const std::map<int, std::uint32_t>& form
   return out;
 }
 
-struct RowOut {
-  std::string cells;
-};
-
-std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& sheet, bool selected, StylesWriter& styles,
-                     SharedStrings& strings, int sheetNumber, xlsx::RelationsOut& rels, ExtraParts& extraParts) {
+// What precedes a sheet's cells in its part.
+std::string sheetHead(const detail::SheetData& sheet, bool selected, StylesWriter& styles) {
   std::string out(xmlHead);
   out += "<worksheet xmlns=\"" + std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) + "\">";
   out += sheetPropertiesXml(sheet);
-  auto used = sheet.cells.usedArea();
+  auto used = sheet.cells.storedArea();
   out += "<dimension ref=\"" + (used ? used->address(false, false) : std::string("A1")) + "\"/>";
   out += sheetViewXml(sheet, selected);
   out += "<sheetFormatPr";
@@ -160,53 +96,12 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
     }
     out += "</cols>";
   }
+  return out;
+}
 
-  std::map<int, RowOut> rows;
-  for (const auto& [r, h] : sheet.rowHeights) rows[r];
-  for (int r : sheet.hiddenRows) rows[r];
-  const auto rowStyles = bandStyles(sheet.rowFormats, sheet.rowNumberFormats, styles);
-  for (const auto& [r, xf] : rowStyles) rows[r];
-  const_cast<CellStore&>(sheet.cells).forEachCell([&](const CellAddress& at, Cell& c) {
-    std::string& s = rows[at.row].cells;
-    s += "<c r=\"" + toA1(at) + "\"";
-    std::uint32_t xf = styles.xfIndex(c.styleId, c.format && !c.format->isGeneral() ? c.format.get() : nullptr);
-    if (xf) s += " s=\"" + std::to_string(xf) + "\"";
-    const CellValue& v = c.value;
-    if (c.formula) {
-      if (v.isText()) s += " t=\"str\"";
-      else if (v.isBool()) s += " t=\"b\"";
-      else if (v.isError()) s += " t=\"e\"";
-      s += ">" + formulaXml(*c.formula);
-      if (v.isNumber()) s += "<v>" + numberText(v.number()) + "</v>";
-      else if (v.isText()) s += SharedStrings::textXml("v", v.text());
-      else if (v.isBool()) s += v.boolean() ? "<v>1</v>" : "<v>0</v>";
-      else if (v.isError()) s += "<v>" + std::string(errorText(v.error())) + "</v>";
-      s += "</c>";
-      return;
-    }
-    if (v.isEmpty()) {
-      s += "/>";
-    } else if (v.isNumber()) {
-      s += "><v>" + numberText(v.number()) + "</v></c>";
-    } else if (v.isText()) {
-      auto rich = sheet.richText.find({at.row, at.column});
-      std::size_t index = rich != sheet.richText.end() && !rich->second.empty() ? strings.rich(v.text(), rich->second) : strings.plain(v.text());
-      s += " t=\"s\"><v>" + std::to_string(index) + "</v></c>";
-    } else if (v.isBool()) {
-      s += std::string(" t=\"b\"><v>") + (v.boolean() ? "1" : "0") + "</v></c>";
-    } else {
-      s += " t=\"e\"><v>" + std::string(errorText(v.error())) + "</v></c>";
-    }
-  });
-  out += "<sheetData>";
-  for (const auto& [r, row] : rows) {
-    out += "<row r=\"" + std::to_string(r) + "\"";
-    if (auto xf = rowStyles.find(r); xf != rowStyles.end()) out += " s=\"" + std::to_string(xf->second) + "\" customFormat=\"1\"";
-    if (auto h = sheet.rowHeights.find(r); h != sheet.rowHeights.end()) out += " ht=\"" + numberText(h->second) + "\" customHeight=\"1\"";
-    if (sheet.hiddenRows.count(r)) out += " hidden=\"1\"";
-    out += row.cells.empty() ? "/>" : ">" + row.cells + "</row>";
-  }
-  out += "</sheetData>";
+// What follows a sheet's cells; made before them, as it adds relationships and parts of its own.
+std::string sheetTail(const detail::SheetData& sheet, int sheetNumber, xlsx::RelationsOut& rels, ExtraParts& extraParts) {
+  std::string out;
   if (sheet.protectContents)
     out += "<sheetProtection" + protectionAttributes(sheet.password, sheet.passwordHash, "") + " sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
   out += autoFilterXml(sheet);
@@ -219,8 +114,18 @@ std::string sheetXml(const detail::WorkbookData& book, const detail::SheetData& 
   out += hyperlinksXml(sheet, rels);
   out += pageSetupXml(sheet);
   out += writeSheetDrawings(sheet, sheetNumber, rels, extraParts);
-  (void)book;
   return out + "</worksheet>";
+}
+
+// A sheet's part, made into the package piece by piece.
+void writeSheet(PackageWriter& package, const std::string& name, const detail::SheetData& sheet, bool selected, StylesWriter& styles,
+                SharedStrings& strings, const std::string& tail) {
+  package.begin(name);
+  package.text() += sheetHead(sheet, selected, styles);
+  const auto rowStyles = bandStyles(sheet.rowFormats, sheet.rowNumberFormats, styles);
+  writeSheetData(sheet, rowStyles, styles, strings, package);
+  package.text() += tail;
+  package.end();
 }
 
 std::string relationship(int id, std::string_view type, std::string_view target) {
@@ -229,7 +134,7 @@ std::string relationship(int id, std::string_view type, std::string_view target)
 
 }  // namespace
 
-std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
+void writePackage(const detail::WorkbookData& book, int fileFormat, const PackageWriter::Sink& sink) {
   std::string contentType(mainContentType(fileFormat));
   bool macros = fileFormat == xlOpenXMLWorkbookMacroEnabled || fileFormat == xlOpenXMLTemplateMacroEnabled || fileFormat == xlOpenXMLAddIn;
   auto vba = book.keptParts.find(std::string(vbaPart));
@@ -237,9 +142,12 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
 
   StylesWriter styles(book);
   SharedStrings strings;
+  // Each sheet's part name and what follows its cells, made first: the parts and relationships it
+  // adds are listed by parts written before the sheets.
   std::vector<std::pair<std::string, std::string>> sheets;
   std::vector<std::pair<std::string, std::string>> sheetRels;
   ExtraParts extraParts;
+  bool hasStrings = false;
   auto active = book.activeSheet.lock();
   int activeTab = 0;
   for (std::size_t i = 0; i < book.sheets.size(); ++i) {
@@ -247,9 +155,9 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
     if (s == active) activeTab = static_cast<int>(i);
     RelationsOut rels;
     std::string n = std::to_string(i + 1);
-    sheets.emplace_back("xl/worksheets/sheet" + n + ".xml",
-                        sheetXml(book, *s, s == active, styles, strings, static_cast<int>(i + 1), rels, extraParts));
+    sheets.emplace_back("xl/worksheets/sheet" + n + ".xml", sheetTail(*s, static_cast<int>(i + 1), rels, extraParts));
     if (!rels.empty()) sheetRels.emplace_back("xl/worksheets/_rels/sheet" + n + ".xml.rels", rels.xml());
+    hasStrings = hasStrings || usesSharedStrings(*s);
   }
 
   std::string workbook(xmlHead);
@@ -293,7 +201,7 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
   for (std::size_t i = 0; i < book.sheets.size(); ++i)
     workbookRels += relationship(static_cast<int>(i + 1), std::string(relTypes) + "worksheet", "worksheets/sheet" + std::to_string(i + 1) + ".xml");
   workbookRels += relationship(++rel, std::string(relTypes) + "styles", "styles.xml");
-  if (!strings.empty()) workbookRels += relationship(++rel, std::string(relTypes) + "sharedStrings", "sharedStrings.xml");
+  if (hasStrings) workbookRels += relationship(++rel, std::string(relTypes) + "sharedStrings", "sharedStrings.xml");
   if (writeVba) workbookRels += relationship(++rel, vbaRelType, "vbaProject.bin");
   workbookRels += "</Relationships>";
 
@@ -307,7 +215,7 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
   for (const auto& [name, xml] : sheets)
     types += "<Override PartName=\"/" + name + "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
   types += "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-  if (!strings.empty())
+  if (hasStrings)
     types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
   for (const auto& [part, type] : extraParts.overrides) types += "<Override" + attribute("PartName", part) + attribute("ContentType", type) + "/>";
   types += "</Types>";
@@ -316,18 +224,23 @@ std::string writePackage(const detail::WorkbookData& book, int fileFormat) {
   rootRels += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
               relationship(1, std::string(relTypes) + "officeDocument", "xl/workbook.xml") + "</Relationships>";
 
-  std::vector<std::pair<std::string, std::string>> parts;
-  parts.emplace_back("[Content_Types].xml", std::move(types));
-  parts.emplace_back("_rels/.rels", std::move(rootRels));
-  parts.emplace_back("xl/workbook.xml", std::move(workbook));
-  parts.emplace_back("xl/_rels/workbook.xml.rels", std::move(workbookRels));
-  for (auto& s : sheets) parts.push_back(std::move(s));
-  for (auto& r : sheetRels) parts.push_back(std::move(r));
-  for (auto& p : extraParts.parts) parts.push_back(std::move(p));
-  parts.emplace_back("xl/styles.xml", styles.xml());
-  if (!strings.empty()) parts.emplace_back("xl/sharedStrings.xml", strings.xml());
-  if (writeVba) parts.emplace_back(std::string(vbaPart), vba->second);
-  return buildPackage(parts);
+  PackageWriter package(sink);
+  package.add("[Content_Types].xml", types);
+  package.add("_rels/.rels", rootRels);
+  package.add("xl/workbook.xml", workbook);
+  package.add("xl/_rels/workbook.xml.rels", workbookRels);
+  for (std::size_t i = 0; i < book.sheets.size(); ++i)
+    writeSheet(package, sheets[i].first, *book.sheets[i], book.sheets[i] == active, styles, strings, sheets[i].second);
+  for (const auto& [name, xml] : sheetRels) package.add(name, xml);
+  for (const auto& [name, bytes] : extraParts.parts) package.add(name, bytes);
+  package.add("xl/styles.xml", styles.xml());
+  if (hasStrings) {
+    package.begin("xl/sharedStrings.xml");
+    strings.write(package);
+    package.end();
+  }
+  if (writeVba) package.add(vbaPart, vba->second);
+  package.finish();
 }
 
 }  // namespace excel::xlsx

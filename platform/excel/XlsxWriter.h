@@ -1,6 +1,7 @@
 #pragma once
-// Writes a workbook as the bytes of a workbook file of the given FileFormat (51, 52, 53, 54, 55).
-#include <string>
+// Writes a workbook as the bytes of a workbook file of the given FileFormat (51, 52, 53, 54, 55),
+// handed to sink in pieces as they are made.
+#include "platform/excel/XlsxPackage.h"
 
 namespace excel::detail {
 struct WorkbookData;
@@ -8,6 +9,6 @@ struct WorkbookData;
 
 namespace excel::xlsx {
 
-std::string writePackage(const detail::WorkbookData& book, int fileFormat);
+void writePackage(const detail::WorkbookData& book, int fileFormat, const PackageWriter::Sink& sink);
 
 }  // namespace excel::xlsx

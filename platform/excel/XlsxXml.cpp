@@ -1,5 +1,6 @@
 #include "platform/excel/XlsxXml.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -19,8 +20,13 @@ bool isEscapeAt(std::string_view text, std::size_t i) {
 }  // namespace
 
 void appendEscaped(std::string& out, std::string_view text) {
+  std::size_t plain = 0;  // start of the run of characters copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+    const char c = text[i];
+    const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    if (!control && c != '&' && c != '<' && c != '>' && c != '"' && c != '_') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -30,16 +36,14 @@ void appendEscaped(std::string& out, std::string_view text) {
         // A literal "_x0041_" would read back as "A": its underscore is escaped itself.
         out += isEscapeAt(text, i) ? "_x005F_" : "_";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
+        out += buf;
+      }
     }
   }
+  out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string escaped(std::string_view text) {
@@ -75,9 +79,27 @@ std::string unescapeText(std::string_view text) {
 }
 
 std::string numberText(double value) {
+  std::string out;
+  appendNumber(out, value);
+  return out;
+}
+
+void appendNumber(std::string& out, double value) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  out.append(buf, r.ptr);
+}
+
+void appendTextElement(std::string& out, std::string_view tag, std::string_view text) {
+  const bool keepBlanks = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                                            std::isspace(static_cast<unsigned char>(text.back())) || text.find('\n') != std::string_view::npos);
+  out += '<';
+  out += tag;
+  out += keepBlanks ? " xml:space=\"preserve\">" : ">";
+  appendEscaped(out, text);
+  out += "</";
+  out += tag;
+  out += '>';
 }
 
 std::string attribute(std::string_view name, std::string_view value) {
