@@ -1,8 +1,8 @@
 // What Dayloom can do so far, and how to try it.
 //   dayloom-demo [holiday data folder]
-// With a data folder (scripts/run passes the one the build generated), its files are put into the
-// program folder of the prefix when missing there, as the installer will, and this month's holidays
-// are shown.
+// With a data folder (scripts/run passes the one the build generated), its files and the help pages
+// built beside it are put into the program folder of the prefix when missing there, as the installer
+// will, and this month's holidays are shown.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -42,6 +42,20 @@ void installHolidayData(const fs::path& from) {
   }
 }
 
+// The help folders ("DayloomHelp", "Dayloom-Ayuda") that the help viewer shows pages of.
+void installHelp(const fs::path& from) {
+  if (!fs::is_directory(from)) return;
+  const fs::path to = win::windowsToHost(win::programFolder());
+  for (const auto& folder : fs::directory_iterator(from)) {
+    if (!folder.is_directory()) continue;
+    fs::create_directories(to / folder.path().filename());
+    for (const auto& page : fs::directory_iterator(folder.path())) {
+      const fs::path target = to / folder.path().filename() / page.path().filename();
+      if (!fs::exists(target)) fs::copy_file(page.path(), target);
+    }
+  }
+}
+
 void showHolidaysOfThisMonth() {
   dayloom::Holiday holiday;
   const vb::Date today = vb::Today();
@@ -72,9 +86,13 @@ int main(int argc, char** argv) {
   showRegionalDates();
   if (argc > 1 && fs::is_directory(argv[1])) {
     installHolidayData(argv[1]);
+    installHelp(fs::path(argv[1]).parent_path() / "help");
     std::cout << "\nHolidays this month:\n";
     showHolidaysOfThisMonth();
   }
+  std::cout << "\nHelp pages (English, then Spanish and Portuguese): "
+            << (win::windowsToHost(win::programFolder()) / "DayloomHelp" / "index.html").string() << ", "
+            << (win::windowsToHost(win::programFolder()) / "Dayloom-Ayuda" / "index.html").string() << "\n";
   std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"
             << "Run the tests with: scripts/test\n";
   return 0;
