@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogFileText.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
@@ -42,12 +43,7 @@ class HelpTest : public ::testing::Test {
     fs::create_directories(folder);
     fs::copy(DAYLOOM_HELP_FOLDER, folder, fs::copy_options::recursive);
   }
-  std::string logText() const {
-    std::ifstream in(win::windowsToHost(LogFilePath()), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string logText() const { return fakes::logFileText(); }
 
   win::ScopedPrefix prefix;
   std::shared_ptr<win::ProcessRecorder> recorder = std::make_shared<win::ProcessRecorder>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogFileText.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Settings.h"
 #include "platform/vb/Clock.h"
@@ -70,12 +71,7 @@ class BrowserTest : public ::testing::Test {
  protected:
   void registerBrowser(const char* key, const std::string& command) { win::WScriptShell().RegWrite(key, vb::Variant(command)); }
   std::string setting(const char* key) { return ReadSetting(kSettingsApp, "Dayloom", key, ""); }
-  std::string logText() const {
-    std::ifstream in(win::windowsToHost(LogFilePath()), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string logText() const { return fakes::logFileText(); }
 
   win::ScopedPrefix prefix;
   vb::ScopedManualClock clock{vb::DateSerial(2026, 12, 17) + 0.5};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogFileText.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
@@ -71,12 +72,7 @@ class WebTest : public ::testing::Test {
     });
   }
 
-  std::string logText() const {
-    std::ifstream in(win::windowsToHost(LogFilePath()), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string logText() const { return fakes::logFileText(); }
 
   win::ScopedEnv noProxy{"no_proxy", "127.0.0.1"};
   win::ScopedEnv noProxyUpper{"NO_PROXY", "127.0.0.1"};

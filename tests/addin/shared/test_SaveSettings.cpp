@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "LogFileText.h"
 #include "FakeExcel.h"
 #include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_Progress.h"
@@ -35,12 +36,7 @@ class GuardTest : public ::testing::Test {
   static std::size_t count(const FakeExcel& x, const std::string& member) {
     return static_cast<std::size_t>(std::count(x.calls.begin(), x.calls.end(), member));
   }
-  std::string logText() const {
-    std::ifstream in(win::windowsToHost(LogFilePath()), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string logText() const { return fakes::logFileText(); }
 
   win::ScopedEnv notDeveloper{"isTovRunning", nullptr};
   win::ScopedPrefix prefix;
