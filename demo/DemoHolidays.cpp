@@ -45,6 +45,16 @@ int installAddinWorkbook(const fs::path& from) {
   });
 }
 
+int installHelp(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return 0;
+  int copied = 0;
+  for (const auto& folder : fs::directory_iterator(from))
+    if (folder.is_directory())
+      copied += installNewer(folder.path(), to / folder.path().filename(), [](const fs::path&) { return true; });
+  return copied;
+}
+
 fs::path installedAddinFolder() {
   return win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"));
 }

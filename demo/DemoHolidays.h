@@ -20,6 +20,10 @@ std::filesystem::path installedHolidayDataFolder();
 int installAddinWorkbook(const std::filesystem::path& from);
 std::filesystem::path installedAddinFolder();
 
+// The help folders the build writes (`from`: build/help, one folder of pages a help file) into the
+// program folder `to`, page by page when missing there or older. Returns how many pages were copied.
+int installHelp(const std::filesystem::path& from, const std::filesystem::path& to);
+
 struct ShownHolidaySet {
   std::string label;    // the set's name in the interface language's lists
   std::string request;  // what follows the caller key in a holiday request

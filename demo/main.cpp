@@ -16,6 +16,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
 #include "platform/vb/Variant.h"
+#include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     if (line.dataFolder) {
       showHolidays(*line.dataFolder);
       showAddin(line.dataFolder->parent_path() / "office" / "xlam");
+      installHelp(line.dataFolder->parent_path() / "help", win::windowsToHost(win::programFolder()));
+      std::cout << "\nHelp pages (English, then Spanish and Portuguese): "
+                << (win::windowsToHost(win::programFolder()) / "DayloomHelp" / "index.html").string() << ", "
+                << (win::windowsToHost(win::programFolder()) / "Dayloom-Ayuda" / "index.html").string() << "\n";
     }
     else std::cout << "\nGive the holiday data folder the build writes (build/data) to see this month's holidays.\n";
     std::cout << "\nData and settings live in the prefix: " << win::prefixRoot().string() << "\n"

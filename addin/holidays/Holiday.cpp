@@ -6,13 +6,14 @@
 
 #include "addin/holidays/CountryList.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Globals_ModuleState.h"
+#include "addin/shared/GoodAnyProject_Programs.h"
+#include "addin/shared/GoodAnyProject_Web.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
-#include "platform/net/HttpFetch.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
-#include "platform/win/ShellExecute.h"
 
 namespace dayloom {
 
@@ -88,24 +89,6 @@ vb::Variant oneBasedList(const std::vector<std::string>& list) {
   vb::Array a(1, static_cast<long>(list.size()) - 1);
   for (std::size_t i = 1; i < list.size(); ++i) a(static_cast<long>(i)) = vb::Variant(list[i]);
   return vb::Variant(std::move(a));
-}
-
-bool probeUrl(const std::string& address) {
-  try {
-    net::FetchRequest request;
-    request.url = address;
-    request.followRedirects = false;
-    return net::fetch(request).statusText.find("404") == std::string::npos;
-  } catch (const vb::Error& e) {
-    return e.description().find("404") == std::string::npos;
-  } catch (const std::exception& e) {
-    return std::string(e.what()).find("404") == std::string::npos;
-  }
-}
-
-void openInBrowser(const std::string& address) {
-  const std::int64_t result = win::ShellExecute(0, "open", address, "", "", 1);
-  if (result <= 32) WriteLog("Browser did not open " + address + ": " + std::to_string(result), "openURLInBrowser");
 }
 
 std::string option(const char* key, const char* defaultValue) {
@@ -248,7 +231,7 @@ void Holiday::ShowDateInHolidayCalendar(vb::Date aDate) {
     if (std::floor(aDate) != vb::Today() && vb::Day(aDate) >= 2) address += "v=" + std::to_string(vb::Day(aDate)) + "&";
     address += "c=" + locale;
     if (IsDeveloperRun()) WriteLog("calling url:" + address, "ShowDateInHolidayCalendar");
-    openInBrowser(address);
+    openURLInBrowser(address);
   });
 }
 
@@ -260,11 +243,11 @@ void Holiday::ShowHolidayInfo(vb::Date aDate) {
     bool bank = false;
     if (!isHoliday(aDate, name, link, bank) || vb::Len(link) < 2) return;
     const std::string address = HolidaySiteAddress() + "/" + vb::Replace(link, "\\", "/");
-    if (!(probe_ ? probe_(address) : probeUrl(address))) {
+    if (!(probe_ ? probe_(address) : probeURL(address))) {
       ReportError("InNvalid URL: " + address, "");
       return;
     }
-    openInBrowser(address + "?s=qv");
+    openURLInBrowser(address + "?s=qv");
     shown = true;
   });
   if (!shown) ShowDateInHolidayCalendar(aDate);
@@ -303,7 +286,10 @@ vb::Variant Holiday::GetUserNotes(vb::Date lowerLimitDate, vb::Date upperLimitDa
 
 void registerHolidayService() {
   static std::once_flag once;
-  std::call_once(once, [] { SetHolidayServiceFactory([] { return std::make_unique<Holiday>(); }); });
+  std::call_once(once, [] {
+    SetHolidayServiceFactory([] { return std::make_unique<Holiday>(); });
+    SetHolidayFileCacheRelease(ReleaseHolidayFileCache);
+  });
 }
 
 }  // namespace dayloom

@@ -60,8 +60,7 @@ class Holiday : public HolidayService {
   void ShowDateInHolidayCalendar(vb::Date aDate);
   // The page of the date's holiday when the site has it, else the calendar page.
   void ShowHolidayInfo(vb::Date aDate);
-  // How a page address is checked before it is opened: true unless the site answers 404. Tests
-  // replace it; the default asks the site.
+  // How a page address is checked before it is opened (probeURL unless a test replaces it).
   void setUrlProbe(std::function<bool(const std::string&)> probe) { probe_ = std::move(probe); }
 
   // Lists of the interface language, from index 1. localized "" gives the names, "dat" (any case)
@@ -84,7 +83,8 @@ class Holiday : public HolidayService {
   std::function<bool(const std::string&)> probe_;
 };
 
-// Makes Holiday the holiday object the shared services create (default data file, shared lists).
+// Makes Holiday the holiday object the shared services create (default data file, shared lists), and
+// lets ReleaseSharedForms empty its data-file cache.
 void registerHolidayService();
 
 }  // namespace dayloom

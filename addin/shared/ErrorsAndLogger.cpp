@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "addin/shared/Globals.h"
+#include "addin/shared/Globals_Progress.h"
 #include "addin/shared/Translation.h"
 #include "addin/shared/UserInfo.h"
 #include "platform/vb/Clock.h"
@@ -185,7 +186,7 @@ void DeveloperLog(const std::string& text) noexcept {
 
 void ReportError(const std::string& message, const std::string& location, MacroHost* hostApplication) noexcept {
   // A failed build must not leave its progress window behind.
-  if (hostApplication) vb::resumeNext([&] { hostApplication->Run("close_DayloomFormStatus"); });
+  CloseStatusForm(hostApplication);
   try {
     if (IsDeveloperRun()) {
       vb::resumeNext([&] {

@@ -13,17 +13,21 @@
 // addresses and the passwords some carry never reach the file.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vb/Variant.h"
 
 namespace dayloom {
 
-// The caller's Excel or Word application, as far as the error reporter needs it: running one of the
-// add-in's macros by name. A failure is raised as an exception and ignored by the reporter.
+// The caller's Excel or Word application, as far as the error reporter and the progress reports
+// need it: running one of the add-in's macros by name, and its status bar. A failure is raised as an
+// exception and ignored by those callers.
 class MacroHost {
  public:
   virtual ~MacroHost() = default;
-  virtual vb::Variant Run(const std::string& macroName) = 0;
+  virtual vb::Variant Run(const std::string& macroName, std::vector<vb::Variant> arguments) = 0;
+  // A text, or False to give the status bar back to the application.
+  virtual void setStatusBar(const vb::Variant& textOrFalse) = 0;
 };
 
 // The log's Windows path: %Temp%\dylv4Log.log ("\dylv4Log.log" when Temp is not set).

@@ -5,7 +5,7 @@
 
 namespace addin_workbook {
 
-// "update_DayloomFormStatus" (text, [workbook]) and "close_DayloomFormStatus": the progress window,
+// "update_DayloomFormStatus" (text, [sheet or workbook]) and "close_DayloomFormStatus": the progress window,
 // which the host shows as its progress line.
 void addFormStatusMacros(excel::Workbook& book, excel::CodeHost& host);
 

@@ -31,8 +31,10 @@ class CodeHost {
   virtual ~CodeHost() = default;
   virtual Application& application() = 0;
   virtual void addCommand(HostCommand command) = 0;
-  // Shows a progress text; an empty one clears it.
-  virtual void showProgress(std::string_view text) = 0;
+  // Shows a progress text of a build; context names what is being built ("[Book]Sheet", "[Book]"
+  // or ""). closeProgress ends the build's progress.
+  virtual void showProgress(std::string_view text, std::string_view context) = 0;
+  virtual void closeProgress() = 0;
 };
 
 using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);

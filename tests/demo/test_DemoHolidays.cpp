@@ -67,6 +67,18 @@ TEST_F(DemoHolidays, TheAddinWorkbookAndItsCodeGoToTheExcelStartupFolder) {
   EXPECT_EQ(installedAddinFolder().filename(), "XLSTART");
 }
 
+TEST_F(DemoHolidays, HelpPagesGoIntoTheirFoldersInTheProgramFolder) {
+  const auto now = fs::file_time_type::clock::now();
+  EXPECT_EQ(installHelp(built / "help", installed), 0);  // a build without help
+  write(built / "help" / "DayloomHelp" / "47.html", "topic", now);
+  write(built / "help" / "Dayloom-Ayuda" / "index.html", "indice", now);
+  write(built / "help" / "stray.txt", "not a help folder", now);
+  EXPECT_EQ(installHelp(built / "help", installed), 2);
+  EXPECT_EQ(read(installed / "DayloomHelp" / "47.html"), "topic");
+  EXPECT_EQ(read(installed / "Dayloom-Ayuda" / "index.html"), "indice");
+  EXPECT_FALSE(fs::exists(installed / "stray.txt"));
+}
+
 // Against the data the build writes: each set shown goes by a name from the lists the user picks
 // from, and has holidays.
 TEST_F(DemoHolidays, ShownSetsGoByTheirListedNamesAndHaveHolidays) {

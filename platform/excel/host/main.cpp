@@ -16,6 +16,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookCode.h"
+#include "platform/excel/host/ProgressDisplay.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
@@ -34,13 +35,8 @@ class Host : public excel::CodeHost {
  public:
   excel::Application& application() override { return app_; }
   void addCommand(excel::HostCommand command) override { commands_[command.name] = std::move(command); }
-  void showProgress(std::string_view text) override {
-    // A terminal gets one line that changes; a log gets each text once.
-    if (::isatty(STDERR_FILENO))
-      std::cerr << "\r\033[K" << text << std::flush;
-    else if (!text.empty())
-      std::cerr << text << "\n";
-  }
+  void showProgress(std::string_view text, std::string_view context) override { progress_.report(text, context); }
+  void closeProgress() override { progress_.close(); }
 
   const excel::HostCommand* command(std::string_view name) const {
     const auto it = commands_.find(std::string(name));
@@ -78,6 +74,7 @@ class Host : public excel::CodeHost {
 
  private:
   excel::Application app_;
+  excel::ProgressDisplay progress_{STDERR_FILENO};
   std::map<std::string, excel::HostCommand> commands_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/holidays/Holiday.h"
+#include "addin/shared/Globals_ModuleState.h"
 #include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 #include "tests/addin/holidays/HolidayTestSupport.h"
@@ -133,7 +134,9 @@ TEST_F(HolidayFileReader, ReadsAFileOnceAndServesLaterRequestsInAnyCaseFromTheCa
   EXPECT_EQ(setting("CalendarURL_Pattern"), "Mmmm-YYYY-DAYLODAT05.DAT");
   EXPECT_NE(log().find("GetHolFileArrayGenericA daylodat05.dat"), std::string::npos);
 
-  ReleaseHolidayFileCache();
+  // The picker's release routine reaches the cache through the hook the holiday service registers.
+  registerHolidayService();
+  ReleaseSharedForms();
   EXPECT_EQ(reader.GetDataFileHolidays("DAYLODAT05.DAT").rows().at(0).name, "changed");
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addin/shared/Globals.h"
+#include "FakeExcel.h"
 #include "addin/shared/Translation.h"
 #include "addin/shared/UserInfo.h"
 #include "platform/forms/Headless.h"
@@ -214,20 +215,6 @@ TEST_F(LoggerTest, DeveloperLogWritesOnlyInDeveloperMode) {
   EXPECT_EQ(logLines().back(), std::string(kNowText) + "\tTov Only Msg: visible");
 }
 
-class RecordingHost : public MacroHost {
- public:
-  explicit RecordingHost(bool fails) : fails_(fails) {}
-  vb::Variant Run(const std::string& macroName) override {
-    macros.push_back(macroName);
-    if (fails_) vb::raise(vb::err::ApplicationDefined, "The macro may not be available");
-    return {};
-  }
-  std::vector<std::string> macros;
-
- private:
-  bool fails_;
-};
-
 // The forms layer's screenless backend, which records the message boxes shown.
 struct ScopedHeadless {
   ScopedHeadless() : previous(forms::Runtime::instance().setBackend(ui)) {}
@@ -238,13 +225,16 @@ struct ScopedHeadless {
 
 TEST_F(LoggerTest, ReportErrorClosesProgressAndLogsWithoutABox) {
   ScopedHeadless screen;
-  RecordingHost host(/*fails=*/false);
+  fakes::FakeExcel host;
   ReportError("Subscript out of range", "insertMonthlyCalendar", &host);
-  EXPECT_EQ(host.macros, std::vector<std::string>{"close_DayloomFormStatus"});
+  ASSERT_EQ(host.macros.size(), 1u);
+  EXPECT_EQ(host.macros[0].name, "close_DayloomFormStatus");
+  EXPECT_TRUE(host.macros[0].arguments.empty());
   EXPECT_TRUE(screen.ui->messageBoxes().empty());
   EXPECT_EQ(logLines().back(), std::string(kNowText) + "\tERR: Subscript out of range\tinsertMonthlyCalendar");
 
-  RecordingHost failing(/*fails=*/true);
+  fakes::FakeExcel failing;
+  failing.failing = {"Run"};
   ReportError("Type error", "", &failing);
   EXPECT_EQ(logLines().back(), std::string(kNowText) + "\t>>>>>> ERR: Type error");
 

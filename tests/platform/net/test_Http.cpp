@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/InetControl.h"
@@ -20,6 +20,7 @@ namespace {
 using testing_http::Connection;
 using testing_http::LocalHttpServer;
 using testing_http::Request;
+using testing_http::closedPort;
 using namespace std::chrono_literals;
 
 constexpr std::size_t MB = 1024 * 1024;
@@ -41,18 +42,6 @@ std::string gzip(std::string_view data) {
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// A port on 127.0.0.1 where nothing listens.
-int closedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 // The vb::Error that a call raises (number 0 when it raises none).
 template <typename F>

@@ -65,4 +65,7 @@ class LocalHttpServer {
   std::thread acceptor_;
 };
 
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
+
 }  // namespace testing_http

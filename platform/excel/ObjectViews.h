@@ -1,0 +1,17 @@
+#pragma once
+// Worksheets, workbooks and the application as a macro receives them in a Variant: late-bound
+// objects that answer Name and Parent. A sheet's view keeps its handle, so a deleted sheet raises
+// instead of answering; a workbook's view lives as long as the Application that holds the workbook.
+#include "platform/vb/Variant.h"
+
+namespace excel {
+
+class Application;
+class Workbook;
+class Worksheet;
+
+vb::Variant sheetObject(const Worksheet& sheet);
+vb::Variant workbookObject(Workbook& book);
+vb::Variant applicationObject(Application& app);
+
+}  // namespace excel

@@ -1,0 +1,81 @@
+#include "platform/excel/host/ProgressDisplay.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/vb/Clock.h"
+
+namespace excel {
+
+namespace {
+
+constexpr int kDefaultWidth = 80;
+
+// The first `count` characters (code points) of UTF-8 text.
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return text.substr(0, i);
+}
+
+}  // namespace
+
+std::string progressLine(int step, std::uint32_t elapsedMs, std::string_view text, int width) {
+  // A build does not know its length, so the mark travels across the bar and starts again.
+  std::string bar(ProgressDisplay::kBarCells, '-');
+  bar[static_cast<std::size_t>(step % ProgressDisplay::kBarCells)] = '#';
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%5.1fs ", elapsedMs / 1000.0);
+  std::string line = "[" + bar + "] " + seconds;
+  const int room = width - 1 - static_cast<int>(line.size());  // the last column would wrap
+  if (room > 0) line += firstCharacters(text, static_cast<std::size_t>(room));
+  return line;
+}
+
+ProgressDisplay::ProgressDisplay(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+
+int ProgressDisplay::width() const {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kDefaultWidth;
+}
+
+void ProgressDisplay::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n <= 0) return;  // a closed terminal loses the line, never the build
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void ProgressDisplay::report(std::string_view text, std::string_view context) {
+  const std::uint32_t now = vb::timeGetTime();
+  if (!running_) {
+    running_ = true;
+    startTick_ = now;
+    step_ = 0;
+  }
+  const std::uint32_t elapsed = now - startTick_;
+  reports_.push_back({std::string(text), std::string(context), elapsed});
+  if (!terminal_) {
+    write(std::string(text) + "\n");
+    return;
+  }
+  const int step = step_++;
+  if (elapsed < kQuietMs) return;
+  write("\r\033[K" + progressLine(step, elapsed, text, width()));
+  drawn_ = true;
+}
+
+void ProgressDisplay::close() {
+  if (terminal_ && drawn_) write("\r\033[K");
+  drawn_ = false;
+  running_ = false;
+}
+
+}  // namespace excel
