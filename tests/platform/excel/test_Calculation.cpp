@@ -8,13 +8,7 @@ namespace {
 
 using namespace excel;
 
-class Calculation : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-  double num(const char* a) { return ws.Range(a).Value().numberValue(); }
-};
+class Calculation : public test::SheetTest {};
 
 TEST_F(Calculation, ChainsRecalculateInDependencyOrder) {
   // Entered dependents-first, so only dependency order gives the right values.

@@ -19,12 +19,7 @@ struct TypedCase {
   const char* format;
 };
 
-class EntryTest : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-};
+class EntryTest : public test::SheetTest {};
 
 TEST_F(EntryTest, TypingGivesNumbersDatesTimesBooleansAndText) {
   vb::ScopedLocale en("en-US");

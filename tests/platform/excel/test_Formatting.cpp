@@ -9,12 +9,7 @@ namespace {
 
 using namespace excel;
 
-class FormattingTest : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-};
+class FormattingTest : public test::SheetTest {};
 
 TEST_F(FormattingTest, FontMembersAndNullOverCellsThatDiffer) {
   Range a = ws.Range("A1"), both = ws.Range("A1:A2");

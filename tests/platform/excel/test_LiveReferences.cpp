@@ -9,12 +9,7 @@ namespace {
 
 using namespace excel;
 
-class LiveReferences : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-};
+class LiveReferences : public test::SheetTest {};
 
 TEST_F(LiveReferences, RangesNamesAndFormulasFollowInsertedRows) {
   Range block = ws.Range("B3:C5");

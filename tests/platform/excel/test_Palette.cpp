@@ -2,6 +2,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
@@ -10,12 +11,7 @@ using namespace excel;
 // VB's RGB(): red in the low byte.
 long rgb(int r, int g, int b) { return r + g * 256L + b * 65536L; }
 
-class PaletteTest : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-};
+class PaletteTest : public test::SheetTest {};
 
 TEST_F(PaletteTest, DefaultsAreExcelsFiftySixColours) {
   const long expected[56] = {

@@ -4,17 +4,15 @@
 
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
 using namespace excel;
 
 // A1 = 5 as "0.00" in bold, B1 = A1*2, A2 = "x", B2 blank; under it D1:E2 holds older cells.
-class PasteSpecialTest : public ::testing::Test {
+class PasteSpecialTest : public test::SheetTest {
  protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
 
   void SetUp() override {
     ws.Range("A1").setValue(vb::Variant(5));

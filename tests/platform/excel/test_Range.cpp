@@ -8,12 +8,7 @@ namespace {
 
 using namespace excel;
 
-class RangeTest : public ::testing::Test {
- protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
-};
+class RangeTest : public test::SheetTest {};
 
 TEST_F(RangeTest, GeometryMembers) {
   Range r = ws.Range("B2:D5");

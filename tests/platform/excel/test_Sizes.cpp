@@ -5,16 +5,14 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Sizes.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
 using namespace excel;
 
-class SizesTest : public ::testing::Test {
+class SizesTest : public test::SheetTest {
  protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
 
   void useNormalFont(const char* name, double size) {
     wb.Styles()("Normal").Font().setName(name);

@@ -3,16 +3,14 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/SheetDump.h"
 #include "platform/vb/Error.h"
+#include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
 
 using namespace excel;
 
-class StylesTest : public ::testing::Test {
+class StylesTest : public test::SheetTest {
  protected:
-  Application app;
-  Workbook& wb = app.Workbooks().Add();
-  Worksheet ws = wb.Worksheets()(1);
 
   // A style as the calendar builders make theirs: text format, own font and alignment, a fill
   // that applying does not carry.
