@@ -1,6 +1,7 @@
 #include "platform/excel/Application.h"
 
 #include "platform/excel/FormulaParser.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
@@ -54,10 +55,10 @@ EvalResult evaluateOnActiveSheet(const Application& app, std::string_view text) 
 Range Application::EvaluateRange(std::string_view text) const {
   EvalResult r = evaluateOnActiveSheet(*this, text);
   const RefValue* ref = std::get_if<RefValue>(&r);
-  if (!ref) vb::raise(vb::err::ApplicationDefined, "Application-defined or object-defined error");
+  if (!ref) raiseApplicationError();
   detail::WorkbookData& book = ActiveWorkbook().data();
   detail::SheetData* sheet = ref->sheet.empty() ? ActiveSheet().data().get() : book.findSheet(ref->sheet);
-  if (!sheet) vb::raise(vb::err::ApplicationDefined, "Application-defined or object-defined error");
+  if (!sheet) raiseApplicationError();
   return Range(book.sheetHandle(sheet), {ref->range});
 }
 
@@ -74,7 +75,7 @@ int Application::Calculation() const { return d_->calculation; }
 
 void Application::setCalculation(int mode) {
   if (mode != xlCalculationAutomatic && mode != xlCalculationManual && mode != -4135 && mode != 2)
-    vb::raise(vb::err::ApplicationDefined, "Unable to set the Calculation property of the Application class");
+    raiseApplicationError("Unable to set the Calculation property of the Application class");
   const bool wasManual = !d_->isAutomatic();
   d_->calculation = mode;
   if (wasManual && d_->isAutomatic()) Calculate();

@@ -1,6 +1,7 @@
 #include "platform/excel/ApplicationDialogs.h"
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Runtime.h"
@@ -67,7 +68,7 @@ vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filt
 }
 
 Dialog Application::Dialogs(int index) const {
-  if (index != xlDialogOpen && index != xlDialogSaveAs) vb::raise(vb::err::ApplicationDefined, "Dialog not available: " + std::to_string(index));
+  if (index != xlDialogOpen && index != xlDialogSaveAs) raiseApplicationError("Dialog not available: " + std::to_string(index));
   return Dialog(*d_->owner, index);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/excel/Events.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Convert.h"
@@ -16,7 +17,7 @@ namespace {
 detail::ApplicationExtras& x(const Application& app) { return detail::extrasOf(app.data()); }
 
 [[noreturn]] void cannotSet(const char* property) {
-  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + property + " property of the Application class");
+  raiseApplicationError(std::string("Unable to set the ") + property + " property of the Application class");
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "platform/excel/ExtrasModel.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Names.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/WorkbookModel.h"
@@ -16,8 +17,6 @@
 namespace excel {
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what) { vb::raise(vb::err::ApplicationDefined, what); }
 
 detail::SheetData& live(const std::shared_ptr<detail::SheetData>& s) {
   if (!s || s->deleted) vb::raise(424, "Object required");
@@ -48,7 +47,7 @@ void setLocalName(const std::shared_ptr<detail::SheetData>& s, const char* name,
 vb::Variant pagesOrFalse(const vb::Variant& v, const char* property) {
   if (v.isBool() && !v.boolValue()) return vb::Variant(false);
   const double n = v.numberValue();
-  if (n < 1 || n > 32767) fail(std::string("Unable to set the ") + property + " property of the PageSetup class");
+  if (n < 1 || n > 32767) raiseApplicationError(std::string("Unable to set the ") + property + " property of the PageSetup class");
   return vb::Variant(static_cast<int>(n));
 }
 
@@ -61,7 +60,7 @@ detail::SheetData& PageSetup::sheet() const { return live(sheet_); }
 int PageSetup::Orientation() const { return detail::extrasOf(sheet()).pageSetup.orientation; }
 
 void PageSetup::setOrientation(int orientation) {
-  if (orientation != xlPortrait && orientation != xlLandscape) fail("Unable to set the Orientation property of the PageSetup class");
+  if (orientation != xlPortrait && orientation != xlLandscape) raiseApplicationError("Unable to set the Orientation property of the PageSetup class");
   detail::extrasOf(sheet()).pageSetup.orientation = orientation;
 }
 
@@ -79,7 +78,7 @@ void PageSetup::setZoom(const vb::Variant& percentOrFalse) {
     return;
   }
   const double n = percentOrFalse.numberValue();
-  if (n < 10 || n > 400) fail("Unable to set the Zoom property of the PageSetup class");
+  if (n < 10 || n > 400) raiseApplicationError("Unable to set the Zoom property of the PageSetup class");
   p.zoom = vb::Variant(static_cast<int>(n));
 }
 
@@ -108,14 +107,14 @@ detail::ValidationData* findValidation(detail::SheetData& s, const Range& cells)
 
 detail::ValidationData& Validation::data() const {
   detail::ValidationData* v = findValidation(live(cells_.sheetData()), cells_);
-  if (!v) fail("Application-defined or object-defined error");
+  if (!v) raiseApplicationError("Application-defined or object-defined error");
   return *v;
 }
 
 void Validation::Add(int type, int alertStyle, int op, std::string_view formula1, std::string_view formula2) {
   detail::SheetData& s = live(cells_.sheetData());
-  if (findValidation(s, cells_)) fail("Application-defined or object-defined error");
-  if (type < 0 || type > 7 || (type != xlValidateInputOnly && formula1.empty())) fail("Application-defined or object-defined error");
+  if (findValidation(s, cells_)) raiseApplicationError("Application-defined or object-defined error");
+  if (type < 0 || type > 7 || (type != xlValidateInputOnly && formula1.empty())) raiseApplicationError("Application-defined or object-defined error");
   detail::ValidationData v(cells_);
   v.type = type;
   v.alertStyle = alertStyle;
@@ -138,12 +137,12 @@ std::string Validation::Formula1() const { return data().formula1; }
 std::string Validation::Formula2() const { return data().formula2; }
 std::string Validation::InputTitle() const { return data().inputTitle; }
 void Validation::setInputTitle(std::string_view text) {
-  if (text.size() > 32) fail("Application-defined or object-defined error");  // Excel's limit
+  if (text.size() > 32) raiseApplicationError("Application-defined or object-defined error");  // Excel's limit
   data().inputTitle = std::string(text);
 }
 std::string Validation::InputMessage() const { return data().inputMessage; }
 void Validation::setInputMessage(std::string_view text) {
-  if (text.size() > 255) fail("Application-defined or object-defined error");
+  if (text.size() > 255) raiseApplicationError("Application-defined or object-defined error");
   data().inputMessage = std::string(text);
 }
 std::string Validation::ErrorMessage() const { return data().errorMessage; }
@@ -211,7 +210,7 @@ bool AutoFilterMode(const detail::SheetData& sheet) {
 }
 
 void setAutoFilterMode(detail::SheetData& sheet, bool on) {
-  if (on) fail("Unable to set the AutoFilterMode property of the Worksheet class");
+  if (on) raiseApplicationError("Unable to set the AutoFilterMode property of the Worksheet class");
   if (sheet.extras) sheet.extras->autoFilter.reset();
 }
 
@@ -232,7 +231,7 @@ void autoFilter(const Range& range, int field, const vb::Variant& criteria1, int
     return;
   }
   if (!x.autoFilter) x.autoFilter = detail::AutoFilterData{area, {}};
-  if (field < 1 || field > x.autoFilter->area.ColumnsCount()) fail("AutoFilter method of Range class failed");
+  if (field < 1 || field > x.autoFilter->area.ColumnsCount()) raiseApplicationError("AutoFilter method of Range class failed");
   if (criteria1.isEmpty() || criteria1.isMissing()) x.autoFilter->fields.erase(field);
   else x.autoFilter->fields[field] = {criteria1, criteria2, op};
 }
@@ -249,10 +248,10 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
   const std::filesystem::path host = win::windowsToHost(file);
   std::ifstream in(host, std::ios::binary);
   char magic[8] = {};
-  if (!in.read(magic, 8)) fail("Unable to set the background picture: the file cannot be read.");
+  if (!in.read(magic, 8)) raiseApplicationError("Unable to set the background picture: the file cannot be read.");
   const bool png = std::string_view(magic, 8) == "\x89PNG\r\n\x1a\n";
   const bool bmp = magic[0] == 'B' && magic[1] == 'M';
-  if (!png && !bmp) fail("Unable to set the background picture: not a picture file.");
+  if (!png && !bmp) raiseApplicationError("Unable to set the background picture: not a picture file.");
   x.backgroundFile = std::string(file);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/excel/ExtrasModel.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
@@ -11,10 +12,6 @@ namespace excel {
 namespace {
 
 using CommentList = std::vector<std::shared_ptr<detail::CommentData>>;
-
-[[noreturn]] void fail(const std::string& what = "Application-defined or object-defined error") {
-  vb::raise(vb::err::ApplicationDefined, what);
-}
 
 detail::SheetData& liveSheet(const std::shared_ptr<detail::SheetData>& s) {
   if (!s || s->deleted) vb::raise(424, "Object required");
@@ -50,7 +47,7 @@ void removeComment(detail::SheetData& sheet, const std::shared_ptr<detail::Comme
 detail::CommentData& Comment::data() const {
   detail::SheetData& s = liveSheet(sheet_);
   const auto& list = comments(s);
-  if (std::find(list.begin(), list.end(), c_) == list.end()) fail("The object has been deleted.");
+  if (std::find(list.begin(), list.end(), c_) == list.end()) raiseApplicationError("The object has been deleted.");
   return *c_;
 }
 
@@ -110,7 +107,7 @@ std::vector<Comment> Comments::items() const {
 excel::Comment Range::AddComment(std::string_view text) const {
   detail::SheetData& s = sheet();
   const Range cell = Cells(1, 1);
-  if (commentOf(s, cell)) fail();
+  if (commentOf(s, cell)) raiseApplicationError();
   // Excel's note box: beside the cell's top-right corner, hidden until the pointer rests on the cell.
   auto shape = detail::addShape(s, msoComment, "Comment", cell.Left() + cell.Width() + 11.25, std::max(0.0, cell.Top() - 7.5),
                                 108, 59.25);

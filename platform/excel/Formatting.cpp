@@ -8,16 +8,13 @@
 #include <string>
 
 #include "platform/excel/Range.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
 namespace excel {
 
 namespace {
-
-[[noreturn]] void fail(const char* what) {
-  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + what + " property");
-}
 
 bool everywhere(const CellAddress&, const RangeRef&) { return true; }
 
@@ -35,7 +32,7 @@ vb::Variant common(const std::vector<CellFormat>& formats, Get get) {
 }
 
 FormatColor indexedColor(int index, const char* what) {
-  if (index < 1 || index > Palette::kSize) fail(what);
+  if (index < 1 || index > Palette::kSize) raiseUnableToSet(what);
   return FormatColor::indexed(index);
 }
 
@@ -72,12 +69,12 @@ void Font::write(const std::function<void(FontFormat&)>& change) {
 
 vb::Variant Font::Name() const { return read<std::string>([](const FontFormat& f) { return f.name; }); }
 void Font::setName(std::string_view name) {
-  if (name.empty() || name.size() > 31) fail("Name property of the Font class");
+  if (name.empty() || name.size() > 31) raiseUnableToSet("Name property of the Font class");
   write([&](FontFormat& f) { f.name = std::string(name); });
 }
 vb::Variant Font::Size() const { return read<double>([](const FontFormat& f) { return f.size; }); }
 void Font::setSize(double points) {
-  if (!(points >= 1 && points <= 409)) fail("Size property of the Font class");
+  if (!(points >= 1 && points <= 409)) raiseUnableToSet("Size property of the Font class");
   write([&](FontFormat& f) { f.size = points; });
 }
 vb::Variant Font::Bold() const { return read<bool>([](const FontFormat& f) { return f.bold; }); }
@@ -91,7 +88,7 @@ void Font::setUnderline(int style) {
   switch (style) {
     case xlUnderlineStyleNone: case xlUnderlineStyleSingle: case xlUnderlineStyleDouble:
     case xlUnderlineStyleSingleAccounting: case xlUnderlineStyleDoubleAccounting: break;
-    default: fail("Underline property of the Font class");
+    default: raiseUnableToSet("Underline property of the Font class");
   }
   write([&](FontFormat& f) { f.underline = style; });
 }
@@ -249,7 +246,7 @@ int normalEdge(int edge) {
 
 Border Borders::operator()(int edge) const {
   edge = normalEdge(edge);
-  if (edge < xlDiagonalDown || edge > xlInsideHorizontal) vb::raise(vb::err::ApplicationDefined, "Unable to get the Item property of the Borders class");
+  if (edge < xlDiagonalDown || edge > xlInsideHorizontal) raiseApplicationError("Unable to get the Item property of the Borders class");
   return Border(t_, {edge});
 }
 
@@ -299,7 +296,7 @@ void Border::setLineStyle(int style) {
   switch (style) {
     case xlNone: case xlContinuous: case xlDash: case xlDashDot: case xlDashDotDot: case xlDot: case xlDouble:
     case xlSlantDashDot: break;
-    default: fail("LineStyle property of the Border class");
+    default: raiseUnableToSet("LineStyle property of the Border class");
   }
   write([&](BorderLine& l) {
     if (style == xlNone) l = BorderLine{};
@@ -310,7 +307,7 @@ vb::Variant Border::Weight() const {
   return read([](const BorderLine& l) { return vb::Variant(l.weight); });
 }
 void Border::setWeight(int weight) {
-  if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick) fail("Weight property of the Border class");
+  if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick) raiseUnableToSet("Weight property of the Border class");
   write([&](BorderLine& l) {
     l.weight = weight;
     if (!l.present()) l.lineStyle = xlContinuous;
@@ -364,7 +361,7 @@ void CellAlignment::setHorizontalAlignment(int value) {
   switch (value) {
     case xlGeneral: case xlLeft: case xlCenter: case xlRight: case xlFill: case xlJustify: case xlCenterAcrossSelection:
     case xlDistributed: break;
-    default: fail("HorizontalAlignment property of the Range class");
+    default: raiseUnableToSet("HorizontalAlignment property of the Range class");
   }
   writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; });
 }
@@ -372,7 +369,7 @@ vb::Variant CellAlignment::VerticalAlignment() const { return read([](const Cell
 void CellAlignment::setVerticalAlignment(int value) {
   switch (value) {
     case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed: break;
-    default: fail("VerticalAlignment property of the Range class");
+    default: raiseUnableToSet("VerticalAlignment property of the Range class");
   }
   writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; });
 }
@@ -391,17 +388,17 @@ void CellAlignment::setOrientation(int value) {
   if (value == xlHorizontal) value = 0;
   else if (value == xlUpward) value = 90;
   else if (value == xlDownward) value = -90;
-  else if (value != xlVertical && (value < -90 || value > 90)) fail("Orientation property of the Range class");
+  else if (value != xlVertical && (value < -90 || value > 90)) raiseUnableToSet("Orientation property of the Range class");
   writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.orientation = value; });
 }
 vb::Variant CellAlignment::IndentLevel() const { return read([](const CellFormat& f) { return f.alignment.indentLevel; }); }
 void CellAlignment::setIndentLevel(int value) {
-  if (value < 0 || value > 250) fail("IndentLevel property of the Range class");
+  if (value < 0 || value > 250) raiseUnableToSet("IndentLevel property of the Range class");
   writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.indentLevel = value; });
 }
 vb::Variant CellAlignment::ReadingOrder() const { return read([](const CellFormat& f) { return f.alignment.readingOrder; }); }
 void CellAlignment::setReadingOrder(int value) {
-  if (value != xlContext && value != xlLTR && value != xlRTL) fail("ReadingOrder property of the Range class");
+  if (value != xlContext && value != xlLTR && value != xlRTL) raiseUnableToSet("ReadingOrder property of the Range class");
   writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.readingOrder = value; });
 }
 vb::Variant CellAlignment::Locked() const { return read([](const CellFormat& f) { return f.protection.locked; }); }
@@ -684,7 +681,7 @@ class CharacterTarget : public FormatTarget {
 std::shared_ptr<FormatTarget> rangeFormatTarget(const Range& range) { return std::make_shared<RangeTarget>(range); }
 
 std::shared_ptr<FormatTarget> characterFormatTarget(const Range& cell, long start, long length) {
-  if (start < 1) vb::raise(vb::err::ApplicationDefined, "Unable to get the Characters property of the Range class");
+  if (start < 1) raiseApplicationError("Unable to get the Characters property of the Range class");
   return std::make_shared<CharacterTarget>(cell.Cells(1, 1), start, length);
 }
 

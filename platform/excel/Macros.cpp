@@ -1,6 +1,7 @@
 #include "platform/excel/Macros.h"
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
@@ -52,7 +53,7 @@ vb::Variant Application::Run(std::string_view macro, std::vector<vb::Variant> ar
       const detail::Macro call = *m;  // the macro may replace itself while it runs
       return call(args);
     }
-  vb::raise(vb::err::ApplicationDefined, "Cannot run the macro '" + std::string(macro) +
+  raiseApplicationError("Cannot run the macro '" + std::string(macro) +
                                              "'. The macro may not be available in this workbook or all macros may be disabled.");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/excel/FormulaParser.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/FormulaWriter.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
@@ -13,11 +14,6 @@ namespace excel {
 using detail::NameData;
 
 namespace {
-
-[[noreturn]] void fail(std::string description = {}) {
-  vb::raise(vb::err::ApplicationDefined,
-            description.empty() ? std::string("Application-defined or object-defined error") : description);
-}
 
 // References written without a sheet are on the given sheet, as Excel stores them.
 void qualify(Node& n, const std::string& sheet) {
@@ -30,7 +26,7 @@ Node parseDefinition(detail::WorkbookData& book, const detail::SheetData* scope,
   try {
     tree = parseFormula(refersTo);
   } catch (const FormulaSyntaxError&) {
-    fail();
+    raiseApplicationError();
   }
   const detail::SheetData* home = scope;
   if (!home) {
@@ -66,9 +62,9 @@ Range Name::RefersToRange() const {
   const Node& n = d_->definition.refersTo;
   const Node* ref = &n;
   while (ref->kind == NodeKind::Paren && !ref->args.empty()) ref = &ref->args.front();
-  if (ref->kind != NodeKind::Ref || ref->ref.deleted) fail();
+  if (ref->kind != NodeKind::Ref || ref->ref.deleted) raiseApplicationError();
   detail::SheetData* sheet = book_->findSheet(ref->ref.sheet);
-  if (!sheet) fail();
+  if (!sheet) raiseApplicationError();
   return Range(book_->sheetHandle(sheet), {ref->ref.range});
 }
 
@@ -82,7 +78,7 @@ void Name::Delete() {
 }
 
 Name Names::Add(std::string_view name, std::string_view refersTo, bool visible) {
-  if (!isValidName(name)) fail("The syntax of this name isn't correct.");
+  if (!isValidName(name)) raiseApplicationError("The syntax of this name isn't correct.");
   Node tree = parseDefinition(*book_, scope_.get(), refersTo);
   auto d = book_->findName(scope_.get(), name);
   if (!d) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/excel/Workbook.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
@@ -95,7 +96,7 @@ vb::Variant Workbook::Colors() const {
 void Workbook::setColors(const vb::Variant& colors) {
   if (!colors.isArray()) vb::raise(13, "Type mismatch");
   const vb::Array& all = colors.array();
-  if (all.dimensions() != 1 || all.size() != Palette::kSize) vb::raise(vb::err::ApplicationDefined, "Unable to set the Colors property of the Workbook class");
+  if (all.dimensions() != 1 || all.size() != Palette::kSize) raiseApplicationError("Unable to set the Colors property of the Workbook class");
   Palette next;
   for (int i = 0; i < Palette::kSize; ++i) next.setColor(i + 1, static_cast<std::uint32_t>(vb::CLng(all(all.LBound() + i))));
   data().palette = next;

@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Formatting.h"
 #include "platform/excel/PictureSurface.h"
@@ -26,8 +27,6 @@
 namespace excel {
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what) { vb::raise(vb::err::ApplicationDefined, what); }
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr std::uint32_t kGridline = 0xD4D4D4;  // 0xBBGGRR
@@ -187,7 +186,7 @@ win::Picture renderRange(const Range& range) {
   for (int r = area.first.row; r <= area.last.row; ++r)
     g.ys.push_back(g.ys.back() + static_cast<int>(std::lround(detail::rowPoints(sheet, r) / kPointsPerPixel)));
   const int width = g.xs.back(), height = g.ys.back();
-  if (width <= 0 || height <= 0) fail("CopyPicture method of Range class failed");
+  if (width <= 0 || height <= 0) raiseApplicationError("CopyPicture method of Range class failed");
 
   Surface surface = newSurface(width, height);
   Context cr(cairo_create(surface.get()), &cairo_destroy);
@@ -315,7 +314,7 @@ void outline(cairo_t* cr, const detail::ShapeData& s, const Box& b) {
 win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
   std::vector<const detail::ShapeData*> parts;
   for (const auto& s : shapes) collect(s, parts);
-  if (parts.empty()) fail("CopyPicture method of Shape class failed");
+  if (parts.empty()) raiseApplicationError("CopyPicture method of Shape class failed");
   double left = parts.front()->left, top = parts.front()->top, right = left, bottom = top;
   for (const auto* p : parts) {
     left = std::min(left, p->left), top = std::min(top, p->top);
@@ -323,7 +322,7 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
   }
   const int width = static_cast<int>(std::ceil((right - left) * kPixelsPerPoint - 1e-9));
   const int height = static_cast<int>(std::ceil((bottom - top) * kPixelsPerPoint - 1e-9));
-  if (width <= 0 || height <= 0) fail("CopyPicture method of Shape class failed");
+  if (width <= 0 || height <= 0) raiseApplicationError("CopyPicture method of Shape class failed");
   Surface surface = newSurface(width, height);
   Context cr(cairo_create(surface.get()), &cairo_destroy);
   setColor(cr.get(), 0xFFFFFF);
@@ -375,7 +374,7 @@ std::uint32_t le(const unsigned char* p, int bytes) {
 }
 
 win::Picture loadBmp(const std::vector<unsigned char>& d) {
-  auto bad = [] { fail("The picture file is not a bitmap this program reads."); };
+  auto bad = [] { raiseApplicationError("The picture file is not a bitmap this program reads."); };
   if (d.size() < 54) bad();
   const std::uint32_t offset = le(&d[10], 4);
   const auto width = static_cast<std::int32_t>(le(&d[18], 4));
@@ -406,12 +405,12 @@ win::Picture loadBmp(const std::vector<unsigned char>& d) {
 
 win::Picture loadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) fail("Unable to get the picture: the file cannot be read.");
+  if (!in) raiseApplicationError("Unable to get the picture: the file cannot be read.");
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return loadBmp(bytes);
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) fail("Unable to get the picture: not a picture file.");
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) raiseApplicationError("Unable to get the picture: not a picture file.");
   Surface png(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
-  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) fail("Unable to get the picture: the PNG file is damaged.");
+  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) raiseApplicationError("Unable to get the picture: the PNG file is damaged.");
   return detail::pictureOf(png.get());
 }
 
@@ -421,7 +420,7 @@ namespace {
 
 void checkPictureKind(int appearance, int format, const char* owner) {
   if ((appearance != xlScreen && appearance != xlPrinter) || (format != xlPicture && format != xlBitmap))
-    fail(std::string("CopyPicture method of ") + owner + " class failed");
+    raiseApplicationError(std::string("CopyPicture method of ") + owner + " class failed");
 }
 
 void toClipboard(detail::ApplicationData& app, const win::Picture& picture) {
@@ -445,7 +444,7 @@ void Shape::CopyPicture(int appearance, int format) const {
 
 void ShapeRange::CopyPicture(int appearance, int format) const {
   checkPictureKind(appearance, format, "ShapeRange");
-  if (shapes_.empty()) fail("CopyPicture method of ShapeRange class failed");
+  if (shapes_.empty()) raiseApplicationError("CopyPicture method of ShapeRange class failed");
   std::vector<std::shared_ptr<detail::ShapeData>> data;
   for (const auto& s : shapes_) data.push_back(s.data());
   toClipboard(*shapes_.front().sheetData()->book->app, renderShapes(data));
@@ -453,7 +452,7 @@ void ShapeRange::CopyPicture(int appearance, int format) const {
 
 Shape Shapes::AddPicture(std::string_view fileName, bool linkToFile, bool saveWithDocument, double left, double top, double width,
                          double height) {
-  if (!linkToFile && !saveWithDocument) fail("The specified value is out of range.");
+  if (!linkToFile && !saveWithDocument) raiseApplicationError("The specified value is out of range.");
   win::Picture picture = loadPicture(win::windowsToHost(fileName));
   if (width < 0) width = picture.width * kPointsPerPixel;
   if (height < 0) height = picture.height * kPointsPerPixel;
@@ -477,7 +476,7 @@ void Worksheet::Paste(const std::optional<excel::Range>& destination) {
     return;
   }
   const auto picture = win::input().clipboardPicture();
-  if (!picture) fail("Paste method of Worksheet class failed");
+  if (!picture) raiseApplicationError("Paste method of Worksheet class failed");
   const excel::Range cell = target.Cells(1, 1);
   auto shape = detail::addShape(s, msoPicture, "Picture", cell.Left(), cell.Top(), picture->width * kPointsPerPixel,
                                 picture->height * kPointsPerPixel);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/excel/CellMove.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Entry.h"
 #include "platform/excel/Events.h"
 #include "platform/excel/FormulaParser.h"
@@ -22,13 +23,8 @@ using detail::SheetData;
 
 namespace {
 
-[[noreturn]] void fail(std::string description = {}) {
-  vb::raise(vb::err::ApplicationDefined,
-            description.empty() ? std::string("Application-defined or object-defined error") : description);
-}
-
 RangeRef checked(long r1, long c1, long r2, long c2) {
-  if (r1 < 1 || c1 < 1 || r2 > kMaxRows || c2 > kMaxColumns || r1 > r2 || c1 > c2) fail();
+  if (r1 < 1 || c1 < 1 || r2 > kMaxRows || c2 > kMaxColumns || r1 > r2 || c1 > c2) raiseApplicationError();
   return {{static_cast<int>(r1), static_cast<int>(c1)}, {static_cast<int>(r2), static_cast<int>(c2)}};
 }
 
@@ -157,7 +153,7 @@ Range Range::Cells(long row, long column) const {
 
 Range Range::Cells(long index) const {
   const RangeRef& a = area();
-  if (index < 1) fail();
+  if (index < 1) raiseApplicationError();
   const long width = a.columnCount();
   return Cells((index - 1) / width + 1, (index - 1) % width + 1);
 }
@@ -169,7 +165,7 @@ Range Range::Offset(long rows, long columns) const {
 
 Range Range::Resize(long rows, long columns) const {
   const RangeRef& a = area();
-  if (rows < 1 || columns < 1) fail();
+  if (rows < 1 || columns < 1) raiseApplicationError();
   return Range(sheet_, {checked(a.first.row, a.first.column, a.first.row + rows - 1, a.first.column + columns - 1)});
 }
 
@@ -232,7 +228,7 @@ Range Range::End(int direction) const {
   else if (direction == xlUp) dr = -1;
   else if (direction == xlToRight) dc = 1;
   else if (direction == xlToLeft) dc = -1;
-  else fail();
+  else raiseApplicationError();
   auto filled = [&](CellAddress a) {
     const Cell* c = cells.find(a);
     return c && !c->value.isEmpty();
@@ -300,7 +296,7 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
   SheetData& s = *sheet_;
   // Formatting: only locked cells are protected; a new value drops the runs of the old text.
   const bool locked = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked;
-  if (s.protectContents && locked) fail("The cell or chart you're trying to change is on a protected sheet.");
+  if (s.protectContents && locked) raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
   const bool isNew = s.cells.find(at) == nullptr;
   Cell& cell = s.cells.at(at);
@@ -313,7 +309,7 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
       try {
         tree = parseFormula(e.formula, {false, at});
       } catch (const FormulaSyntaxError&) {
-        fail();
+        raiseApplicationError();
       }
       if (cell.formula) s.book->calc.remove(*cell.formula);
       else cell.formula = std::make_unique<FormulaCell>();
@@ -368,7 +364,7 @@ void Range::setValue(const vb::Variant& value) {
       }
   } else {
     for (const auto& a : targets) {
-      if (static_cast<long>(a.rowCount()) * a.columnCount() > 4'000'000) fail();
+      if (static_cast<long>(a.rowCount()) * a.columnCount() > 4'000'000) raiseApplicationError();
       for (int r = a.first.row; r <= a.last.row; ++r)
         for (int c = a.first.column; c <= a.last.column; ++c) write({r, c}, value);
     }
@@ -434,7 +430,7 @@ void Range::setFormulaR1C1(std::string_view formula) {
         try {
           tree = parseFormula(formula, {true, {r, c}});
         } catch (const FormulaSyntaxError&) {
-          fail();
+          raiseApplicationError();
         }
         // Stored as A1 text, as any formula cell.
         writeCell({r, c}, vb::Variant(writeFormula(tree)), true);
@@ -498,7 +494,7 @@ void Range::setNumberFormat(std::string_view code) {
   try {
     format = excel::NumberFormat::get(code);
   } catch (const FormatCodeError&) {
-    fail("Unable to set the NumberFormat property of the Range class");
+    raiseApplicationError("Unable to set the NumberFormat property of the Range class");
   }
   const bool general = format->isGeneral();
   SheetData& s = sheet();
@@ -541,7 +537,7 @@ double Range::ColumnWidth() const {
 }
 
 void Range::setColumnWidth(double characters) {
-  if (characters < 0 || characters > 255) fail("Unable to set the ColumnWidth property of the Range class");
+  if (characters < 0 || characters > 255) raiseApplicationError("Unable to set the ColumnWidth property of the Range class");
   SheetData& s = sheet();
   for (const auto& a : areas_)
     for (int c = a.first.column; c <= a.last.column; ++c) s.columnWidths[c] = characters;
@@ -625,7 +621,7 @@ GridChange changeFor(const RangeRef& a, int shift, bool insert) {
 void Range::Insert(int shift) {
   const RangeRef a = area();
   SheetData& s = *sheet_;
-  if (s.protectContents) fail();
+  if (s.protectContents) raiseApplicationError();
   detail::Clipboard& clip = s.book->app->clipboard;
   auto source = clip.sheet.lock();
   if (!source || source->deleted) {
@@ -662,7 +658,7 @@ void Range::Insert(int shift) {
 void Range::Delete(int shift) {
   const RangeRef a = area();
   SheetData& s = *sheet_;
-  if (s.protectContents) fail();
+  if (s.protectContents) raiseApplicationError();
   s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
 }
 
@@ -699,7 +695,7 @@ void Range::Cut() const {
 void Range::Cut(const Range& destination) const {
   const RangeRef from = area();
   SheetData& target = destination.sheet();
-  if (sheet_->protectContents || target.protectContents) fail();
+  if (sheet_->protectContents || target.protectContents) raiseApplicationError();
   detail::moveCells(*sheet_, from, target, destination.area().first);
 }
 
@@ -714,7 +710,7 @@ void Range::insertCut(SheetData& source, RangeRef from, const RangeRef& target, 
   if (&source == &s) {
     const auto moved = adjustRange(from, room);
     // Inserting inside the cut cells themselves would split them.
-    if (!moved || moved->rowCount() != from.rowCount() || moved->columnCount() != from.columnCount()) fail();
+    if (!moved || moved->rowCount() != from.rowCount() || moved->columnCount() != from.columnCount()) raiseApplicationError();
   }
   s.book->applyChange(s, room);
   if (&source == &s) from = *adjustRange(from, s.history.back());
@@ -829,7 +825,7 @@ Range Range::SpecialCells(int type) const {
   const auto used = s.cells.usedArea();
   if (type == xlCellTypeVisible) {
     std::vector<RangeRef> shown = visibleParts(s, areas_);
-    if (shown.empty()) fail("No cells were found.");
+    if (shown.empty()) raiseApplicationError("No cells were found.");
     return Range(sheet_, std::move(shown));
   }
   for (const auto& a : areas_) {
@@ -849,8 +845,8 @@ Range Range::SpecialCells(int type) const {
         found.push_back(at);
     });
   }
-  if (type != xlCellTypeConstants && type != xlCellTypeFormulas && type != xlCellTypeBlanks) fail();
-  if (found.empty()) fail("No cells were found.");
+  if (type != xlCellTypeConstants && type != xlCellTypeFormulas && type != xlCellTypeBlanks) raiseApplicationError();
+  if (found.empty()) raiseApplicationError("No cells were found.");
   std::sort(found.begin(), found.end(), [](const CellAddress& x, const CellAddress& y) {
     return x.row != y.row ? x.row < y.row : x.column < y.column;
   });
@@ -867,7 +863,7 @@ Range Range::dependents(bool indirect) const {
   for (const auto& a : areas_)
     for (FormulaCell* f : indirect ? s.book->calc.allDependents(s, a) : s.book->calc.directDependents(s, a))
       if (s.book->calc.sheetOf(f) == &s) found.push_back(f->at);
-  if (found.empty()) fail("No cells were found.");
+  if (found.empty()) raiseApplicationError("No cells were found.");
   std::sort(found.begin(), found.end(), [](const CellAddress& x, const CellAddress& y) {
     return x.row != y.row ? x.row < y.row : x.column < y.column;
   });
@@ -876,7 +872,7 @@ Range Range::dependents(bool indirect) const {
 }
 
 std::optional<Range> Intersect(const Range& a, const Range& b) {
-  if (a.sheetData() != b.sheetData()) fail();
+  if (a.sheetData() != b.sheetData()) raiseApplicationError();
   std::vector<RangeRef> out;
   for (const auto& x : a.areas())
     for (const auto& y : b.areas())
@@ -886,7 +882,7 @@ std::optional<Range> Intersect(const Range& a, const Range& b) {
 }
 
 Range Union(const Range& a, const Range& b) {
-  if (a.sheetData() != b.sheetData()) fail();
+  if (a.sheetData() != b.sheetData()) raiseApplicationError();
   std::vector<RangeRef> out = a.areas();
   for (const auto& y : b.areas())
     if (std::find(out.begin(), out.end(), y) == out.end()) out.push_back(y);
@@ -912,7 +908,7 @@ excel::Name Range::Name() const {
     if (own) return excel::Name(&book, d);
     if (!found && !d->sheetScoped) found = d;
   }
-  if (!found) fail();
+  if (!found) raiseApplicationError();
   return excel::Name(&book, found);
 }
 
@@ -924,7 +920,7 @@ void Range::setName(std::string_view name) const {
     if (sheetName.size() >= 2 && sheetName.front() == '\'' && sheetName.back() == '\'')
       sheetName = sheetName.substr(1, sheetName.size() - 2);
     SheetData* owner = s.book->findSheet(sheetName);
-    if (!owner) fail();
+    if (!owner) raiseApplicationError();
     scope = s.book->sheetHandle(owner);
     name = name.substr(bang + 1);
   }
@@ -938,12 +934,12 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
   const bool values = all || paste == xlPasteValues || paste == xlPasteFormulas;
   const bool formulas = all || paste == xlPasteFormulas;
   const bool formats = all || paste == xlPasteFormats;
-  if (!values && !formats && paste != xlPasteColumnWidths) fail();
+  if (!values && !formats && paste != xlPasteColumnWidths) raiseApplicationError();
   SheetData& dst = sheet();
   const detail::Clipboard& clip = dst.book->app->clipboard;
   auto src = clip.sheet.lock();
-  if (!src || src->deleted || clip.cut) fail("PasteSpecial method of Range class failed");
-  if (dst.protectContents) fail();
+  if (!src || src->deleted || clip.cut) raiseApplicationError("PasteSpecial method of Range class failed");
+  if (dst.protectContents) raiseApplicationError();
   const RangeRef from = clip.area;
   const RangeRef to = area();
   const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/SheetDump.h"
 #include "platform/excel/Sizes.h"
@@ -21,12 +22,8 @@ namespace {
 using detail::ShapeData;
 using ShapeList = std::vector<std::shared_ptr<ShapeData>>;
 
-[[noreturn]] void fail(const std::string& what = "Application-defined or object-defined error") {
-  vb::raise(vb::err::ApplicationDefined, what);
-}
-
 ShapeData& live(const std::shared_ptr<ShapeData>& s) {
-  if (!s || s->deleted) fail("The object has been deleted.");
+  if (!s || s->deleted) raiseApplicationError("The object has been deleted.");
   return *s;
 }
 
@@ -225,7 +222,7 @@ int ShapeFill::Visible() const { return tri(live(s_).fillVisible); }
 void ShapeFill::setVisible(int t) { live(s_).fillVisible = t != msoFalse; }
 double ShapeFill::Transparency() const { return live(s_).fillTransparency; }
 void ShapeFill::setTransparency(double t) {
-  if (t < 0 || t > 1) fail("The specified value is out of range.");
+  if (t < 0 || t > 1) raiseApplicationError("The specified value is out of range.");
   live(s_).fillTransparency = t;
 }
 void ShapeFill::Solid() { live(s_).fillVisible = true; }
@@ -235,7 +232,7 @@ int ShapeLine::Visible() const { return tri(live(s_).lineVisible); }
 void ShapeLine::setVisible(int t) { live(s_).lineVisible = t != msoFalse; }
 double ShapeLine::Weight() const { return live(s_).lineWeight; }
 void ShapeLine::setWeight(double points) {
-  if (points < 0 || points > 1584) fail("The specified value is out of range.");
+  if (points < 0 || points > 1584) raiseApplicationError("The specified value is out of range.");
   live(s_).lineWeight = points;
 }
 int ShapeLine::DashStyle() const { return live(s_).lineDashStyle; }
@@ -246,7 +243,7 @@ int ShapeShadow::Visible() const { return tri(live(s_).shadow); }
 void ShapeShadow::setVisible(int t) { live(s_).shadow = t != msoFalse; }
 double ShapeShadow::Transparency() const { return live(s_).shadowTransparency; }
 void ShapeShadow::setTransparency(double t) {
-  if (t < 0 || t > 1) fail("The specified value is out of range.");
+  if (t < 0 || t > 1) raiseApplicationError("The specified value is out of range.");
   live(s_).shadowTransparency = t;
 }
 
@@ -260,7 +257,7 @@ std::string ShapeFont::Name() const { return live(s_).fontName; }
 void ShapeFont::setName(std::string_view name) { live(s_).fontName = std::string(name), refit(*s_); }
 double ShapeFont::Size() const { return live(s_).fontSize; }
 void ShapeFont::setSize(double points) {
-  if (points < 1 || points > 409) fail("Unable to set the Size property of the Font class");
+  if (points < 1 || points > 409) raiseApplicationError("Unable to set the Size property of the Font class");
   live(s_).fontSize = points;
   refit(*s_);
 }
@@ -273,7 +270,7 @@ void ShapeFont::setColor(long bgr) { live(s_).fontColor = bgr & 0xFFFFFF; }
 
 namespace {
 void setShapeText(ShapeData& s, std::string_view text) {
-  if (s.type == msoPicture || s.type == msoGroup) fail("The specified value is out of range.");
+  if (s.type == msoPicture || s.type == msoGroup) raiseApplicationError("The specified value is out of range.");
   s.text = std::string(text);
   refit(s);
 }
@@ -317,14 +314,14 @@ const std::shared_ptr<detail::ShapeData>& Shape::data() const {
 
 std::string Shape::Name() const { return shape().name; }
 void Shape::setName(std::string_view name) {
-  if (name.empty() || name.size() > 255) fail();
+  if (name.empty() || name.size() > 255) raiseApplicationError();
   shape().name = std::string(name);
 }
 int Shape::ID() const { return shape().id; }
 int Shape::Type() const { return shape().type; }
 int Shape::AutoShapeType() const { return shape().type == msoGroup || shape().type == msoPicture ? -2 : shape().autoShapeType; }
 void Shape::setAutoShapeType(int type) {
-  if (shape().type == msoGroup || shape().type == msoPicture || type < 1 || type > 183) fail("The specified value is out of range.");
+  if (shape().type == msoGroup || shape().type == msoPicture || type < 1 || type > 183) raiseApplicationError("The specified value is out of range.");
   shape_->autoShapeType = type;
 }
 
@@ -348,14 +345,14 @@ void Shape::setTop(double points) {
   transform(*shape_, b.left, b.top, 0, points - b.top, 1, 1);
 }
 void Shape::setWidth(double points) {
-  if (points < 0) fail("The specified value is out of range.");
+  if (points < 0) raiseApplicationError("The specified value is out of range.");
   const Bounds b = boundsOf(shape());
   const double w = b.right - b.left;
   if (shape_->type != msoGroup || w <= 0) shape_->width = points;
   else transform(*shape_, b.left, b.top, 0, 0, points / w, 1);
 }
 void Shape::setHeight(double points) {
-  if (points < 0) fail("The specified value is out of range.");
+  if (points < 0) raiseApplicationError("The specified value is out of range.");
   const Bounds b = boundsOf(shape());
   const double h = b.bottom - b.top;
   if (shape_->type != msoGroup || h <= 0) shape_->height = points;
@@ -378,7 +375,7 @@ void Shape::ZOrder(int command) {
     case msoSendBackward:
       if (at > 0) std::swap(list[at], list[at - 1]);
       break;
-    default: fail("The specified value is out of range.");
+    default: raiseApplicationError("The specified value is out of range.");
   }
 }
 
@@ -405,12 +402,12 @@ void Shape::Select(bool replace) const {
 
 double Shape::Adjustments(int index) const {
   const auto& a = shape().adjustments;
-  if (index < 1 || index > static_cast<int>(a.size()) + 8) fail("The specified value is out of range.");
+  if (index < 1 || index > static_cast<int>(a.size()) + 8) raiseApplicationError("The specified value is out of range.");
   return index <= static_cast<int>(a.size()) ? a[static_cast<std::size_t>(index - 1)] : 0;
 }
 
 void Shape::setAdjustments(int index, double value) {
-  if (shape().type == msoGroup || shape().type == msoPicture || index < 1 || index > 8) fail("The specified value is out of range.");
+  if (shape().type == msoGroup || shape().type == msoPicture || index < 1 || index > 8) raiseApplicationError("The specified value is out of range.");
   auto& a = shape_->adjustments;
   if (static_cast<int>(a.size()) < index) a.resize(static_cast<std::size_t>(index));
   a[static_cast<std::size_t>(index - 1)] = value;
@@ -438,7 +435,7 @@ excel::TextEffect Shape::TextEffect() const { return excel::TextEffect(data()); 
 excel::DrawingObject Shape::DrawingObject() const { return excel::DrawingObject(data()); }
 
 ShapeRange Shape::GroupItems() const {
-  if (shape().type != msoGroup) fail("This member can only be accessed for a group.");
+  if (shape().type != msoGroup) raiseApplicationError("This member can only be accessed for a group.");
   std::vector<excel::Shape> out;
   for (const auto& m : shape_->members) out.emplace_back(sheet_, m);
   return ShapeRange(std::move(out));
@@ -464,13 +461,13 @@ Shape ShapeRange::Item(long index) const {
 }
 
 Shape ShapeRange::Group() {
-  if (shapes_.size() < 2) fail("This member can only be accessed for a group.");
+  if (shapes_.size() < 2) raiseApplicationError("This member can only be accessed for a group.");
   const auto sheet = shapes_.front().sheetData();
   detail::SheetData& s = liveSheet(sheet);
   ShapeList& list = detail::extrasOf(s).shapes;
   for (const auto& shape : shapes_)
     if (shape.sheetData() != sheet || shape.data()->group.lock() || std::find(list.begin(), list.end(), shape.data()) == list.end())
-      fail("The specified value is out of range.");
+      raiseApplicationError("The specified value is out of range.");
   // The group takes the place of its topmost member; members keep their order among themselves.
   ShapeList members;
   std::size_t top = 0;
@@ -539,14 +536,14 @@ std::vector<Shape> Shapes::items() const {
 }
 
 Shape Shapes::AddShape(int autoShapeType, double left, double top, double width, double height) {
-  if (autoShapeType < 1 || autoShapeType > 183) fail("The specified value is out of range.");
+  if (autoShapeType < 1 || autoShapeType > 183) raiseApplicationError("The specified value is out of range.");
   auto s = detail::addShape(sheet(), msoAutoShape, kindName(msoAutoShape, autoShapeType), left, top, width, height);
   s->autoShapeType = autoShapeType;
   return Shape(sheet_, s);
 }
 
 Shape Shapes::AddTextbox(int orientation, double left, double top, double width, double height) {
-  if (orientation < 1 || orientation > 6) fail("The specified value is out of range.");
+  if (orientation < 1 || orientation > 6) raiseApplicationError("The specified value is out of range.");
   return Shape(sheet_, detail::addShape(sheet(), msoTextBox, kindName(msoTextBox, 1), left, top, width, height));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/excel/Formatting.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/NumberFormat.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/WorkbookModel.h"
@@ -266,10 +267,6 @@ void autoFitRow(SheetData& sheet, int row) {
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + what + " property of the Range class");
-}
-
 // Points above a row: the default for every row, corrected where rows differ.
 double pointsBefore(const detail::SheetData& s, int row) {
   if (row <= 1) return 0;
@@ -310,7 +307,7 @@ vb::Variant Range::RowHeight() const {
 }
 
 void Range::setRowHeight(double points) {
-  if (!(points >= 0 && points <= kMaxRowPoints)) fail("RowHeight");
+  if (!(points >= 0 && points <= kMaxRowPoints)) raiseUnableToSet("RowHeight", "Range");
   auto& s = *sheetData();
   for (const auto& a : areas())
     for (int r = a.first.row; r <= a.last.row; ++r) {
@@ -352,7 +349,7 @@ bool Range::Hidden() const {
       if (detail::columnPixels(s, c) != 0) return false;
     return true;
   }
-  vb::raise(vb::err::ApplicationDefined, "Unable to get the Hidden property of the Range class");
+  raiseApplicationError("Unable to get the Hidden property of the Range class");
 }
 
 void Range::setHidden(bool hidden) {
@@ -371,7 +368,7 @@ void Range::setHidden(bool hidden) {
         if (auto it = s.columnWidths.find(c); it != s.columnWidths.end() && it->second == 0) s.columnWidths.erase(it);
       }
     } else {
-      fail("Hidden");
+      raiseUnableToSet("Hidden", "Range");
     }
   }
   s.book->saved = false;

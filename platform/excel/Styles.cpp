@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/excel/NumberFormat.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
@@ -63,7 +64,7 @@ void Style::setNumberFormat(std::string_view code) {
   try {
     record().numberFormat = excel::NumberFormat::get(code)->code();
   } catch (const FormatCodeError&) {
-    vb::raise(vb::err::ApplicationDefined, "Unable to set the NumberFormat property of the Style class");
+    raiseApplicationError("Unable to set the NumberFormat property of the Style class");
   }
 }
 
@@ -85,7 +86,7 @@ std::shared_ptr<FormatTarget> Style::formatTarget() const {
 
 Style Styles::Add(std::string_view name) {
   if (name.empty() || detail::findStyle(*book_, name))
-    vb::raise(vb::err::ApplicationDefined, "Add method of Styles class failed");
+    raiseApplicationError("Add method of Styles class failed");
   StyleRecord s = book_->styles.front();
   s.name = std::string(name);
   s.builtIn = false;
@@ -163,7 +164,7 @@ excel::Style Range::Style() const {
 
 void Range::setStyle(std::string_view name) {
   auto index = detail::findStyle(*sheetData()->book, name);
-  if (!index) vb::raise(vb::err::ApplicationDefined, "Unable to set the Style property of the Range class");
+  if (!index) raiseApplicationError("Unable to set the Style property of the Range class");
   detail::applyStyle(*sheetData(), areas(), *index);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
@@ -12,7 +13,7 @@ namespace excel {
 
 namespace {
 [[noreturn]] void cannotSet(const char* property) {
-  vb::raise(vb::err::ApplicationDefined, std::string("Unable to set the ") + property + " property of the Window class");
+  raiseApplicationError(std::string("Unable to set the ") + property + " property of the Window class");
 }
 }  // namespace
 

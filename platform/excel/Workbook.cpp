@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Events.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
@@ -50,7 +51,7 @@ void Workbook::Close(bool saveChanges) {
   if (detail::notifyBeforeClose(*d_)) return;  // Events
   // Files: a failed save leaves the workbook open. Without a file there is no name to save to.
   if (saveChanges) {
-    if (d_->path.empty()) vb::raise(vb::err::ApplicationDefined, "Cannot save '" + d_->name + "': it has never been saved to a file.");
+    if (d_->path.empty()) raiseApplicationError("Cannot save '" + d_->name + "': it has never been saved to a file.");
     Save();
   }
   if (app.active == d_.get()) app.active = nullptr;
@@ -85,7 +86,7 @@ void Workbook::Unprotect(std::string_view password) {
   // Files: a workbook protected in a file carries only the verifier.
   bool matches = d_->passwordHash.empty() ? d_->password == password : d_->passwordHash.matches(password);
   if ((d_->protectStructure || d_->protectWindows) && !matches)
-    vb::raise(vb::err::ApplicationDefined, "The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
+    raiseApplicationError("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
   d_->protectStructure = d_->protectWindows = false;
   d_->password.clear();
   d_->passwordHash = {};  // Files

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Events.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/FormulaParser.h"
@@ -17,11 +18,6 @@ using detail::SheetData;
 using detail::WorkbookData;
 
 namespace {
-
-[[noreturn]] void fail(std::string description = {}) {
-  vb::raise(vb::err::ApplicationDefined,
-            description.empty() ? std::string("Application-defined or object-defined error") : description);
-}
 
 bool nameAllowed(std::string_view name) {
   if (name.empty() || vb::Len(name) > 31) return false;
@@ -100,10 +96,10 @@ std::string Worksheet::Name() const { return sheet().name; }
 void Worksheet::setName(std::string_view name) {
   SheetData& s = sheet();
   if (s.name == name) return;
-  if (!nameAllowed(name)) fail("You typed an invalid name for a sheet or chart.");
+  if (!nameAllowed(name)) raiseApplicationError("You typed an invalid name for a sheet or chart.");
   if (SheetData* other = s.book->findSheet(name); other && other != &s)
-    fail("That name is already taken. Try a different one.");
-  if (s.book->protectStructure) fail("Workbook is protected and cannot be changed.");
+    raiseApplicationError("That name is already taken. Try a different one.");
+  if (s.book->protectStructure) raiseApplicationError("Workbook is protected and cannot be changed.");
   s.book->renameSheet(s, std::string(name));
 }
 
@@ -112,11 +108,11 @@ int Worksheet::Visible() const { return sheet().visible; }
 
 void Worksheet::setVisible(int visible) {
   SheetData& s = sheet();
-  if (visible != xlSheetVisible && visible != xlSheetHidden && visible != xlSheetVeryHidden) fail();
+  if (visible != xlSheetVisible && visible != xlSheetHidden && visible != xlSheetVeryHidden) raiseApplicationError();
   if (visible != xlSheetVisible && s.visible == xlSheetVisible) {
     const long shown = std::count_if(s.book->sheets.begin(), s.book->sheets.end(),
                                      [](const auto& x) { return x->visible == xlSheetVisible; });
-    if (shown <= 1) fail("Unable to set the Visible property of the Worksheet class");
+    if (shown <= 1) raiseApplicationError("Unable to set the Visible property of the Worksheet class");
   }
   s.visible = visible;
 }
@@ -136,7 +132,7 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
     target = &created.data();
     target->sheets.clear();
   }
-  if (target->protectStructure) fail("Workbook is protected and cannot be changed.");
+  if (target->protectStructure) raiseApplicationError("Workbook is protected and cannot be changed.");
   auto copy = std::make_shared<SheetData>();
   copy->book = target;
   copy->name = copyName(*target, s.name);
@@ -176,11 +172,11 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
 void Worksheet::Delete() {
   SheetData& s = sheet();
   WorkbookData& book = *s.book;
-  if (book.protectStructure) fail("Workbook is protected and cannot be changed.");
+  if (book.protectStructure) raiseApplicationError("Workbook is protected and cannot be changed.");
   const long shown = std::count_if(book.sheets.begin(), book.sheets.end(),
                                    [](const auto& x) { return x->visible == xlSheetVisible; });
   if (book.sheets.size() <= 1 || (s.visible == xlSheetVisible && shown <= 1))
-    fail("A workbook must contain at least one visible worksheet.");
+    raiseApplicationError("A workbook must contain at least one visible worksheet.");
   const int index = book.indexOf(&s);
   std::erase_if(book.names, [&](const auto& n) { return n->sheetScoped && n->scope.lock().get() == &s; });
   book.sortNames();
@@ -211,7 +207,7 @@ excel::Range Worksheet::Cells() const {
 
 excel::Range Worksheet::Cells(long row, long column) const {
   sheet();
-  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) fail();
+  if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) raiseApplicationError();
   const CellAddress at{static_cast<int>(row), static_cast<int>(column)};
   return excel::Range(d_, {RangeRef{at, at}});
 }
@@ -227,24 +223,24 @@ excel::Range Worksheet::Range(std::string_view text) const {
       areas.push_back(*r);
     } else {
       const detail::NameData* n = s.book->resolveName(&s, part);
-      if (!n) fail("Method 'Range' of object '_Worksheet' failed");
+      if (!n) raiseApplicationError("Method 'Range' of object '_Worksheet' failed");
       detail::WorkbookContext context(*s.book, s, {1, 1});
       EvalResult result = evaluateReferenceOrValue(n->definition.refersTo, context);
       const RefValue* ref = std::get_if<RefValue>(&result);
       if (!ref || !detail::sameText(ref->sheet.empty() ? s.name : ref->sheet, s.name))
-        fail("Method 'Range' of object '_Worksheet' failed");
+        raiseApplicationError("Method 'Range' of object '_Worksheet' failed");
       areas.push_back(ref->range);
     }
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (areas.empty()) fail("Method 'Range' of object '_Worksheet' failed");
+  if (areas.empty()) raiseApplicationError("Method 'Range' of object '_Worksheet' failed");
   return excel::Range(d_, areas);
 }
 
 excel::Range Worksheet::Range(const excel::Range& first, const excel::Range& last) const {
   sheet();
-  if (first.sheetData() != d_ || last.sheetData() != d_) fail();
+  if (first.sheetData() != d_ || last.sheetData() != d_) raiseApplicationError();
   const RangeRef& a = first.area();
   const RangeRef& b = last.area();
   return excel::Range(d_, {RangeRef::of({std::min(a.first.row, b.first.row), std::min(a.first.column, b.first.column)},
@@ -253,13 +249,13 @@ excel::Range Worksheet::Range(const excel::Range& first, const excel::Range& las
 
 excel::Range Worksheet::Rows(long row) const {
   sheet();
-  if (row < 1 || row > kMaxRows) fail();
+  if (row < 1 || row > kMaxRows) raiseApplicationError();
   return excel::Range(d_, {RangeRef::rows(static_cast<int>(row), static_cast<int>(row))});
 }
 
 excel::Range Worksheet::Columns(long column) const {
   sheet();
-  if (column < 1 || column > kMaxColumns) fail();
+  if (column < 1 || column > kMaxColumns) raiseApplicationError();
   return excel::Range(d_, {RangeRef::columns(static_cast<int>(column), static_cast<int>(column))});
 }
 
@@ -291,7 +287,7 @@ void Worksheet::Unprotect(std::string_view password) {
   SheetData& s = sheet();
   // Files: a sheet protected in a file carries only the verifier.
   bool matches = s.passwordHash.empty() ? s.password == password : s.passwordHash.matches(password);
-  if (s.protectContents && !matches) fail("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
+  if (s.protectContents && !matches) raiseApplicationError("The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the correct capitalization.");
   s.protectContents = false;
   s.password.clear();
   s.passwordHash = {};  // Files
@@ -304,7 +300,7 @@ Workbook& Worksheet::Parent() const { return *sheet().book->facade; }
 Application& Worksheet::getApplication() const { return Parent().getApplication(); }
 
 Worksheet Sheets::Add(const std::optional<Worksheet>& before, const std::optional<Worksheet>& after) {
-  if (book_->protectStructure) fail("Workbook is protected and cannot be changed.");
+  if (book_->protectStructure) raiseApplicationError("Workbook is protected and cannot be changed.");
   auto s = std::make_shared<SheetData>();
   s->book = book_;
   s->name = nextSheetName(*book_);
@@ -317,7 +313,7 @@ Worksheet Sheets::Add(const std::optional<Worksheet>& before, const std::optiona
     const int active = book_->indexOf(book_->activeSheet.lock().get());
     position = active > 0 ? static_cast<std::size_t>(active - 1) : 0;
   }
-  if ((before && before->data()->book != book_) || (after && after->data()->book != book_)) fail();
+  if ((before && before->data()->book != book_) || (after && after->data()->book != book_)) raiseApplicationError();
   book_->sheets.insert(book_->sheets.begin() + static_cast<long>(position), s);
   book_->activeSheet = s;
   book_->saved = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/excel/CellValue.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/FormulaEval.h"
 #include "platform/excel/FormulaValues.h"
 #include "platform/vb/Error.h"
@@ -12,11 +13,6 @@
 namespace excel {
 
 namespace {
-
-[[noreturn]] void fail(std::string_view member) {
-  vb::raise(vb::err::ApplicationDefined,
-            "Unable to get the " + std::string(member) + " property of the WorksheetFunction class");
-}
 
 void flatten(const vb::Variant& v, std::vector<vb::Variant>& out) {
   if (!v.isArray()) {
@@ -38,14 +34,14 @@ std::vector<double> numbersOf(const std::vector<FunctionArg>& args, std::string_
   for (const auto& arg : args) {
     const bool direct = arg.isDirect();
     for (const auto& v : arg.values()) {
-      if (v.isError()) fail(member);
+      if (v.isError()) raiseUnableToGet(member, "WorksheetFunction");
       if (v.isNumber() || v.isDate()) {
         out.push_back(v.numberValue());
       } else if (direct && v.isBool()) {
         out.push_back(v.boolValue() ? 1 : 0);
       } else if (direct && v.isString()) {
         auto n = numberFromText(v.stringValue());
-        if (!n) fail(member);
+        if (!n) raiseUnableToGet(member, "WorksheetFunction");
         out.push_back(*n);
       }
     }
@@ -110,7 +106,7 @@ double WorksheetFunction::Min(const std::vector<FunctionArg>& args) const {
 
 double WorksheetFunction::Match(const vb::Variant& value, const FunctionArg& lookup, int matchType) const {
   const CellValue wanted = cellOf(value);
-  if (wanted.isError()) fail("Match");
+  if (wanted.isError()) raiseUnableToGet("Match", "WorksheetFunction");
   const auto items = lookup.values();
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -133,7 +129,7 @@ double WorksheetFunction::Match(const vb::Variant& value, const FunctionArg& loo
       found = i;
     }
   }
-  if (!found) fail("Match");
+  if (!found) raiseUnableToGet("Match", "WorksheetFunction");
   return static_cast<double>(*found + 1);
 }
 
@@ -146,7 +142,7 @@ vb::Variant WorksheetFunction::Transpose(const FunctionArg& values) const {
     for (long i = a.LBound(1); i <= a.UBound(1); ++i) out(i - a.LBound(1) + 1, 1) = a(i);
     return vb::Variant(std::move(out));
   }
-  if (a.dimensions() != 2) fail("Transpose");
+  if (a.dimensions() != 2) raiseUnableToGet("Transpose", "WorksheetFunction");
   const long rows = a.UBound(1) - a.LBound(1) + 1, cols = a.UBound(2) - a.LBound(2) + 1;
   vb::Array out(1, cols, 1, rows);
   for (long r = 0; r < rows; ++r)
@@ -164,7 +160,7 @@ std::string WorksheetFunction::Proper(std::string_view text) const {
   call.args.push_back(std::move(arg));
   call.closeSpaces.assign(1, std::string());
   const CellValue v = evaluate(call, NoCells());
-  if (!v.isText()) fail("Proper");
+  if (!v.isText()) raiseUnableToGet("Proper", "WorksheetFunction");
   return v.text();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/excel/XlsxFileFormat.h"
+#include "platform/excel/Errors.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,7 @@ constexpr std::array<Kind, 5> kinds = {{
 }};
 
 [[noreturn]] void refuse(std::string_view label, std::string_view what) {
-  vb::raise(vb::err::ApplicationDefined, "Excel cannot open the file '" + std::string(label) + "': it is " + std::string(what) +
+  raiseApplicationError("Excel cannot open the file '" + std::string(label) + "': it is " + std::string(what) +
                                              ", and only .xlsx, .xlsm, .xltx, .xltm and .xlam workbooks can be opened.");
 }
 
@@ -56,13 +57,13 @@ int fileFormatForExtension(const std::filesystem::path& file) {
 std::string_view extensionOf(int fileFormat) {
   for (const auto& k : kinds)
     if (k.format == fileFormat) return k.extension;
-  vb::raise(vb::err::ApplicationDefined, "FileFormat " + std::to_string(fileFormat) + " is not supported.");
+  raiseApplicationError("FileFormat " + std::to_string(fileFormat) + " is not supported.");
 }
 
 std::string_view mainContentType(int fileFormat) {
   for (const auto& k : kinds)
     if (k.format == fileFormat) return k.contentType;
-  vb::raise(vb::err::ApplicationDefined, "FileFormat " + std::to_string(fileFormat) + " is not supported.");
+  raiseApplicationError("FileFormat " + std::to_string(fileFormat) + " is not supported.");
 }
 
 int fileFormatForContentType(std::string_view contentType) {

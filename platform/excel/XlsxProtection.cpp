@@ -1,4 +1,5 @@
 #include "platform/excel/XlsxProtection.h"
+#include "platform/excel/Errors.h"
 
 #include <array>
 #include <cstdio>
@@ -102,7 +103,7 @@ std::string legacyPasswordHash(std::string_view password) {
 
 bool PasswordHash::matches(std::string_view password) const {
   if (algorithm.empty()) return legacyPasswordHash(password) == hashValue || (hashValue.empty() && password.empty());
-  if (algorithm != "SHA-512") vb::raise(vb::err::ApplicationDefined, "The password uses the hash algorithm " + algorithm + ", which cannot be checked.");
+  if (algorithm != "SHA-512") raiseApplicationError("The password uses the hash algorithm " + algorithm + ", which cannot be checked.");
   return hashPassword(password, fromBase64(saltValue), spinCount).hashValue == hashValue;
 }
 

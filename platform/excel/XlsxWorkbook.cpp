@@ -3,6 +3,7 @@
 
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookModel.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/XlsxFileFormat.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxReader.h"
@@ -24,7 +25,7 @@ struct FileName {
 
 FileName locate(std::string_view fileName) {
   win::WindowsPath path = win::parseWindowsPath(fileName);
-  if (path.isRoot()) vb::raise(vb::err::ApplicationDefined, "'" + std::string(fileName) + "' is not a file name.");
+  if (path.isRoot()) raiseApplicationError("'" + std::string(fileName) + "' is not a file name.");
   FileName out;
   out.name = path.components.back();
   out.host = win::toHost(path);
@@ -37,10 +38,10 @@ FileName locate(std::string_view fileName) {
 std::shared_ptr<detail::WorkbookData> readFile(detail::ApplicationData& app, const FileName& file) {
   std::error_code ec;
   if (std::filesystem::is_directory(file.host, ec))
-    vb::raise(vb::err::ApplicationDefined, "'" + file.full() + "' is a folder, not a workbook file.");
+    raiseApplicationError("'" + file.full() + "' is a folder, not a workbook file.");
   xlsx::fileFormatForExtension(file.host);
   if (!std::filesystem::is_regular_file(file.host, ec))
-    vb::raise(vb::err::ApplicationDefined,
+    raiseApplicationError(
               "Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
   auto data = std::make_shared<detail::WorkbookData>(app);
   xlsx::PackageReader package(file.host);
@@ -54,7 +55,7 @@ int formatToSave(const FileName& file, int fileFormat) {
   if (fileFormat) xlsx::extensionOf(fileFormat);  // raises for a format that cannot be written
   const int byExtension = xlsx::fileFormatOfExtension(file.host);
   if (byExtension == 0 || (fileFormat && fileFormat != byExtension))
-    vb::raise(vb::err::ApplicationDefined,
+    raiseApplicationError(
               "This extension can not be used with the selected file type. Change the file extension in the File name "
               "text box or select a different file type by changing the Save as type.");
   return byExtension;
@@ -62,7 +63,7 @@ int formatToSave(const FileName& file, int fileFormat) {
 
 void saveTo(detail::WorkbookData& d, const FileName& file, int format) {
   if (d.readOnly && detail::sameText(file.folder, d.path) && detail::sameText(file.name, d.name))
-    vb::raise(vb::err::ApplicationDefined, "Cannot save as that name. Document was opened as read-only.");
+    raiseApplicationError("Cannot save as that name. Document was opened as read-only.");
   // Each part streams into the file as it is made, so the package is never held whole.
   win::AtomicFileWriter out(file.host, win::FileKind::Document);
   xlsx::writePackage(d, format, [&](std::string_view bytes) { out.write(bytes); });
@@ -87,7 +88,7 @@ Workbook& Workbooks::Open(std::string_view fileName, bool readOnly) {
   FileName file = locate(fileName);
   for (const auto& w : app_.workbooks)
     if (detail::sameText(w->Name(), file.name))
-      vb::raise(vb::err::ApplicationDefined, "A document with the name '" + file.name + "' is already open.");
+      raiseApplicationError("A document with the name '" + file.name + "' is already open.");
   auto data = readFile(app_, file);
   data->name = file.name;
   data->path = file.folder;
