@@ -41,8 +41,7 @@ std::shared_ptr<detail::WorkbookData> readFile(detail::ApplicationData& app, con
     raiseApplicationError("'" + file.full() + "' is a folder, not a workbook file.");
   xlsx::fileFormatForExtension(file.host);
   if (!std::filesystem::is_regular_file(file.host, ec))
-    raiseApplicationError(
-              "Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
+    raiseApplicationError("Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
   auto data = std::make_shared<detail::WorkbookData>(app);
   xlsx::PackageReader package(file.host);
   xlsx::readPackage(package, *data);
@@ -56,8 +55,8 @@ int formatToSave(const FileName& file, int fileFormat) {
   const int byExtension = xlsx::fileFormatOfExtension(file.host);
   if (byExtension == 0 || (fileFormat && fileFormat != byExtension))
     raiseApplicationError(
-              "This extension can not be used with the selected file type. Change the file extension in the File name "
-              "text box or select a different file type by changing the Save as type.");
+        "This extension can not be used with the selected file type. Change the file extension in the File name "
+        "text box or select a different file type by changing the Save as type.");
   return byExtension;
 }
 
