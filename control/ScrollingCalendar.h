@@ -214,6 +214,9 @@ class ScrollingCalendar : public forms::UserControl {
   // The day hover handler; the scroll engine, the keys and Show call it with forceHover.
   void dayHover(int index, int button, int shift, double x, double y);
   void forceHoverOn(int index);
+  // Moves the view by whole weeks (later dates for positive n), laying out and drawing only the rows
+  // that do not exist yet; the scroll engine's animation builds on it.
+  void scrollWeeks(int n);
   // The midnight and hide timers' ticks.
   void checkForTodayChange();
   void hideBoxTick();

@@ -11,6 +11,8 @@
 namespace dayloom {
 namespace {
 
+constexpr double kMinStripWidth = 440;
+
 // A length snapped to whole pixels.
 double snap(double twips, int tpp) { return vb::roundHalfEven(twips / tpp) * tpp; }
 
@@ -84,7 +86,8 @@ void ScrollingCalendar::layoutCalendar() {
     }
     // Month strip.
     double strip = snap(month0.width() * 1.4, tppx) + 2 * tppx;
-    if (strip < 440) strip = snap(440, tppx);
+    // Whole pixels that are never narrower than the minimum.
+    if (strip < kMinStripWidth) strip = std::ceil(kMinStripWidth / tppx) * tppx;
     LabelMonthBack.move(0, 0, strip, LabelMonthBack.height());
 
     // Cell size: the widest of a two-digit day and the first two headings.
@@ -272,6 +275,32 @@ int ScrollingCalendar::displayWeeksInMonth(vb::Date refDate) const {
   }
 }
 
+void ScrollingCalendar::scrollWeeks(int n) {
+  if (n == 0 || !dayCellRing_) return;
+  TrackDoneWeeks& t = track();
+  if (n > 0) {
+    if (t.weeksPositionedBelow < n) {
+      const int add = n - t.weeksPositionedBelow;
+      positionRows(add);
+      drawCalendar_LinesAndText(add);
+      t.scrollDownGoingUpAdded(add);
+    }
+    t.scrollDownGoingUpOnly(n);
+  } else {
+    if (t.weeksPositionedAbove < -n) {
+      const int add = -n - t.weeksPositionedAbove;
+      positionRows(-add);
+      drawCalendar_LinesAndText(-add);
+      t.scrollUpGoingDownAdded(add);
+    }
+    t.scrollUpGoingDownOnly(-n);
+  }
+  dayCellRing_->advanceIndexOfFirstTopLeftVisible(n);
+  firstVisibleDate_ += 7.0 * n;
+  PictureInner.setTop(PictureInner.top() - n * (cellH_ + twipsPerPixelY()));
+}
+
+// Both read through the ring, so they stay right after scrolling has rotated it.
 vb::Date ScrollingCalendar::firstVisibleDay() const {
   if (!dayCellRing_) return 0;
   return cellDate(dayCellRing_->indexOfFirstTopLeftVisible).value_or(0);
