@@ -11,6 +11,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/VbSettings.h"
 
 namespace dayloom::testing {
 
