@@ -10,6 +10,7 @@
 #include "control/MiscFunctions.h"
 #include "platform/forms/Headless.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Locale.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/ProcessRecorder.h"
@@ -50,7 +51,10 @@ TEST(MiscFunctions, SeparatorsAndLargestValue) {
 }
 
 TEST(MiscFunctions, DateKeysReadBackWithTheirCenturyAndTime) {
-  // Two-digit years of a short date would lose the century of these.
+  // A user whose short date shows two-digit years: keys must not lose the century.
+  vb::Locale twoDigitYears = vb::localeNamed("fr-FR");
+  twoDigitYears.shortDatePattern = "dd/MM/yy";
+  vb::ScopedLocale locale(twoDigitYears);
   const vb::Date dates[] = {DateSerial(1050, 3, 4), DateSerial(2999, 12, 28), DateSerial(1929, 1, 1),
                             DateSerial(2029, 1, 1), DateSerial(1899, 1, 1), DateSerial(2015, 3, 18) + vb::TimeSerial(6, 30, 0)};
   for (vb::Date d : dates) {
