@@ -15,6 +15,9 @@ PzHovButton::PzHovButton() {
   face_.MouseMove = [this](int, int, double, double) {
     if (!inside_) pointerEntered();
   };
+  MouseMove = [this](int, int, double, double) {
+    if (!inside_) pointerEntered();
+  };
   Click = [this] { Press(); };
   KeyDown = [this](int& keyCode, int shift) { ButtonKeyDown(keyCode, shift); };
   restyle();
