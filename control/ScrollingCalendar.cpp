@@ -103,7 +103,8 @@ ScrollingCalendar::ScrollingCalendar() {
   TimerHideBox.setInterval(20000);
   TimerHideBox.setEnabled(false);
 
-  Label1(0).MouseMove = [this](int index, int button, int shift, double x, double y) { dayHover(index, button, shift, x, y); };
+  for (auto* cell : Label1.all())
+    cell->MouseMove = [this](int index, int button, int shift, double x, double y) { dayHover(index, button, shift, x, y); };
   Timer_CheckForTodayChange.Tick = [this] { checkForTodayChange(); };
   TimerHideBox.Tick = [this] { hideBoxTick(); };
   InitProperties = [this] { onInitProperties(); };

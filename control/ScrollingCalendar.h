@@ -254,6 +254,9 @@ class ScrollingCalendar : public forms::UserControl {
   std::string holidayTip(vb::Date d, const std::string& text) const;
   void reapplyHolidayMarks();
   int firstCellOf(vb::Date d) const;
+  using Store = std::optional<std::map<std::string, std::string>>;
+  void clearStore(Store& store);
+  void recolourStoreCells(const Store& store, forms::OleColor c);
   // Fonts.
   std::shared_ptr<forms::StdFont> readFont(std::shared_ptr<forms::StdFont>& object, forms::Connection& watch,
                                            const forms::Label& source, void (ScrollingCalendar::*writer)(const forms::StdFont&));
@@ -317,8 +320,8 @@ class ScrollingCalendar : public forms::UserControl {
   bool copyingFont_ = false;
 
   // The store: keys are dateKey texts.
-  std::optional<std::map<std::string, std::string>> holidays_;
-  std::optional<std::map<std::string, std::string>> notes_;
+  Store holidays_;
+  Store notes_;
 };
 
 }  // namespace dayloom

@@ -149,25 +149,23 @@ void ScrollingCalendar::setYearForeColor(forms::OleColor c) {
   propertyChanged("YearForeColor");
 }
 
+void ScrollingCalendar::recolourStoreCells(const Store& store, forms::OleColor c) {
+  if (busy_ || !store) return;
+  for (int i = 0; i < Label1.count(); ++i) {
+    const auto d = cellDate(i);
+    if (d && store->count(dateKey(*d))) Label1(i).setForeColor(c);
+  }
+}
+
 void ScrollingCalendar::setHolidayForeColor(forms::OleColor c) {
   holidayForeColor_ = c;
-  if (!busy_ && holidays_) {
-    for (int i = 0; i < Label1.count(); ++i) {
-      const auto d = cellDate(i);
-      if (d && holidays_->count(dateKey(*d))) Label1(i).setForeColor(c);
-    }
-  }
+  recolourStoreCells(holidays_, c);
   propertyChanged("HolidayForeColor");
 }
 
 void ScrollingCalendar::setNoteForeColor(forms::OleColor c) {
   noteForeColor_ = c;
-  if (!busy_ && notes_) {
-    for (int i = 0; i < Label1.count(); ++i) {
-      const auto d = cellDate(i);
-      if (d && notes_->count(dateKey(*d))) Label1(i).setForeColor(c);
-    }
-  }
+  recolourStoreCells(notes_, c);
   propertyChanged("NoteForeColor");
 }
 

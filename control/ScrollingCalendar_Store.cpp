@@ -96,30 +96,22 @@ void ScrollingCalendar::reapplyHolidayMarks() {
   }
 }
 
-void ScrollingCalendar::clearHolidays() {
-  if (!holidays_) return;
+// Unmarks the cells of one kind; the other kind's marks are not put back on them.
+void ScrollingCalendar::clearStore(Store& store) {
+  if (!store) return;
   for (int i = 0; i < Label1.count(); ++i) {
     const auto d = cellDate(i);
     if (!d || Label1(i).toolTipText().empty()) continue;
-    const auto it = holidays_->find(dateKey(*d));
-    if (it == holidays_->end() || it->second.empty()) continue;
+    const auto it = store->find(dateKey(*d));
+    if (it == store->end() || it->second.empty()) continue;
     Label1(i).setToolTipText("");
     Label1(i).setForeColor(dayForeColor_);
   }
-  holidays_.reset();
+  store.reset();
 }
 
-void ScrollingCalendar::clearNotes() {
-  if (!notes_) return;
-  for (int i = 0; i < Label1.count(); ++i) {
-    const auto d = cellDate(i);
-    if (!d || Label1(i).toolTipText().empty()) continue;
-    const auto it = notes_->find(dateKey(*d));
-    if (it == notes_->end() || it->second.empty()) continue;
-    Label1(i).setToolTipText("");
-    Label1(i).setForeColor(dayForeColor_);
-  }
-  notes_.reset();
-}
+void ScrollingCalendar::clearHolidays() { clearStore(holidays_); }
+
+void ScrollingCalendar::clearNotes() { clearStore(notes_); }
 
 }  // namespace dayloom

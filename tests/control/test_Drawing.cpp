@@ -286,3 +286,32 @@ TEST_F(CalendarTest, HoverBoxHugsTheMonthBoundary) {
 
 }  // namespace
 }  // namespace dayloom::testing
+
+namespace dayloom::testing {
+namespace {
+
+TEST_F(CalendarTest, RebuildPutsTheHoverBoxOnTheValueAndTellsTheHost) {
+  auto host = newHost();
+  auto& c = host->cal;
+  std::vector<vb::Date> hovered;
+  c.DayMouseMove = [&](vb::Date d) { hovered.push_back(d); };
+  c.setValue(vb::DateSerial(2016, 7, 14));
+  ASSERT_FALSE(hovered.empty());
+  EXPECT_EQ(hovered.back(), vb::DateSerial(2016, 7, 14));
+  EXPECT_EQ(c.LabelYear.caption(), "2016");
+  const int cell = c.cellIndexOfDate(vb::DateSerial(2016, 7, 14));
+  EXPECT_EQ(c.hoverCellIndex(), cell);
+  EXPECT_EQ(c.SelDateBox.left(), c.Label1(cell).left() + twipsPerPixelX());
+  // The same day again raises nothing more.
+  const auto count = hovered.size();
+  c.dayHover(cell, 0, 0, 5, 5);
+  EXPECT_EQ(hovered.size(), count);
+  // A person's pointer on another day moves the value with it.
+  ui().mouseMove(c.Label1(cell + 1), 30, 30);
+  EXPECT_EQ(c.value(), vb::DateSerial(2016, 7, 15));
+  EXPECT_EQ(hovered.back(), vb::DateSerial(2016, 7, 15));
+  EXPECT_EQ(c.currentValue(), vb::DateSerial(2016, 7, 14));
+}
+
+}  // namespace
+}  // namespace dayloom::testing
