@@ -41,6 +41,23 @@ TEST(FormatDateEnglish, TokensAndPlaceholders) {
   for (const auto& c : cases) EXPECT_EQ(formatDateEnglish(c.d, c.fmt), c.text) << c.fmt;
 }
 
+TEST(FormatDateSafe, FallsBackToEnglishForGoodOnceTheSystemShowsQuestionMarks) {
+  resetDateFormatter();
+  const vb::Date wednesday = DateSerial(2024, 1, 3);
+  {
+    vb::ScopedLocale spanish("es-ES");
+    EXPECT_EQ(formatDateSafe(wednesday, "Dddd"), vb::currentLocale().dayNames[3]);
+    vb::Locale unshowable = vb::currentLocale();
+    unshowable.dayNames.fill("?????");
+    vb::ScopedLocale broken(unshowable);
+    EXPECT_EQ(formatDateSafe(wednesday, "Dddd"), "Wednesday");
+  }
+  vb::ScopedLocale spanish("es-ES");
+  EXPECT_EQ(formatDateSafe(wednesday, "Dddd"), "Wednesday");  // for the rest of the library's life
+  resetDateFormatter();
+  EXPECT_NE(formatDateSafe(wednesday, "Dddd"), "Wednesday");
+}
+
 TEST(MiscFunctions, SeparatorsAndLargestValue) {
   EXPECT_EQ(countSeparators("S,M,T,W,T,F,S", ","), 6);
   EXPECT_EQ(countSeparators("S", ","), 0);

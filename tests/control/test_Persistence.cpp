@@ -123,3 +123,61 @@ TEST_F(CalendarTest, ABadHeadingListWarnsWhileLoadingAndKeepsTheDesignHeadings) 
 
 }  // namespace
 }  // namespace dayloom::testing
+
+namespace dayloom::testing {
+namespace {
+
+// What a person sees of the calendar, control by control: place, colours, text and tip.
+std::vector<std::string> picture(const ScrollingCalendar& c) {
+  std::vector<std::string> out;
+  for (const forms::Control* control : c.controls()) {
+    if (!control->visible()) continue;
+    std::string line = control->path() + " " + std::to_string(control->left()) + "," + std::to_string(control->top()) + " " +
+                       std::to_string(control->width()) + "x" + std::to_string(control->height()) + " " +
+                       std::to_string(control->backColor()) + "/" + std::to_string(control->foreColor()) + " [" +
+                       control->toolTipText() + "]";
+    if (const auto* label = dynamic_cast<const forms::Label*>(control))
+      line += " " + label->caption() + (label->font().bold() ? " bold" : "") + " " + std::to_string(label->font().size());
+    if (const auto* l = dynamic_cast<const forms::Line*>(control))
+      line += " " + std::to_string(l->x1()) + "," + std::to_string(l->y1()) + "-" + std::to_string(l->x2()) + "," +
+              std::to_string(l->y2()) + " " + std::to_string(l->borderColor());
+    out.push_back(line);
+  }
+  return out;
+}
+
+void handOver(ScrollingCalendar& c) {
+  c.clearHolidays();
+  c.addHoliday(vb::DateSerial(2015, 3, 17), "St. Patrick's Day");
+  c.addHoliday(vb::DateSerial(2015, 4, 5), "Easter");
+  c.addHoliday(vb::DateSerial(2015, 5, 25), "Memorial Day");
+  c.addNote(vb::DateSerial(2015, 3, 24), "Dentist");
+  c.addNote(vb::DateSerial(2015, 4, 2), "Pay rent");
+}
+
+TEST_F(CalendarTest, APickerCalendarSavedAndLoadedAgainLooksTheSame) {
+  auto first = newHost();
+  auto& a = first->cal;
+  pickerColours(a);
+  a.setDisplayWeeksCount(14);
+  forms::StdFont ten("Arial", 10);
+  a.setDayFont(ten);
+  a.setMarkToday(pzCal_Inverse);
+  a.setNoteForeColor(0xFF00FF);  // as a loaded control shows notes
+  handOver(a);
+  a.Redraw();
+  const forms::PropertyBag bag = a.save();
+
+  auto second = std::make_unique<HostForm>();
+  second->cal.load(bag);
+  handOver(second->cal);  // the picker hands its holidays over again
+  second->show();
+  const auto before = picture(a);
+  const auto after = picture(second->cal);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i], after[i]);
+  EXPECT_GT(before.size(), 14u * 7u);
+}
+
+}  // namespace
+}  // namespace dayloom::testing

@@ -73,6 +73,26 @@ TEST_F(StoreTest, RemovingANoteTellsTheHostAndBringsTheHolidayBack) {
   EXPECT_EQ(cell(old).toolTipText(), "Christmas");
 }
 
+TEST_F(StoreTest, TheGenericHolidayTipSpeaksTheInterfaceLanguage) {
+  auto& c = host->cal;
+  win::SaveSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
+  c.setNoHolidayInToolTip(true);
+  c.addHoliday(day, "Feast");
+  struct Case {
+    const char* language;
+    const char* tip;
+  };
+  const Case cases[] = {{"1", "Holiday. Right-Click for Options"},
+                        {"2", "Feriado. Ver haga clic para obtener información"},
+                        {"3", "Feriado.  Veja botão direito do mouse para informações"},
+                        {"4", "Clic droit pour les options"}};
+  for (const auto& k : cases) {
+    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageValue", k.language);
+    c.Redraw();
+    EXPECT_EQ(cell(day).toolTipText(), k.tip) << k.language;
+  }
+}
+
 TEST_F(StoreTest, RemovingAndClearingUnmarkTheCells) {
   auto& c = host->cal;
   c.addHoliday(day, "Feast");
