@@ -25,6 +25,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/Programs.h"
 #include "platform/win/VbSettings.h"
+#include "platform/win/Windows.h"
 
 namespace dayloom {
 namespace {
@@ -91,6 +92,12 @@ std::string replaceAll(std::string text, std::string_view find, std::string_view
 
 int twipsPerPixelX() { return static_cast<int>(vb::roundHalfEven(forms::Screen::twipsPerPixelX())); }
 int twipsPerPixelY() { return static_cast<int>(vb::roundHalfEven(forms::Screen::twipsPerPixelY())); }
+
+int setTopMostWindow(win::HWND window, bool topmost) {
+  const bool done = win::SetWindowPos(window, topmost ? win::HWND_TOPMOST : win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                                      win::SWP_NOMOVE | win::SWP_NOSIZE);
+  return topmost ? static_cast<int>(done) : 0;
+}
 
 void startStopwatch() { stopwatchStart = vb::timeGetTime(); }
 double stopwatchSeconds() { return static_cast<double>(vb::timeGetTime() - stopwatchStart) / 1000.0; }

@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "platform/vb/Clock.h"
+#include "platform/win/WinTypes.h"
 
 namespace dayloom {
 
 // The screen's twips per pixel as whole numbers (tppx, tppy).
 int twipsPerPixelX();
 int twipsPerPixelY();
+
+// Puts a window above (or back among) the other windows, neither moved nor resized. Returns
+// SetWindowPos's result when made topmost, 0 otherwise.
+int setTopMostWindow(win::HWND window, bool topmost);
 
 void startStopwatch();
 double stopwatchSeconds();

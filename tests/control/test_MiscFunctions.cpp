@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "control/MiscFunctions.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Locale.h"
@@ -16,6 +17,7 @@
 #include "platform/win/ProcessRecorder.h"
 #include "platform/win/Programs.h"
 #include "platform/win/VbSettings.h"
+#include "platform/win/Windows.h"
 
 namespace dayloom {
 namespace {
@@ -56,6 +58,17 @@ TEST(FormatDateSafe, FallsBackToEnglishForGoodOnceTheSystemShowsQuestionMarks) {
   EXPECT_EQ(formatDateSafe(wednesday, "Dddd"), "Wednesday");  // for the rest of the library's life
   resetDateFormatter();
   EXPECT_NE(formatDateSafe(wednesday, "Dddd"), "Wednesday");
+}
+
+TEST(MiscFunctions, TopmostSwitchSetsTheWindowsFlag) {
+  win::ScopedPrefix prefix;
+  forms::ScopedHeadless ui;
+  forms::Form form;
+  form.show();
+  EXPECT_EQ(setTopMostWindow(form.hWnd(), true), 1);
+  EXPECT_NE(win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST, 0);
+  EXPECT_EQ(setTopMostWindow(form.hWnd(), false), 0);
+  EXPECT_EQ(win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST, 0);
 }
 
 TEST(MiscFunctions, SeparatorsAndLargestValue) {
