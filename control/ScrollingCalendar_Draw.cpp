@@ -92,12 +92,9 @@ void ScrollingCalendar::computeTopRowDate() {
 }
 
 std::int32_t ScrollingCalendar::setValueInRow(std::int32_t k) {
-  if (busy_) {
-    valueInRow_ = std::max(-1, k);
-    return valueInRow_;
-  }
   k = std::max(-1, std::min(k, displayWeeksCount_));
   valueInRow_ = k;
+  if (busy_) return k;
   computeTopRowDate();
   propertyChanged("ValueInRow");
   return k;
