@@ -1,0 +1,117 @@
+// The holidays and notes the host hands the control, and their marks on the day cells.
+#include "control/MiscFunctions.h"
+#include "control/ScrollingCalendar.h"
+
+namespace dayloom {
+
+int ScrollingCalendar::firstCellOf(vb::Date d) const {
+  for (int i = 0; i < Label1.count(); ++i) {
+    const auto shown = cellDate(i);
+    if (shown && *shown == d) return i;
+  }
+  return -1;
+}
+
+bool ScrollingCalendar::isHoliday(vb::Date aDate, std::string* returnDesc) const {
+  if (!holidays_) return false;
+  const auto it = holidays_->find(dateKey(aDate));
+  if (it == holidays_->end()) return false;
+  if (returnDesc) *returnDesc = it->second;
+  return true;
+}
+
+bool ScrollingCalendar::hasNote(vb::Date aDate, std::string* returnDesc) const {
+  if (!notes_) return false;
+  const auto it = notes_->find(dateKey(aDate));
+  if (it == notes_->end()) return false;
+  if (returnDesc) *returnDesc = it->second;
+  return true;
+}
+
+void ScrollingCalendar::addHoliday(vb::Date aDate, std::string tag) {
+  if (tag.empty()) tag = "Holiday";
+  if (!holidays_) holidays_.emplace();
+  (*holidays_)[dateKey(aDate)] = tag;
+  try {
+    if (const int cell = firstCellOf(aDate); cell >= 0) {
+      Label1(cell).setToolTipText(tag);
+      Label1(cell).setForeColor(holidayForeColor_);
+    }
+  } catch (const std::exception& e) {
+    ReportError(std::string("should never happen ") + e.what());
+  }
+}
+
+void ScrollingCalendar::addNote(vb::Date aDate, std::string tag) {
+  if (aDate == 0 && tag.empty()) {
+    if (editNoteOfValue) editNoteOfValue();
+    return;
+  }
+  if (tag.empty()) tag = "Holiday";
+  if (!notes_) notes_.emplace();
+  (*notes_)[dateKey(aDate)] = tag;
+  try {
+    if (const int cell = firstCellOf(aDate); cell >= 0) {
+      Label1(cell).setToolTipText(tag);
+      Label1(cell).setForeColor(noteForeColor_);
+    }
+  } catch (const std::exception& e) {
+    ReportError(std::string("addNote Error: ") + e.what());
+  }
+}
+
+void ScrollingCalendar::removeHoliday(vb::Date aDate) {
+  if (holidays_) holidays_->erase(dateKey(aDate));
+  if (const int cell = firstCellOf(aDate); cell >= 0) {
+    Label1(cell).setToolTipText("");
+    Label1(cell).setForeColor(dayForeColor_);
+  }
+}
+
+void ScrollingCalendar::removeNote(vb::Date aDate) {
+  std::optional<std::string> removed;
+  if (notes_) {
+    if (auto it = notes_->find(dateKey(aDate)); it != notes_->end()) {
+      removed = it->second;
+      notes_->erase(it);
+    }
+  }
+  if (removed) noteRemoved(aDate, *removed);
+  if (const int cell = firstCellOf(aDate); cell >= 0) {
+    Label1(cell).setToolTipText("");
+    Label1(cell).setForeColor(dayForeColor_);
+  }
+  reapplyHolidayMarks();
+}
+
+void ScrollingCalendar::reapplyHolidayMarks() {
+  if (!holidays_) return;
+  for (int i = 0; i < Label1.count(); ++i) {
+    const auto d = cellDate(i);
+    if (!d) continue;
+    const auto it = holidays_->find(dateKey(*d));
+    if (it == holidays_->end() || it->second.empty()) continue;
+    Label1(i).setForeColor(holidayForeColor_);
+    Label1(i).setToolTipText(holidayTip(*d, it->second));
+  }
+}
+
+// Unmarks the cells of one kind; the other kind's marks are not put back on them.
+void ScrollingCalendar::clearStore(Store& store) {
+  if (!store) return;
+  for (int i = 0; i < Label1.count(); ++i) {
+    const auto d = cellDate(i);
+    if (!d || Label1(i).toolTipText().empty()) continue;
+    const auto it = store->find(dateKey(*d));
+    if (it == store->end() || it->second.empty()) continue;
+    Label1(i).setToolTipText("");
+    Label1(i).setForeColor(dayForeColor_);
+  }
+  store.reset();
+}
+
+void ScrollingCalendar::clearHolidays() { clearStore(holidays_); }
+
+void ScrollingCalendar::clearNotes() { clearStore(notes_); }
+
+}  // namespace dayloom
