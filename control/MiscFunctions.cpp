@@ -54,20 +54,6 @@ vb::Date lastTimePost() {
   }
 }
 
-// One write on an appending descriptor, so lines of processes logging together never mix.
-void appendToFile(const std::filesystem::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
 // Case-insensitive replacement of every occurrence.
 std::string replaceNoCase(std::string text, std::string_view find, std::string_view with) {
   if (find.empty()) return text;
@@ -150,7 +136,7 @@ void WriteLog(std::string& text, std::string_view location) noexcept {
     if (now - lastTimePost() > kLogRestartDays || !std::filesystem::exists(file)) {
       win::writeFileAtomically(file, vb::encodeCp1252("Scrolling Calendar entry...\r\n" + line), win::FileKind::PrivateState);
     } else {
-      appendToFile(file, vb::encodeCp1252(line));
+      win::appendInOneWrite(file, vb::encodeCp1252(line));
     }
   } catch (...) {
   }

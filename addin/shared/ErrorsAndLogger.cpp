@@ -74,21 +74,6 @@ std::string entryLine(vb::Date now, const std::string& text, const std::string& 
   return line + "\r\n";
 }
 
-// One write() on an O_APPEND descriptor: the kernel places the whole entry at the end of the file
-// at once, so the entries of processes writing together never interleave.
-void appendToFile(const std::filesystem::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) vb::raise(vb::err::PathFileAccessError, "The log cannot be opened");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
 void writeEntry(vb::Date now, const std::string& text, const std::string& location) {
   const std::string line = entryLine(now, text, location);
   const std::filesystem::path file = win::windowsToHost(LogFilePath());
@@ -98,7 +83,7 @@ void writeEntry(vb::Date now, const std::string& text, const std::string& locati
     // the header in front of it.
     win::writeFileAtomically(file, vb::encodeCp1252(headerLines(now) + line), win::FileKind::PrivateState);
   } else {
-    appendToFile(file, vb::encodeCp1252(line));
+    if (!win::appendInOneWrite(file, vb::encodeCp1252(line))) vb::raise(vb::err::PathFileAccessError, "The log cannot be opened");
   }
 }
 

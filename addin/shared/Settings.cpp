@@ -12,23 +12,13 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryApi.h"
+#include "platform/win/VbSettings.h"
 #include "platform/win/WScriptShell.h"
 
 namespace dayloom {
 namespace {
 
-constexpr std::string_view kRoot = "Software\\VB and VBA Program Settings\\";
 constexpr double kSecondsPerDay = 86400.0;
-
-std::string storePath(std::string_view application, std::string_view section) {
-  std::string path(kRoot);
-  path += application;
-  if (!section.empty()) {
-    path += '\\';
-    path += section;
-  }
-  return path;
-}
 
 // A damaged registry reaches the caller as a run-time error whose text names the file.
 [[noreturn]] void raiseStoreError(const win::RegistryError& e) { vb::raise(vb::err::PathFileAccessError, e.what()); }
@@ -63,7 +53,7 @@ bool settingSwitch(std::string_view key) {
 std::string ReadSetting(std::string_view application, std::string_view section, std::string_view key,
                         const vb::Variant& defaultValue) {
   try {
-    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, storePath(application, section), key);
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
     if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
   } catch (const win::RegistryError& e) {
     if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
@@ -74,7 +64,7 @@ std::string ReadSetting(std::string_view application, std::string_view section, 
 void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
   if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
   try {
-    win::Registry::current()->write(win::Hive::CurrentUser, storePath(application, section), key, win::RegValue::sz(value));
+    win::Registry::current()->write(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key, win::RegValue::sz(value));
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
   }
@@ -85,7 +75,7 @@ void RemoveSetting(std::string_view application, std::string_view section, std::
   try {
     auto reg = win::Registry::current();
     if (!application.empty() && !section.empty())
-      if (const auto k = reg->openKey(win::Hive::CurrentUser, storePath(application, section)))
+      if (const auto k = reg->openKey(win::Hive::CurrentUser, win::settingsKeyPath(application, section)))
         removed = reg->deleteValue(*k, key);
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
@@ -97,7 +87,7 @@ void DeleteSetting(std::string_view application, std::string_view section) {
   if (application.empty()) vb::raise(vb::err::InvalidProcedureCall);
   try {
     auto reg = win::Registry::current();
-    reg->deleteKey(reg->root(win::Hive::CurrentUser), storePath(application, section), true);
+    reg->deleteKey(reg->root(win::Hive::CurrentUser), win::settingsKeyPath(application, section), true);
   } catch (const win::RegistryError& e) {
     if (e.code() == win::ERROR_FILE_NOT_FOUND || e.code() == win::ERROR_BAD_PATHNAME) vb::raise(vb::err::InvalidProcedureCall);
     raiseStoreError(e);

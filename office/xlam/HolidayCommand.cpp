@@ -8,7 +8,7 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
-#include "platform/win/Registry.h"
+#include "platform/win/VbSettings.h"
 
 namespace addin_workbook {
 namespace {
@@ -16,9 +16,7 @@ namespace {
 // GetSetting("Dayloom", "Dayloom", "HolidayCallerKey", "D"): the key the library's holiday class asks
 // of its callers.
 std::string holidayCallerKey() {
-  const auto v = win::Registry::current()->read(win::Hive::CurrentUser, "Software\\VB and VBA Program Settings\\Dayloom\\Dayloom",
-                                                "HolidayCallerKey");
-  const std::string key = v ? v->text() : std::string();
+  const std::string key = win::GetSetting("Dayloom", "Dayloom", "HolidayCallerKey", "D");
   return vb::UCase(key.empty() ? std::string("D") : key);
 }
 

@@ -24,6 +24,11 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // The same, fed in pieces (for copies of large files). Nothing replaces the target until commit();
 // an object destroyed without commit() removes its temporary file.
+// Appends the bytes with one write() on an O_APPEND descriptor (a new file is the owner's alone): the
+// kernel puts the whole entry at the end at once, so the entries of processes logging together never
+// interleave. False when the file cannot be opened or the bytes were not all written.
+bool appendInOneWrite(const std::filesystem::path& file, std::string_view bytes);
+
 class AtomicFileWriter {
  public:
   AtomicFileWriter(const std::filesystem::path& target, FileKind kind);

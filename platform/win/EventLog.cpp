@@ -1,11 +1,9 @@
 #include "platform/win/EventLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <string>
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Prefix.h"
 
 namespace win {
@@ -23,11 +21,7 @@ void logEvent(std::string_view source, std::string_view text) {
     line.append(source).append(": ");
     for (const char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
     line += '\n';
-    const int fd = ::open(eventLogFile().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    // One write keeps lines of several processes whole.
-    [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
-    ::close(fd);
+    appendInOneWrite(eventLogFile(), line);
   } catch (...) {
     // the log is a help, never a reason to fail
   }

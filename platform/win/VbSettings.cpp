@@ -8,16 +8,6 @@ namespace {
 
 constexpr std::string_view kRoot = "Software\\VB and VBA Program Settings\\";
 
-std::string storePath(std::string_view application, std::string_view section) {
-  std::string path(kRoot);
-  path += application;
-  if (!section.empty()) {
-    path += '\\';
-    path += section;
-  }
-  return path;
-}
-
 [[noreturn]] void raiseStoreError(const RegistryError& e) { vb::raise(vb::err::PathFileAccessError, e.what()); }
 
 }  // namespace
@@ -26,7 +16,7 @@ std::string GetSetting(std::string_view application, std::string_view section, s
                        std::string_view defaultValue) {
   if (application.empty() || section.empty()) return std::string(defaultValue);
   try {
-    const auto v = Registry::current()->read(Hive::CurrentUser, storePath(application, section), key);
+    const auto v = Registry::current()->read(Hive::CurrentUser, settingsKeyPath(application, section), key);
     if (v && (v->type == RegType::Sz || v->type == RegType::ExpandSz)) return v->text();
   } catch (const RegistryError& e) {
     // A missing key reads as the default; only a damaged store reaches the caller.
@@ -40,7 +30,7 @@ void SaveSetting(std::string_view application, std::string_view section, std::st
                  std::string_view value) {
   if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
   try {
-    Registry::current()->write(Hive::CurrentUser, storePath(application, section), key, RegValue::sz(value));
+    Registry::current()->write(Hive::CurrentUser, settingsKeyPath(application, section), key, RegValue::sz(value));
   } catch (const RegistryError& e) {
     raiseStoreError(e);
   }
@@ -52,16 +42,26 @@ void DeleteSetting(std::string_view application, std::string_view section, std::
   try {
     auto reg = Registry::current();
     if (!key.empty()) {
-      if (const auto k = reg->openKey(Hive::CurrentUser, storePath(application, section)))
+      if (const auto k = reg->openKey(Hive::CurrentUser, settingsKeyPath(application, section)))
         removed = reg->deleteValue(*k, key);
     } else {
-      reg->deleteKey(reg->root(Hive::CurrentUser), storePath(application, section), true);
+      reg->deleteKey(reg->root(Hive::CurrentUser), settingsKeyPath(application, section), true);
       removed = true;
     }
   } catch (const RegistryError& e) {
     if (e.code() != ERROR_FILE_NOT_FOUND && e.code() != ERROR_BAD_PATHNAME) raiseStoreError(e);
   }
   if (!removed) vb::raise(vb::err::InvalidProcedureCall);
+}
+
+std::string settingsKeyPath(std::string_view application, std::string_view section) {
+  std::string path(kRoot);
+  path += application;
+  if (!section.empty()) {
+    path += '\\';
+    path += section;
+  }
+  return path;
 }
 
 }  // namespace win

@@ -18,4 +18,8 @@ void SaveSetting(std::string_view application, std::string_view section, std::st
 // what is named does not exist.
 void DeleteSetting(std::string_view application, std::string_view section = {}, std::string_view key = {});
 
+// The key of an application's section under HKEY_CURRENT_USER ("Software\VB and VBA Program
+// Settings\Dayloom\FormCalOptions"); without a section, the application's key.
+std::string settingsKeyPath(std::string_view application, std::string_view section);
+
 }  // namespace win
