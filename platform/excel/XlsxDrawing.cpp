@@ -1,6 +1,7 @@
 #include "platform/excel/XlsxDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -168,6 +169,17 @@ std::string commentsXml(const std::vector<const detail::CommentData*>& comments)
   return out + "</authors><commentList>" + list + "</commentList></comments>";
 }
 
+// A VML colour: "#rrggbb", with the scheme colour it was chosen as in brackets, as Office writes it.
+std::string vmlColor(long bgr, int scheme) {
+  return "#" + hexColor(bgr) + (scheme >= 0 ? " [" + std::to_string(scheme) + "]" : std::string());
+}
+
+constexpr std::array<std::string_view, 5> kVmlLineStyles = {"single", "thinThin", "thinThick", "thickThin", "thickBetweenThin"};
+
+std::string vmlLineStyle(int style) {
+  return std::string(kVmlLineStyles[static_cast<std::size_t>(std::clamp(style, 1, 5) - 1)]);
+}
+
 // The legacy drawing of the comment boxes: Excel shows a comment only through it.
 std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detail::CommentData*>& comments, int sheetNumber) {
   std::string out =
@@ -188,9 +200,12 @@ std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detai
     auto px = [](double points) { return std::to_string(std::lround(points / kPointsPerPixel)); };
     out += "<v:shape id=\"_x0000_s" + std::to_string(1024 * sheetNumber + s.id) + "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:" +
            numberText(s.left) + "pt;margin-top:" + numberText(s.top) + "pt;width:" + numberText(s.width) + "pt;height:" + numberText(s.height) +
-           "pt;z-index:" + std::to_string(++z) + ";visibility:" + (s.visible ? "visible" : "hidden") + "\" fillcolor=\"#" + hexColor(s.fillColor) +
-           "\" o:insetmode=\"auto\"><v:fill color2=\"#" + hexColor(s.fillColor) +
-           "\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
+           "pt;z-index:" + std::to_string(++z) + ";visibility:" + (s.visible ? "visible" : "hidden") + "\" fillcolor=\"" +
+           vmlColor(s.fillColor, s.fillScheme) + "\" strokecolor=\"" + vmlColor(s.lineColor, s.lineScheme) + "\" strokeweight=\"" +
+           numberText(s.lineWeight) + "pt\"" + (s.lineVisible ? "" : " stroked=\"f\"") + " o:insetmode=\"auto\"><v:fill color2=\"#" +
+           hexColor(s.fillColor) + "\"/><v:stroke linestyle=\"" + vmlLineStyle(s.lineStyle) + "\"/><v:shadow on=\"" + (s.shadow ? "t" : "f") +
+           "\" color=\"" + vmlColor(s.shadowColor, s.shadowScheme) + "\" opacity=\"" + numberText(1 - s.shadowTransparency) +
+           "\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
            "<v:textbox style=\"mso-direction-alt:auto\"><div style=\"text-align:left\"></div></v:textbox>"
            "<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>" +
            std::to_string(l.index) + ", " + px(l.offset) + ", " + std::to_string(t.index) + ", " + px(t.offset) + ", " + std::to_string(r.index) +
@@ -332,7 +347,32 @@ struct NoteBox {
   double left = 0, top = 0, width = 108, height = 59.25;
   bool visible = false;
   long fill = 0xE1FFFF;
+  int fillScheme = -1;
+  long line = 0;
+  int lineScheme = -1;
+  double lineWeight = 0.75;
+  bool lineVisible = true;
+  int lineStyle = 1;
+  bool shadow = true;
+  long shadowColor = 0;
+  int shadowScheme = -1;
+  double shadowTransparency = 0;
 };
+
+// "#rrggbb [n]", "#rgb" or a colour name: the value and the scheme number when one is given.
+void readVmlColor(std::string_view text, long& bgr, int& scheme) {
+  const std::size_t bracket = text.find('[');
+  std::string_view colour = text.substr(0, text.find(' '));
+  if (colour == "black") bgr = 0;
+  else if (colour == "white") bgr = 0xFFFFFF;
+  else if (colour.starts_with('#') && colour.size() == 4)
+    bgr = bgrOf(std::string{colour[1], colour[1], colour[2], colour[2], colour[3], colour[3]});
+  else if (colour.starts_with('#')) bgr = bgrOf(colour.substr(1));
+  if (bracket != std::string_view::npos) {
+    const int n = std::atoi(std::string(text.substr(bracket + 1)).c_str());
+    if (detail::schemeColorValue(n)) scheme = n;
+  }
+}
 
 std::map<std::pair<int, int>, NoteBox> readNoteBoxes(const PackageReader& package, const std::string& part) {
   std::map<std::pair<int, int>, NoteBox> out;
@@ -356,7 +396,20 @@ std::map<std::pair<int, int>, NoteBox> readNoteBoxes(const PackageReader& packag
     box.width = pt("width", box.width);
     box.height = pt("height", box.height);
     box.visible = static_cast<bool>(data.child("x:Visible"));
-    if (auto fill = shape.attribute("fillcolor")) box.fill = bgrOf(fill.value());
+    if (auto fill = shape.attribute("fillcolor")) readVmlColor(fill.value(), box.fill, box.fillScheme);
+    if (auto line = shape.attribute("strokecolor")) readVmlColor(line.value(), box.line, box.lineScheme);
+    if (auto weight = shape.attribute("strokeweight")) box.lineWeight = std::clamp(std::atof(weight.value()), 0.0, 1584.0);
+    box.lineVisible = shape.attribute("stroked").as_string("t")[0] != 'f';
+    const std::string_view lineStyle = shape.child("v:stroke").attribute("linestyle").as_string("single");
+    for (std::size_t i = 0; i < kVmlLineStyles.size(); ++i)
+      if (lineStyle == kVmlLineStyles[i]) box.lineStyle = static_cast<int>(i) + 1;
+    if (auto shadow = shape.child("v:shadow")) {
+      box.shadow = shadow.attribute("on").as_string("f")[0] == 't';
+      readVmlColor(shadow.attribute("color").as_string("black"), box.shadowColor, box.shadowScheme);
+      if (auto opacity = shadow.attribute("opacity")) box.shadowTransparency = std::clamp(1 - std::atof(opacity.value()), 0.0, 1.0);
+    } else {
+      box.shadow = false;
+    }
     out[{data.child("x:Row").text().as_int(), data.child("x:Column").text().as_int()}] = box;
   }
   return out;
@@ -389,6 +442,16 @@ void readComments(const PackageReader& package, const std::string& part, const s
     s->left = box.left, s->top = box.top, s->width = box.width, s->height = box.height;
     s->visible = box.visible;
     s->fillColor = box.fill;
+    s->fillScheme = box.fillScheme;
+    s->lineColor = box.line;
+    s->lineScheme = box.lineScheme;
+    s->lineWeight = box.lineWeight;
+    s->lineVisible = box.lineVisible;
+    s->lineStyle = box.lineStyle;
+    s->shadow = box.shadow;
+    s->shadowColor = box.shadowColor;
+    s->shadowScheme = box.shadowScheme;
+    s->shadowTransparency = box.shadowTransparency;
     s->fontName = "Tahoma";
     s->fontSize = 9;
     s->text = text;
