@@ -19,8 +19,12 @@ constexpr std::uint32_t kShortPathBuffer = 255;
 bool insidePrefix(const std::string& path) {
   try {
     namespace fs = std::filesystem;
+    // Wildcards can only stand in the last component: the folder decides.
+    const std::size_t slash = path.find_last_of('\\');
+    const bool wild = path.find_first_of("*?", slash == std::string::npos ? 0 : slash) != std::string::npos;
+    const std::string folder = wild && slash != std::string::npos ? path.substr(0, slash + 1) : path;
     std::error_code ec;
-    const fs::path host = fs::weakly_canonical(win::windowsToHost(path), ec);
+    const fs::path host = fs::weakly_canonical(win::windowsToHost(folder), ec);
     if (ec) return false;
     const fs::path root = fs::weakly_canonical(win::prefixRoot(), ec);
     if (ec) return false;
