@@ -56,8 +56,12 @@ bool IsFilledArray(const vb::Variant& value) noexcept {
 vb::Variant ShrinkAptArray(const vb::Variant& table, long rowCount) {
   const vb::Array& source = table.array();
   vb::Array out(1, rowCount, 1, kAptColumns);
-  for (long r = 1; r <= rowCount; ++r)
-    for (long c = 1; c <= kAptColumns; ++c) out(r, c) = c == kKeyColumn ? vb::Variant(std::string()) : source(r, c);
+  // Column by column: tables are stored that way, as VB stores them.
+  for (long c = 1; c <= kAptColumns; ++c)
+    for (long r = 1; r <= rowCount; ++r) {
+      if (c == kKeyColumn) out(r, c) = std::string();
+      else out(r, c) = source(r, c);
+    }
   return vb::Variant(std::move(out));
 }
 
@@ -75,8 +79,8 @@ bool EnsureAptTableRow(vb::Array& table, long row, std::string_view location) {
   }
   const long grown = std::min(kAptTableRowsMax, std::max({row, rows * 2, 16L}));
   vb::Array bigger(1, grown, 1, kAptColumns);
-  for (long r = 1; r <= rows; ++r)
-    for (long c = 1; c <= kAptColumns; ++c) bigger(r, c) = std::move(table(r, c));
+  for (long c = 1; c <= kAptColumns; ++c)
+    for (long r = 1; r <= rows; ++r) bigger(r, c) = std::move(table(r, c));
   table = std::move(bigger);
   return true;
 }
