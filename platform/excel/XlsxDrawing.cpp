@@ -344,19 +344,16 @@ std::map<std::string, std::string> styleOf(std::string_view style) {
 // Comment boxes by their cell (0-based row, column) from the legacy drawing.
 struct NoteBox {
   int id = 0;
-  double left = 0, top = 0, width = 108, height = 59.25;
-  bool visible = false;
-  long fill = 0xE1FFFF;
-  int fillScheme = -1;
-  long line = 0;
-  int lineScheme = -1;
-  double lineWeight = 0.75;
-  bool lineVisible = true;
-  int lineStyle = 1;
-  bool shadow = true;
-  long shadowColor = 0;
-  int shadowScheme = -1;
-  double shadowTransparency = 0;
+  detail::ShapeData look = defaultNoteLook();
+
+  static detail::ShapeData defaultNoteLook() {
+    detail::ShapeData s;
+    s.width = 108, s.height = 59.25;
+    s.visible = false;
+    s.fillColor = 0xE1FFFF;
+    s.shadow = true;
+    return s;
+  }
 };
 
 // "#rrggbb [n]", "#rgb" or a colour name: the value and the scheme number when one is given.
@@ -391,24 +388,24 @@ std::map<std::pair<int, int>, NoteBox> readNoteBoxes(const PackageReader& packag
     }
     auto style = styleOf(shape.attribute("style").value());
     auto pt = [&](const char* key, double fallback) { return style.count(key) ? std::atof(style[key].c_str()) : fallback; };
-    box.left = pt("margin-left", box.left);
-    box.top = pt("margin-top", box.top);
-    box.width = pt("width", box.width);
-    box.height = pt("height", box.height);
-    box.visible = static_cast<bool>(data.child("x:Visible"));
-    if (auto fill = shape.attribute("fillcolor")) readVmlColor(fill.value(), box.fill, box.fillScheme);
-    if (auto line = shape.attribute("strokecolor")) readVmlColor(line.value(), box.line, box.lineScheme);
-    if (auto weight = shape.attribute("strokeweight")) box.lineWeight = std::clamp(std::atof(weight.value()), 0.0, 1584.0);
-    box.lineVisible = shape.attribute("stroked").as_string("t")[0] != 'f';
+    box.look.left = pt("margin-left", box.look.left);
+    box.look.top = pt("margin-top", box.look.top);
+    box.look.width = pt("width", box.look.width);
+    box.look.height = pt("height", box.look.height);
+    box.look.visible = static_cast<bool>(data.child("x:Visible"));
+    if (auto fill = shape.attribute("fillcolor")) readVmlColor(fill.value(), box.look.fillColor, box.look.fillScheme);
+    if (auto line = shape.attribute("strokecolor")) readVmlColor(line.value(), box.look.lineColor, box.look.lineScheme);
+    if (auto weight = shape.attribute("strokeweight")) box.look.lineWeight = std::clamp(std::atof(weight.value()), 0.0, 1584.0);
+    box.look.lineVisible = shape.attribute("stroked").as_string("t")[0] != 'f';
     const std::string_view lineStyle = shape.child("v:stroke").attribute("linestyle").as_string("single");
     for (std::size_t i = 0; i < kVmlLineStyles.size(); ++i)
-      if (lineStyle == kVmlLineStyles[i]) box.lineStyle = static_cast<int>(i) + 1;
+      if (lineStyle == kVmlLineStyles[i]) box.look.lineStyle = static_cast<int>(i) + 1;
     if (auto shadow = shape.child("v:shadow")) {
-      box.shadow = shadow.attribute("on").as_string("f")[0] == 't';
-      readVmlColor(shadow.attribute("color").as_string("black"), box.shadowColor, box.shadowScheme);
-      if (auto opacity = shadow.attribute("opacity")) box.shadowTransparency = std::clamp(1 - std::atof(opacity.value()), 0.0, 1.0);
+      box.look.shadow = shadow.attribute("on").as_string("f")[0] == 't';
+      readVmlColor(shadow.attribute("color").as_string("black"), box.look.shadowColor, box.look.shadowScheme);
+      if (auto opacity = shadow.attribute("opacity")) box.look.shadowTransparency = std::clamp(1 - std::atof(opacity.value()), 0.0, 1.0);
     } else {
-      box.shadow = false;
+      box.look.shadow = false;
     }
     out[{data.child("x:Row").text().as_int(), data.child("x:Column").text().as_int()}] = box;
   }
@@ -434,24 +431,11 @@ void readComments(const PackageReader& package, const std::string& part, const s
     NoteBox box;
     if (auto b = boxes.find({at->row - 1, at->column - 1}); b != boxes.end()) box = b->second;
     bool taken = std::any_of(x.shapes.begin(), x.shapes.end(), [&](const auto& o) { return o->id == box.id; });
-    auto s = std::make_shared<detail::ShapeData>();
+    auto s = std::make_shared<detail::ShapeData>(box.look);
     s->id = box.id > 0 && !taken ? box.id : x.lastShapeId + 1;
     x.lastShapeId = std::max(x.lastShapeId, s->id);
     s->type = msoComment;
     s->name = "Comment " + std::to_string(s->id);
-    s->left = box.left, s->top = box.top, s->width = box.width, s->height = box.height;
-    s->visible = box.visible;
-    s->fillColor = box.fill;
-    s->fillScheme = box.fillScheme;
-    s->lineColor = box.line;
-    s->lineScheme = box.lineScheme;
-    s->lineWeight = box.lineWeight;
-    s->lineVisible = box.lineVisible;
-    s->lineStyle = box.lineStyle;
-    s->shadow = box.shadow;
-    s->shadowColor = box.shadowColor;
-    s->shadowScheme = box.shadowScheme;
-    s->shadowTransparency = box.shadowTransparency;
     s->fontName = "Tahoma";
     s->fontSize = 9;
     s->text = text;
