@@ -9,6 +9,7 @@
 
 #include "addin/shared/Globals.h"
 #include "addin/shared/Globals_Progress.h"
+#include "addin/shared/Globals_Version.h"
 #include "addin/shared/Translation.h"
 #include "addin/shared/UserInfo.h"
 #include "platform/vb/Clock.h"
@@ -29,9 +30,6 @@ constexpr const char* kApp = "Dayloom";
 constexpr const char* kLoggerSection = "ErrorsAndLogger";
 constexpr const char* kLastTimePost = "LastTimePost";
 constexpr double kRestartAfterDays = 3.0;
-
-// The library's version text (major "." minor, revision run on) for the header.
-constexpr const char* kLibraryVersionText = "4.00";
 
 std::string dateTimeText(vb::Date when) { return vb::CStr(vb::Variant::date(when)); }
 
@@ -57,7 +55,7 @@ vb::Date lastTimePost() {
 std::string headerLines(vb::Date now) {
   std::string header = dateTimeText(now) + ":" + " Excel Version:" + setting(kApp, "ExcelVersion") +
                        " Build:" + setting(kApp, "ExcelBuild") + "\t" + " Word Version:" +
-                       setting(kApp, "WordVersion") + "\t" + " Dayloom Version: " + kLibraryVersionText +
+                       setting(kApp, "WordVersion") + "\t" + " Dayloom Version: " + AppVersionText() +
                        " Windows Version:" + getWindowsVersionName() + "\r\n";
   header += "PC Locale: " + GetLocaleText(win::LOCALE_SENGCOUNTRY) + " (" +
             GetLocaleText(win::LOCALE_SNATIVECTRYNAME) + "), and PC Language: " +

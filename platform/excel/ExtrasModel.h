@@ -48,6 +48,11 @@ struct ShapeData {
   double shadowTransparency = 0;
   long fontColor = 0;
   bool fontItalic = false;
+  // The scheme colour a colour was last set by, -1 when it was set by value.
+  int fillScheme = -1;
+  int lineScheme = -1;
+  int shadowScheme = -1;
+  int lineStyle = 1;  // msoLineSingle
   std::weak_ptr<ShapeData> group;  // the group that holds it
 };
 

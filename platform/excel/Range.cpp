@@ -337,12 +337,15 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
   if (cell.isBlank()) s.cells.erase(at);
 }
 
-void Range::setValue(const vb::Variant& value) {
+void Range::setValue(const vb::Variant& value) { assign(value, true); }
+void Range::setLiteralValue(const vb::Variant& value) { assign(value, false); }
+
+void Range::assign(const vb::Variant& value, bool typed) {
   const std::vector<RangeRef> targets = areas();
   SheetData& s = *sheet_;
   bool formulas = false;
   auto write = [&](const CellAddress& at, const vb::Variant& v) {
-    writeCell(at, v, true);
+    writeCell(at, v, typed);
     if (const Cell* c = s.cells.find(at); c && c->formula) formulas = true;
   };
   if (value.isArray()) {

@@ -80,6 +80,8 @@ class Range : public FormattingMembers<Range> {
   // As typing: "=..." a formula, "3/4" a date ...; an array fills the cells it covers, one value fills all.
   void setValue(const vb::Variant& value);
   void setValue2(const vb::Variant& value) { setValue(value); }
+  // As setValue, but texts stand as written, never a formula, number or date (outside data).
+  void setLiteralValue(const vb::Variant& value);
   // Text as it stands, never a formula, number or date.
   void setText(std::string_view text);
   void setLiteral(std::string_view text) { setText(text); }
@@ -162,6 +164,7 @@ class Range : public FormattingMembers<Range> {
   void sync() const;
   detail::SheetData& sheet() const;
   void writeCell(const CellAddress& at, const vb::Variant& value, bool typed);
+  void assign(const vb::Variant& value, bool typed);
   // Moves and dependents
   Range dependents(bool indirect) const;
   void insertCut(detail::SheetData& source, RangeRef from, const RangeRef& target, bool rows);

@@ -9,6 +9,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
+#include "platform/excel/Palette.h"
 #include "platform/excel/SheetDump.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
@@ -100,6 +101,15 @@ detail::ApplicationData& appOf(detail::SheetData& sheet) { return *sheet.book->a
 }  // namespace
 
 namespace detail {
+
+std::optional<long> schemeColorValue(int scheme) {
+  const auto& palette = Palette::defaults();
+  if (scheme >= 0 && scheme <= 7) return static_cast<long>(palette[static_cast<std::size_t>(scheme)]);
+  if (scheme >= 8 && scheme <= 63) return static_cast<long>(palette[static_cast<std::size_t>(scheme - 8)]);
+  if (scheme == 80) return 0xE1FFFFL;  // tooltip background
+  if (scheme == 81) return 0L;         // tooltip text
+  return std::nullopt;
+}
 
 std::shared_ptr<ShapeData> addShape(SheetData& sheet, int type, std::string_view kind, double left, double top,
                                     double width, double height) {
@@ -215,9 +225,21 @@ std::string dumpShapes(const SheetData& sheet) {
 // ---- Format views ----
 
 long ShapeColor::RGB() const { return live(s_).*c_; }
-void ShapeColor::setRGB(long bgr) { live(s_).*c_ = bgr & 0xFFFFFF; }
+void ShapeColor::setRGB(long bgr) {
+  ShapeData& s = live(s_);
+  s.*c_ = bgr & 0xFFFFFF;
+  s.*scheme_ = -1;
+}
+int ShapeColor::SchemeColor() const { return live(s_).*scheme_; }
+void ShapeColor::setSchemeColor(int scheme) {
+  ShapeData& s = live(s_);
+  const std::optional<long> bgr = detail::schemeColorValue(scheme);
+  if (!bgr) raiseApplicationError("The specified value is out of range.");
+  s.*c_ = *bgr;
+  s.*scheme_ = scheme;
+}
 
-ShapeColor ShapeFill::ForeColor() const { return ShapeColor(s_, &ShapeData::fillColor); }
+ShapeColor ShapeFill::ForeColor() const { return ShapeColor(s_, &ShapeData::fillColor, &ShapeData::fillScheme); }
 int ShapeFill::Visible() const { return tri(live(s_).fillVisible); }
 void ShapeFill::setVisible(int t) { live(s_).fillVisible = t != msoFalse; }
 double ShapeFill::Transparency() const { return live(s_).fillTransparency; }
@@ -227,7 +249,7 @@ void ShapeFill::setTransparency(double t) {
 }
 void ShapeFill::Solid() { live(s_).fillVisible = true; }
 
-ShapeColor ShapeLine::ForeColor() const { return ShapeColor(s_, &ShapeData::lineColor); }
+ShapeColor ShapeLine::ForeColor() const { return ShapeColor(s_, &ShapeData::lineColor, &ShapeData::lineScheme); }
 int ShapeLine::Visible() const { return tri(live(s_).lineVisible); }
 void ShapeLine::setVisible(int t) { live(s_).lineVisible = t != msoFalse; }
 double ShapeLine::Weight() const { return live(s_).lineWeight; }
@@ -237,8 +259,13 @@ void ShapeLine::setWeight(double points) {
 }
 int ShapeLine::DashStyle() const { return live(s_).lineDashStyle; }
 void ShapeLine::setDashStyle(int style) { live(s_).lineDashStyle = style; }
+int ShapeLine::Style() const { return live(s_).lineStyle; }
+void ShapeLine::setStyle(int style) {
+  if (style < msoLineSingle || style > msoLineThickBetweenThin) raiseApplicationError("The specified value is out of range.");
+  live(s_).lineStyle = style;
+}
 
-ShapeColor ShapeShadow::ForeColor() const { return ShapeColor(s_, &ShapeData::shadowColor); }
+ShapeColor ShapeShadow::ForeColor() const { return ShapeColor(s_, &ShapeData::shadowColor, &ShapeData::shadowScheme); }
 int ShapeShadow::Visible() const { return tri(live(s_).shadow); }
 void ShapeShadow::setVisible(int t) { live(s_).shadow = t != msoFalse; }
 double ShapeShadow::Transparency() const { return live(s_).shadowTransparency; }

@@ -2,6 +2,7 @@
 // The drawing layer of a sheet: Shapes, Shape, ShapeRange and the format views of a shape (fill,
 // line, shadow, text). Handles look at the shape's data now; one of a deleted shape raises.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,22 +33,35 @@ inline constexpr int msoSendToBack = 1;
 inline constexpr int msoBringForward = 2;
 inline constexpr int msoSendBackward = 3;
 inline constexpr int msoTextOrientationHorizontal = 1;
+// MsoLineStyle.
+inline constexpr int msoLineSingle = 1;
+inline constexpr int msoLineThinThin = 2;
+inline constexpr int msoLineThinThick = 3;
+inline constexpr int msoLineThickThin = 4;
+inline constexpr int msoLineThickBetweenThin = 5;
 // MsoTriState as shapes read and take it.
 inline constexpr int msoTrue = -1;
 inline constexpr int msoFalse = 0;
 
 class ShapeRange;
 
-// A colour of a shape: its fill, line or shadow colour.
+// A colour of a shape: its fill, line or shadow colour, set by value or by scheme colour.
 class ShapeColor {
  public:
-  ShapeColor(std::shared_ptr<detail::ShapeData> shape, long detail::ShapeData::*color) : s_(std::move(shape)), c_(color) {}
+  ShapeColor(std::shared_ptr<detail::ShapeData> shape, long detail::ShapeData::*color, int detail::ShapeData::*scheme)
+      : s_(std::move(shape)), c_(color), scheme_(scheme) {}
   long RGB() const;
   void setRGB(long bgr);
+  // Scheme colours 0 to 7 are the palette's first eight, 8 to 63 the palette's 1 to 56 (the default
+  // palette's colours, which is what a shape shows), 80 and 81 the tooltip background and text.
+  // Reading gives -1 for a colour set by value; other numbers raise.
+  int SchemeColor() const;
+  void setSchemeColor(int scheme);
 
  private:
   std::shared_ptr<detail::ShapeData> s_;
   long detail::ShapeData::*c_;
+  int detail::ShapeData::*scheme_;
 };
 
 class ShapeFill {
@@ -74,6 +88,8 @@ class ShapeLine {
   void setWeight(double points);
   int DashStyle() const;
   void setDashStyle(int style);
+  int Style() const;  // MsoLineStyle
+  void setStyle(int style);  // msoLineSingle to msoLineThickBetweenThin; others raise
 
  private:
   std::shared_ptr<detail::ShapeData> s_;
@@ -259,6 +275,8 @@ class Shapes {
 };
 
 namespace detail {
+// The colour a scheme colour stands for (see ShapeColor); nullopt for a number that is none.
+std::optional<long> schemeColorValue(int scheme);
 // A new shape at the front of the sheet, named after its kind ("Picture 3").
 std::shared_ptr<ShapeData> addShape(SheetData& sheet, int type, std::string_view kind, double left, double top,
                                     double width, double height);

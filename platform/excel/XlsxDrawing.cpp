@@ -1,6 +1,7 @@
 #include "platform/excel/XlsxDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -168,6 +169,17 @@ std::string commentsXml(const std::vector<const detail::CommentData*>& comments)
   return out + "</authors><commentList>" + list + "</commentList></comments>";
 }
 
+// A VML colour: "#rrggbb", with the scheme colour it was chosen as in brackets, as Office writes it.
+std::string vmlColor(long bgr, int scheme) {
+  return "#" + hexColor(bgr) + (scheme >= 0 ? " [" + std::to_string(scheme) + "]" : std::string());
+}
+
+constexpr std::array<std::string_view, 5> kVmlLineStyles = {"single", "thinThin", "thinThick", "thickThin", "thickBetweenThin"};
+
+std::string vmlLineStyle(int style) {
+  return std::string(kVmlLineStyles[static_cast<std::size_t>(std::clamp(style, 1, 5) - 1)]);
+}
+
 // The legacy drawing of the comment boxes: Excel shows a comment only through it.
 std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detail::CommentData*>& comments, int sheetNumber) {
   std::string out =
@@ -188,9 +200,12 @@ std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detai
     auto px = [](double points) { return std::to_string(std::lround(points / kPointsPerPixel)); };
     out += "<v:shape id=\"_x0000_s" + std::to_string(1024 * sheetNumber + s.id) + "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:" +
            numberText(s.left) + "pt;margin-top:" + numberText(s.top) + "pt;width:" + numberText(s.width) + "pt;height:" + numberText(s.height) +
-           "pt;z-index:" + std::to_string(++z) + ";visibility:" + (s.visible ? "visible" : "hidden") + "\" fillcolor=\"#" + hexColor(s.fillColor) +
-           "\" o:insetmode=\"auto\"><v:fill color2=\"#" + hexColor(s.fillColor) +
-           "\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
+           "pt;z-index:" + std::to_string(++z) + ";visibility:" + (s.visible ? "visible" : "hidden") + "\" fillcolor=\"" +
+           vmlColor(s.fillColor, s.fillScheme) + "\" strokecolor=\"" + vmlColor(s.lineColor, s.lineScheme) + "\" strokeweight=\"" +
+           numberText(s.lineWeight) + "pt\"" + (s.lineVisible ? "" : " stroked=\"f\"") + " o:insetmode=\"auto\"><v:fill color2=\"#" +
+           hexColor(s.fillColor) + "\"/><v:stroke linestyle=\"" + vmlLineStyle(s.lineStyle) + "\"/><v:shadow on=\"" + (s.shadow ? "t" : "f") +
+           "\" color=\"" + vmlColor(s.shadowColor, s.shadowScheme) + "\" opacity=\"" + numberText(1 - s.shadowTransparency) +
+           "\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
            "<v:textbox style=\"mso-direction-alt:auto\"><div style=\"text-align:left\"></div></v:textbox>"
            "<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>" +
            std::to_string(l.index) + ", " + px(l.offset) + ", " + std::to_string(t.index) + ", " + px(t.offset) + ", " + std::to_string(r.index) +
@@ -329,10 +344,32 @@ std::map<std::string, std::string> styleOf(std::string_view style) {
 // Comment boxes by their cell (0-based row, column) from the legacy drawing.
 struct NoteBox {
   int id = 0;
-  double left = 0, top = 0, width = 108, height = 59.25;
-  bool visible = false;
-  long fill = 0xE1FFFF;
+  detail::ShapeData look = defaultNoteLook();
+
+  static detail::ShapeData defaultNoteLook() {
+    detail::ShapeData s;
+    s.width = 108, s.height = 59.25;
+    s.visible = false;
+    s.fillColor = 0xE1FFFF;
+    s.shadow = true;
+    return s;
+  }
 };
+
+// "#rrggbb [n]", "#rgb" or a colour name: the value and the scheme number when one is given.
+void readVmlColor(std::string_view text, long& bgr, int& scheme) {
+  const std::size_t bracket = text.find('[');
+  std::string_view colour = text.substr(0, text.find(' '));
+  if (colour == "black") bgr = 0;
+  else if (colour == "white") bgr = 0xFFFFFF;
+  else if (colour.starts_with('#') && colour.size() == 4)
+    bgr = bgrOf(std::string{colour[1], colour[1], colour[2], colour[2], colour[3], colour[3]});
+  else if (colour.starts_with('#')) bgr = bgrOf(colour.substr(1));
+  if (bracket != std::string_view::npos) {
+    const int n = std::atoi(std::string(text.substr(bracket + 1)).c_str());
+    if (detail::schemeColorValue(n)) scheme = n;
+  }
+}
 
 std::map<std::pair<int, int>, NoteBox> readNoteBoxes(const PackageReader& package, const std::string& part) {
   std::map<std::pair<int, int>, NoteBox> out;
@@ -351,12 +388,25 @@ std::map<std::pair<int, int>, NoteBox> readNoteBoxes(const PackageReader& packag
     }
     auto style = styleOf(shape.attribute("style").value());
     auto pt = [&](const char* key, double fallback) { return style.count(key) ? std::atof(style[key].c_str()) : fallback; };
-    box.left = pt("margin-left", box.left);
-    box.top = pt("margin-top", box.top);
-    box.width = pt("width", box.width);
-    box.height = pt("height", box.height);
-    box.visible = static_cast<bool>(data.child("x:Visible"));
-    if (auto fill = shape.attribute("fillcolor")) box.fill = bgrOf(fill.value());
+    box.look.left = pt("margin-left", box.look.left);
+    box.look.top = pt("margin-top", box.look.top);
+    box.look.width = pt("width", box.look.width);
+    box.look.height = pt("height", box.look.height);
+    box.look.visible = static_cast<bool>(data.child("x:Visible"));
+    if (auto fill = shape.attribute("fillcolor")) readVmlColor(fill.value(), box.look.fillColor, box.look.fillScheme);
+    if (auto line = shape.attribute("strokecolor")) readVmlColor(line.value(), box.look.lineColor, box.look.lineScheme);
+    if (auto weight = shape.attribute("strokeweight")) box.look.lineWeight = std::clamp(std::atof(weight.value()), 0.0, 1584.0);
+    box.look.lineVisible = shape.attribute("stroked").as_string("t")[0] != 'f';
+    const std::string_view lineStyle = shape.child("v:stroke").attribute("linestyle").as_string("single");
+    for (std::size_t i = 0; i < kVmlLineStyles.size(); ++i)
+      if (lineStyle == kVmlLineStyles[i]) box.look.lineStyle = static_cast<int>(i) + 1;
+    if (auto shadow = shape.child("v:shadow")) {
+      box.look.shadow = shadow.attribute("on").as_string("f")[0] == 't';
+      readVmlColor(shadow.attribute("color").as_string("black"), box.look.shadowColor, box.look.shadowScheme);
+      if (auto opacity = shadow.attribute("opacity")) box.look.shadowTransparency = std::clamp(1 - std::atof(opacity.value()), 0.0, 1.0);
+    } else {
+      box.look.shadow = false;
+    }
     out[{data.child("x:Row").text().as_int(), data.child("x:Column").text().as_int()}] = box;
   }
   return out;
@@ -381,14 +431,11 @@ void readComments(const PackageReader& package, const std::string& part, const s
     NoteBox box;
     if (auto b = boxes.find({at->row - 1, at->column - 1}); b != boxes.end()) box = b->second;
     bool taken = std::any_of(x.shapes.begin(), x.shapes.end(), [&](const auto& o) { return o->id == box.id; });
-    auto s = std::make_shared<detail::ShapeData>();
+    auto s = std::make_shared<detail::ShapeData>(box.look);
     s->id = box.id > 0 && !taken ? box.id : x.lastShapeId + 1;
     x.lastShapeId = std::max(x.lastShapeId, s->id);
     s->type = msoComment;
     s->name = "Comment " + std::to_string(s->id);
-    s->left = box.left, s->top = box.top, s->width = box.width, s->height = box.height;
-    s->visible = box.visible;
-    s->fillColor = box.fill;
     s->fontName = "Tahoma";
     s->fontSize = 9;
     s->text = text;

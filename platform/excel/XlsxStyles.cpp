@@ -382,9 +382,11 @@ std::string StylesWriter::xml() const {
   out += "</cellStyles>";
   if (!(book_.palette == Palette{})) {
     out += "<colors><indexedColors>";
-    // Indices 0-7 repeat the first eight colours, as Excel writes them.
-    for (int i = 0; i < 8; ++i) out += "<rgbColor rgb=\"" + hex8(toArgb(book_.palette.colors()[static_cast<std::size_t>(i)])) + "\"/>";
-    for (auto c : book_.palette.colors()) out += "<rgbColor rgb=\"" + hex8(toArgb(c)) + "\"/>";
+    // Indices 0-7 repeat the first eight colours, as Excel writes them. The alpha byte is 00, also
+    // as Excel writes it: other readers take FF for a transparent (so white) colour here.
+    auto entry = [](std::uint32_t c) { return "<rgbColor rgb=\"" + hex8(toArgb(c) & 0x00FFFFFFu) + "\"/>"; };
+    for (int i = 0; i < 8; ++i) out += entry(book_.palette.colors()[static_cast<std::size_t>(i)]);
+    for (auto c : book_.palette.colors()) out += entry(c);
     out += "</indexedColors></colors>";
   }
   return out + "</styleSheet>";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/XlsxPackage.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 #include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
@@ -60,6 +63,28 @@ TEST_F(PaletteTest, WholePaletteCopiesBetweenWorkbooks) {
   EXPECT_THROW(other.setColors(vb::Variant(5)), vb::Error);
   vb::Array short_(1, 10);
   EXPECT_THROW(other.setColors(vb::Variant(short_)), vb::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// Other readers take the alpha byte of a palette entry at its word: FF would make every indexed
+// colour transparent (LibreOffice shows white), so the entries carry 00 as Excel's own files do.
+TEST(PaletteFile, EntriesAreWrittenOpaqueAndReadBack) {
+  win::ScopedPrefix prefix;
+  const std::string path = win::hostToWindows(prefix.root() / "drive_c" / "palette.xlsx");
+  {
+    Application app;
+    Workbook& wb = app.Workbooks().Add();
+    wb.setColors(17, rgb(229, 179, 165));
+    wb.SaveAs(path);
+  }
+  const std::string styles = xlsx::PackageReader(win::windowsToHost(path)).read("xl/styles.xml");
+  EXPECT_NE(styles.find("<rgbColor rgb=\"00E5B3A5\"/>"), std::string::npos);
+  EXPECT_EQ(styles.find("<rgbColor rgb=\"FF"), std::string::npos);
+  Application app;
+  EXPECT_EQ(app.Workbooks().Open(path).Colors(17), rgb(229, 179, 165));
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "addin/shared/GoodAnyProj_Excel_Cells.h"
+
+#include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/ExcelAppAdapter.h"
+#include "addin/shared/Settings.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+
+namespace dayloom {
+
+namespace {
+
+void addUnique(vb::Collection& set, const vb::Variant& value) {
+  try {
+    if (value.isArray() || value.isObject()) return;  // no text to key it by
+    const std::string key = vb::CStr(value);
+    if (key.empty() || set.Exists(key)) return;
+    set.Add(value, key);
+  } catch (...) {
+  }
+}
+
+std::string errorText(const std::exception& e) {
+  if (const auto* v = dynamic_cast<const vb::Error*>(&e)) return v->description();
+  return e.what();
+}
+
+bool blankText(const vb::Variant& value) { return vb::Trim(vb::CStr(value)).empty(); }
+
+}  // namespace
+
+vb::Collection uniqueValuesToCollection(const vb::Variant& source) {
+  vb::Collection set;
+  try {
+    if (!source.isArray()) {
+      addUnique(set, source);
+      return set;
+    }
+    const vb::Array& a = source.array();
+    if (a.dimensions() == 2) {
+      for (long i = a.LBound(1); i <= a.UBound(1); ++i) addUnique(set, a(i, a.LBound(2)));
+    } else if (a.dimensions() == 1) {
+      for (long i = a.LBound(1); i <= a.UBound(1); ++i) addUnique(set, a(i));
+    }
+  } catch (...) {
+  }
+  return set;
+}
+
+vb::Collection uniqueValuesToCollection(const excel::Range& source) {
+  try {
+    if (source.RowsCount() == 1) {
+      // A row of several cells reads as a table, which has no text to key it by.
+      vb::Array one(1, 1, 1, 1);
+      one(1, 1) = source.Value();
+      return uniqueValuesToCollection(vb::Variant(std::move(one)));
+    }
+    return uniqueValuesToCollection(source.Columns(1).Value());
+  } catch (...) {
+    return {};
+  }
+}
+
+void populateArray_1_at_a_Time(const excel::Range& target, const vb::Variant& list, bool asText) {
+  excel::Range range = target;  // a handle: writing through a copy writes the cells
+  try {
+    range.setLiteralValue(range.Parent().getApplication().WorksheetFunction().Transpose(list));
+    return;
+  } catch (...) {
+    // written row by row below
+  }
+  try {
+    const vb::Array& a = list.array();
+    for (long i = a.LBound(1); i <= a.UBound(1); ++i) {
+      try {
+        excel::Range row = range.Rows(i - a.LBound(1) + 1);
+        // Literal writes keep a text as text, which is what a "'" in front would ask of typing.
+        if (asText) row.setText(vb::CStr(a(i)));
+        else row.setLiteralValue(a(i));
+      } catch (const std::exception& e) {
+        ReportError(errorText(e), "populateArray_1_at_a_Time");
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportError(errorText(e), "populateArray_1_at_a_Time");
+  }
+}
+
+bool isblankRow(const excel::Range& range) {
+  try {
+    const excel::Range first = range.Cells(1).MergeArea();
+    const excel::Range last = range.Cells(range.Count()).MergeArea();
+    const vb::Variant value = range.Parent().Range(first, last).Value();
+    if (value.isArray()) {
+      const vb::Array& a = value.array();
+      const long row = a.LBound(1);
+      for (long c = a.LBound(2); c <= a.UBound(2); ++c)
+        if (!blankText(a(row, c))) return false;
+      return true;
+    }
+    return blankText(value);
+  } catch (const std::exception& e) {
+    ReportError("isblankRow: " + errorText(e), "");
+    return false;
+  }
+}
+
+bool IsBlankRange(const excel::Range& range) {
+  try {
+    for (const auto& area : range.Areas())
+      if (!isblankRow(area)) return false;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void UseCalibriFont(const excel::Worksheet& sheet) {
+  try {
+    ExcelAppAdapter app(sheet.getApplication());
+    if (GetExcelVersion(&app) >= 12) sheet.Cells().Font().setName("Calibri");
+  } catch (...) {
+  }
+}
+
+}  // namespace dayloom
