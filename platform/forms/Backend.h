@@ -58,6 +58,9 @@ class Backend {
 
   // Something a person could see changed (null control: the form itself).
   virtual void changed(Form& form, Control* control) = 0;
+  // Paints the form now (a Refresh), even if the program then sleeps without handling events;
+  // other changes are painted once per turn of the loop.
+  virtual void paintNow(Form& form) = 0;
   virtual void formShown(Form& form) = 0;
   virtual void formHidden(Form& form) = 0;
   virtual void formUnloaded(Form& form) = 0;

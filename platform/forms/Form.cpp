@@ -241,7 +241,9 @@ bool Form::unloadWith(int unloadMode) {
   return true;
 }
 
-void Form::refresh() { notifyChanged(nullptr); }
+void Form::refresh() {
+  if (loaded_) Runtime::instance().backend().paintNow(*this);
+}
 
 win::RECT Form::pixelRect() const {
   const Backend& b = Runtime::instance().backend();

@@ -9,11 +9,13 @@
 
 namespace forms {
 
-UserControl::UserControl() : hwnd_(linkChildWindow()) { setBackColor(vbButtonFace); }
+UserControl::UserControl() {
+  hWnd();  // the control's window exists from the start
+  setBackColor(vbButtonFace);
+}
 
 UserControl::~UserControl() {
   destroyControls();
-  unlinkWindow(hwnd_);
 }
 
 bool UserControl::ambientUserMode() const {

@@ -56,8 +56,6 @@ class UserControl : public Control, public Container, public ControlSet {
   void setCanGetFocus(bool on) { canGetFocus_ = on; }
   int borderStyle() const { return borderStyle_; }
   void setBorderStyle(int style);  // 0 none, 1 fixed single
-  // The control's own window handle.
-  win::HWND hWnd() const { return hwnd_; }
   // Between its Show and Hide events.
   bool isShown() const { return shown_; }
 
@@ -97,7 +95,6 @@ class UserControl : public Control, public Container, public ControlSet {
   bool canGetFocus_ = true;
   int borderStyle_ = 0;
   bool shown_ = false;
-  win::HWND hwnd_ = 0;
 };
 
 }  // namespace forms

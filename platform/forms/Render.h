@@ -1,0 +1,62 @@
+#pragma once
+// Pictures of forms as a person sees them: the one renderer that the screen backend shows and that
+// tests compare, so that what a test checks is what a window holds.
+//
+// Twips become pixels through the backend's twips per pixel, halves to even. Lines and shapes are
+// drawn without antialiasing, so their colours are exact; text is drawn from the font files that
+// TextMetrics measures. Graphical controls lie behind the windowed controls of their container and
+// everything is clipped to its container. A missing font or picture file draws with a fallback.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "platform/win/Input.h"
+
+namespace forms {
+
+class Container;
+class Form;
+class Menu;
+
+// The client area with the menu bar above it (when the form has one).
+win::Picture renderForm(const Form& form);
+// A menu's items as they drop down (a pop-up menu, or a menu of the bar); `highlighted` is the index
+// among the visible items of the one under the pointer, -1 for none.
+win::Picture renderMenu(const Menu& menu, int highlighted = -1);
+// The yellow box a control's ToolTipText shows in.
+win::Picture renderToolTip(std::string_view text);
+
+// PNG files. savePng raises vb::Error when the file cannot be written; loadPng gives nullopt for a
+// missing or damaged file.
+void savePng(const win::Picture& picture, const std::filesystem::path& file);
+std::optional<win::Picture> loadPng(const std::filesystem::path& file);
+
+// The pixels a form's window shows, kept between paints: a container whose redraw switch is off
+// keeps the pixels it had, and a form paints only when something changed since its last paint.
+class FormPainter {
+ public:
+  // Paints the form when it changed (or always, with force); true when it painted. Without render
+  // the paint is only counted (a backend nobody looks at).
+  bool paint(const Form& form, bool force = false, bool render = true);
+  void damage(const Form& form) { damaged_[&form] = true; }
+  bool isDamaged(const Form& form) const;
+  // The last painted pixels (painting first when the form never was).
+  const win::Picture& picture(const Form& form);
+  int paintCount(const Form& form) const;
+  void forget(const Form& form);
+
+ private:
+  struct State {
+    win::Picture pixels;
+    int paints = 0;
+  };
+  std::map<const Form*, State> states_;
+  std::map<const Form*, bool> damaged_;
+};
+
+// Whether anything painted inside the control may reach the screen now (every container's redraw
+// switch is on).
+bool redrawAllowed(const Container& container);
+
+}  // namespace forms
