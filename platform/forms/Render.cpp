@@ -163,6 +163,12 @@ class Painter {
     const double left = std::round(x);
     cairo_save(cr());
     cairo_set_antialias(cr(), CAIRO_ANTIALIAS_GRAY);
+    // Glyphs advance by the font's design widths, the ones TextMetrics laid the text out with.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr(), options);
+    cairo_font_options_destroy(options);
     useFont(cr(), f, pixelsPerPoint());
     color(c);
     cairo_move_to(cr(), left, base);
