@@ -711,25 +711,20 @@ class FormRenderer {
   int offsetY_;
 };
 
+constexpr int kMenuGutter = 22;
+constexpr int kSeparatorPixels = 9;
+
 int menuBarHeight(const Form& form) { return form.hasMenuBar() ? kMenuBarPixels : 0; }
 
 void menuBar(const Form& form, Painter& p, int width) {
   p.fill({0, 0, width, kMenuBarPixels}, vbMenuBar);
-  double x = 0;
   const double lh = p.lineHeight(kSystemFont);
-  for (const auto& m : form.menus()) {
-    if (!m->visible()) continue;
-    const Mnemonic mn = accessKey(m->caption().substr(0, m->caption().find('\t')));
-    const double w = p.textWidth(kSystemFont, mn.text);
-    p.stateText(kSystemFont, x + 6, (kMenuBarPixels - lh) / 2, mn.text, vbMenuText, m->enabled(), false, mn.at);
-    x += w + 12;
+  for (const MenuPlace& place : menuBarLayout(form)) {
+    const Mnemonic mn = accessKey(place.item->caption().substr(0, place.item->caption().find('\t')));
+    p.stateText(kSystemFont, place.start + 6, (kMenuBarPixels - lh) / 2, mn.text, vbMenuText, place.item->enabled(), false,
+                mn.at);
   }
 }
-
-// ---- Menus and tool tips ----
-
-constexpr int kMenuGutter = 22;
-constexpr int kSeparatorPixels = 9;
 
 }  // namespace
 
@@ -744,33 +739,58 @@ win::Picture renderForm(const Form& form) {
   return p.result();
 }
 
+std::vector<MenuPlace> menuBarLayout(const Form& form) {
+  std::vector<MenuPlace> out;
+  const double tpp = Runtime::instance().backend().twipsPerPixelX();
+  Painter measure(1, 1, tpp);
+  double x = 0;
+  for (const auto& m : form.menus()) {
+    if (!m->visible()) continue;
+    const double w = measure.textWidth(kSystemFont, m->text()) + 12;
+    out.push_back({m.get(), static_cast<int>(std::round(x)), static_cast<int>(std::round(w))});
+    x += w;
+  }
+  return out;
+}
+
+std::vector<MenuPlace> menuLayout(const Menu& menu) {
+  const double tpp = Runtime::instance().backend().twipsPerPixelX();
+  Painter measure(1, 1, tpp);
+  const int row = static_cast<int>(std::round(measure.lineHeight(kSystemFont))) + 8;
+  std::vector<MenuPlace> out;
+  int y = 2;
+  for (const auto& item : menu.items()) {
+    if (!item->visible()) continue;
+    const int h = item->isSeparator() ? kSeparatorPixels : row;
+    out.push_back({item.get(), y, h});
+    y += h;
+  }
+  return out;
+}
+
 win::Picture renderMenu(const Menu& menu, int highlighted) {
   const double tpp = Runtime::instance().backend().twipsPerPixelX();
   Painter measure(1, 1, tpp);
   const double lh = measure.lineHeight(kSystemFont);
-  const int row = static_cast<int>(std::round(lh)) + 8;
+  const std::vector<MenuPlace> places = menuLayout(menu);
   double textW = 0, hintW = 0;
   int height = 4;
-  std::vector<const Menu*> items;
-  for (const auto& item : menu.items()) {
-    if (!item->visible()) continue;
-    items.push_back(item.get());
-    height += item->isSeparator() ? kSeparatorPixels : row;
-    textW = std::max(textW, measure.textWidth(kSystemFont, item->text()));
-    hintW = std::max(hintW, measure.textWidth(kSystemFont, item->hint()));
+  for (const MenuPlace& place : places) {
+    height += place.extent;
+    textW = std::max(textW, measure.textWidth(kSystemFont, place.item->text()));
+    hintW = std::max(hintW, measure.textWidth(kSystemFont, place.item->hint()));
   }
   const int width = static_cast<int>(std::ceil(kMenuGutter + textW + (hintW > 0 ? 24 + hintW : 0) + kMenuGutter)) + 4;
   Painter p(width, height, tpp);
   const Rect all{0, 0, width, height};
   p.fill(all, vbMenuBar);
   p.raised(all);
-  int y = 2;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Menu& item = *items[i];
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const Menu& item = *places[i].item;
+    const int y = places[i].start, row = places[i].extent;
     if (item.isSeparator()) {
-      p.hline(3, width - 3, y + kSeparatorPixels / 2 - 1, vbButtonShadow);
-      p.hline(3, width - 3, y + kSeparatorPixels / 2, vb3DHighlight);
-      y += kSeparatorPixels;
+      p.hline(3, width - 3, y + row / 2 - 1, vbButtonShadow);
+      p.hline(3, width - 3, y + row / 2, vb3DHighlight);
       continue;
     }
     const bool hot = static_cast<int>(i) == highlighted && item.enabled();
@@ -782,20 +802,14 @@ win::Picture renderMenu(const Menu& menu, int highlighted) {
       const OleColor c = item.enabled() ? ink : vbGrayText;
       for (int k = 0; k < 7; ++k) p.fill({8 + k, y + row / 2 - 3 + (k < 3 ? k : 4 - k + 2), 1, 3}, c);
     }
-    if (item.enabled() || hot) {
-      p.text(kSystemFont, kMenuGutter, ty, mn.text, ink, false, mn.at);
-      if (!item.hint().empty())
-        p.text(kSystemFont, width - kMenuGutter - p.textWidth(kSystemFont, item.hint()), ty, item.hint(), ink);
-    } else {
-      p.stateText(kSystemFont, kMenuGutter, ty, mn.text, ink, false, false, mn.at);
-      if (!item.hint().empty())
-        p.stateText(kSystemFont, width - kMenuGutter - p.textWidth(kSystemFont, item.hint()), ty, item.hint(), ink, false);
-    }
+    const bool enabled = item.enabled() || hot;
+    p.stateText(kSystemFont, kMenuGutter, ty, mn.text, ink, enabled, false, mn.at);
+    if (!item.hint().empty())
+      p.stateText(kSystemFont, width - kMenuGutter - p.textWidth(kSystemFont, item.hint()), ty, item.hint(), ink, enabled);
     if (!item.items().empty()) {
       const int cx = width - 10, cy = y + row / 2;
       for (int k = 0; k < 4; ++k) p.vline(cx - 2 + k, cy - 3 + k, cy + 4 - k, ink);
     }
-    y += row;
   }
   return p.result();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/Input.h"
 
@@ -24,6 +25,16 @@ win::Picture renderForm(const Form& form);
 // A menu's items as they drop down (a pop-up menu, or a menu of the bar); `highlighted` is the index
 // among the visible items of the one under the pointer, -1 for none.
 win::Picture renderMenu(const Menu& menu, int highlighted = -1);
+// Where the items of a menu lie in its picture (visible items only, separators included), and
+// where the menus of a form's bar lie in the bar: what a screen backend hit-tests against.
+struct MenuPlace {
+  const Menu* item = nullptr;
+  int start = 0;   // pixels: the top of an item, the left edge of a menu of the bar
+  int extent = 0;  // its height, or its width
+};
+std::vector<MenuPlace> menuLayout(const Menu& menu);
+std::vector<MenuPlace> menuBarLayout(const Form& form);
+
 // The yellow box a control's ToolTipText shows in.
 win::Picture renderToolTip(std::string_view text);
 
