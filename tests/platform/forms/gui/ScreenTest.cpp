@@ -196,6 +196,13 @@ TEST_F(ScreenTest, PointerButtonsAndWheelReachTheModel) {
   ASSERT_TRUE(until([&] { return log.size() >= 5; }));
   EXPECT_EQ(log, (Log{"enter label", "dblclick label", "leave label", "down 1 1", "click button"}));
 
+  // The program moves the pointer: the control under its new place hears of it.
+  Log moves;
+  pad.text.MouseMove = [&moves](int, int, double, double) { moves.push_back("move text"); };
+  const win::POINT t = at(pad, pad.text);
+  win::SetCursorPos(t.x, t.y);
+  EXPECT_TRUE(until([&] { return !moves.empty(); }));
+
   // The wheel goes to the window of the control with the focus.
   pad.text.setFocus();
   std::vector<std::int16_t> deltas;
@@ -306,6 +313,37 @@ TEST_F(ScreenTest, AModalFormAndAMenuWorkByKeyboard) {
   pad.unload();
 }
 
+TEST_F(ScreenTest, WindowsCarryTheirClassOwnerAndTaskbarState) {
+  Log log;
+  Pad owner(log);
+  owner.show();
+  Pad tool(log);
+  tool.setWindowClass("DayloomTool");
+  tool.setShowInTaskbar(false);
+  tool.show(vbModeless, &owner);
+  Window w = 0, o = 0;
+  ASSERT_TRUE(until([&] { return (w = person.findWindow("DayloomTool")) != 0 && (o = person.findWindow("DayloomPad")) != 0; }));
+  Display* d = person.display();
+  Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(d, w, &transientFor));
+  EXPECT_EQ(transientFor, o);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data);
+  bool skipTaskbar = false;
+  for (unsigned long i = 0; i < count; ++i)
+    skipTaskbar = skipTaskbar || reinterpret_cast<const Atom*>(data)[i] == XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  if (data) XFree(data);
+  EXPECT_TRUE(skipTaskbar);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(d, w, &attributes);
+  EXPECT_EQ(attributes.width, static_cast<int>(tool.scaleWidth() / 15));
+  tool.unload();
+  owner.unload();
+}
+
 TEST_F(ScreenTest, WorkAreasComeFromTheDesktopAndTheWholeScreenWithoutOne) {
   Display* d = person.display();
   const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
@@ -323,6 +361,10 @@ TEST_F(ScreenTest, WorkAreasComeFromTheDesktopAndTheWholeScreenWithoutOne) {
   monitors = win::input().monitors();
   EXPECT_EQ(monitors[0].workArea, (win::RECT{0, 24, 1920, 1040}));
   EXPECT_EQ(win::primaryWorkArea(), (win::RECT{0, 24, 1920, 1040}));
+  // What clamping a box to the work area of the monitor under a point reads.
+  win::MONITORINFO info;
+  ASSERT_TRUE(win::GetMonitorInfo(win::MonitorFromPoint({1900, 1070}, win::MONITOR_DEFAULTTONEAREST), info));
+  EXPECT_EQ(info.rcWork, (win::RECT{0, 24, 1920, 1040}));
   XDeleteProperty(d, DefaultRootWindow(d), workArea);
   XSync(d, False);
 }
