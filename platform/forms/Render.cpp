@@ -814,6 +814,30 @@ win::Picture renderMenu(const Menu& menu, int highlighted) {
   return p.result();
 }
 
+int dropListRowHeight(const ComboBox& combo) {
+  Painter measure(1, 1, Runtime::instance().backend().twipsPerPixelX());
+  return static_cast<int>(std::round(measure.lineHeight(combo.font().spec())));
+}
+
+win::Picture renderDropList(const ComboBox& combo, int first, int rows, int highlighted) {
+  const double tpp = Runtime::instance().backend().twipsPerPixelX();
+  const int row = dropListRowHeight(combo);
+  const int width = std::max(1, static_cast<int>(twipsToPixels(combo.width(), tpp)));
+  const int height = row * std::max(1, rows) + 2;
+  Painter p(width, height, tpp);
+  p.fill({0, 0, width, height}, combo.backColor());
+  p.frame({0, 0, width, height}, vbWindowFrame, vbWindowFrame);
+  const FontSpec f = combo.font().spec();
+  for (int k = 0; k < rows && first + k < combo.listCount(); ++k) {
+    const int i = first + k;
+    const int y = 1 + k * row;
+    const bool hot = i == highlighted;
+    if (hot) p.fill({1, y, width - 2, row}, vbHighlight);
+    p.text(f, 3, y, combo.list(i), hot ? vbHighlightText : combo.foreColor());
+  }
+  return p.result();
+}
+
 win::Picture renderToolTip(std::string_view text) {
   const double tpp = Runtime::instance().backend().twipsPerPixelX();
   Painter measure(1, 1, tpp);

@@ -16,6 +16,7 @@
 
 namespace forms {
 
+class ComboBox;
 class Container;
 class Form;
 class Menu;
@@ -34,6 +35,11 @@ struct MenuPlace {
 };
 std::vector<MenuPlace> menuLayout(const Menu& menu);
 std::vector<MenuPlace> menuBarLayout(const Form& form);
+
+// The list a combo box drops below itself: up to `rows` items from `first`, in the combo's font and
+// width, `highlighted` (an item index) marked. Each row is dropListRowHeight pixels high.
+win::Picture renderDropList(const ComboBox& combo, int first, int rows, int highlighted);
+int dropListRowHeight(const ComboBox& combo);
 
 // The yellow box a control's ToolTipText shows in.
 win::Picture renderToolTip(std::string_view text);

@@ -13,6 +13,7 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/ListControls.h"
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/MessageBoxForm.h"
@@ -243,6 +244,9 @@ class ScreenBackend : public Backend {
 
   // Tool tips: the control under a pointer at rest.
   void pointerMoved(Control* c, int rootX, int rootY);
+  // Opens a combo box's list under it and blocks until the person chose an item or dismissed it.
+  void dropDown(ComboBox& combo);
+
   void hideToolTip() {
     Fl::remove_timeout(showToolTip, this);
     tip_.reset();
@@ -360,6 +364,11 @@ int FormWindow::handle(int event) {
       Control* c = UserInput::controlAt(form_, x, y);
       if (c && !c->isEnabledInForm()) return 1;
       const bool second = Fl::event_clicks() > 0 && button == vbLeftButton;
+      if (auto* combo = dynamic_cast<ComboBox*>(c); combo && button == vbLeftButton && combo->style() != vbComboSimple) {
+        UserInput::mouseDown(*c, button, shiftMask(), x - c->formX(), y - c->formY());
+        if (c->hasFocus()) backend_.dropDown(*combo);
+        return 1;
+      }
       if (c) {
         pressed_ = c;
         if (second && c->hasDblClick()) c->DblClick.raise(c->index());
@@ -415,6 +424,12 @@ int FormWindow::handle(int event) {
             return 1;
           }
         }
+      }
+      // Alt and Down, or F4, opens the list of the combo box with the focus.
+      if (auto* combo = dynamic_cast<ComboBox*>(form_.focusedControl());
+          combo && combo->style() != vbComboSimple && (code == 0x73 || (code == vbKeyDown && (shift & vbAltMask)))) {
+        backend_.dropDown(*combo);
+        return 1;
       }
       bool typing = true;
       if (code != 0) typing = UserInput::keyDown(form_, code, shift);
@@ -630,6 +645,97 @@ Menu* ScreenBackend::popupMenu(Form& form, Menu& menu, double x, double y, int, 
   popup.hide();
   Fl::flush();
   return popup.chosen();
+}
+
+// ---- Combo drop-downs ----
+
+constexpr int kDropRows = 8;
+
+class DropListWindow : public PictureWindow {
+ public:
+  DropListWindow(int x, int y, ComboBox& combo)
+      : PictureWindow(x, y, renderDropList(combo, 0, rowsOf(combo), combo.listIndex())),
+        combo_(combo),
+        rows_(rowsOf(combo)),
+        row_(dropListRowHeight(combo)),
+        highlighted_(combo.listIndex()) {
+    first_ = std::clamp(highlighted_ - rows_ + 1, 0, std::max(0, combo.listCount() - rows_));
+    show_();
+  }
+  bool done() const { return done_; }
+  int chosen() const { return chosen_; }
+
+  int handle(int event) override {
+    switch (event) {
+      case FL_MOVE:
+      case FL_DRAG:
+        if (Fl::event_inside(0, 0, w(), h())) highlight(first_ + (Fl::event_y() - 1) / row_);
+        return 1;
+      case FL_PUSH:
+        if (!Fl::event_inside(0, 0, w(), h())) finish(-1);
+        return 1;
+      case FL_RELEASE:
+        if (Fl::event_inside(0, 0, w(), h())) finish(first_ + (Fl::event_y() - 1) / row_);
+        return 1;
+      case FL_MOUSEWHEEL:
+        scrollTo(first_ + Fl::event_dy());
+        return 1;
+      case FL_KEYDOWN:
+      case FL_SHORTCUT: {
+        const int key = Fl::event_key();
+        if (key == FL_Escape) finish(-1);
+        else if (key == FL_Down) highlight(highlighted_ + 1);
+        else if (key == FL_Up) highlight(highlighted_ - 1);
+        else if (key == FL_Enter || key == FL_KP_Enter) finish(highlighted_);
+        return 1;
+      }
+      default:
+        return PictureWindow::handle(event);
+    }
+  }
+
+ private:
+  static int rowsOf(const ComboBox& c) { return std::max(1, std::min(kDropRows, c.listCount())); }
+  void show_() { set(renderDropList(combo_, first_, rows_, highlighted_)); }
+  void highlight(int i) {
+    if (i < 0 || i >= combo_.listCount() || i == highlighted_) return;
+    highlighted_ = i;
+    if (i < first_) first_ = i;
+    if (i >= first_ + rows_) first_ = i - rows_ + 1;
+    show_();
+  }
+  void scrollTo(int first) {
+    first_ = std::clamp(first, 0, std::max(0, combo_.listCount() - rows_));
+    show_();
+  }
+  void finish(int i) {
+    chosen_ = i >= 0 && i < combo_.listCount() ? i : -1;
+    done_ = true;
+  }
+
+  ComboBox& combo_;
+  int rows_;
+  int row_;
+  int highlighted_;
+  int first_ = 0;
+  bool done_ = false;
+  int chosen_ = -1;
+};
+
+void ScreenBackend::dropDown(ComboBox& combo) {
+  hideToolTip();
+  if (combo.listCount() == 0 || combo.locked()) return;
+  FormWindow* w = windowOf(combo.form());
+  if (!w) return;
+  const int bar = combo.form().hasMenuBar() ? kMenuBarPixels : 0;
+  DropListWindow list(w->x_root() + px(combo.formX()), w->y_root() + bar + px(combo.formY() + combo.height()), combo);
+  list.show();
+  Fl::grab(&list);
+  while (!list.done() && list.shown()) Fl::wait(kIdleWaitSeconds);
+  Fl::grab(nullptr);
+  list.hide();
+  Fl::flush();
+  if (list.chosen() >= 0) combo.userSelect(list.chosen());
 }
 
 // ---- Input box ----

@@ -313,6 +313,43 @@ TEST_F(ScreenTest, AModalFormAndAMenuWorkByKeyboard) {
   pad.unload();
 }
 
+TEST_F(ScreenTest, ComboListsDropDownByPointerAndKeys) {
+  testing::SampleWindow sample;
+  Log picked;
+  sample.style.Click = [&] { picked.push_back(sample.style.text()); };
+  sample.show();
+  ASSERT_TRUE(until([&] { return person.findWindow("DayloomSample") != 0; }));
+  settle();
+  const win::POINT c = at(sample, sample.style);
+  person.moveTo(c.x, c.y);
+  person.click();  // opens the list; the loop of the list runs until the next click
+  const int row = static_cast<int>(sample.style.height() / 15);
+  person.moveTo(c.x, c.y + row / 2 + 2 + 2 * dropListRowHeight(sample.style) + 3);  // the third item
+  person.click();
+  ASSERT_TRUE(until([&] { return !picked.empty(); }));
+  person.key(XK_Alt_L, true);
+  person.tap(XK_Down);
+  person.key(XK_Alt_L, false);
+  person.tap(XK_Up);
+  person.tap(XK_Return);
+  ASSERT_TRUE(until([&] { return picked.size() == 2; }));
+  EXPECT_EQ(picked, (Log{"Yearly", "Weekly"}));
+  sample.unload();
+}
+
+TEST_F(ScreenTest, AProgramOfModelessFormsRunsUntilTheLastUnloads) {
+  Log log;
+  Pad pad(log);
+  auto& done = pad.add<Timer>("Timer1");
+  done.setInterval(30);
+  done.Tick = [&] { pad.unload(); };
+  pad.show();
+  const auto start = std::chrono::steady_clock::now();
+  runUntilLastFormUnloads();
+  EXPECT_FALSE(pad.isLoaded());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
 TEST_F(ScreenTest, WindowsCarryTheirClassOwnerAndTaskbarState) {
   Log log;
   Pad owner(log);
