@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/forms/Buttons.h"
+#include "platform/forms/ColorDialogForm.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/ListControls.h"
@@ -214,7 +215,14 @@ class ScreenBackend : public Backend {
     return answer;
   }
   std::optional<std::string> inputBox(const InputBoxRequest& request) override;
-  bool chooseColor(ColorRequest&) override { return false; }
+  bool chooseColor(ColorRequest& request) override {
+    ColorDialogForm dialog(request);
+    dialog.show(vbModal, Runtime::instance().activeForm());
+    const bool confirmed = dialog.confirmed();
+    if (confirmed) request.color = dialog.chosen();
+    dialog.unload();
+    return confirmed;
+  }
 
   // One turn of the loop: waits for input, a message or the next timer (at most maxWait seconds),
   // then fires due timers and paints what changed.

@@ -10,6 +10,7 @@
 
 #include "Pictures.h"
 #include "SampleWindow.h"
+#include "platform/forms/ColorDialogForm.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/Headless.h"
@@ -67,6 +68,11 @@ TEST_F(RenderTest, PicturesMatchTheirGoldens) {
   expectMatchesGolden(renderMenu(menu, 0), "menu");
 
   expectMatchesGolden(renderToolTip("New Year's Day\nBank holiday"), "tool_tip");
+
+  ColorRequest request;
+  request.color = RGB(0, 128, 0);
+  request.custom[0] = RGB(80, 255, 128);
+  expectMatchesGolden(renderForm(ColorDialogForm(request)), "color_dialog");
 }
 
 TEST_F(RenderTest, LinesLeaveOutTheirLastPixelAndShapeBordersLieInside) {
