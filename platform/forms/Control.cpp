@@ -106,12 +106,16 @@ void Control::move(double left, double top, double width, double height) {
   if (width < 0 || height < 0) vb::raise(380, "Invalid property value");
   const bool resizedNow = width != width_ || height != height_;
   if (!resizedNow && left == left_ && top == top_) return;
+  const double dx = left - left_, dy = top - top_;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
   if (resizedNow && !tearingDown()) resized();
-  changed();
+  if (resizedNow) return changed();
+  // Only the place changed: a backend may shift the pixels it has instead of drawing them again.
+  if (!tearingDown())
+    if (Form* f = formIfAny()) f->notifyMoved(*this, dx, dy);
 }
 
 double Control::formX() const { return container().clientFormX() + left_; }

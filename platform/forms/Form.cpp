@@ -408,6 +408,10 @@ void Form::notifyChanged(Control* control) {
   if (!destroyingControls()) Runtime::instance().backend().changed(*this, control);
 }
 
+void Form::notifyMoved(Control& control, double dx, double dy) {
+  if (!destroyingControls()) Runtime::instance().backend().moved(*this, control, dx, dy);
+}
+
 void Form::forEachTimer(const std::function<void(Timer&)>& f) {
   std::function<void(ControlSet&)> walk = [&](ControlSet& set) {
     for (Control* c : set.controls()) {

@@ -173,6 +173,8 @@ class Form : public Container, public ControlSet, public Canvas {
   void updateShowing();
   // A user control asks its form for its window handle and so on.
   void notifyChanged(Control* control);
+  // A control of the form moved by (dx, dy) twips without changing its size.
+  void notifyMoved(Control& control, double dx, double dy);
 
  protected:
   const StdFont& canvasFont() const override { return *font_; }

@@ -137,6 +137,8 @@ class Headless : public Backend {
   void keepPictures(bool on) { keepPictures_ = on; }
   // How often the form was painted: once per turn of the loop after changes, and at each Refresh.
   int paintCount(const Form& f) const { return painter_.paintCount(f); }
+  // Pixels drawn by the form's last paint (kept pictures only).
+  long lastPaintArea(const Form& f) const { return painter_.lastPaintArea(f); }
   const std::vector<std::string>& failures() const { return failures_; }
   // The failures so far, which are then forgotten (for a test that provokes them on purpose).
   std::vector<std::string> takeFailures() { return std::exchange(failures_, {}); }
@@ -148,6 +150,7 @@ class Headless : public Backend {
   double screenHeight() const override { return screenHeight_ * tpp_; }
   FrameInsets frameInsets(const Form& form) const override;
   void changed(Form& f, Control*) override { painter_.damage(f); }
+  void moved(Form& f, Control& c, double dx, double dy) override { painter_.moved(f, c, dx, dy); }
   void paintNow(Form& f) override;
   void formShown(Form& f) override { painter_.damage(f); }
   void formHidden(Form&) override {}

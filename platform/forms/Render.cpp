@@ -44,7 +44,26 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
   int right() const { return x + w; }
   int bottom() const { return y + h; }
+  bool empty() const { return w <= 0 || h <= 0; }
+  long area() const { return empty() ? 0 : static_cast<long>(w) * h; }
   Rect inset(int d) const { return {x + d, y + d, std::max(0, w - 2 * d), std::max(0, h - 2 * d)}; }
+  Rect shifted(int dx, int dy) const { return {x + dx, y + dy, w, h}; }
+  Rect operator&(const Rect& o) const {
+    const int l = std::max(x, o.x), t = std::max(y, o.y);
+    return {l, t, std::max(0, std::min(right(), o.right()) - l), std::max(0, std::min(bottom(), o.bottom()) - t)};
+  }
+  bool intersects(const Rect& o) const { return !(*this & o).empty(); }
+  // This rectangle less another: up to four rectangles.
+  std::vector<Rect> minus(const Rect& o) const {
+    const Rect c = *this & o;
+    if (c.empty()) return {*this};
+    std::vector<Rect> out;
+    if (c.y > y) out.push_back({x, y, w, c.y - y});
+    if (c.bottom() < bottom()) out.push_back({x, c.bottom(), w, bottom() - c.bottom()});
+    if (c.x > x) out.push_back({x, c.y, c.x - x, c.h});
+    if (c.right() < right()) out.push_back({c.right(), c.y, right() - c.right(), c.h});
+    return out;
+  }
 };
 
 // An access key: the text without its marks and the byte offset of the marked character.
@@ -194,6 +213,19 @@ class Painter {
     text(f, x, y, s, vbGrayText, underline, accessAt);
   }
 
+  // Starts from earlier pixels of the same size, and draws only inside the given rectangles.
+  void startFrom(const win::Picture& base, const std::vector<Rect>& clips) {
+    cairo_surface_flush(surface_.get());
+    unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    const int stride = cairo_image_surface_get_stride(surface_.get());
+    for (int y = 0; y < std::min(height_, base.height); ++y)
+      std::memcpy(data + static_cast<std::size_t>(y) * stride, &base.pixels[static_cast<std::size_t>(y) * base.width],
+                  static_cast<std::size_t>(std::min(width_, base.width)) * 4);
+    cairo_surface_mark_dirty(surface_.get());
+    for (const Rect& r : clips) cairo_rectangle(cr(), r.x, r.y, r.w, r.h);
+    cairo_clip(cr());
+  }
+
   // A picture file drawn into a box (stretched, or at its own size from the box's corner).
   void picture(const Picture* pic, const Rect& box, bool stretch);
 
@@ -249,7 +281,9 @@ void Painter::picture(const Picture* pic, const Rect& box, bool stretch) {
 
 class FormRenderer {
  public:
-  FormRenderer(const Form& form, Painter& p, int offsetY) : form_(form), p_(p), offsetY_(offsetY) {}
+  // With bounds, controls wholly outside them are passed over (the painter clips to them anyway).
+  FormRenderer(const Form& form, Painter& p, int offsetY, std::optional<Rect> bounds = std::nullopt)
+      : form_(form), p_(p), offsetY_(offsetY), bounds_(bounds) {}
 
   void run() {
     const Rect client{0, offsetY_, p_.px(form_.scaleWidth()), p_.px(form_.scaleHeight())};
@@ -272,6 +306,7 @@ class FormRenderer {
     std::stable_partition(order.begin(), order.end(), [](const Control* c) { return c->isGraphical(); });
     for (const Control* c : order) {
       if (!c->visible() || c->kind() == ControlKind::Timer) continue;
+      if (bounds_ && c->kind() != ControlKind::Line && !rectOf(*c).intersects(*bounds_)) continue;
       p_.save();
       p_.clip(clipRect);
       control(*c);
@@ -709,6 +744,7 @@ class FormRenderer {
   const Form& form_;
   Painter& p_;
   int offsetY_;
+  std::optional<Rect> bounds_;
 };
 
 constexpr int kMenuGutter = 22;
@@ -925,6 +961,69 @@ bool redrawAllowed(const Container& container) {
 
 namespace {
 
+// A container's client area in the form's picture, inside every container around it.
+Rect clientRect(const Container& c, double tpp, int bar, const Rect& formClient) {
+  Rect r{static_cast<int>(twipsToPixels(c.clientFormX(), tpp)), static_cast<int>(twipsToPixels(c.clientFormY(), tpp)) + bar,
+         static_cast<int>(twipsToPixels(c.scaleWidth(), tpp)), static_cast<int>(twipsToPixels(c.scaleHeight(), tpp))};
+  if (const Control* self = c.asControl()) return r & clientRect(self->container(), tpp, bar, formClient);
+  return r & formClient;
+}
+
+Rect pixelRect(const Control& c, double tpp, int bar, double dx = 0, double dy = 0) {
+  return {static_cast<int>(twipsToPixels(c.formX() - dx, tpp)), static_cast<int>(twipsToPixels(c.formY() - dy, tpp)) + bar,
+          static_cast<int>(twipsToPixels(c.width(), tpp)), static_cast<int>(twipsToPixels(c.height(), tpp))};
+}
+
+// Shifts the pixels of a container that moved and draws only the strips that came into view; false
+// when that would not give what a whole paint gives (something lies in front of it, or it is not an
+// opaque windowed container).
+bool shiftPixels(const Form& form, const Control& mover, double dx, double dy, win::Picture& pixels, long& area) {
+  const auto* moverBox = dynamic_cast<const Container*>(&mover);
+  if (!moverBox || !mover.isWindowed() || !mover.isShowing() || !redrawAllowed(*moverBox)) return false;
+  const double tpp = Runtime::instance().backend().twipsPerPixelX();
+  const int bar = menuBarHeight(form);
+  const Rect formClient{0, bar, static_cast<int>(twipsToPixels(form.scaleWidth(), tpp)),
+                        static_cast<int>(twipsToPixels(form.scaleHeight(), tpp))};
+  if (pixels.width != formClient.w || pixels.height != formClient.h + bar) return false;
+  const Rect view = clientRect(mover.container(), tpp, bar, formClient);
+  const Rect now = pixelRect(mover, tpp, bar) & view;
+  const Rect before = pixelRect(mover, tpp, bar, dx, dy);
+  const int sx = pixelRect(mover, tpp, bar).x - before.x, sy = pixelRect(mover, tpp, bar).y - before.y;
+  // Windowed controls in front of the mover, or of a container around it, would move with it.
+  const Rect region{std::min(now.x, (before & view).x), std::min(now.y, (before & view).y),
+                    std::max(now.right(), (before & view).right()) - std::min(now.x, (before & view).x),
+                    std::max(now.bottom(), (before & view).bottom()) - std::min(now.y, (before & view).y)};
+  for (const Control* level = &mover; level; level = level->container().asControl()) {
+    const auto& siblings = level->container().children();
+    const auto self = std::find(siblings.begin(), siblings.end(), level);
+    for (auto it = self == siblings.end() ? self : self + 1; it != siblings.end(); ++it)
+      if ((*it)->visible() && !(*it)->isGraphical() && pixelRect(**it, tpp, bar).intersects(region)) return false;
+  }
+  const Rect kept = now & (before & view).shifted(sx, sy);
+  const win::Picture old = pixels;
+  for (int y = kept.y; y < kept.bottom(); ++y)
+    std::memcpy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + kept.x],
+                &old.pixels[static_cast<std::size_t>(y - sy) * old.width + (kept.x - sx)], static_cast<std::size_t>(kept.w) * 4);
+  std::vector<Rect> strips;
+  auto same = [](const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+  for (const Rect& r : {now, before & view})
+    for (const Rect& piece : r.minus(kept))
+      if (!piece.empty() && std::none_of(strips.begin(), strips.end(), [&](const Rect& s) { return same(s, piece); }))
+        strips.push_back(piece);
+  area = 0;
+  for (const Rect& r : strips) area += r.area();
+  if (strips.empty()) return true;
+  Rect bounds = strips.front();
+  for (const Rect& r : strips)
+    bounds = {std::min(bounds.x, r.x), std::min(bounds.y, r.y), std::max(bounds.right(), r.right()) - std::min(bounds.x, r.x),
+              std::max(bounds.bottom(), r.bottom()) - std::min(bounds.y, r.y)};
+  Painter p(pixels.width, pixels.height, tpp);
+  p.startFrom(pixels, strips);
+  FormRenderer(form, p, bar, bounds).run();
+  pixels = p.result();
+  return true;
+}
+
 // Keeps the old pixels of every container whose redraw switch is off.
 void keepFrozen(const Form& form, const Container& container, const win::Picture& old, win::Picture& fresh) {
   const double tpp = Runtime::instance().backend().twipsPerPixelX();
@@ -948,25 +1047,45 @@ void keepFrozen(const Form& form, const Container& container, const win::Picture
 
 }  // namespace
 
+void FormPainter::damage(const Form& form) { damaged_[&form].whole = true; }
+
+void FormPainter::moved(const Form& form, const Control& control, double dx, double dy) {
+  Pending& p = damaged_[&form];
+  if (p.whole) return;
+  if (p.mover && p.mover != &control) {
+    p.whole = true;
+    return;
+  }
+  p.mover = &control;
+  p.dx += dx;
+  p.dy += dy;
+}
+
+long FormPainter::lastPaintArea(const Form& form) const {
+  const auto it = states_.find(&form);
+  return it == states_.end() ? 0 : it->second.area;
+}
+
 bool FormPainter::isDamaged(const Form& form) const {
   const auto it = damaged_.find(&form);
-  return it == damaged_.end() || it->second;
+  return it == damaged_.end() || it->second.whole || it->second.mover;
 }
 
 bool FormPainter::paint(const Form& form, bool force, bool render) {
   if (!force && !isDamaged(form)) return false;
   if (!form.redraw()) return false;
   State& state = states_[&form];
-  if (!render) {
-    ++state.paints;
-    damaged_[&form] = false;
-    return true;
-  }
-  win::Picture fresh = renderForm(form);
-  if (state.paints > 0) keepFrozen(form, form, state.pixels, fresh);
-  state.pixels = std::move(fresh);
+  const Pending pending = damaged_[&form];
+  damaged_[&form] = Pending{};
   ++state.paints;
-  damaged_[&form] = false;
+  if (!render) return true;
+  if (!force && !pending.whole && pending.mover && state.paints > 1 &&
+      shiftPixels(form, *pending.mover, pending.dx, pending.dy, state.pixels, state.area))
+    return true;
+  win::Picture fresh = renderForm(form);
+  if (state.paints > 1) keepFrozen(form, form, state.pixels, fresh);
+  state.pixels = std::move(fresh);
+  state.area = static_cast<long>(state.pixels.width) * state.pixels.height;
   return true;
 }
 

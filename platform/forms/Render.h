@@ -18,6 +18,7 @@ namespace forms {
 
 class ComboBox;
 class Container;
+class Control;
 class Form;
 class Menu;
 
@@ -51,12 +52,17 @@ std::optional<win::Picture> loadPng(const std::filesystem::path& file);
 
 // The pixels a form's window shows, kept between paints: a container whose redraw switch is off
 // keeps the pixels it had, and a form paints only when something changed since its last paint.
+// When the only change is a container moving inside its own container (a canvas scrolling in its
+// viewport), its pixels shift and only what comes into view is drawn.
 class FormPainter {
  public:
   // Paints the form when it changed (or always, with force); true when it painted. Without render
   // the paint is only counted (a backend nobody looks at).
   bool paint(const Form& form, bool force = false, bool render = true);
-  void damage(const Form& form) { damaged_[&form] = true; }
+  void damage(const Form& form);
+  void moved(const Form& form, const Control& control, double dx, double dy);
+  // Pixels drawn by the last paint (the whole picture, or the strips a shift uncovered).
+  long lastPaintArea(const Form& form) const;
   bool isDamaged(const Form& form) const;
   // The last painted pixels (painting first when the form never was).
   const win::Picture& picture(const Form& form);
@@ -67,9 +73,15 @@ class FormPainter {
   struct State {
     win::Picture pixels;
     int paints = 0;
+    long area = 0;
+  };
+  struct Pending {
+    bool whole = false;  // something other than one move changed
+    const Control* mover = nullptr;
+    double dx = 0, dy = 0;  // twips
   };
   std::map<const Form*, State> states_;
-  std::map<const Form*, bool> damaged_;
+  std::map<const Form*, Pending> damaged_;  // absent: never painted
 };
 
 // Whether anything painted inside the control may reach the screen now (every container's redraw

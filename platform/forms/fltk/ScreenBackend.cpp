@@ -197,6 +197,7 @@ class ScreenBackend : public Backend {
   FrameInsets frameInsets(const Form& form) const override { return standardFrameInsets(form, tpp_); }
 
   void changed(Form& form, Control*) override { painter_.damage(form); }
+  void moved(Form& form, Control& c, double dx, double dy) override { painter_.moved(form, c, dx, dy); }
   void paintNow(Form& form) override;
   void formShown(Form& form) override;
   void formHidden(Form& form) override;

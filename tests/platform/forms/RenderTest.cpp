@@ -11,6 +11,7 @@
 #include "Pictures.h"
 #include "SampleWindow.h"
 #include "platform/forms/ColorDialogForm.h"
+#include "platform/forms/Buttons.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/Headless.h"
@@ -249,6 +250,65 @@ TEST_F(PaintTest, NothingInsidePaintsWhileTheRedrawSwitchIsOff) {
   ui->doEvents();
   EXPECT_EQ(insidePixel(), 0x0000FFu);
   EXPECT_EQ(ui->paintCount(form), before + 1);
+}
+
+// A canvas scrolling in its viewport, as the calendar's weeks do.
+class ScrollTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    ui->keepPictures(true);
+    form.move(0, 0, 4500, 3000);
+    viewport.setBorderStyle(0);
+    viewport.move(300, 300, 3000, 1500);  // 200 x 100 pixels
+    canvas.setBorderStyle(0);
+    canvas.setBackColor(vbWhite);
+    canvas.move(0, 0, 3000, 6000);
+    for (int i = 0; i < 20; ++i) {
+      auto& row = form.add<Label>("Row" + std::to_string(i), &canvas);
+      row.setCaption("Week " + std::to_string(i + 1));
+      row.setBackColor(RGB(200, 220 - 5 * i, 255));
+      row.move(150, 300.0 * i, 2700, 270);
+    }
+    form.show();
+    ui->doEvents();
+  }
+  // Moves the canvas and returns the pixels drawn by the paint that follows.
+  long scroll(double dy) {
+    canvas.setTop(canvas.top() + dy);
+    ui->doEvents();
+    return ui->lastPaintArea(form);
+  }
+
+  Plain form;
+  PictureBox& viewport = form.add<PictureBox>("PictureOuter");
+  PictureBox& canvas = form.add<PictureBox>("PictureInner", &viewport);
+};
+
+TEST_F(ScrollTest, AMovedCanvasShiftsItsPixelsAndDrawsOnlyWhatComesIn) {
+  EXPECT_EQ(scroll(-300), 200L * 20);
+  EXPECT_EQ(ui->screenshot(form), renderForm(form));
+  EXPECT_EQ(scroll(-45), 200L * 3);
+  EXPECT_EQ(ui->screenshot(form), renderForm(form));
+  EXPECT_EQ(scroll(150), 200L * 10);
+  EXPECT_EQ(ui->screenshot(form), renderForm(form));
+}
+
+TEST_F(ScrollTest, AnythingElseChangedOrInFrontPaintsTheWholeForm) {
+  const long whole = 300L * 200;
+  canvas.setTop(canvas.top() - 300);
+  viewport.setBackColor(vbRed);  // another change in the same turn
+  ui->doEvents();
+  EXPECT_EQ(ui->lastPaintArea(form), whole);
+
+  auto& button = form.add<CommandButton>("CommandScrollUp", &viewport);  // in front of the canvas
+  button.move(0, 0, 3000, 300);
+  ui->doEvents();
+  EXPECT_EQ(scroll(-300), whole);
+  EXPECT_EQ(ui->screenshot(form), renderForm(form));
+  button.setVisible(false);
+  ui->doEvents();
+  EXPECT_EQ(scroll(-300), 200L * 20);
+  EXPECT_EQ(ui->screenshot(form), renderForm(form));
 }
 
 TEST(PictureComparison, ToleratesSmallDifferencesInFewPixels) {
