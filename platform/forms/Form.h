@@ -34,7 +34,7 @@ class CommandButton;
 class Timer;
 class UserControl;
 
-class Form : public Container, public ControlSet, public Canvas {
+class Form : public Container, public ControlSet, public Canvas, public MenuOwner {
  public:
   Form();
   ~Form() override;
@@ -124,6 +124,8 @@ class Form : public Container, public ControlSet, public Canvas {
   void popupMenu(Menu& menu, int flags = 0, std::optional<double> x = {}, std::optional<double> y = {},
                  Menu* defaultItem = nullptr);
   bool popupShowing() const { return popupShowing_; }
+
+  Form* menuForm() override { return this; }
 
   // ---- Hosting user controls ----
   // The container's ambient UserMode: false puts the form's user controls in design mode.

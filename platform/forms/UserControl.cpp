@@ -18,6 +18,19 @@ UserControl::~UserControl() {
   destroyControls();
 }
 
+Menu& UserControl::addMenu(std::string name, std::string caption) {
+  menus_.push_back(std::make_unique<Menu>(*this, nullptr, std::move(name), std::move(caption)));
+  return *menus_.back();
+}
+
+Menu* UserControl::findMenu(std::string_view name) const { return findMenuIn(menus_, name); }
+
+void UserControl::popupMenu(Menu& menu, int flags, std::optional<double> x, std::optional<double> y, Menu* defaultItem) {
+  if (&menu.owner() != this) vb::raise(vb::err::InvalidProcedureCall);
+  form().popupMenu(menu, flags, x ? std::optional<double>(clientFormX() + *x) : std::nullopt,
+                   y ? std::optional<double>(clientFormY() + *y) : std::nullopt, defaultItem);
+}
+
 bool UserControl::ambientUserMode() const {
   const Form* f = Control::formIfAny();
   return f && f->userMode();

@@ -8,6 +8,7 @@
 // What VB reaches through Extender is the Control part: Name, Index, Visible, Left/Top/Width/Height,
 // Tag, setFocus, Container; Extender.Parent is the host form, late-bound through its dispatch.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/forms/Container.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/ControlSet.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/win/WinTypes.h"
 
@@ -24,7 +26,7 @@ class Dispatch;
 
 namespace forms {
 
-class UserControl : public Control, public Container, public ControlSet {
+class UserControl : public Control, public Container, public ControlSet, public MenuOwner {
  public:
   UserControl();
   ~UserControl() override;
@@ -51,6 +53,16 @@ class UserControl : public Control, public Container, public ControlSet {
   void propertyChanged(std::string_view name);
   const std::vector<std::string>& changedProperties() const { return changed_; }
   void clearChangedProperties() { changed_.clear(); }
+
+  // ---- Menus: the control's own pop-up menus, never in the host's menu bar ----
+  Menu& addMenu(std::string name, std::string caption);
+  const std::vector<std::unique_ptr<Menu>>& menus() const { return menus_; }
+  Menu* findMenu(std::string_view name) const;  // a menu or item anywhere, without regard to case
+  // VB's UserControl.PopupMenu: x and y in the control's own twips (the pointer when omitted).
+  // Returns after the chosen item's Click ran, or after the menu was dismissed.
+  void popupMenu(Menu& menu, int flags = 0, std::optional<double> x = {}, std::optional<double> y = {},
+                 Menu* defaultItem = nullptr);
+  Form* menuForm() override { return Control::formIfAny(); }
 
   bool canGetFocus() const { return canGetFocus_; }
   void setCanGetFocus(bool on) { canGetFocus_ = on; }
@@ -95,6 +107,7 @@ class UserControl : public Control, public Container, public ControlSet {
   bool canGetFocus_ = true;
   int borderStyle_ = 0;
   bool shown_ = false;
+  std::vector<std::unique_ptr<Menu>> menus_;
 };
 
 }  // namespace forms
