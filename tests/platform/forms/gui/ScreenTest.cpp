@@ -67,6 +67,20 @@ class Person {
     key(sym, true);
     key(sym, false);
   }
+  // A mapped override-redirect window of that size (a tool tip, a menu).
+  bool popupShown(int width, int height) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    bool found = false;
+    XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n && !found; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d_, children[i], &a))
+        found = a.override_redirect && a.map_state == IsViewable && a.width == width && a.height == height;
+    }
+    if (children) XFree(children);
+    return found;
+  }
   // A window of this program by its WM_CLASS.
   Window findWindow(const std::string& windowClass) {
     Window root, parent, *children = nullptr;
@@ -310,6 +324,44 @@ TEST_F(ScreenTest, AModalFormAndAMenuWorkByKeyboard) {
   dialog.show(vbModal, &pad);
   EXPECT_EQ(inner, (Log{"cancel"}));
   dialog.unload();
+  pad.unload();
+}
+
+TEST_F(ScreenTest, ToolTipsShowAfterThePointerRestsAndActivationMovesBetweenForms) {
+  Log log;
+  Pad pad(log);
+  pad.label.setToolTipText("New Year's Day");
+  pad.Activate = [&] { log.push_back("activate pad"); };
+  pad.Deactivate = [&] { log.push_back("deactivate pad"); };
+  pad.show();
+  ASSERT_TRUE(until([&] { return person.findWindow("DayloomPad") != 0; }));
+  settle();
+  const win::Picture tip = renderToolTip("New Year's Day");
+  const win::POINT l = at(pad, pad.label);
+  person.moveTo(l.x, l.y);
+  settle();
+  EXPECT_FALSE(person.popupShown(tip.width, tip.height)) << "not before the pointer has rested";
+  EXPECT_TRUE(until([&] { return person.popupShown(tip.width, tip.height); }));
+  const win::POINT b = at(pad, pad.button);
+  person.moveTo(b.x, b.y);
+  EXPECT_TRUE(until([&] { return !person.popupShown(tip.width, tip.height); }));
+
+  Log other;
+  Pad second(other);
+  second.setWindowClass("DayloomSecond");
+  second.move(9000, 1500, 4500, 3000);
+  second.show();
+  ASSERT_TRUE(until([&] { return person.findWindow("DayloomSecond") != 0; }));
+  log.clear();
+  person.moveTo(b.x, b.y);
+  person.click();
+  ASSERT_TRUE(until([&] { return Screen::activeForm() == &pad; }));
+  const win::POINT s2 = at(second, second.label);
+  person.moveTo(s2.x, s2.y);
+  person.click();
+  ASSERT_TRUE(until([&] { return Screen::activeForm() == &second; }));
+  EXPECT_EQ(log, (Log{"activate pad", "down 1 0", "click button", "deactivate pad"}));
+  second.unload();
   pad.unload();
 }
 
