@@ -293,12 +293,14 @@ class FormWindow : public Fl_Double_Window {
 
   // Moves made by the window manager or the person come back to the form.
   void resize(int x, int y, int w, int h) override {
-    const bool moved = x != this->x() || y != this->y();
+    const bool changed = x != this->x() || y != this->y() || w != this->w() || h != this->h();
     Fl_Double_Window::resize(x, y, w, h);
-    if (syncing_ || !shown() || !moved) return;
+    if (syncing_ || !shown() || !changed) return;
+    const double t = backend_.tpp();
     const FrameInsets in = backend_.frameInsets(form_);
-    const double bar = form_.hasMenuBar() ? kMenuBarPixels * backend_.tpp() : 0;
-    form_.move(x * backend_.tpp() - in.left, y * backend_.tpp() - (in.top - bar), form_.width(), form_.height());
+    const int bar = form_.hasMenuBar() ? kMenuBarPixels : 0;
+    // The window holds the menu bar and the client area; the form's rectangle adds the frame.
+    form_.move(x * t - in.left, (y + bar) * t - in.top, w * t + in.left + in.right, (h - bar) * t + in.top + in.bottom);
   }
   void place(int x, int y, int w, int h) {
     syncing_ = true;

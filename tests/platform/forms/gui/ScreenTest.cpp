@@ -429,6 +429,18 @@ TEST_F(ScreenTest, WindowsCarryTheirClassOwnerAndTaskbarState) {
   XWindowAttributes attributes;
   XGetWindowAttributes(d, w, &attributes);
   EXPECT_EQ(attributes.width, static_cast<int>(tool.scaleWidth() / 15));
+
+  // Moved by someone else (a person dragging it through the window manager): the form follows.
+  Log moves;
+  tool.Resize = [&] { moves.push_back("resize"); };
+  XMoveResizeWindow(d, w, 300, 200, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height));
+  XSync(d, False);
+  const FrameInsets in = Runtime::instance().backend().frameInsets(tool);
+  EXPECT_TRUE(until([&] { return tool.left() == 300 * 15 - in.left && tool.top() == 200 * 15 - in.top; }));
+  EXPECT_TRUE(moves.empty()) << "a move is no resize";
+  win::RECT r{};
+  ASSERT_TRUE(win::GetWindowRect(tool.hWnd(), r));
+  EXPECT_EQ(r.left, 300 - static_cast<int>(in.left / 15)) << "the window registry learns it too";
   tool.unload();
   owner.unload();
 }
@@ -498,6 +510,39 @@ TEST_F(ScreenTest, AnotherProcessReadsTheClipboardAndClosesAWindow) {
   close(fds[0]);
   waitpid(child, nullptr, 0);
   EXPECT_EQ(received, "Día de Reyes");
+
+  // And the other way: another program's text reaches this one.
+  const pid_t owner = fork();
+  if (owner == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    const std::string text = "Año nuevo";
+    XEvent e;
+    do XNextEvent(d, &e);
+    while (e.type != SelectionRequest);
+    const XSelectionRequestEvent& r = e.xselectionrequest;
+    XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.property = r.property;
+    reply.xselection.time = r.time;
+    XSendEvent(d, r.requestor, False, 0, &reply);
+    XSync(d, False);
+    _exit(0);
+  }
+  ASSERT_TRUE(until([&] {
+    Display* d = person.display();
+    const Window o = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+    return o != 0 && win::input().clipboardText() == std::optional<std::string>("Año nuevo");
+  }));
+  waitpid(owner, nullptr, 0);
 
   Log log;
   Pad pad(log);
