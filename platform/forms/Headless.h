@@ -1,7 +1,8 @@
 #pragma once
-// The backend without a screen: the default in tests and wherever no display is wanted. It renders
-// nothing; a test acts as the person in front of the forms (clicks, keys, menus, the close box) and
-// reads back what that person would see.
+// The backend without a screen: the default in tests and wherever no display is wanted. A test acts
+// as the person in front of the forms (clicks, keys, menus, the close box) and reads back what that
+// person would see: a text description, or the pixels the screen would show (screenshot). Paints
+// are counted as the screen would make them; their pixels are kept only when a test asks.
 //
 // Code that waits for the person (a modal form's loop, a pop-up menu, a message box, an input box,
 // the colour dialog) takes the next step of a script that the test wrote beforehand, in order:

@@ -290,7 +290,7 @@ class FormRenderer {
     p_.fill(client, form_.backColor());
     p_.save();
     p_.clip(client);
-    canvas(form_, 0, offsetY_, form_.font());
+    canvas(form_, 0, offsetY_);
     children(form_, client);
     p_.restore();
   }
@@ -314,7 +314,7 @@ class FormRenderer {
     }
   }
 
-  void canvas(const Canvas& canvas, int ox, int oy, const StdFont& font) {
+  void canvas(const Canvas& canvas, int ox, int oy) {
     for (const DrawCommand& command : canvas.displayList()) {
       std::visit(
           [&](const auto& d) {
@@ -343,7 +343,6 @@ class FormRenderer {
           },
           command);
     }
-    (void)font;
   }
 
   // An ellipse inside the box, its border of `width` pixels inside it.
@@ -502,8 +501,7 @@ class FormRenderer {
     const Rect textBox{alignment == vbRightJustify ? r.x : r.x + kMark + 4, r.y, r.w - kMark - 4, r.h};
     p_.save();
     p_.clip(r);
-    caption(c, textBox, text, alignment == vbRightJustify ? vbLeftJustify : vbLeftJustify, true, true, true,
-            c.foreColor());
+    caption(c, textBox, text, vbLeftJustify, true, true, true, c.foreColor());
     p_.restore();
     return mark;
   }
@@ -621,7 +619,7 @@ class FormRenderer {
     p_.save();
     p_.clip(client);
     p_.picture(b.picture().get(), client, false);
-    canvas(b, client.x, client.y, b.font());
+    canvas(b, client.x, client.y);
     children(b, client);
     p_.restore();
   }

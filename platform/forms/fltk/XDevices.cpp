@@ -7,16 +7,14 @@
 
 #include <FL/Fl.H>
 
+#include "platform/forms/Limits.h"
+
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <vector>
 
 namespace forms::screen {
 namespace {
-
-// How long a read of another program's clipboard may take before it counts as empty.
-constexpr int kClipboardWaitMs = 1000;
 
 // The keys that make up a virtual key on an X keyboard.
 std::vector<KeySym> keysymsOf(int vk) {
@@ -193,7 +191,7 @@ std::optional<std::string> XDevices::readForeignClipboard() {
         int format;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count, &after,
+        if (XGetWindowProperty(d, w, property, 0, static_cast<long>(kMaxClipboardTextBytes / 4), True, AnyPropertyType, &type, &format, &count, &after,
                                &data) == Success &&
             data && format == 8)
           result = std::string(reinterpret_cast<const char*>(data), count);
