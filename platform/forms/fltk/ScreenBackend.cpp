@@ -138,18 +138,31 @@ std::vector<char32_t> codePoints(const char* text, int length) {
   return out;
 }
 
-void setAtomState(Window xid, const char* state) {
+// Adds or removes one of the window manager's states (_NET_WM_STATE_ABOVE ...): on the property for
+// a window manager that reads it when the window maps, and by message to one already running.
+void setWmState(Window xid, const char* state, bool on) {
   Display* d = fl_display;
   const Atom wmState = XInternAtom(d, "_NET_WM_STATE", False);
   const Atom value = XInternAtom(d, state, False);
-  // The property for a window manager that reads it at mapping, the message for one already running.
-  XChangeProperty(d, xid, wmState, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&value), 1);
+  std::vector<Atom> states;
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, xid, wmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success && data &&
+      format == 32)
+    states.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + count);
+  if (data) XFree(data);
+  std::erase(states, value);
+  if (on) states.push_back(value);
+  XChangeProperty(d, xid, wmState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                  static_cast<int>(states.size()));
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = xid;
   e.xclient.message_type = wmState;
   e.xclient.format = 32;
-  e.xclient.data.l[0] = 1;  // add
+  e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
   e.xclient.data.l[1] = static_cast<long>(value);
   e.xclient.data.l[3] = 1;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
@@ -187,7 +200,8 @@ class ScreenBackend : public Backend {
  public:
   explicit ScreenBackend(double dpi) : tpp_(twipsPerPixelAt(dpi)) {
     Fl::screen_xywh(sx_, sy_, sw_, sh_, 0);
-    Fl::add_fd(win::messageFd(), FL_READ, [](int, void*) { pumpWindowMessages(); }, nullptr);
+    Fl::add_fd(
+        win::messageFd(), FL_READ, [](int, void* self) { static_cast<ScreenBackend*>(self)->messagesArrived(); }, this);
   }
 
   double twipsPerPixelX() const override { return tpp_; }
@@ -236,11 +250,15 @@ class ScreenBackend : public Backend {
     }
     if (wait > 0) Fl::wait(wait);
     else Fl::check();
-    pumpWindowMessages();
+    messagesArrived();
     rt.fireDueTimers();
     paintDamaged();
   }
   void paintDamaged();
+  // Runs the window messages that arrived; another program may have made a window topmost.
+  void messagesArrived();
+  // The window manager's "above" state follows the topmost flag of the window registry.
+  void syncAbove(Form& form);
   FormWindow* windowOf(const Form& form) {
     const auto it = windows_.find(&form);
     return it == windows_.end() ? nullptr : it->second.get();
@@ -321,6 +339,11 @@ class FormWindow : public Fl_Double_Window {
   win::Picture picture_;
   std::vector<unsigned char> rgb_;
   bool syncing_ = false;
+
+ public:
+  int above = -1;  // the "above" state last given to the window manager; -1 before the first
+
+ private:
   Control* pressed_ = nullptr;  // the control a button went down on: it gets the release
   bool pressedForm_ = false;
 };
@@ -474,6 +497,22 @@ void ScreenBackend::paintDamaged() {
   Fl::flush();
 }
 
+void ScreenBackend::messagesArrived() {
+  if (win::pumpMessages() == 0) return;
+  for (Form* f : Runtime::instance().forms())
+    if (f->visible()) syncAbove(*f);
+}
+
+void ScreenBackend::syncAbove(Form& form) {
+  FormWindow* w = windowOf(form);
+  if (!w || !w->shown() || !form.hWnd()) return;
+  const int above = (win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) ? 1 : 0;
+  if (above == w->above) return;
+  w->above = above;
+  setWmState(fl_xid(w), "_NET_WM_STATE_ABOVE", above == 1);
+  XFlush(fl_display);
+}
+
 void ScreenBackend::paintNow(Form& form) {
   if (!form.visible() || !redrawAllowed(form)) return;
   syncWindow(form);
@@ -512,11 +551,11 @@ void ScreenBackend::formShown(Form& form) {
   w->setPicture(painter_.picture(form));
   w->show();
   const Window xid = fl_xid(w);
-  if (!form.showInTaskbar()) setAtomState(xid, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (!form.showInTaskbar()) setWmState(xid, "_NET_WM_STATE_SKIP_TASKBAR", true);
   if (Form* owner = form.owner())
     if (FormWindow* ow = windowOf(*owner)) XSetTransientForHint(fl_display, xid, fl_xid(ow));
-  if (form.hWnd() && (win::GetWindowLong(form.hWnd(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST))
-    setAtomState(xid, "_NET_WM_STATE_ABOVE");
+  w->above = -1;
+  syncAbove(form);
   Fl::flush();
 }
 

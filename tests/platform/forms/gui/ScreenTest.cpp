@@ -416,16 +416,26 @@ TEST_F(ScreenTest, WindowsCarryTheirClassOwnerAndTaskbarState) {
   Window transientFor = 0;
   ASSERT_TRUE(XGetTransientForHint(d, w, &transientFor));
   EXPECT_EQ(transientFor, o);
-  Atom type;
-  int format;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data);
-  bool skipTaskbar = false;
-  for (unsigned long i = 0; i < count; ++i)
-    skipTaskbar = skipTaskbar || reinterpret_cast<const Atom*>(data)[i] == XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False);
-  if (data) XFree(data);
-  EXPECT_TRUE(skipTaskbar);
+  auto hasState = [&](const char* state) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format, &count, &after,
+                       &data);
+    bool found = false;
+    for (unsigned long i = 0; i < count; ++i) found = found || reinterpret_cast<const Atom*>(data)[i] == XInternAtom(d, state, False);
+    if (data) XFree(data);
+    return found;
+  };
+  EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_FALSE(hasState("_NET_WM_STATE_ABOVE"));
+  // Made topmost through the window registry (by this program or another): "above" for the desktop.
+  win::SetWindowPos(tool.hWnd(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  EXPECT_TRUE(until([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
+  win::SetWindowPos(tool.hWnd(), win::HWND_NOTOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  EXPECT_TRUE(until([&] { return !hasState("_NET_WM_STATE_ABOVE"); }));
+  EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR"));
   XWindowAttributes attributes;
   XGetWindowAttributes(d, w, &attributes);
   EXPECT_EQ(attributes.width, static_cast<int>(tool.scaleWidth() / 15));
