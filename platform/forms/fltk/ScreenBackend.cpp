@@ -593,6 +593,18 @@ void ScreenBackend::showToolTip(void* self) {
 
 // ---- Pop-up menus ----
 
+// Shows a pop-up that takes every event of the program (a click outside reaches it, to dismiss it)
+// and runs the loop until it is done.
+template <class Popup>
+void runGrabbed(Popup& popup) {
+  popup.show();
+  Fl::grab(&popup);
+  while (!popup.done() && popup.shown()) Fl::wait(kIdleWaitSeconds);
+  Fl::grab(nullptr);
+  popup.hide();
+  Fl::flush();
+}
+
 class MenuWindow : public PictureWindow {
  public:
   MenuWindow(int x, int y, Menu& menu, Menu* defaultItem)
@@ -688,12 +700,7 @@ Menu* ScreenBackend::popupMenu(Form& form, Menu& menu, double x, double y, int, 
   const int rootX = (w ? w->x_root() : 0) + px(x);
   const int rootY = (w ? w->y_root() : 0) + px(y) + bar;
   MenuWindow popup(rootX, rootY, menu, defaultItem);
-  popup.show();
-  Fl::grab(&popup);
-  while (!popup.done() && popup.shown()) Fl::wait(kIdleWaitSeconds);
-  Fl::grab(nullptr);
-  popup.hide();
-  Fl::flush();
+  runGrabbed(popup);
   return popup.chosen();
 }
 
@@ -779,12 +786,7 @@ void ScreenBackend::dropDown(ComboBox& combo) {
   if (!w) return;
   const int bar = combo.form().hasMenuBar() ? kMenuBarPixels : 0;
   DropListWindow list(w->x_root() + px(combo.formX()), w->y_root() + bar + px(combo.formY() + combo.height()), combo);
-  list.show();
-  Fl::grab(&list);
-  while (!list.done() && list.shown()) Fl::wait(kIdleWaitSeconds);
-  Fl::grab(nullptr);
-  list.hide();
-  Fl::flush();
+  runGrabbed(list);
   if (list.chosen() >= 0) combo.userSelect(list.chosen());
 }
 
