@@ -1,8 +1,9 @@
-# dayloom_library(<name> [SHARED] [DEPS ...]): a library of every .cpp in the calling folder, static
-# unless SHARED. The platform layers are shared so that a process holds one copy of their state however
+# dayloom_library(<name> [SHARED] [DEPS ...] [PRIVATE_DEPS ...]): a library of every .cpp in the calling
+# folder, static unless SHARED. PRIVATE_DEPS stay out of what users of the library see and link (a
+# toolkit only the library's own sources include). The platform layers are shared so that a process holds one copy of their state however
 # many modules it loads. The repository root is the include root ("platform/vb/Variant.h").
 function(dayloom_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()  # a folder whose code has not arrived yet
@@ -14,6 +15,9 @@ function(dayloom_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
 endfunction()
 
 # dayloom_tests(<name> [DEPS ...] [LABELS ...]): one GoogleTest executable of every .cpp in the calling folder.

@@ -58,6 +58,12 @@ class Backend {
 
   // Something a person could see changed (null control: the form itself).
   virtual void changed(Form& form, Control* control) = 0;
+  // A control moved by (dx, dy) twips and nothing else about it changed (a canvas scrolling in
+  // its viewport): a backend that keeps pixels may shift them.
+  virtual void moved(Form& form, Control& control, double /*dx*/, double /*dy*/) { changed(form, &control); }
+  // Paints the form now (a Refresh), even if the program then sleeps without handling events;
+  // other changes are painted once per turn of the loop.
+  virtual void paintNow(Form& form) = 0;
   virtual void formShown(Form& form) = 0;
   virtual void formHidden(Form& form) = 0;
   virtual void formUnloaded(Form& form) = 0;

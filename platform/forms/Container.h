@@ -34,10 +34,16 @@ class Container {
   virtual bool containerShowing() const = 0;
   virtual bool containerEnabled() const = 0;
 
+  // The redraw switch (WM_SETREDRAW): while it is off nothing inside paints, however often it
+  // changes; switching it on paints the container once.
+  bool redraw() const { return redraw_; }
+  void setRedraw(bool on);
+
  private:
   friend class Control;
   friend class ControlSet;
   std::vector<Control*> children_;
+  bool redraw_ = true;
 };
 
 }  // namespace forms

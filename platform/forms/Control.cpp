@@ -1,19 +1,72 @@
 #include "platform/forms/Control.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "platform/forms/Container.h"
 #include "platform/forms/ControlSet.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
+#include "platform/forms/Units.h"
 #include "platform/forms/UserControl.h"
+#include "platform/forms/UserInput.h"
+#include "platform/forms/WindowLink.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Windows.h"
 
 namespace forms {
 
 Control::Control() = default;
 
-Control::~Control() = default;  // ControlSet unhooks a control before it goes
+namespace {
+
+// The controls' own windows, which the window registry does not list: GetWindowRect finds them here.
+std::map<win::HWND, const Control*>& controlWindows() {
+  static std::map<win::HWND, const Control*> windows;
+  static const bool hooked = [] {
+    win::setLocalWindowRects([](win::HWND h) -> std::optional<win::RECT> {
+      const auto it = controlWindows().find(h);
+      if (it == controlWindows().end()) return std::nullopt;
+      const Control& c = *it->second;
+      const Form* f = c.formIfAny();
+      if (!f) return std::nullopt;
+      const Backend& b = Runtime::instance().backend();
+      const FrameInsets in = b.frameInsets(*f);
+      const double tx = b.twipsPerPixelX(), ty = b.twipsPerPixelY();
+      const auto x = static_cast<std::int32_t>(twipsToPixels(f->left() + in.left + c.formX(), tx));
+      const auto y = static_cast<std::int32_t>(twipsToPixels(f->top() + in.top + c.formY(), ty));
+      return win::RECT{x, y, x + static_cast<std::int32_t>(twipsToPixels(c.width(), tx)),
+                       y + static_cast<std::int32_t>(twipsToPixels(c.height(), ty))};
+    });
+    return true;
+  }();
+  (void)hooked;
+  return windows;
+}
+
+}  // namespace
+
+// ControlSet unhooks a control before it goes.
+Control::~Control() {
+  UserInput::forget(*this);
+  if (hwnd_) {
+    controlWindows().erase(hwnd_);
+    unlinkWindow(hwnd_);
+  }
+}
+
+win::HWND Control::hWnd() const {
+  if (!hwnd_ && isWindowed()) {
+    hwnd_ = linkChildWindow();
+    controlWindows()[hwnd_] = this;
+  }
+  return hwnd_;
+}
+
+void Control::refresh() {
+  if (Form* f = formIfAny(); f && f->isLoaded()) Runtime::instance().backend().paintNow(*f);
+}
 
 std::string Control::path() const { return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")"; }
 
@@ -53,12 +106,16 @@ void Control::move(double left, double top, double width, double height) {
   if (width < 0 || height < 0) vb::raise(380, "Invalid property value");
   const bool resizedNow = width != width_ || height != height_;
   if (!resizedNow && left == left_ && top == top_) return;
+  const double dx = left - left_, dy = top - top_;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
   if (resizedNow && !tearingDown()) resized();
-  changed();
+  if (resizedNow) return changed();
+  // Only the place changed: a backend may shift the pixels it has instead of drawing them again.
+  if (!tearingDown())
+    if (Form* f = formIfAny()) f->notifyMoved(*this, dx, dy);
 }
 
 double Control::formX() const { return container().clientFormX() + left_; }

@@ -12,6 +12,7 @@
 #include "platform/forms/Color.h"
 #include "platform/forms/Event.h"
 #include "platform/forms/StdFont.h"
+#include "platform/win/WinTypes.h"
 
 namespace forms {
 
@@ -109,6 +110,14 @@ class Control {
   // VB's Set Font = f: the control takes f's attributes; its font object stays its own.
   void setFont(const StdFont& font) { this->font().assign(font); }
 
+  // ---- Window ----
+  // Windowed controls (all but labels, lines, shapes, images and timers) have a window of their
+  // own: its handle, made when first asked for; 0 for the others.
+  virtual bool isWindowed() const { return !isGraphical(); }
+  win::HWND hWnd() const;
+  // Paints the control's form at once, even if the program then sleeps without handling events.
+  void refresh();
+
   // ---- Tab order and focus ----
   virtual bool canFocus() const { return false; }        // a kind that can hold the focus
   virtual bool hasTabIndex() const { return true; }
@@ -136,6 +145,9 @@ class Control {
   Event<> GotFocus;
   Event<> LostFocus;
   Event<bool&> Validate;     // Cancel keeps the focus here
+  // The pointer came over the control, and left it again; always in pairs, with or without focus.
+  Event<> MouseEnter;
+  Event<> MouseLeave;
 
   // ---- What the user's actions do (UserInput calls these after the matching events) ----
   // A left click: raises Click; buttons, check boxes and option buttons change their value first.
@@ -197,6 +209,7 @@ class Control {
   OleColor foreColor_ = vbButtonText;
   mutable std::shared_ptr<StdFont> font_;
   mutable Connection fontWatch_;
+  mutable win::HWND hwnd_ = 0;
 };
 
 }  // namespace forms

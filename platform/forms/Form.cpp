@@ -241,7 +241,9 @@ bool Form::unloadWith(int unloadMode) {
   return true;
 }
 
-void Form::refresh() { notifyChanged(nullptr); }
+void Form::refresh() {
+  if (loaded_) Runtime::instance().backend().paintNow(*this);
+}
 
 win::RECT Form::pixelRect() const {
   const Backend& b = Runtime::instance().backend();
@@ -406,6 +408,10 @@ void Form::notifyChanged(Control* control) {
   if (!destroyingControls()) Runtime::instance().backend().changed(*this, control);
 }
 
+void Form::notifyMoved(Control& control, double dx, double dy) {
+  if (!destroyingControls()) Runtime::instance().backend().moved(*this, control, dx, dy);
+}
+
 void Form::forEachTimer(const std::function<void(Timer&)>& f) {
   std::function<void(ControlSet&)> walk = [&](ControlSet& set) {
     for (Control* c : set.controls()) {
@@ -436,18 +442,7 @@ Menu& Form::addMenu(std::string name, std::string caption) {
   return *menus_.back();
 }
 
-Menu* Form::findMenu(std::string_view name) const {
-  auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-             return std::tolower(x) == std::tolower(y);
-           });
-  };
-  for (const auto& m : menus_) {
-    if (same(m->name(), name)) return m.get();
-    if (Menu* found = m->findItem(name)) return found;
-  }
-  return nullptr;
-}
+Menu* Form::findMenu(std::string_view name) const { return findMenuIn(menus_, name); }
 
 bool Form::hasMenuBar() const {
   return std::any_of(menus_.begin(), menus_.end(), [](const auto& m) { return m->visible(); });

@@ -34,7 +34,7 @@ class CommandButton;
 class Timer;
 class UserControl;
 
-class Form : public Container, public ControlSet, public Canvas {
+class Form : public Container, public ControlSet, public Canvas, public MenuOwner {
  public:
   Form();
   ~Form() override;
@@ -125,6 +125,8 @@ class Form : public Container, public ControlSet, public Canvas {
                  Menu* defaultItem = nullptr);
   bool popupShowing() const { return popupShowing_; }
 
+  Form* menuForm() override { return this; }
+
   // ---- Hosting user controls ----
   // The container's ambient UserMode: false puts the form's user controls in design mode.
   bool userMode() const { return userMode_; }
@@ -173,6 +175,8 @@ class Form : public Container, public ControlSet, public Canvas {
   void updateShowing();
   // A user control asks its form for its window handle and so on.
   void notifyChanged(Control* control);
+  // A control of the form moved by (dx, dy) twips without changing its size.
+  void notifyMoved(Control& control, double dx, double dy);
 
  protected:
   const StdFont& canvasFont() const override { return *font_; }

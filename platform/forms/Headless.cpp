@@ -15,15 +15,12 @@
 #include "platform/forms/Units.h"
 #include "platform/forms/UserInput.h"
 #include "platform/forms/WindowLink.h"
+#include "platform/forms/WindowMetrics.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Codepage.h"
 
 namespace forms {
 namespace {
-
-constexpr int kCaptionPixels = 20;
-constexpr int kToolCaptionPixels = 16;
-constexpr int kMenuBarPixels = 20;
 
 // The key that types a character on a US keyboard, and whether Shift is held for it.
 std::pair<int, int> keyFor(char32_t ch) {
@@ -268,6 +265,31 @@ bool Headless::mouseMove(Control& c, double x, double y, int button, int shift) 
   return true;
 }
 
+bool Headless::wheel(Control& c, int delta, int keys) {
+  if (!reachable(c, "turn the wheel over")) return false;
+  const double x = c.width() / 2, y = c.height() / 2;
+  pointAt(c.form(), c.formX() + x, c.formY() + y);
+  UserInput::mouseMove(c, 0, 0, x, y);
+  const win::POINT p = devices_->cursorPos();
+  return UserInput::wheel(c.form(), delta, keys, p.x, p.y);
+}
+
+void Headless::leaveWindows() { UserInput::pointerLeft(); }
+
+void Headless::paintNow(Form& f) {
+  if (f.visible() && redrawAllowed(f)) painter_.paint(f, true, keepPictures_);
+}
+
+void Headless::paintDamaged() {
+  for (Form* f : Runtime::instance().forms())
+    if (f->visible()) painter_.paint(*f, false, keepPictures_);
+}
+
+win::Picture Headless::screenshot(const Form& f) {
+  if (keepPictures_ && painter_.paintCount(f) > 0) return painter_.picture(f);
+  return renderForm(f);
+}
+
 bool Headless::clickForm(Form& f, double x, double y, int button, int shift) {
   if (Control* c = UserInput::controlAt(f, x, y)) return clickAt(*c, x - c->formX(), y - c->formY(), button, shift);
   if (!f.visible()) fail("cannot click \"" + f.caption() + "\": it is not shown");
@@ -373,6 +395,7 @@ void Headless::advanceMs(std::uint32_t ms) {
     clock->advanceMs(step);
     left -= step;
     rt.fireDueTimers();
+    paintDamaged();
   }
   clock->advanceMs(left);
 }
@@ -381,6 +404,7 @@ void Headless::doEvents() {
   pumpWindowMessages();
   deliverPointer();
   Runtime::instance().fireDueTimers();
+  paintDamaged();
 }
 
 // ---- Blocking parts ----
@@ -390,6 +414,7 @@ void Headless::runModalLoop(Form& form, const std::function<bool()>& done) {
     pumpWindowMessages();
     deliverPointer();
     Runtime::instance().fireDueTimers();
+    paintDamaged();
     if (done()) break;
     Step s = take(Step::Action, "the modal form \"" + form.caption() + "\" waits for the user");
     s.action();
@@ -449,19 +474,7 @@ bool Headless::chooseColor(ColorRequest& request) {
 
 // ---- Reading ----
 
-FrameInsets Headless::frameInsets(const Form& form) const {
-  FrameInsets in;
-  const int style = form.borderStyle();
-  if (style != vbBSNone) {
-    const double border = (style == vbSizable || style == vbSizableToolWindow ? 4 : 3) * tpp_;
-    in.left = in.right = in.bottom = border;
-    in.top = border;
-    if (form.controlBox() || !form.caption().empty())
-      in.top += (style == vbFixedToolWindow || style == vbSizableToolWindow ? kToolCaptionPixels : kCaptionPixels) * tpp_;
-  }
-  if (form.hasMenuBar()) in.top += kMenuBarPixels * tpp_;
-  return in;
-}
+FrameInsets Headless::frameInsets(const Form& form) const { return standardFrameInsets(form, tpp_); }
 
 std::vector<Form*> Headless::visibleForms() const {
   std::vector<Form*> out;

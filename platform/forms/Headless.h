@@ -1,7 +1,8 @@
 #pragma once
-// The backend without a screen: the default in tests and wherever no display is wanted. It renders
-// nothing; a test acts as the person in front of the forms (clicks, keys, menus, the close box) and
-// reads back what that person would see.
+// The backend without a screen: the default in tests and wherever no display is wanted. A test acts
+// as the person in front of the forms (clicks, keys, menus, the close box) and reads back what that
+// person would see: a text description, or the pixels the screen would show (screenshot). Paints
+// are counted as the screen would make them; their pixels are kept only when a test asks.
 //
 // Code that waits for the person (a modal form's loop, a pop-up menu, a message box, an input box,
 // the colour dialog) takes the next step of a script that the test wrote beforehand, in order:
@@ -34,6 +35,7 @@
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/Constants.h"
+#include "platform/forms/Render.h"
 #include "platform/win/Input.h"
 
 namespace forms {
@@ -104,6 +106,11 @@ class Headless : public Backend {
   bool select(ComboBox& combo, int index);
   bool select(ComboBox& combo, std::string_view itemText);
   bool select(ListBox& list, int index);
+  // A notch of the wheel (delta +-120 a notch, keys MK_...) with the pointer over the control; the
+  // message goes where the focus is (UserInput::wheel). False when no window handled it.
+  bool wheel(Control& c, int delta, int keys = 0);
+  // The pointer leaves every window of the program.
+  void leaveWindows();
 
   // ---- Time ----
   // Moves the manual clock (vb::ScopedManualClock) on, firing each timer as it falls due.
@@ -123,6 +130,16 @@ class Headless : public Backend {
   win::POINT cursor() const;
   // A text picture of a shown form: caption, then one line per shown control with its text.
   std::string describe(const Form& f) const;
+  // What the form's window shows: its last painted pixels while pictures are kept, else a fresh
+  // picture of it.
+  win::Picture screenshot(const Form& f);
+  // Keep the pixels of every paint (a test that looks at what was painted when); off by default so
+  // that scripts that never look at pixels do not draw.
+  void keepPictures(bool on) { keepPictures_ = on; }
+  // How often the form was painted: once per turn of the loop after changes, and at each Refresh.
+  int paintCount(const Form& f) const { return painter_.paintCount(f); }
+  // Pixels drawn by the form's last paint (kept pictures only).
+  long lastPaintArea(const Form& f) const { return painter_.lastPaintArea(f); }
   const std::vector<std::string>& failures() const { return failures_; }
   // The failures so far, which are then forgotten (for a test that provokes them on purpose).
   std::vector<std::string> takeFailures() { return std::exchange(failures_, {}); }
@@ -133,10 +150,12 @@ class Headless : public Backend {
   double screenWidth() const override { return screenWidth_ * tpp_; }
   double screenHeight() const override { return screenHeight_ * tpp_; }
   FrameInsets frameInsets(const Form& form) const override;
-  void changed(Form&, Control*) override {}
-  void formShown(Form&) override {}
+  void changed(Form& f, Control*) override { painter_.damage(f); }
+  void moved(Form& f, Control& c, double dx, double dy) override { painter_.moved(f, c, dx, dy); }
+  void paintNow(Form& f) override;
+  void formShown(Form& f) override { painter_.damage(f); }
   void formHidden(Form&) override {}
-  void formUnloaded(Form&) override {}
+  void formUnloaded(Form& f) override { painter_.forget(f); }
   void runModalLoop(Form& form, const std::function<bool()>& done) override;
   Menu* popupMenu(Form& form, Menu& menu, double x, double y, int flags, Menu* defaultItem) override;
   int messageBox(const MessageBoxRequest& request) override;
@@ -166,6 +185,8 @@ class Headless : public Backend {
   void pointAt(const Form& f, double clientX, double clientY);
   // Gives the control under the pointer the MouseMove of a pointer the program moved.
   void deliverPointer();
+  // Paints the forms that changed since the last turn.
+  void paintDamaged();
   class Devices;
   friend class Devices;
 
@@ -179,6 +200,8 @@ class Headless : public Backend {
   std::vector<std::string> failures_;
   std::shared_ptr<Devices> devices_;
   bool pointerMoved_ = false;
+  FormPainter painter_;
+  bool keepPictures_ = false;
 };
 
 // Installs a fresh headless backend for a scope and restores the previous backend after it.

@@ -5,26 +5,35 @@
 
 #include "platform/forms/Form.h"
 #include "platform/forms/TextLayout.h"
+#include "platform/vb/Error.h"
 
 namespace forms {
 
-Menu::Menu(Form& form, Menu* parent, std::string name, std::string caption)
-    : form_(form), parent_(parent), name_(std::move(name)), caption_(std::move(caption)) {}
+Menu::Menu(MenuOwner& owner, Menu* parent, std::string name, std::string caption)
+    : owner_(owner), parent_(parent), name_(std::move(name)), caption_(std::move(caption)) {}
+
+Form& Menu::form() const {
+  Form* f = owner_.menuForm();
+  if (!f) vb::raise(vb::err::ObjectVariableNotSet);
+  return *f;
+}
 
 Menu& Menu::add(std::string name, std::string caption) {
-  items_.push_back(std::make_unique<Menu>(form_, this, std::move(name), std::move(caption)));
+  items_.push_back(std::make_unique<Menu>(owner_, this, std::move(name), std::move(caption)));
   changed();
   return *items_.back();
 }
 
-Menu* Menu::findItem(std::string_view name) {
+Menu* Menu::findItem(std::string_view name) { return findMenuIn(items_, name); }
+
+Menu* findMenuIn(const std::vector<std::unique_ptr<Menu>>& menus, std::string_view name) {
   auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
              return std::tolower(x) == std::tolower(y);
            });
   };
-  for (const auto& item : items_) {
-    if (same(item->name_, name)) return item.get();
+  for (const auto& item : menus) {
+    if (same(item->name(), name)) return item.get();
     if (Menu* found = item->findItem(name)) return found;
   }
   return nullptr;
@@ -63,6 +72,8 @@ bool Menu::isReachable() const {
   return true;
 }
 
-void Menu::changed() { form_.notifyChanged(nullptr); }
+void Menu::changed() {
+  if (Form* f = owner_.menuForm()) f->notifyChanged(nullptr);
+}
 
 }  // namespace forms

@@ -13,14 +13,26 @@ namespace forms {
 
 class Form;
 
+// What menus belong to: a form (its menu bar and pop-ups) or a user control (pop-ups only, never in
+// the host's menu bar).
+class MenuOwner {
+ public:
+  virtual ~MenuOwner() = default;
+  // The form that shows the menus; nullptr while a user control is not sited.
+  virtual Form* menuForm() = 0;
+};
+
 class Menu {
  public:
-  Menu(Form& form, Menu* parent, std::string name, std::string caption);
+  Menu(MenuOwner& owner, Menu* parent, std::string name, std::string caption);
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
 
   const std::string& name() const { return name_; }
-  Form& form() const { return form_; }
+  // The form that shows the menu; raises Object variable not set (91) while its user control is
+  // not sited.
+  Form& form() const;
+  MenuOwner& owner() const { return owner_; }
   Menu* parent() const { return parent_; }
 
   // Adds an item below this menu.
@@ -53,7 +65,7 @@ class Menu {
  private:
   void changed();
 
-  Form& form_;
+  MenuOwner& owner_;
   Menu* parent_;
   std::string name_;
   std::string caption_;
@@ -63,5 +75,8 @@ class Menu {
   std::string tag_;
   std::vector<std::unique_ptr<Menu>> items_;
 };
+
+// A menu or item anywhere in the list, by name without regard to case.
+Menu* findMenuIn(const std::vector<std::unique_ptr<Menu>>& menus, std::string_view name);
 
 }  // namespace forms

@@ -17,6 +17,7 @@ class Timer : public Control {
   const char* typeName() const override { return "Timer"; }
   bool hasTabIndex() const override { return false; }
   bool receivesMouse() const override { return false; }
+  bool isWindowed() const override { return false; }
 
   int interval() const { return interval_; }
   void setInterval(int ms);  // 0 .. 65535; 0 stops the timer. Raises 380 outside.

@@ -9,11 +9,26 @@
 
 namespace forms {
 
-UserControl::UserControl() : hwnd_(linkChildWindow()) { setBackColor(vbButtonFace); }
+UserControl::UserControl() {
+  hWnd();  // the control's window exists from the start
+  setBackColor(vbButtonFace);
+}
 
 UserControl::~UserControl() {
   destroyControls();
-  unlinkWindow(hwnd_);
+}
+
+Menu& UserControl::addMenu(std::string name, std::string caption) {
+  menus_.push_back(std::make_unique<Menu>(*this, nullptr, std::move(name), std::move(caption)));
+  return *menus_.back();
+}
+
+Menu* UserControl::findMenu(std::string_view name) const { return findMenuIn(menus_, name); }
+
+void UserControl::popupMenu(Menu& menu, int flags, std::optional<double> x, std::optional<double> y, Menu* defaultItem) {
+  if (&menu.owner() != this) vb::raise(vb::err::InvalidProcedureCall);
+  form().popupMenu(menu, flags, x ? std::optional<double>(clientFormX() + *x) : std::nullopt,
+                   y ? std::optional<double>(clientFormY() + *y) : std::nullopt, defaultItem);
 }
 
 bool UserControl::ambientUserMode() const {

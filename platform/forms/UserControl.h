@@ -8,6 +8,7 @@
 // What VB reaches through Extender is the Control part: Name, Index, Visible, Left/Top/Width/Height,
 // Tag, setFocus, Container; Extender.Parent is the host form, late-bound through its dispatch.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/forms/Container.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/ControlSet.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/win/WinTypes.h"
 
@@ -24,7 +26,7 @@ class Dispatch;
 
 namespace forms {
 
-class UserControl : public Control, public Container, public ControlSet {
+class UserControl : public Control, public Container, public ControlSet, public MenuOwner {
  public:
   UserControl();
   ~UserControl() override;
@@ -52,12 +54,20 @@ class UserControl : public Control, public Container, public ControlSet {
   const std::vector<std::string>& changedProperties() const { return changed_; }
   void clearChangedProperties() { changed_.clear(); }
 
+  // ---- Menus: the control's own pop-up menus, never in the host's menu bar ----
+  Menu& addMenu(std::string name, std::string caption);
+  const std::vector<std::unique_ptr<Menu>>& menus() const { return menus_; }
+  Menu* findMenu(std::string_view name) const;  // a menu or item anywhere, without regard to case
+  // VB's UserControl.PopupMenu: x and y in the control's own twips (the pointer when omitted).
+  // Returns after the chosen item's Click ran, or after the menu was dismissed.
+  void popupMenu(Menu& menu, int flags = 0, std::optional<double> x = {}, std::optional<double> y = {},
+                 Menu* defaultItem = nullptr);
+  Form* menuForm() override { return Control::formIfAny(); }
+
   bool canGetFocus() const { return canGetFocus_; }
   void setCanGetFocus(bool on) { canGetFocus_ = on; }
   int borderStyle() const { return borderStyle_; }
   void setBorderStyle(int style);  // 0 none, 1 fixed single
-  // The control's own window handle.
-  win::HWND hWnd() const { return hwnd_; }
   // Between its Show and Hide events.
   bool isShown() const { return shown_; }
 
@@ -97,7 +107,7 @@ class UserControl : public Control, public Container, public ControlSet {
   bool canGetFocus_ = true;
   int borderStyle_ = 0;
   bool shown_ = false;
-  win::HWND hwnd_ = 0;
+  std::vector<std::unique_ptr<Menu>> menus_;
 };
 
 }  // namespace forms

@@ -5,9 +5,22 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
+#include "platform/win/Messages.h"
 
 namespace forms {
 namespace {
+
+Control* hovered = nullptr;
+
+// The pointer is over c now (nullptr: a form's own surface).
+void pointerOver(Control* c) {
+  if (c == hovered) return;
+  Control* previous = hovered;
+  hovered = c;
+  if (previous) previous->MouseLeave.raise(previous->index());
+  // A handler may have moved the pointer on again.
+  if (c && hovered == c) c->MouseEnter.raise(c->index());
+}
 
 bool usable(const Control* c) { return c && c->isShowing() && c->isEnabledInForm(); }
 
@@ -35,6 +48,7 @@ Control* hit(Container& in, double x, double y) {
 }  // namespace
 
 void UserInput::mouseDown(Control& c, int button, int shift, double x, double y) {
+  pointerOver(&c);
   if (button == vbLeftButton && c.canFocus() && usable(&c)) c.form().moveFocus(&c);
   c.MouseDown.raise(c.index(), button, shift, x, y);
 }
@@ -44,6 +58,7 @@ void UserInput::mouseUp(Control& c, int button, int shift, double x, double y) {
 }
 
 void UserInput::mouseMove(Control& c, int button, int shift, double x, double y) {
+  pointerOver(&c);
   c.MouseMove.raise(c.index(), button, shift, x, y);
 }
 
@@ -64,6 +79,7 @@ void UserInput::doubleClick(Control& c, int button, int shift, double x, double 
 }
 
 void UserInput::formMouseDown(Form& f, int button, int shift, double x, double y) {
+  pointerOver(nullptr);
   f.MouseDown.raise(-1, button, shift, x, y);
 }
 
@@ -72,6 +88,7 @@ void UserInput::formMouseUp(Form& f, int button, int shift, double x, double y) 
 }
 
 void UserInput::formMouseMove(Form& f, int button, int shift, double x, double y) {
+  pointerOver(nullptr);
   f.MouseMove.raise(-1, button, shift, x, y);
 }
 
@@ -148,5 +165,23 @@ bool UserInput::chooseMenu(Menu& item) {
 }
 
 Control* UserInput::controlAt(Form& f, double x, double y) { return hit(f, x, y); }
+
+void UserInput::pointerLeft() { pointerOver(nullptr); }
+
+Control* UserInput::pointerControl() { return hovered; }
+
+void UserInput::forget(const Control& c) {
+  if (hovered == &c) hovered = nullptr;
+}
+
+bool UserInput::wheel(Form& f, int delta, int keys, int screenX, int screenY) {
+  const auto wParam = static_cast<win::WPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16) |
+                                               static_cast<std::uint16_t>(keys));
+  const auto lParam = static_cast<win::LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(screenY)) << 16) |
+                                               static_cast<std::uint16_t>(screenX));
+  for (Control* c = f.focusedControl(); c; c = c->container().asControl())
+    if (const win::HWND h = c->hWnd(); h && win::callWindowProc(h, win::WM_MOUSEWHEEL, wParam, lParam)) return true;
+  return f.hWnd() && win::callWindowProc(f.hWnd(), win::WM_MOUSEWHEEL, wParam, lParam);
+}
 
 }  // namespace forms

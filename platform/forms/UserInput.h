@@ -15,7 +15,8 @@ class Menu;
 class UserInput {
  public:
   // The pointer on a control; x and y in twips from its top-left corner. A left press gives the
-  // focus to a control that can hold it.
+  // focus to a control that can hold it. The pointer reaching another control first raises
+  // MouseLeave on the one it was over and MouseEnter on the new one, so the two always pair.
   static void mouseDown(Control& c, int button, int shift, double x, double y);
   static void mouseUp(Control& c, int button, int shift, double x, double y);
   static void mouseMove(Control& c, int button, int shift, double x, double y);
@@ -47,6 +48,18 @@ class UserInput {
   // The control under a point of the form's client area (twips): the front-most one that takes the
   // pointer, looked for inside containers and clipped to them; nullptr for the form's own surface.
   static Control* controlAt(Form& f, double x, double y);
+
+  // The pointer left every window of this program: MouseLeave on the control it was over.
+  static void pointerLeft();
+  // The control the pointer is over (nullptr: none, or a form's own surface).
+  static Control* pointerControl();
+  // A control going away is forgotten without events.
+  static void forget(const Control& c);
+
+  // A notch of the wheel (delta +-120 a notch, keys MK_...) with the pointer at a screen point:
+  // WM_MOUSEWHEEL goes to the window of the control with the focus, then up its containers'
+  // windows to the form's, until a window procedure handles it. False when none did.
+  static bool wheel(Form& f, int delta, int keys, int screenX, int screenY);
 };
 
 }  // namespace forms

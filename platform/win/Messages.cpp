@@ -148,6 +148,18 @@ void setWindowProc(HWND hwnd, WindowProc proc) {
 
 void forgetWindowProc(HWND hwnd) { setWindowProc(hwnd, {}); }
 
+WindowProc getWindowProc(HWND hwnd) {
+  auto& l = listener();
+  std::lock_guard lock(l.mutex);
+  const auto it = l.procs.find(hwnd);
+  return it == l.procs.end() ? WindowProc() : it->second;
+}
+
+bool callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowProc proc = getWindowProc(hwnd);
+  return proc && proc(hwnd, message, wParam, lParam);
+}
+
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto owner = windowOwner(hwnd);
   if (!owner) return false;

@@ -15,6 +15,15 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+inline constexpr UINT WM_SETREDRAW = 0x000B;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// The keys of a mouse message's wParam.
+inline constexpr int MK_LBUTTON = 0x0001;
+inline constexpr int MK_RBUTTON = 0x0002;
+inline constexpr int MK_SHIFT = 0x0004;
+inline constexpr int MK_CONTROL = 0x0008;
+inline constexpr int MK_MBUTTON = 0x0010;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr UINT WM_USER = 0x0400;
 
 // A window's procedure; true when it handled the message. Unhandled messages get the default
@@ -23,6 +32,14 @@ using WindowProc = std::function<bool(HWND hwnd, UINT message, WPARAM wParam, LP
 
 // Sets the procedure of a window of this process (an empty one restores the default handling).
 void setWindowProc(HWND hwnd, WindowProc proc);
+
+// The procedure a window has now (empty: the default handling), so that a hook put in its place
+// can pass messages on to it.
+WindowProc getWindowProc(HWND hwnd);
+
+// Runs a message through the window's procedure at once (SendMessage within this process); true
+// when the procedure handled it. Without a procedure, nothing is handled.
+bool callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queues a message for the window's owning process, this one included. False when the window does
 // not exist or its process cannot take the message.

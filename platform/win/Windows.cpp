@@ -509,7 +509,21 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   return ok;
 }
 
+namespace {
+std::function<std::optional<RECT>(HWND)>& localRects() {
+  static std::function<std::optional<RECT>(HWND)> lookup;
+  return lookup;
+}
+}  // namespace
+
+void setLocalWindowRects(std::function<std::optional<RECT>(HWND)> lookup) { localRects() = std::move(lookup); }
+
 bool GetWindowRect(HWND hwnd, RECT& rect) {
+  if (const auto& lookup = localRects())
+    if (const auto local = lookup(hwnd)) {
+      rect = *local;
+      return true;
+    }
   const auto r = row(hwnd);
   if (r) rect = r->rect;
   return r.has_value();

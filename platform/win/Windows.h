@@ -6,6 +6,7 @@
 // (WM_WINDOWPOSCHANGED: re-read rectangle, visibility, show state, topmost flag and title;
 // WM_ACTIVATE: come to the front). Windows of processes that have ended are dropped whenever the
 // registry is read.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ HWND createWindow(const WindowSpec& spec);
 bool noteWindowRect(HWND hwnd, const RECT& rect);
 bool noteWindowVisible(HWND hwnd, bool visible);
 bool noteForeground(HWND hwnd);
+
+// Windows this process keeps out of the registry (the windows of controls): where they are, in screen
+// pixels, for GetWindowRect; nullopt for a handle that is not one of them.
+void setLocalWindowRects(std::function<std::optional<RECT>(HWND)> lookup);
 
 // The process that owns a window; nullopt when the window does not exist.
 std::optional<ProcessStamp> windowOwner(HWND hwnd);

@@ -171,3 +171,35 @@ TEST_F(UserControlTest, PartsLoadedAtRunTimeBelongToTheControl) {
 
 }  // namespace
 }  // namespace forms
+
+namespace forms {
+namespace {
+
+TEST(UserControlMenuTest, AControlsOwnPopupMenuOpensAtItsPointsAndStaysOffTheHostsBar) {
+  win::ScopedPrefix prefix;
+  ScopedHeadless ui;
+  Host host;
+  Menu& day = host.strip.addMenu("mnuDay", "Day");  // built before the control is shown, as in Initialize
+  Log clicked;
+  day.add("GotoTodayX", "Goto &Today\tT").Click = [&] { clicked.push_back("today"); };
+  day.add("About", "About Dayloom");
+  host.show();
+  EXPECT_FALSE(host.hasMenuBar());
+  EXPECT_EQ(host.findMenu("GotoTodayX"), nullptr);
+  EXPECT_EQ(host.strip.findMenu("gototodayx"), day.items()[0].get());
+
+  ui->choosePopupItem(*day.items()[0]);
+  host.strip.popupMenu(day, 0, 150, 300);
+  ASSERT_EQ(ui->popups().size(), 1u);
+  EXPECT_EQ(ui->popups()[0].x, host.strip.clientFormX() + 150) << "the control's own twips";
+  EXPECT_EQ(ui->popups()[0].y, host.strip.clientFormY() + 300);
+  EXPECT_EQ(clicked, (Log{"today"}));
+
+  Menu& other = host.addMenu("mnuHost", "Host");
+  other.add("Item", "Item");
+  EXPECT_THROW(host.strip.popupMenu(other), vb::Error) << "a menu of another owner";
+  EXPECT_TRUE(ui->failures().empty());
+}
+
+}  // namespace
+}  // namespace forms
