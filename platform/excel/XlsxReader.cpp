@@ -13,7 +13,6 @@
 #include "platform/excel/XlsxDrawing.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxParts.h"
-#include "platform/excel/XlsxPrefixes.h"
 #include "platform/excel/XlsxSheetExtras.h"
 #include "platform/excel/XlsxStyles.h"
 #include "platform/excel/XlsxTheme.h"
@@ -22,16 +21,6 @@
 namespace excel::xlsx {
 
 namespace {
-
-
-pugi::xml_document parse(const PackageReader& package, const std::string& part) {
-  std::string bytes = package.read(part);
-  pugi::xml_document doc;
-  auto result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!result) package.fail("the part " + part + " is not well-formed XML (" + result.description() + ")");
-  dropOwnPrefix(doc);
-  return doc;
-}
 
 std::string partOfType(const Relations& rels, std::string_view typeTail) {
   for (const auto& [id, rel] : rels)
@@ -219,7 +208,7 @@ class SheetReader {
 }  // namespace
 
 int readPackage(const PackageReader& package, detail::WorkbookData& book) {
-  auto types = parse(package, "[Content_Types].xml");
+  auto types = parseXml(package, "[Content_Types].xml");
   std::string mainPart;
   int fileFormat = 0;
   for (auto o : types.child("Types").children("Override")) {
@@ -233,23 +222,23 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
   if (!fileFormat) package.fail("it holds no workbook part");
 
   auto workbookRels = readRelations(package, mainPart);
-  auto workbook = parse(package, mainPart);
+  auto workbook = parseXml(package, mainPart);
   auto root = workbook.child("workbook");
   if (!root) package.fail("the workbook part has no workbook");
 
   std::vector<std::uint32_t> themeColors;
   if (std::string theme = partOfType(workbookRels, "/theme"); !theme.empty() && package.has(theme))
-    themeColors = readThemeColors(parse(package, theme));
+    themeColors = readThemeColors(parseXml(package, theme));
   std::vector<ReadXf> xfs;
   if (std::string stylesPart = partOfType(workbookRels, "/styles"); !stylesPart.empty() && package.has(stylesPart)) {
-    auto doc = parse(package, stylesPart);
+    auto doc = parseXml(package, stylesPart);
     resolveThemeColors(doc, themeColors);
     xfs = readStyles(doc, book);
   }
 
   std::vector<SharedString> strings;
   if (std::string sst = partOfType(workbookRels, "/sharedStrings"); !sst.empty() && package.has(sst)) {
-    auto doc = parse(package, sst);
+    auto doc = parseXml(package, sst);
     resolveThemeColors(doc, themeColors);
     for (auto si : doc.child("sst").children("si")) {
       SharedString s;
@@ -272,7 +261,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     // Chart sheets and dialog sheets are not modelled; they are left out.
     if (!endsWith(rel->second.first, "/worksheet")) continue;
     const std::string& part = rel->second.second;
-    auto doc = parse(package, part);
+    auto doc = parseXml(package, part);
     SheetReader sheetReader(package, *sheet, xfs, strings);
     sheetReader.read(doc);
     uncached = uncached || sheetReader.uncached_;
