@@ -1,6 +1,7 @@
 #pragma once
-// The zip container of a workbook file: parts by name in, parts by name out. A damaged archive,
-// a part that is missing or one that inflates past a sane size raises vb::Error 1004 naming the file.
+// The zip container of a workbook file: parts by name in, parts by name out. A damaged archive, a
+// part that is missing or a package that would inflate past what a workbook needs (Limits.h)
+// raises vb::Error 1004 naming the file.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ class PackageReader {
 
  private:
   void open();
+  void refuseCostlyInflation() const;
   std::string bytes_;
   std::string label_;
   struct Archive;
