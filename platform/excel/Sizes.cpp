@@ -181,7 +181,7 @@ namespace detail {
 const FontFormat& normalFont(const SheetData& sheet) { return sheet.book->styles.front().font; }
 
 int columnPixels(const SheetData& sheet, int column) {
-  if (sheet.hiddenColumns.count(column)) return 0;
+  if (sheet.hiddenColumns.contains(column)) return 0;
   return pixelsForCharacters(sheet.columnWidth(column), columnMetrics(normalFont(sheet)));
 }
 
@@ -233,8 +233,8 @@ void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
   if (!any) return;
   const ColumnMetrics m = columnMetrics(normalFont(sheet));
   const int pixels = static_cast<int>(std::ceil(widest - 1e-9)) + m.paddingPixels;
-  sheet.columnWidths[column] = std::min(255.0, charactersForPixels(pixels, m));
-  sheet.hiddenColumns.erase(column);
+  sheet.columnWidths.set(column, column, std::min(255.0, charactersForPixels(pixels, m)));
+  sheet.hiddenColumns.erase(column, column);
   sheet.book->saved = false;
 }
 
@@ -346,15 +346,17 @@ void Range::setHidden(bool hidden) {
     if (a.isWholeRows()) {
       for (int r = a.first.row; r <= a.last.row; ++r) hidden ? void(s.hiddenRows.insert(r)) : void(s.hiddenRows.erase(r));
     } else if (a.isWholeColumns()) {
-      for (int c = a.first.column; c <= a.last.column; ++c) {
-        if (hidden) {
-          s.hiddenColumns.insert(c);
-          continue;
-        }
-        s.hiddenColumns.erase(c);
-        // A column hidden by a width of 0 comes back at the standard width.
-        if (auto it = s.columnWidths.find(c); it != s.columnWidths.end() && it->second == 0) s.columnWidths.erase(it);
+      if (hidden) {
+        s.hiddenColumns.set(a.first.column, a.last.column, true);
+        continue;
       }
+      s.hiddenColumns.erase(a.first.column, a.last.column);
+      // A column hidden by a width of 0 comes back at the standard width.
+      std::vector<std::pair<int, int>> zero;
+      s.columnWidths.forEachRun(a.first.column, a.last.column, [&](int first, int last, double width) {
+        if (width == 0) zero.emplace_back(first, last);
+      });
+      for (auto [first, last] : zero) s.columnWidths.erase(first, last);
     } else {
       fail("Hidden");
     }
@@ -437,9 +439,12 @@ void shiftFormatting(SheetData& sheet, const GridChange& change) {
           if (height) sheet.rowHeights[r] = *height;
           if (format) sheet.rowFormats[r] = *format;
         }
+    } else if (change.kind == GridChange::Kind::Insert) {
+      sheet.columnFormats.insert(change.first, change.count, limit);
+      sheet.hiddenColumns.insert(change.first, change.count, limit);
     } else {
-      shiftKeys(sheet.columnFormats, change, limit);
-      shiftSet(sheet.hiddenColumns, change, limit);
+      sheet.columnFormats.remove(change.first, change.count);
+      sheet.hiddenColumns.remove(change.first, change.count);
     }
   }
   std::map<std::pair<int, int>, std::vector<FontRun>> runs;

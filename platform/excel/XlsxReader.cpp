@@ -100,12 +100,15 @@ class SheetReader {
     bool custom = col.attribute("customWidth").as_bool();
     bool hidden = col.attribute("hidden").as_bool();
     const ReadXf* style = col.attribute("style") ? xf(col.attribute("style").as_uint()) : nullptr;
-    for (int c = first; c <= last; ++c) {
-      if (width >= 0 && (custom || charactersOf(width) != sheet_.standardWidth)) sheet_.columnWidths[c] = charactersOf(width);
-      if (hidden) sheet_.hiddenColumns.insert(c);
-      if (style && style->formatIndex) sheet_.columnFormats[c] = style->formatIndex;
-      if (style && style->numberFormat) sheet_.columnNumberFormats[c] = style->numberFormat;
-    }
+    // An element describes its columns whole: a later one over the same columns replaces it.
+    sheet_.columnWidths.erase(first, last);
+    sheet_.hiddenColumns.erase(first, last);
+    sheet_.columnFormats.erase(first, last);
+    sheet_.columnNumberFormats.erase(first, last);
+    if (width >= 0 && (custom || charactersOf(width) != sheet_.standardWidth)) sheet_.columnWidths.set(first, last, charactersOf(width));
+    if (hidden) sheet_.hiddenColumns.set(first, last, true);
+    if (style && style->formatIndex) sheet_.columnFormats.set(first, last, style->formatIndex);
+    if (style && style->numberFormat) sheet_.columnNumberFormats.set(first, last, style->numberFormat);
   }
 
   void readRow(const pugi::xml_node& row) {

@@ -176,4 +176,38 @@ TEST_F(XlsxCost, PackagesThatInflateFarAreRefusedBeforeTheyInflate) {
   EXPECT_EQ(small.Worksheets()(1).Range("A1").Value().numberValue(), 7);
 }
 
+TEST_F(XlsxCost, ColumnsSetAcrossTheSheetThousandsOfTimesOpenFastAndKeepTheirWidths) {
+  // 5,000 elements over every column (the last one wins), then C:D hidden at another width.
+  std::string cols = "<cols>";
+  for (int i = 0; i < 5000; ++i)
+    cols += "<col min=\"1\" max=\"16384\" width=\"" + std::to_string(10 + i % 7) + ".5\" customWidth=\"1\"" + (i % 2 ? " hidden=\"1\"" : "") + "/>";
+  cols += "<col min=\"1\" max=\"16384\" width=\"12.7109375\" customWidth=\"1\"/>";  // 12 characters
+  cols += "<col min=\"3\" max=\"4\" width=\"21.7109375\" customWidth=\"1\" hidden=\"1\"/></cols>";
+  const std::string path = write("cols.xlsx", zipped(workbookParts({sheetWith(cols + "<sheetData/>")})));
+  auto widthsOf = [](Worksheet ws) {
+    std::string out;
+    for (const char* column : {"A", "B", "C", "D", "E", "XFC", "XFD"}) out += std::to_string(ws.Range(std::string(column) + "1").ColumnWidth()) + " ";
+    return out;
+  };
+  const std::string expected = "12.000000 12.000000 0.000000 0.000000 12.000000 12.000000 12.000000 ";
+
+  Workbook* wb = nullptr;
+  EXPECT_LT(secondsOf([&] { wb = &app.Workbooks().Open(path); }), 0.5);
+  Worksheet ws = wb->Worksheets()(1);
+  EXPECT_EQ(widthsOf(ws), expected);
+  ws.Range("C:D").setHidden(false);
+  EXPECT_EQ(ws.Range("C1").ColumnWidth(), 21);
+  ws.Range("C:D").setHidden(true);
+  wb->SaveAs(at("saved.xlsx"));
+  wb->Close();
+
+  // Saved as one element for each run of alike columns.
+  const std::string saved = readPart("saved.xlsx", "xl/worksheets/sheet1.xml");
+  std::size_t count = 0;
+  for (std::size_t at = saved.find("<col "); at != std::string::npos; at = saved.find("<col ", at + 1)) ++count;
+  EXPECT_EQ(count, 3u) << saved.substr(0, 600);
+  Workbook& back = app.Workbooks().Open(at("saved.xlsx"));
+  EXPECT_EQ(widthsOf(back.Worksheets()(1)), expected);
+}
+
 }  // namespace
