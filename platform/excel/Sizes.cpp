@@ -245,6 +245,71 @@ void autoFitRow(SheetData& sheet, int row) {
   sheet.book->saved = false;
 }
 
+SizeIndex::SizeIndex(const SheetData& sheet) : sheet_(sheet), standardRow_(defaultRowPoints(sheet)) {
+  std::set<int> rows(sheet.hiddenRows.begin(), sheet.hiddenRows.end());
+  for (const auto& [row, points] : sheet.rowHeights) rows.insert(row);
+  sheet.cells.forEach(RangeRef{{1, 1}, {kMaxRows, kMaxColumns}}, [&](const CellAddress& at, const Cell&) { rows.insert(at.row); });
+  rows_.assign(rows.begin(), rows.end());
+}
+
+void SizeIndex::measureRows(std::size_t count) {
+  for (std::size_t i = heights_.size(); i < std::min(count, rows_.size()); ++i) {
+    tops_.push_back(i == 0 ? standardRow_ * (rows_[0] - 1) : tops_[i - 1] + heights_[i - 1] + standardRow_ * (rows_[i] - rows_[i - 1] - 1));
+    heights_.push_back(rowPoints(sheet_, rows_[i]));
+  }
+}
+
+double SizeIndex::rowTop(int row) {
+  const std::size_t before = static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) - rows_.begin());
+  if (before == 0) return standardRow_ * (row - 1);
+  measureRows(before);
+  const std::size_t j = before - 1;
+  return tops_[j] + heights_[j] + standardRow_ * (row - rows_[j] - 1);
+}
+
+SizeIndex::Place SizeIndex::rowAt(double y) {
+  // Measured rows until one ends below y (or none is left), then the first of them that does.
+  while (heights_.size() < rows_.size() && (heights_.empty() || tops_.back() + heights_.back() <= y)) measureRows(heights_.size() + 1);
+  std::size_t k = 0, past = heights_.size();  // ends only grow: a binary search
+  while (k < past) {
+    const std::size_t mid = (k + past) / 2;
+    if (tops_[mid] + heights_[mid] <= y) k = mid + 1;
+    else past = mid;
+  }
+  if (k < heights_.size() && y >= tops_[k]) return {rows_[k], y - tops_[k]};
+  // Otherwise y lies among the standard rows between the measured row before k and row k.
+  const int gapFirst = k == 0 ? 1 : rows_[k - 1] + 1;
+  const int gapLast = k < rows_.size() ? rows_[k] - 1 : kMaxRows;
+  const double gapTop = k == 0 ? 0 : tops_[k - 1] + heights_[k - 1];
+  if (gapFirst > gapLast) return {kMaxRows, std::max(0.0, y - rowTop(kMaxRows))};
+  int n = std::clamp(static_cast<int>(std::floor((y - gapTop) / standardRow_)), 0, gapLast - gapFirst);
+  // The division may land a row off at a boundary.
+  if (n > 0 && y < gapTop + standardRow_ * n) --n;
+  else if (gapFirst + n < gapLast && y >= gapTop + standardRow_ * (n + 1)) ++n;
+  const double offset = y - (gapTop + standardRow_ * n);
+  return {gapFirst + n, gapFirst + n == kMaxRows ? std::max(0.0, offset) : offset};
+}
+
+double SizeIndex::columnLeft(int column) {
+  columnAt(0);
+  return lefts_[static_cast<std::size_t>(std::clamp(column, 1, kMaxColumns + 1) - 1)];
+}
+
+SizeIndex::Place SizeIndex::columnAt(double x) {
+  if (lefts_.empty()) {
+    // Sixteen thousand columns are few; measured once with the font's metrics taken once.
+    const ColumnMetrics m = columnMetrics(normalFont(sheet_));
+    lefts_.resize(kMaxColumns + 1);
+    for (int c = 1; c <= kMaxColumns; ++c)
+      lefts_[static_cast<std::size_t>(c)] = lefts_[static_cast<std::size_t>(c - 1)] + pixelsForCharacters(sheet_.columnWidth(c), m) * kPointsPerPixel;
+  }
+  // The first column whose right edge lies past x.
+  const auto right = std::upper_bound(lefts_.begin() + 1, lefts_.begin() + kMaxColumns, x);
+  const int column = static_cast<int>(right - lefts_.begin());
+  const double offset = x - lefts_[static_cast<std::size_t>(column - 1)];
+  return {column, column == kMaxColumns ? std::max(0.0, offset) : offset};
+}
+
 }  // namespace detail
 
 // ---- Range members

@@ -210,4 +210,43 @@ TEST_F(XlsxCost, ColumnsSetAcrossTheSheetThousandsOfTimesOpenFastAndKeepTheirWid
   EXPECT_EQ(widthsOf(back.Worksheets()(1)), expected);
 }
 
+TEST_F(XlsxCost, DrawingsFarDownTheSheetOpenAndSaveFastInTheirPlace) {
+  // Rows: 10 is 30 pt, 20 hidden, 5 holds a cell; columns B:C are 105 pt (140 px).
+  Parts parts = workbookParts({sheetWith("<cols><col min=\"2\" max=\"3\" width=\"20\" customWidth=\"1\"/></cols><sheetData>"
+                                         "<row r=\"5\"><c r=\"A5\"><v>1</v></c></row><row r=\"10\" ht=\"30\" customHeight=\"1\"/>"
+                                         "<row r=\"20\" hidden=\"1\"/></sheetData><drawing r:id=\"rId1\"/>")});
+  parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                     "Type=\"" + kRelTypes + "drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>");
+  auto marker = [](const char* tag, int column, int row) {
+    return std::string("<xdr:") + tag + "><xdr:col>" + std::to_string(column) + "</xdr:col><xdr:colOff>127000</xdr:colOff><xdr:row>" +
+           std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + tag + ">";
+  };
+  parts.emplace_back("xl/drawings/drawing1.xml",
+                     "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><xdr:twoCellAnchor>" +
+                         marker("from", 16000, 1000000) + marker("to", 16002, 1000002) +
+                         "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"Far\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>"
+                         "<xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>");
+  const std::string path = write("far.xlsx", zipped(parts));
+  // Rows 1 to 1,000,000 above it at 15 pt, one of them 30 and one hidden; columns at 48 pt, two at 105.
+  const double top = 1000000 * 15.0 + 15 - 15, left = 16000 * 48.0 + 2 * (105 - 48) + 10;
+
+  const double seconds = secondsOf([&] {
+    Workbook& wb = app.Workbooks().Open(path);
+    Shape far = wb.Worksheets()(1).Shapes()("Far");
+    EXPECT_DOUBLE_EQ(far.Top(), top);
+    EXPECT_DOUBLE_EQ(far.Left(), left);
+    EXPECT_DOUBLE_EQ(far.Height(), 30);
+    EXPECT_DOUBLE_EQ(far.Width(), 96);
+    EXPECT_EQ(far.TopLeftCell().Address(false, false), columnLetters(16001) + "1000001");
+    wb.SaveAs(at("back.xlsx"));
+    wb.Close();
+  });
+  EXPECT_LT(seconds, 0.5);
+  const std::string drawing = readPart("back.xlsx", "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find(marker("from", 16000, 1000000)), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(marker("to", 16002, 1000002)), std::string::npos) << drawing;
+}
+
 }  // namespace
