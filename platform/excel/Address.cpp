@@ -47,6 +47,10 @@ std::string columnLetters(int column) {
   return out;
 }
 
+std::string columnSpan(int first, int last) {
+  return first == last ? columnLetters(first) : columnLetters(first) + ":" + columnLetters(last);
+}
+
 int columnNumber(std::string_view letters) {
   if (letters.empty() || letters.size() > 3) return 0;
   int value = 0;

@@ -13,6 +13,8 @@ inline constexpr int kMaxColumns = 16384;
 std::string columnLetters(int column);
 // The inverse, without regard to case; 0 for anything that is not a column of the grid.
 int columnNumber(std::string_view letters);
+// "C" for one column, "C:E" for a run of them.
+std::string columnSpan(int first, int last);
 
 // 1-based row and column.
 struct CellAddress {

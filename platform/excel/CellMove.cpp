@@ -111,9 +111,14 @@ void shiftNumberFormatBands(SheetData& sheet, const GridChange& change) {
   const bool rows = change.axis == GridChange::Axis::Rows;
   const int crossLimit = rows ? kMaxColumns : kMaxRows;
   if (change.bandFirst > 1 || (change.bandLast != 0 && change.bandLast < crossLimit)) return;  // only whole bands move
-  auto& bands = rows ? sheet.rowNumberFormats : sheet.columnNumberFormats;
+  if (!rows) {
+    if (change.kind == GridChange::Kind::Insert) sheet.columnNumberFormats.insert(change.first, change.count, kMaxColumns);
+    else sheet.columnNumberFormats.remove(change.first, change.count);
+    return;
+  }
+  auto& bands = sheet.rowNumberFormats;
   if (bands.empty()) return;
-  const int limit = rows ? kMaxRows : kMaxColumns;
+  const int limit = kMaxRows;
   const auto above = bands.find(change.first - 1);
   const auto format = above == bands.end() ? nullptr : above->second;
   std::map<int, std::shared_ptr<const NumberFormat>> next;
@@ -125,7 +130,7 @@ void shiftNumberFormatBands(SheetData& sheet, const GridChange& change) {
       next.emplace(i - change.count, f);
     }
   }
-  if (rows && format && change.kind == GridChange::Kind::Insert)
+  if (format && change.kind == GridChange::Kind::Insert)
     for (int r = change.first; r < change.first + change.count && r <= limit; ++r) next[r] = format;
   bands = std::move(next);
 }

@@ -422,15 +422,31 @@ std::uint32_t formatIndexAt(const SheetData& sheet, const CellAddress& at) {
   // A cell without a format of its own shows its row's or column's, as a cell typed there later does.
   if (const Cell* c = sheet.cells.find(at); c && c->styleId != 0) return c->styleId;
   if (auto r = sheet.rowFormats.find(at.row); r != sheet.rowFormats.end()) return r->second;
-  if (auto c = sheet.columnFormats.find(at.column); c != sheet.columnFormats.end()) return c->second;
+  if (const std::uint32_t* c = sheet.columnFormats.find(at.column)) return *c;
   return 0;
 }
 
 namespace {
 
+// Row formats are kept by row, column formats as runs; both are read and changed a band at a time here.
+std::uint32_t bandFormat(const std::map<int, std::uint32_t>& bands, int index) {
+  auto it = bands.find(index);
+  return it == bands.end() ? 0 : it->second;
+}
+
+std::uint32_t bandFormat(const Bands<std::uint32_t>& bands, int index) {
+  const std::uint32_t* format = bands.find(index);
+  return format ? *format : 0;
+}
+
 void setBand(std::map<int, std::uint32_t>& bands, int index, std::uint32_t format) {
   if (format == 0) bands.erase(index);
   else bands[index] = format;
+}
+
+void setBand(Bands<std::uint32_t>& bands, int index, std::uint32_t format) {
+  if (format == 0) bands.erase(index, index);
+  else bands.set(index, index, format);
 }
 
 }  // namespace
@@ -441,7 +457,6 @@ void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const Form
     if (a.isWholeColumns() || a.isWholeRows()) {
       const bool columns = a.isWholeColumns();
       const int from = columns ? a.first.column : a.first.row, to = columns ? a.last.column : a.last.row;
-      auto& bands = columns ? sheet.columnFormats : sheet.rowFormats;
       // Cells first: those without a format of their own read the band's before it changes.
       std::vector<CellAddress> emptied;
       sheet.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
@@ -450,13 +465,15 @@ void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const Form
         if (c.isBlank()) emptied.push_back(at);
       });
       for (const auto& at : emptied) sheet.cells.compact(at);
-      for (int i = from; i <= to; ++i) {
-        const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
-        const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
-        if (!which(probe, a) && !which(far, a)) continue;
-        auto it = bands.find(i);
-        setBand(bands, i, map(it == bands.end() ? 0 : it->second));
-      }
+      auto mapBands = [&](auto& bands) {
+        for (int i = from; i <= to; ++i) {
+          const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
+          const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
+          if (which(probe, a) || which(far, a)) setBand(bands, i, map(bandFormat(bands, i)));
+        }
+      };
+      if (columns) mapBands(sheet.columnFormats);
+      else mapBands(sheet.rowFormats);
       continue;
     }
     for (int r = a.first.row; r <= a.last.row; ++r)
@@ -514,13 +531,11 @@ class RangeTarget : public FormatTarget {
       if (a.isWholeColumns() || a.isWholeRows()) {
         const bool columns = a.isWholeColumns();
         const int from = columns ? a.first.column : a.first.row, to = columns ? a.last.column : a.last.row;
-        const auto& bands = columns ? s.columnFormats : s.rowFormats;
         for (int i = from; i <= to; ++i) {
           const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
           const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
-          if (!which(probe, a) && !which(far, a)) continue;
-          auto it = bands.find(i);
-          seen.insert(it == bands.end() ? 0 : it->second);
+          if (which(probe, a) || which(far, a))
+            seen.insert(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
         }
         s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
           if (which(at, a) && c.styleId != 0) seen.insert(c.styleId);
@@ -813,8 +828,8 @@ std::string dumpFormatting(const SheetData& sheet) {
     out += "cellstyle " + quotedName(s.name) + " " + include + " number " + quotedName(s.numberFormat) +
            (parts.empty() ? "" : " | " + parts) + "\n";
   }
-  for (const auto& [column, index] : sheet.columnFormats)
-    if (auto text = describe(index); !text.empty()) out += "format column " + columnLetters(column) + " " + text + "\n";
+  for (const auto& [column, run] : sheet.columnFormats)
+    if (auto text = describe(run.value); !text.empty()) out += "format column " + columnSpan(column, run.last) + " " + text + "\n";
   for (const auto& [row, index] : sheet.rowFormats)
     if (auto text = describe(index); !text.empty()) out += "format row " + std::to_string(row) + " " + text + "\n";
   // Cells row by row; neighbours in a row with the same format share a line.
@@ -845,7 +860,7 @@ std::string dumpFormatting(const SheetData& sheet) {
   }
   for (const auto& [row, points] : sheet.rowHeights) out += "height " + std::to_string(row) + " " + numberText(points) + "\n";
   for (int row : sheet.hiddenRows) out += "hidden row " + std::to_string(row) + "\n";
-  for (int column : sheet.hiddenColumns) out += "hidden column " + columnLetters(column) + "\n";
+  for (const auto& [column, run] : sheet.hiddenColumns) out += "hidden column " + columnSpan(column, run.last) + "\n";
   return out;
 }
 

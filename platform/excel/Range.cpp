@@ -286,7 +286,7 @@ namespace {
 // Number formats: what a cell not written yet takes from its row, else its column.
 std::shared_ptr<const NumberFormat> bandNumberFormat(const SheetData& s, const CellAddress& at) {
   if (auto r = s.rowNumberFormats.find(at.row); r != s.rowNumberFormats.end()) return r->second;
-  if (auto c = s.columnNumberFormats.find(at.column); c != s.columnNumberFormats.end()) return c->second;
+  if (const auto* c = s.columnNumberFormats.find(at.column)) return *c;
   return nullptr;
 }
 
@@ -505,12 +505,14 @@ void Range::setNumberFormat(std::string_view code) {
     // Whole rows and columns: the cells that exist, and the band for cells written later.
     if (a.isWholeColumns() || a.isWholeRows()) {
       s.cells.forEach(a, [&](const CellAddress&, Cell& c) { c.format = general ? nullptr : format; });
-      auto& bands = a.isWholeColumns() ? s.columnNumberFormats : s.rowNumberFormats;
-      const int first = a.isWholeColumns() ? a.first.column : a.first.row;
-      const int last = a.isWholeColumns() ? a.last.column : a.last.row;
-      for (int i = first; i <= last; ++i) {
-        if (general) bands.erase(i);
-        else bands[i] = format;
+      if (a.isWholeColumns()) {
+        if (general) s.columnNumberFormats.erase(a.first.column, a.last.column);
+        else s.columnNumberFormats.set(a.first.column, a.last.column, format);
+        continue;
+      }
+      for (int r = a.first.row; r <= a.last.row; ++r) {
+        if (general) s.rowNumberFormats.erase(r);
+        else s.rowNumberFormats[r] = format;
       }
       continue;
     }
@@ -542,8 +544,7 @@ double Range::ColumnWidth() const {
 void Range::setColumnWidth(double characters) {
   if (characters < 0 || characters > 255) raiseApplicationError("Unable to set the ColumnWidth property of the Range class");
   SheetData& s = sheet();
-  for (const auto& a : areas_)
-    for (int c = a.first.column; c <= a.last.column; ++c) s.columnWidths[c] = characters;
+  for (const auto& a : areas_) s.columnWidths.set(a.first.column, a.last.column, characters);
 }
 
 namespace {
@@ -802,21 +803,27 @@ namespace {
 
 // Special cells: the rectangles of the areas left when hidden rows and columns are taken out.
 std::vector<RangeRef> visibleParts(const SheetData& s, const std::vector<RangeRef>& areas) {
-  auto runs = [](int first, int last, const std::set<int>& hidden) {
-    std::vector<std::pair<int, int>> out;
+  using Stretches = std::vector<std::pair<int, int>>;
+  // What is left of first..last around the hidden stretches (ascending, apart).
+  auto shown = [](int first, int last, const Stretches& hidden) {
+    Stretches out;
     int start = first;
-    for (auto it = hidden.lower_bound(first); it != hidden.end() && *it <= last; ++it) {
-      if (*it > start) out.emplace_back(start, *it - 1);
-      start = *it + 1;
+    for (auto [from, to] : hidden) {
+      if (from > start) out.emplace_back(start, from - 1);
+      start = to + 1;
     }
     if (start <= last) out.emplace_back(start, last);
     return out;
   };
   std::vector<RangeRef> out;
-  for (const auto& a : areas)
-    for (auto [top, bottom] : runs(a.first.row, a.last.row, s.hiddenRows))
-      for (auto [left, right] : runs(a.first.column, a.last.column, s.hiddenColumns))
+  for (const auto& a : areas) {
+    Stretches rows, columns;
+    for (auto it = s.hiddenRows.lower_bound(a.first.row); it != s.hiddenRows.end() && *it <= a.last.row; ++it) rows.emplace_back(*it, *it);
+    s.hiddenColumns.forEachRun(a.first.column, a.last.column, [&](int from, int to, bool) { columns.emplace_back(from, to); });
+    for (auto [top, bottom] : shown(a.first.row, a.last.row, rows))
+      for (auto [left, right] : shown(a.first.column, a.last.column, columns))
         out.push_back(RangeRef::of({top, left}, {bottom, right}));
+  }
   return out;
 }
 
@@ -952,8 +959,8 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
   if (paste == xlPasteColumnWidths) {
     for (int c = whole.first.column; c <= whole.last.column; ++c) {
       const int source = from.first.column + (c - whole.first.column) % from.columnCount();
-      auto w = src->columnWidths.find(source);
-      dst.columnWidths[c] = w == src->columnWidths.end() ? src->standardWidth : w->second;
+      const double* w = src->columnWidths.find(source);
+      dst.columnWidths.set(c, c, w ? *w : src->standardWidth);
     }
     dst.book->saved = false;
     return;

@@ -442,16 +442,8 @@ void Shape::setAdjustments(int index, double value) {
 
 Range Shape::TopLeftCell() const {
   const Bounds b = boundsOf(shape());
-  int row = 1, column = 1;
-  for (double x = 0; column < kMaxColumns; ++column) {
-    x += detail::columnPixels(*sheet_, column) * kPointsPerPixel;
-    if (x > b.left) break;
-  }
-  for (double y = 0; row < kMaxRows; ++row) {
-    y += detail::rowPoints(*sheet_, row);
-    if (y > b.top) break;
-  }
-  return excel::Range(sheet_, {RangeRef::cell({row, column})});
+  detail::SizeIndex sizes(*sheet_);
+  return excel::Range(sheet_, {RangeRef::cell({sizes.rowAt(b.top).index, sizes.columnAt(b.left).index})});
 }
 
 ShapeFill Shape::Fill() const { return ShapeFill(data()); }

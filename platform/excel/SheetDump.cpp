@@ -44,8 +44,8 @@ std::string dumpSheet(const Worksheet& sheet) {
     return a.first.row != b.first.row ? a.first.row < b.first.row : a.first.column < b.first.column;
   });
   for (const auto& m : merges) out += "merge " + m.address(false, false) + "\n";
-  for (const auto& [col, w] : s.columnWidths)
-    if (w != s.standardWidth) out += "width " + columnLetters(col) + " " + widthText(w) + "\n";
+  for (const auto& [column, run] : s.columnWidths)
+    if (run.value != s.standardWidth) out += "width " + columnSpan(column, run.last) + " " + widthText(run.value) + "\n";
   if (s.book) out += detail::dumpFormatting(s);  // Formatting and sizes
   if (s.book) {
     for (const auto& n : s.book->names) {

@@ -182,7 +182,7 @@ namespace detail {
 const FontFormat& normalFont(const SheetData& sheet) { return sheet.book->styles.front().font; }
 
 int columnPixels(const SheetData& sheet, int column) {
-  if (sheet.hiddenColumns.count(column)) return 0;
+  if (sheet.hiddenColumns.contains(column)) return 0;
   return pixelsForCharacters(sheet.columnWidth(column), columnMetrics(normalFont(sheet)));
 }
 
@@ -249,8 +249,8 @@ void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow) {
   if (!any) return;
   const ColumnMetrics m = columnMetrics(normalFont(sheet));
   const int pixels = static_cast<int>(std::ceil(widest - 1e-9)) + m.paddingPixels;
-  sheet.columnWidths[column] = std::min(255.0, charactersForPixels(pixels, m));
-  sheet.hiddenColumns.erase(column);
+  sheet.columnWidths.set(column, column, std::min(255.0, charactersForPixels(pixels, m)));
+  sheet.hiddenColumns.erase(column, column);
   sheet.book->saved = false;
 }
 
@@ -259,6 +259,71 @@ void autoFitRow(SheetData& sheet, int row) {
   sheet.rowHeights.erase(row);
   sheet.hiddenRows.erase(row);
   sheet.book->saved = false;
+}
+
+SizeIndex::SizeIndex(const SheetData& sheet) : sheet_(sheet), standardRow_(defaultRowPoints(sheet)) {
+  std::set<int> rows(sheet.hiddenRows.begin(), sheet.hiddenRows.end());
+  for (const auto& [row, points] : sheet.rowHeights) rows.insert(row);
+  sheet.cells.forEach(RangeRef{{1, 1}, {kMaxRows, kMaxColumns}}, [&](const CellAddress& at, const Cell&) { rows.insert(at.row); });
+  rows_.assign(rows.begin(), rows.end());
+}
+
+void SizeIndex::measureRows(std::size_t count) {
+  for (std::size_t i = heights_.size(); i < std::min(count, rows_.size()); ++i) {
+    tops_.push_back(i == 0 ? standardRow_ * (rows_[0] - 1) : tops_[i - 1] + heights_[i - 1] + standardRow_ * (rows_[i] - rows_[i - 1] - 1));
+    heights_.push_back(rowPoints(sheet_, rows_[i]));
+  }
+}
+
+double SizeIndex::rowTop(int row) {
+  const std::size_t before = static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) - rows_.begin());
+  if (before == 0) return standardRow_ * (row - 1);
+  measureRows(before);
+  const std::size_t j = before - 1;
+  return tops_[j] + heights_[j] + standardRow_ * (row - rows_[j] - 1);
+}
+
+SizeIndex::Place SizeIndex::rowAt(double y) {
+  // Measured rows until one ends below y (or none is left), then the first of them that does.
+  while (heights_.size() < rows_.size() && (heights_.empty() || tops_.back() + heights_.back() <= y)) measureRows(heights_.size() + 1);
+  std::size_t k = 0, past = heights_.size();  // ends only grow: a binary search
+  while (k < past) {
+    const std::size_t mid = (k + past) / 2;
+    if (tops_[mid] + heights_[mid] <= y) k = mid + 1;
+    else past = mid;
+  }
+  if (k < heights_.size() && y >= tops_[k]) return {rows_[k], y - tops_[k]};
+  // Otherwise y lies among the standard rows between the measured row before k and row k.
+  const int gapFirst = k == 0 ? 1 : rows_[k - 1] + 1;
+  const int gapLast = k < rows_.size() ? rows_[k] - 1 : kMaxRows;
+  const double gapTop = k == 0 ? 0 : tops_[k - 1] + heights_[k - 1];
+  if (gapFirst > gapLast) return {kMaxRows, std::max(0.0, y - rowTop(kMaxRows))};
+  int n = std::clamp(static_cast<int>(std::floor((y - gapTop) / standardRow_)), 0, gapLast - gapFirst);
+  // The division may land a row off at a boundary.
+  if (n > 0 && y < gapTop + standardRow_ * n) --n;
+  else if (gapFirst + n < gapLast && y >= gapTop + standardRow_ * (n + 1)) ++n;
+  const double offset = y - (gapTop + standardRow_ * n);
+  return {gapFirst + n, gapFirst + n == kMaxRows ? std::max(0.0, offset) : offset};
+}
+
+double SizeIndex::columnLeft(int column) {
+  columnAt(0);
+  return lefts_[static_cast<std::size_t>(std::clamp(column, 1, kMaxColumns + 1) - 1)];
+}
+
+SizeIndex::Place SizeIndex::columnAt(double x) {
+  if (lefts_.empty()) {
+    // Sixteen thousand columns are few; measured once with the font's metrics taken once.
+    const ColumnMetrics m = columnMetrics(normalFont(sheet_));
+    lefts_.resize(kMaxColumns + 1);
+    for (int c = 1; c <= kMaxColumns; ++c)
+      lefts_[static_cast<std::size_t>(c)] = lefts_[static_cast<std::size_t>(c - 1)] + pixelsForCharacters(sheet_.columnWidth(c), m) * kPointsPerPixel;
+  }
+  // The first column whose right edge lies past x.
+  const auto right = std::upper_bound(lefts_.begin() + 1, lefts_.begin() + kMaxColumns, x);
+  const int column = static_cast<int>(right - lefts_.begin());
+  const double offset = x - lefts_[static_cast<std::size_t>(column - 1)];
+  return {column, column == kMaxColumns ? std::max(0.0, offset) : offset};
 }
 
 }  // namespace detail
@@ -358,15 +423,17 @@ void Range::setHidden(bool hidden) {
     if (a.isWholeRows()) {
       for (int r = a.first.row; r <= a.last.row; ++r) hidden ? void(s.hiddenRows.insert(r)) : void(s.hiddenRows.erase(r));
     } else if (a.isWholeColumns()) {
-      for (int c = a.first.column; c <= a.last.column; ++c) {
-        if (hidden) {
-          s.hiddenColumns.insert(c);
-          continue;
-        }
-        s.hiddenColumns.erase(c);
-        // A column hidden by a width of 0 comes back at the standard width.
-        if (auto it = s.columnWidths.find(c); it != s.columnWidths.end() && it->second == 0) s.columnWidths.erase(it);
+      if (hidden) {
+        s.hiddenColumns.set(a.first.column, a.last.column, true);
+        continue;
       }
+      s.hiddenColumns.erase(a.first.column, a.last.column);
+      // A column hidden by a width of 0 comes back at the standard width.
+      std::vector<std::pair<int, int>> zero;
+      s.columnWidths.forEachRun(a.first.column, a.last.column, [&](int first, int last, double width) {
+        if (width == 0) zero.emplace_back(first, last);
+      });
+      for (auto [first, last] : zero) s.columnWidths.erase(first, last);
     } else {
       raiseUnableToSet("Hidden", "Range");
     }
@@ -449,9 +516,12 @@ void shiftFormatting(SheetData& sheet, const GridChange& change) {
           if (height) sheet.rowHeights[r] = *height;
           if (format) sheet.rowFormats[r] = *format;
         }
+    } else if (change.kind == GridChange::Kind::Insert) {
+      sheet.columnFormats.insert(change.first, change.count, limit);
+      sheet.hiddenColumns.insert(change.first, change.count, limit);
     } else {
-      shiftKeys(sheet.columnFormats, change, limit);
-      shiftSet(sheet.hiddenColumns, change, limit);
+      sheet.columnFormats.remove(change.first, change.count);
+      sheet.hiddenColumns.remove(change.first, change.count);
     }
   }
   std::map<std::pair<int, int>, std::vector<FontRun>> runs;

@@ -6,6 +6,7 @@
 // Text is measured with the forms layer's TextMetrics.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/excel/Address.h"
 #include "platform/excel/CellFormat.h"
@@ -54,6 +55,32 @@ double defaultRowPoints(const SheetData& sheet);
 std::string shownText(const SheetData& sheet, const CellAddress& at, int pixels);
 void autoFitColumn(SheetData& sheet, int column, int firstRow, int lastRow);
 void autoFitRow(SheetData& sheet, int row);  // drops the row's own height
+// Where rows and columns lie, in points from the sheet's top left corner, while the sheet does not
+// change. Rows at the standard height are counted, not visited: only rows with a height of their
+// own, hidden or holding cells are measured, and only as far down as a question reaches, so a
+// drawing a million rows down costs what the sheet holds above it, not a million steps.
+class SizeIndex {
+ public:
+  explicit SizeIndex(const SheetData& sheet);
+  struct Place {
+    int index;      // 1-based row or column
+    double offset;  // points into it
+  };
+  double columnLeft(int column);
+  double rowTop(int row);
+  // The column or row under a point; past the sheet's end, the last one.
+  Place columnAt(double x);
+  Place rowAt(double y);
+
+ private:
+  void measureRows(std::size_t count);
+  const SheetData& sheet_;
+  std::vector<double> lefts_;  // points left of each column and past the last, on first use
+  double standardRow_;
+  std::vector<int> rows_;  // the rows that may differ from the standard height, ascending
+  std::vector<double> tops_, heights_;  // of the first rows_ measured so far
+};
+
 // Row and column formats, heights, hidden bands and rich text follow inserted and deleted rows and
 // columns; inserted rows take the height and format of the row above.
 void shiftFormatting(SheetData& sheet, const GridChange& change);

@@ -32,9 +32,9 @@ std::string foldedName(std::string_view name) {
 bool isDateFormat(const Cell* cell) { return cell && cell->format && cell->format->isDate(); }
 
 double SheetData::columnWidth(int column) const {
-  if (hiddenColumns.count(column)) return 0;  // Sizes
-  auto it = columnWidths.find(column);
-  return it == columnWidths.end() ? standardWidth : it->second;
+  if (hiddenColumns.contains(column)) return 0;  // Sizes
+  const double* width = columnWidths.find(column);
+  return width ? *width : standardWidth;
 }
 
 SheetData* WorkbookData::findSheet(std::string_view sheetName) const {
@@ -143,17 +143,8 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
   const bool wholeColumns = change.axis == GridChange::Axis::Columns && change.bandFirst <= 1 &&
                             (change.bandLast == 0 || change.bandLast >= kMaxRows);
   if (wholeColumns) {
-    std::map<int, double> widths;
-    for (auto [col, w] : sheet.columnWidths) {
-      if (col < change.first) {
-        widths[col] = w;
-      } else if (change.kind == GridChange::Kind::Insert) {
-        if (col + change.count <= kMaxColumns) widths[col + change.count] = w;
-      } else if (col >= change.first + change.count) {
-        widths[col - change.count] = w;
-      }
-    }
-    sheet.columnWidths = std::move(widths);
+    if (change.kind == GridChange::Kind::Insert) sheet.columnWidths.insert(change.first, change.count, kMaxColumns);
+    else sheet.columnWidths.remove(change.first, change.count);
   }
   shiftFormatting(sheet, change);  // Formatting and sizes
   shiftNumberFormatBands(sheet, change);  // Number formats of whole rows and columns

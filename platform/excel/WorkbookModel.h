@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/excel/Bands.h"
 #include "platform/excel/Calculation.h"
 #include "platform/excel/CellFormat.h"
 #include "platform/excel/CellStore.h"
@@ -47,7 +48,7 @@ struct SheetData {
   int visible = -1;
   CellStore cells;
   std::vector<RangeRef> merges;
-  std::map<int, double> columnWidths;  // in characters; absent: the standard width
+  Bands<double> columnWidths;  // in characters; absent: the standard width
   double standardWidth = 8.43;
   // Every structural change of this sheet in order; a Range replays those it has not seen.
   std::vector<GridChange> history;
@@ -65,13 +66,16 @@ struct SheetData {
 
   // Formatting and sizes: indices into the workbook's FormatTable for whole rows and columns, heights
   // in points (absent: the default from the Normal font), hidden bands, rich text runs of cells.
-  std::map<int, std::uint32_t> rowFormats, columnFormats;
+  std::map<int, std::uint32_t> rowFormats;
+  Bands<std::uint32_t> columnFormats;
   std::map<int, double> rowHeights;
-  std::set<int> hiddenRows, hiddenColumns;
+  std::set<int> hiddenRows;
+  Bands<bool> hiddenColumns;  // only true is kept
   std::map<std::pair<int, int>, std::vector<FontRun>> richText;  // (row, column)
 
   // Number formats of whole rows and columns: cells written there later take them.
-  std::map<int, std::shared_ptr<const NumberFormat>> rowNumberFormats, columnNumberFormats;
+  std::map<int, std::shared_ptr<const NumberFormat>> rowNumberFormats;
+  Bands<std::shared_ptr<const NumberFormat>> columnNumberFormats;
 };
 
 struct WorkbookData {

@@ -67,7 +67,7 @@ void copyCells(const SheetData& from, SheetData& to) {
   to.merges = from.merges;
   // Formatting and sizes
   for (auto [band, format] : from.rowFormats) to.rowFormats[band] = detail::importFormat(*from.book, *to.book, format);
-  for (auto [band, format] : from.columnFormats) to.columnFormats[band] = detail::importFormat(*from.book, *to.book, format);
+  for (const auto& [band, run] : from.columnFormats) to.columnFormats.set(band, run.last, detail::importFormat(*from.book, *to.book, run.value));
   to.rowNumberFormats = from.rowNumberFormats;  // Number formats of whole rows and columns
   to.columnNumberFormats = from.columnNumberFormats;
   to.rowHeights = from.rowHeights;

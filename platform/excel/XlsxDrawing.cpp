@@ -35,24 +35,14 @@ struct CellOffset {
   double offset = 0;
 };
 
-CellOffset columnAt(const detail::SheetData& sheet, double x) {
-  double left = 0;
-  for (int c = 1; c < kMaxColumns; ++c) {
-    double w = detail::columnPixels(sheet, c) * kPointsPerPixel;
-    if (x < left + w) return {c - 1, x - left};
-    left += w;
-  }
-  return {kMaxColumns - 1, std::max(0.0, x - left)};
+CellOffset columnAt(detail::SizeIndex& sizes, double x) {
+  const auto place = sizes.columnAt(x);
+  return {place.index - 1, place.offset};
 }
 
-CellOffset rowAt(const detail::SheetData& sheet, double y) {
-  double top = 0;
-  for (int r = 1; r < kMaxRows; ++r) {
-    double h = detail::rowPoints(sheet, r);
-    if (y < top + h) return {r - 1, y - top};
-    top += h;
-  }
-  return {kMaxRows - 1, std::max(0.0, y - top)};
+CellOffset rowAt(detail::SizeIndex& sizes, double y) {
+  const auto place = sizes.rowAt(y);
+  return {place.index - 1, place.offset};
 }
 
 std::string hexColor(long bgr) {
@@ -143,10 +133,11 @@ std::string drawingXml(const detail::SheetData& sheet, const std::vector<const d
                        ExtraParts& parts) {
   std::string out(kXmlHead);
   out += "<xdr:wsDr xmlns:xdr=\"" + std::string(drawingNs) + "\" xmlns:a=\"" + std::string(drawingMlNs) + "\">";
+  detail::SizeIndex sizes(sheet);
   for (const auto* s : shapes) {
     out += s->type == msoPicture ? "<xdr:twoCellAnchor editAs=\"oneCell\">" : "<xdr:twoCellAnchor>";
-    out += markerXml("from", columnAt(sheet, s->left), rowAt(sheet, s->top));
-    out += markerXml("to", columnAt(sheet, s->left + s->width), rowAt(sheet, s->top + s->height));
+    out += markerXml("from", columnAt(sizes, s->left), rowAt(sizes, s->top));
+    out += markerXml("to", columnAt(sizes, s->left + s->width), rowAt(sizes, s->top + s->height));
     out += s->type == msoPicture ? pictureXml(*s, rels.add("image", addImage(encodePng(*s->picture), parts))) : shapeXml(*s);
     out += "<xdr:clientData/></xdr:twoCellAnchor>";
   }
@@ -191,12 +182,13 @@ std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detai
       "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
       "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
   int z = 0;
+  detail::SizeIndex sizes(sheet);
   for (const auto* c : comments) {
     static const detail::ShapeData plain;
     const detail::ShapeData& s = c->shape ? *c->shape : plain;
     const CellAddress at = c->anchor.area().first;
-    const CellOffset l = columnAt(sheet, s.left), t = rowAt(sheet, s.top);
-    const CellOffset r = columnAt(sheet, s.left + s.width), b = rowAt(sheet, s.top + s.height);
+    const CellOffset l = columnAt(sizes, s.left), t = rowAt(sizes, s.top);
+    const CellOffset r = columnAt(sizes, s.left + s.width), b = rowAt(sizes, s.top + s.height);
     auto px = [](double points) { return std::to_string(std::lround(points / kPointsPerPixel)); };
     out += "<v:shape id=\"_x0000_s" + std::to_string(1024 * sheetNumber + s.id) + "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:" +
            numberText(s.left) + "pt;margin-top:" + numberText(s.top) + "pt;width:" + numberText(s.width) + "pt;height:" + numberText(s.height) +
@@ -250,7 +242,7 @@ void readTextFont(const pugi::xml_node& txBody, detail::ShapeData& s) {
 }
 
 // The shape's place from its transform, or from its anchor's cells when it has none.
-void readPlace(const detail::SheetData& sheet, const pugi::xml_node& anchor, const pugi::xml_node& spPr, detail::ShapeData& s) {
+void readPlace(detail::SizeIndex& sizes, const pugi::xml_node& anchor, const pugi::xml_node& spPr, detail::ShapeData& s) {
   if (auto xfrm = spPr.child("a:xfrm")) {
     s.left = pointsOfEmu(xfrm.child("a:off").attribute("x").as_llong());
     s.top = pointsOfEmu(xfrm.child("a:off").attribute("y").as_llong());
@@ -259,10 +251,8 @@ void readPlace(const detail::SheetData& sheet, const pugi::xml_node& anchor, con
     return;
   }
   auto point = [&](const pugi::xml_node& marker, bool column) {
-    int index = std::clamp(marker.child(column ? "col" : "row").text().as_int(), 0, column ? kMaxColumns - 1 : 9999);
-    double at = 0;
-    for (int i = 1; i <= index; ++i) at += column ? detail::columnPixels(sheet, i) * kPointsPerPixel : detail::rowPoints(sheet, i);
-    return at + pointsOfEmu(marker.child(column ? "colOff" : "rowOff").text().as_llong());
+    const int index = std::clamp(marker.child(column ? "col" : "row").text().as_int(), 0, column ? kMaxColumns - 1 : kMaxRows - 1);
+    return (column ? sizes.columnLeft(index + 1) : sizes.rowTop(index + 1)) + pointsOfEmu(marker.child(column ? "colOff" : "rowOff").text().as_llong());
   };
   auto from = anchor.child("from"), to = anchor.child("to");
   s.left = point(from, true);
@@ -295,6 +285,7 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
   auto doc = parseXml(package, part);
   Relations rels = readRelations(package, part);
   detail::SheetExtras& x = detail::extrasOf(*sheet);
+  detail::SizeIndex sizes(*sheet);
   for (auto anchor : doc.child("wsDr").children()) {
     if (auto pic = anchor.child("pic")) {
       auto rel = rels.find(pic.child("blipFill").child("a:blip").attribute("r:embed").value());
@@ -302,7 +293,7 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
       auto picture = decodePicture(package.read(rel->second.second));
       if (!picture) continue;
       auto s = newShape(*sheet, pic.child("nvPicPr").child("cNvPr"), msoPicture);
-      readPlace(*sheet, anchor, pic.child("spPr"), *s);
+      readPlace(sizes, anchor, pic.child("spPr"), *s);
       s->picture = std::move(picture);
       s->fillVisible = s->lineVisible = false;
       x.shapes.push_back(std::move(s));
@@ -311,7 +302,7 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
       bool textBox = nv.child("cNvSpPr").attribute("txBox").as_bool();
       auto s = newShape(*sheet, nv.child("cNvPr"), textBox ? msoTextBox : msoAutoShape);
       auto spPr = sp.child("spPr");
-      readPlace(*sheet, anchor, spPr, *s);
+      readPlace(sizes, anchor, spPr, *s);
       s->autoShapeType = autoShapeOf(spPr.child("a:prstGeom").attribute("prst").value());
       if (spPr.child("a:noFill")) s->fillVisible = false;
       if (auto c = spPr.child("a:solidFill").child("a:srgbClr")) s->fillColor = bgrOf(c.attribute("val").value());

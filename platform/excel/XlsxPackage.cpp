@@ -11,21 +11,17 @@
 #include <mutex>
 #include <thread>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
+#include "platform/excel/Limits.h"
 #include "platform/excel/XlsxFileFormat.h"
 #include "platform/vb/Error.h"
 
 namespace excel::xlsx {
-
-namespace {
-
-// No part of a real workbook comes near this; a zip bomb stops here instead of filling memory.
-constexpr zip_uint64_t maxPartSize = zip_uint64_t{1} << 30;
-
-}  // namespace
 
 struct PackageReader::Archive {
   zip_t* zip = nullptr;
@@ -66,6 +62,42 @@ void PackageReader::open() {
     fail("the zip container is damaged (" + why + ")");
   }
   zip_error_fini(&error);
+  refuseCostlyInflation();
+}
+
+namespace {
+
+bool inflatesTooFar(zip_uint64_t inflated, zip_uint64_t compressed) {
+  return inflated > kRatioFreeBytes && inflated / kMaxCompressionRatio > compressed;
+}
+
+std::string mebibytes(zip_uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+}  // namespace
+
+// Judged on the sizes the zip declares, before anything inflates: a part is never read past its
+// declared size, so these bound what reading the package can cost.
+void PackageReader::refuseCostlyInflation() const {
+  std::vector<zip_stat_t> parts;
+  const zip_int64_t n = zip_get_num_entries(archive_->zip, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) parts.push_back(st);
+  }
+  zip_uint64_t total = 0;
+  for (const auto& st : parts) {
+    if (st.size > kMaxPackageBytes - total) fail("its parts would take more than " + mebibytes(kMaxPackageBytes) + " of memory");
+    total += st.size;
+  }
+  for (const auto& st : parts) {
+    const zip_uint64_t compressed = st.valid & ZIP_STAT_COMP_SIZE ? st.comp_size : st.size;
+    if (inflatesTooFar(st.size, compressed))
+      fail("the part " + std::string(st.valid & ZIP_STAT_NAME ? st.name : "?") + " inflates " +
+           std::to_string(st.size / std::max<zip_uint64_t>(compressed, 1)) + " times its size");
+  }
+  if (inflatesTooFar(total, bytes_.size()))
+    fail("its parts inflate " + std::to_string(total / std::max<std::size_t>(bytes_.size(), 1)) + " times its size");
 }
 
 bool PackageReader::has(std::string_view part) const {
@@ -80,7 +112,6 @@ std::optional<std::string> PackageReader::readIfPresent(std::string_view part) c
   zip_stat_init(&st);
   if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     fail("part " + name + " cannot be read");
-  if (st.size > maxPartSize) fail("part " + name + " is too large");
   zip_file_t* f = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
   if (!f) fail("part " + name + " cannot be read");
   std::string out(static_cast<std::size_t>(st.size), '\0');

@@ -1,7 +1,8 @@
 #pragma once
-// The zip container of a workbook file: parts by name in, parts by name out. A damaged archive,
-// a part that is missing or one that inflates past a sane size raises vb::Error 1004 naming the file.
-// Reading goes through libzip; writing streams through zlib itself, part by part.
+// The zip container of a workbook file: parts by name in, parts by name out. A damaged archive, a
+// part that is missing or a package that would inflate past what a workbook needs (Limits.h)
+// raises vb::Error 1004 naming the file. Reading goes through libzip; writing streams through zlib
+// itself, part by part.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ class PackageReader {
 
  private:
   void open();
+  void refuseCostlyInflation() const;
   std::string bytes_;
   std::string label_;
   struct Archive;

@@ -13,7 +13,6 @@
 #include "platform/excel/XlsxDrawing.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxParts.h"
-#include "platform/excel/XlsxPrefixes.h"
 #include "platform/excel/XlsxSheetExtras.h"
 #include "platform/excel/XlsxStyles.h"
 #include "platform/excel/XlsxTheme.h"
@@ -24,15 +23,6 @@ namespace excel::xlsx {
 
 namespace {
 
-
-pugi::xml_document parse(const PackageReader& package, const std::string& part) {
-  std::string bytes = package.read(part);
-  pugi::xml_document doc;
-  auto result = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!result) package.fail("the part " + part + " is not well-formed XML (" + result.description() + ")");
-  dropOwnPrefix(doc);
-  return doc;
-}
 
 // A formula past the bounds Excel sets (Limits.h) refuses the file, naming where it is.
 [[noreturn]] void tooComplex(const PackageReader& package, const std::string& where, const FormulaTooComplex& e) {
@@ -118,12 +108,15 @@ class SheetReader {
     bool custom = col.attribute("customWidth").as_bool();
     bool hidden = col.attribute("hidden").as_bool();
     const ReadXf* style = col.attribute("style") ? xf(col.attribute("style").as_uint()) : nullptr;
-    for (int c = first; c <= last; ++c) {
-      if (width >= 0 && (custom || charactersOf(width) != sheet_.standardWidth)) sheet_.columnWidths[c] = charactersOf(width);
-      if (hidden) sheet_.hiddenColumns.insert(c);
-      if (style && style->formatIndex) sheet_.columnFormats[c] = style->formatIndex;
-      if (style && style->numberFormat) sheet_.columnNumberFormats[c] = style->numberFormat;
-    }
+    // An element describes its columns whole: a later one over the same columns replaces it.
+    sheet_.columnWidths.erase(first, last);
+    sheet_.hiddenColumns.erase(first, last);
+    sheet_.columnFormats.erase(first, last);
+    sheet_.columnNumberFormats.erase(first, last);
+    if (width >= 0 && (custom || charactersOf(width) != sheet_.standardWidth)) sheet_.columnWidths.set(first, last, charactersOf(width));
+    if (hidden) sheet_.hiddenColumns.set(first, last, true);
+    if (style && style->formatIndex) sheet_.columnFormats.set(first, last, style->formatIndex);
+    if (style && style->numberFormat) sheet_.columnNumberFormats.set(first, last, style->numberFormat);
   }
 
   void readRow(const pugi::xml_node& row) {
@@ -241,7 +234,7 @@ class SheetReader {
 }  // namespace
 
 int readPackage(const PackageReader& package, detail::WorkbookData& book) {
-  auto types = parse(package, "[Content_Types].xml");
+  auto types = parseXml(package, "[Content_Types].xml");
   std::string mainPart;
   int fileFormat = 0;
   for (auto o : types.child("Types").children("Override")) {
@@ -255,23 +248,23 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
   if (!fileFormat) package.fail("it holds no workbook part");
 
   auto workbookRels = readRelations(package, mainPart);
-  auto workbook = parse(package, mainPart);
+  auto workbook = parseXml(package, mainPart);
   auto root = workbook.child("workbook");
   if (!root) package.fail("the workbook part has no workbook");
 
   std::vector<std::uint32_t> themeColors;
   if (std::string theme = partOfType(workbookRels, "/theme"); !theme.empty() && package.has(theme))
-    themeColors = readThemeColors(parse(package, theme));
+    themeColors = readThemeColors(parseXml(package, theme));
   std::vector<ReadXf> xfs;
   if (std::string stylesPart = partOfType(workbookRels, "/styles"); !stylesPart.empty() && package.has(stylesPart)) {
-    auto doc = parse(package, stylesPart);
+    auto doc = parseXml(package, stylesPart);
     resolveThemeColors(doc, themeColors);
     xfs = readStyles(doc, book);
   }
 
   std::vector<SharedString> strings;
   if (std::string sst = partOfType(workbookRels, "/sharedStrings"); !sst.empty() && package.has(sst)) {
-    auto doc = parse(package, sst);
+    auto doc = parseXml(package, sst);
     resolveThemeColors(doc, themeColors);
     for (auto si : doc.child("sst").children("si")) {
       SharedString s;
@@ -294,7 +287,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     // Chart sheets and dialog sheets are not modelled; they are left out.
     if (!endsWith(rel->second.first, "/worksheet")) continue;
     const std::string& part = rel->second.second;
-    auto doc = parse(package, part);
+    auto doc = parseXml(package, part);
     SheetReader sheetReader(package, *sheet, xfs, strings);
     sheetReader.read(doc);
     uncached = uncached || sheetReader.uncached_;

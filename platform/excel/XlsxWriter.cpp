@@ -1,6 +1,8 @@
 #include "platform/excel/XlsxWriter.h"
 
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 
 #include "platform/excel/FormulaWriter.h"
@@ -70,6 +72,43 @@ std::map<int, std::uint32_t> bandStyles(const std::map<int, std::uint32_t>& form
   return out;
 }
 
+// One <col> for each run of columns that share width, style and hiding.
+std::string columnsXml(const detail::SheetData& sheet, StylesWriter& styles) {
+  std::set<int> edges;  // where a property of the columns may change
+  auto addEdges = [&](const auto& bands) {
+    for (const auto& [first, run] : bands) edges.insert({first, run.last + 1});
+  };
+  addEdges(sheet.columnWidths);
+  addEdges(sheet.columnFormats);
+  addEdges(sheet.columnNumberFormats);
+  addEdges(sheet.hiddenColumns);
+  std::string out, attrs;
+  int first = 0, last = 0;
+  auto flush = [&] {
+    if (first) out += "<col min=\"" + std::to_string(first) + "\" max=\"" + std::to_string(last) + "\"" + attrs + "/>";
+  };
+  for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it) {
+    const int from = *it, to = *std::next(it) - 1;
+    const double* width = sheet.columnWidths.find(from);
+    const std::uint32_t* format = sheet.columnFormats.find(from);
+    const auto* number = sheet.columnNumberFormats.find(from);
+    const bool hidden = sheet.hiddenColumns.contains(from);
+    if (!width && !format && !number && !hidden) continue;
+    // A column needs a width even when only hidden or formatted.
+    std::string these = " width=\"" + numberText(fileWidth(width ? *width : sheet.standardWidth)) + "\"" + (width ? " customWidth=\"1\"" : "");
+    if (format || number) these += " style=\"" + std::to_string(styles.xfIndex(format ? *format : 0, number ? number->get() : nullptr)) + "\"";
+    if (hidden) these += " hidden=\"1\"";
+    if (first && last + 1 == from && these == attrs) {
+      last = to;
+      continue;
+    }
+    flush();
+    first = from, last = to, attrs = std::move(these);
+  }
+  flush();
+  return out.empty() ? out : "<cols>" + out + "</cols>";
+}
+
 // What precedes a sheet's cells in its part.
 std::string sheetHead(const detail::SheetData& sheet, bool selected, StylesWriter& styles) {
   std::string out(xmlHead);
@@ -82,20 +121,7 @@ std::string sheetHead(const detail::SheetData& sheet, bool selected, StylesWrite
   if (sheet.standardWidth != 8.43) out += " defaultColWidth=\"" + numberText(fileWidth(sheet.standardWidth)) + "\"";
   out += " defaultRowHeight=\"15\"/>";
 
-  std::map<int, std::string> cols;
-  auto colAttrs = [&](int c) -> std::string& { return cols[c]; };
-  for (const auto& [c, w] : sheet.columnWidths) colAttrs(c) += " width=\"" + numberText(fileWidth(w)) + "\" customWidth=\"1\"";
-  for (const auto& [c, xf] : bandStyles(sheet.columnFormats, sheet.columnNumberFormats, styles)) colAttrs(c) += " style=\"" + std::to_string(xf) + "\"";
-  for (int c : sheet.hiddenColumns) colAttrs(c) += " hidden=\"1\"";
-  if (!cols.empty()) {
-    out += "<cols>";
-    for (auto& [c, attrs] : cols) {
-      // A column needs a width even when only hidden or formatted.
-      if (attrs.find(" width=") == std::string::npos) attrs = " width=\"" + numberText(fileWidth(sheet.standardWidth)) + "\"" + attrs;
-      out += "<col min=\"" + std::to_string(c) + "\" max=\"" + std::to_string(c) + "\"" + attrs + "/>";
-    }
-    out += "</cols>";
-  }
+  out += columnsXml(sheet, styles);
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/Sizes.h"
@@ -211,6 +213,56 @@ TEST_F(SizesTest, AutoFitOfColumnsFitsTheWidestText) {
   ws.Range("F1").setColumnWidth(3);
   ws.Columns(6).AutoFit();
   EXPECT_EQ(ws.Range("F1").ColumnWidth(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The index answers what walking the rows and columns one by one answers, whatever lies between.
+TEST_F(SizesTest, SizeIndexPlacesPointsAsAWalkOverRowsAndColumnsDoes) {
+  ws.Rows(2).setHidden(true);
+  ws.Range("A7:A8").EntireRow().setHidden(true);
+  ws.Rows(3).setRowHeight(30);
+  ws.Rows(9).setRowHeight(0.75);
+  ws.Range("B12").setText("a text that wraps over several lines in its narrow column");
+  ws.Range("B12").setWrapText(true);
+  ws.Columns(3).setHidden(true);
+  ws.Range("D1").setColumnWidth(20);
+  ws.Range("E1:F1").setColumnWidth(0);
+  ws.Range("G1").setColumnWidth(0.5);
+
+  auto walk = [](double at, int count, const std::function<double(int)>& size) {
+    double start = 0;
+    for (int i = 1; i <= count; ++i) {
+      if (at < start + size(i)) return std::pair{i, at - start};
+      start += size(i);
+    }
+    return std::pair{0, 0.0};
+  };
+  auto rowHeight = [&](int r) { return ws.Range("A" + std::to_string(r)).Height(); };
+  auto columnWidth = [&](int c) { return ws.Cells(1, c).Width(); };
+  ASSERT_GT(rowHeight(12), 15);
+  detail::SizeIndex sizes(*ws.data());
+  for (double at = 0; at < 400; at += 3.75 / 4) {
+    const auto row = sizes.rowAt(at);
+    EXPECT_EQ(std::pair(row.index, row.offset), walk(at, 30, rowHeight)) << "row at " << at;
+    const auto column = sizes.columnAt(at * 2);
+    EXPECT_EQ(std::pair(column.index, column.offset), walk(at * 2, 30, columnWidth)) << "column at " << at * 2;
+  }
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(sizes.rowTop(i), ws.Range("A" + std::to_string(i)).Top()) << i;
+    EXPECT_EQ(sizes.columnLeft(i), ws.Cells(1, i).Left()) << i;
+  }
+  // Past the sheet's end: the last row and column.
+  const double rows = sizes.rowTop(kMaxRows), columns = sizes.columnLeft(kMaxColumns);
+  EXPECT_EQ(rows, 15 * (kMaxRows - 1) + (30 - 15) - 3 * 15 + (0.75 - 15) + (rowHeight(12) - 15));
+  for (double beyond : {0.0, 7.5, 1e9}) {
+    EXPECT_EQ(sizes.rowAt(rows + beyond).index, kMaxRows);
+    EXPECT_EQ(sizes.rowAt(rows + beyond).offset, beyond);
+    EXPECT_EQ(sizes.columnAt(columns + beyond).index, kMaxColumns);
+    EXPECT_EQ(sizes.columnAt(columns + beyond).offset, beyond);
+  }
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ Workbook& buildEverything(Application& app, const fs::path& folder) {
   detail::SheetData& s = *plan.data();
   s.rowHeights[2] = 30;
   s.hiddenRows.insert(5);
-  s.hiddenColumns.insert(8);
+  s.hiddenColumns.set(8, 8, true);
   StyleRecord heading = StyleRecord::normal();
   heading.name = "Plan Heading";
   heading.builtIn = false;
@@ -297,7 +297,7 @@ TEST_F(XlsxFiles, NumberFormatsOfWholeRowsAndColumnsSurvive) {
   CellFormat bold;
   bold.ownFont = true;
   bold.font.bold = true;
-  d.sheets[0]->columnFormats[5] = d.formats.intern(bold);
+  d.sheets[0]->columnFormats.set(5, 5, d.formats.intern(bold));
   d.sheets[0]->rowFormats[6] = d.formats.intern(bold);
   wb.SaveAs(win("bands.xlsx"));
 
@@ -310,8 +310,8 @@ TEST_F(XlsxFiles, NumberFormatsOfWholeRowsAndColumnsSurvive) {
   b.Range("C10").setValue(vb::Variant(0.5));  // written after opening: takes its column's format
   EXPECT_EQ(b.Range("C10").Text(), "50.00%");
   const detail::SheetData& s = *back.data().sheets[0];
-  ASSERT_TRUE(s.columnFormats.count(5) && s.rowFormats.count(6));
-  EXPECT_TRUE(back.data().formats[s.columnFormats.at(5)].font.bold);
+  ASSERT_TRUE(s.columnFormats.contains(5) && s.rowFormats.count(6));
+  EXPECT_TRUE(back.data().formats[*s.columnFormats.find(5)].font.bold);
   EXPECT_TRUE(back.data().formats[s.rowFormats.at(6)].font.bold);
 }
 
