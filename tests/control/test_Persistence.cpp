@@ -5,6 +5,7 @@
 #include "platform/forms/PropertyBag.h"
 #include "platform/vb/DateTime.h"
 #include "tests/control/CalendarFixture.h"
+#include "tests/support/Pictures.h"
 
 namespace dayloom::testing {
 namespace {
@@ -177,6 +178,15 @@ TEST_F(CalendarTest, APickerCalendarSavedAndLoadedAgainLooksTheSame) {
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i], after[i]);
   EXPECT_GT(before.size(), 14u * 7u);
+
+  // And pixel for pixel, as a person sees the picker's calendar: a frameless host the calendar fills.
+  for (HostForm* host : {first.get(), second.get()}) {
+    host->setBorderStyle(0);
+    host->move(0, 0, host->cal.width(), host->cal.height());
+  }
+  const win::Picture shown = forms::renderForm(*first);
+  EXPECT_EQ(forms::testing::comparePictures(shown, forms::renderForm(*second)).mismatched, 0);
+  forms::testing::expectMatchesGolden(shown, "picker_calendar");
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "addin/shared/Settings.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Prefix.h"
+#include "tests/support/Pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -29,10 +31,11 @@ class NoticeTest : public ::testing::Test {
   std::string stored() { return ReadSetting("Dayloom", "FormCalOptions", "DontShowCopyConfirm", ""); }
 
   // What the person sees while the notice is up, then the given way of leaving it.
-  std::string showAndLeave(FormClipboardConform& notice, bool tick, bool withOk) {
+  std::string showAndLeave(FormClipboardConform& notice, bool tick, bool withOk, win::Picture* picture = nullptr) {
     std::string seen;
     ui->then([&] {
       seen = ui->describe(notice);
+      if (picture) *picture = forms::renderForm(notice);
       for (const std::string& line : notice.Label1.lines()) seen += "  | " + line + "\n";
       if (tick) ui->click(notice.Check1);
       if (withOk) ui->click(notice.ComandOK);
@@ -53,7 +56,11 @@ TEST_F(NoticeTest, EachLanguageShowsItsTextsAndTheUntranslatedTitleAndButton) {
     useLanguage(language);
     FormClipboardConform notice;
     notice.init("Thursday, December 17, 2026");
-    const std::string seen = showAndLeave(notice, false, true);
+    win::Picture picture;
+    const std::string seen = showAndLeave(notice, false, true, &picture);
+    // A picture for a person to look at; the dump below is what is checked.
+    ASSERT_GT(picture.width, 0);
+    forms::testing::saveScreenshot(picture, "clipboard-notice-" + std::to_string(language));
     const fs::path golden = fs::path(DAYLOOM_GOLDEN_FOLDER) / ("clipboard-notice-" + std::to_string(language) + ".txt");
     if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
       std::ofstream(golden, std::ios::binary) << seen;

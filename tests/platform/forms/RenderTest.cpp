@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Pictures.h"
+#include "tests/support/Pictures.h"
 #include "SampleWindow.h"
 #include "platform/forms/ColorDialogForm.h"
 #include "platform/forms/Buttons.h"

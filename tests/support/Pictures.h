@@ -46,10 +46,10 @@ inline void saveScreenshot(const win::Picture& picture, const std::string& name)
   savePng(picture, std::filesystem::path(DAYLOOM_SCREENSHOTS) / (name + ".png"));
 }
 
-// Checks a picture against golden/<name>.png; DAYLOOM_UPDATE_GOLDENS=1 writes it instead.
+// Checks a picture against <the test's golden folder>/<name>.png; DAYLOOM_UPDATE_GOLDENS=1 writes it instead.
 inline void expectMatchesGolden(const win::Picture& actual, const std::string& name) {
   saveScreenshot(actual, name);
-  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_FORMS_GOLDEN) / (name + ".png");
+  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_GOLDEN_FOLDER) / (name + ".png");
   const char* update = std::getenv("DAYLOOM_UPDATE_GOLDENS");
   if (update && std::string(update) == "1") {
     savePng(actual, golden);
