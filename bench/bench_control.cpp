@@ -1,10 +1,11 @@
 // The scrolling calendar at the date picker's size: building and first show of a saved control with
-// its holidays and notes, and a Redraw. The renderer's paint is not included yet.
+// its holidays and notes, and a Redraw, each with the paint of the form's pixels.
 #include <benchmark/benchmark.h>
 
 #include "control/ScrollingCalendar.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Prefix.h"
 
@@ -47,7 +48,7 @@ void BM_FirstShow(benchmark::State& state) {
     host.cal.load(bag);
     handOver(host.cal);
     host.show();
-    benchmark::DoNotOptimize(host.cal.firstVisibleDay());
+    benchmark::DoNotOptimize(forms::renderForm(host).pixels.data());
   }
 }
 BENCHMARK(BM_FirstShow)->Unit(benchmark::kMillisecond);
@@ -62,7 +63,7 @@ void BM_Redraw(benchmark::State& state) {
   host.show();
   for (auto _ : state) {
     host.cal.Redraw();
-    benchmark::DoNotOptimize(host.cal.firstVisibleDay());
+    benchmark::DoNotOptimize(forms::renderForm(host).pixels.data());
   }
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
