@@ -1,4 +1,5 @@
 #include "platform/excel/XlsxFileFormat.h"
+#include "platform/excel/XlsxPackage.h"
 
 #include <algorithm>
 #include <array>
@@ -77,5 +78,7 @@ void refuseForeignContent(std::string_view bytes, std::string_view label) {
       bytes.find("application/vnd.oasis.opendocument.spreadsheet") < 200)
     refuse(label, "an OpenDocument spreadsheet (.ods)");
 }
+
+ooxml::PackageKind workbookKind() { return {"Excel", "workbook", &refuseForeignContent}; }
 
 }  // namespace excel::xlsx

@@ -1,4 +1,4 @@
-#include "platform/excel/XlsxPackage.h"
+#include "platform/ooxml/Package.h"
 
 #include <zip.h>
 
@@ -6,17 +6,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/excel/XlsxFileFormat.h"
+#include "platform/ooxml/Limits.h"
 #include "platform/vb/Error.h"
 
-namespace excel::xlsx {
-
-namespace {
-
-// No part of a real workbook comes near this; a zip bomb stops here instead of filling memory.
-constexpr zip_uint64_t maxPartSize = zip_uint64_t{1} << 30;
-
-}  // namespace
+namespace ooxml {
 
 struct PackageReader::Archive {
   zip_t* zip = nullptr;
@@ -25,25 +18,27 @@ struct PackageReader::Archive {
   }
 };
 
-PackageReader::PackageReader(const std::filesystem::path& file) : label_(file.filename().string()) {
+PackageReader::PackageReader(const std::filesystem::path& file, PackageKind kind)
+    : label_(file.filename().string()), kind_(std::move(kind)) {
   std::ifstream in(file, std::ios::binary);
   if (!in) vb::raise(vb::err::ApplicationDefined, "'" + file.string() + "' could not be found or opened.");
   bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   open();
 }
 
-PackageReader::PackageReader(std::string bytes, std::string label) : bytes_(std::move(bytes)), label_(std::move(label)) {
+PackageReader::PackageReader(std::string bytes, std::string label, PackageKind kind)
+    : bytes_(std::move(bytes)), label_(std::move(label)), kind_(std::move(kind)) {
   open();
 }
 
 PackageReader::~PackageReader() = default;
 
 void PackageReader::fail(std::string_view why) const {
-  vb::raise(vb::err::ApplicationDefined, "Excel cannot open the file '" + label_ + "' because it is not a valid workbook: " + std::string(why) + ".");
+  vb::raise(vb::err::ApplicationDefined, kind_.program + " cannot open the file '" + label_ + "' because it is not a valid " + kind_.noun + ": " + std::string(why) + ".");
 }
 
 void PackageReader::open() {
-  refuseForeignContent(bytes_, label_);
+  if (kind_.refuseForeign) kind_.refuseForeign(bytes_, label_);
   archive_ = std::make_unique<Archive>();
   zip_error_t error;
   zip_error_init(&error);
@@ -57,6 +52,7 @@ void PackageReader::open() {
     fail("the zip container is damaged (" + why + ")");
   }
   zip_error_fini(&error);
+  if (static_cast<std::uint64_t>(zip_get_num_entries(archive_->zip, 0)) > kMaxParts) fail("it holds too many parts");
 }
 
 bool PackageReader::has(std::string_view part) const {
@@ -71,7 +67,7 @@ std::optional<std::string> PackageReader::readIfPresent(std::string_view part) c
   zip_stat_init(&st);
   if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     fail("part " + name + " cannot be read");
-  if (st.size > maxPartSize) fail("part " + name + " is too large");
+  if (st.size > kMaxPartSize) fail("part " + name + " is too large");
   zip_file_t* f = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
   if (!f) fail("part " + name + " cannot be read");
   std::string out(static_cast<std::size_t>(st.size), '\0');
@@ -95,7 +91,7 @@ std::vector<std::string> PackageReader::partNames() const {
   return out;
 }
 
-std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts) {
+std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts, std::string_view noun) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -110,7 +106,7 @@ std::string buildPackage(const std::vector<std::pair<std::string, std::string>>&
   auto failWith = [&](const std::string& why) {
     zip_discard(zip);
     zip_source_free(buffer);
-    vb::raise(vb::err::ApplicationDefined, "The workbook could not be written: " + why + ".");
+    vb::raise(vb::err::ApplicationDefined, "The " + std::string(noun) + " could not be written: " + why + ".");
   };
   for (const auto& [name, content] : parts) {
     zip_source_t* s = zip_source_buffer(zip, content.data(), content.size(), 0);
@@ -135,8 +131,46 @@ std::string buildPackage(const std::vector<std::pair<std::string, std::string>>&
   zip_int64_t got = out.empty() ? 0 : zip_source_read(buffer, out.data(), out.size());
   zip_source_close(buffer);
   zip_source_free(buffer);
-  if (got != size) vb::raise(vb::err::ApplicationDefined, "The workbook could not be written.");
+  if (got != size) vb::raise(vb::err::ApplicationDefined, "The " + std::string(noun) + " could not be written.");
   return out;
 }
 
-}  // namespace excel::xlsx
+std::string resolvePartName(std::string_view sourcePart, std::string_view target) {
+  if (target.empty() || target.find(':') != std::string_view::npos || target.find('\\') != std::string_view::npos) return {};
+  std::vector<std::string> segments;
+  std::string_view rest = target;
+  if (rest.front() == '/') {
+    rest.remove_prefix(1);
+  } else {
+    const std::size_t slash = sourcePart.rfind('/');
+    std::string_view folder = slash == std::string_view::npos ? std::string_view{} : sourcePart.substr(0, slash);
+    while (!folder.empty()) {
+      const std::size_t next = folder.find('/');
+      segments.emplace_back(folder.substr(0, next));
+      folder = next == std::string_view::npos ? std::string_view{} : folder.substr(next + 1);
+    }
+  }
+  while (!rest.empty()) {
+    const std::size_t next = rest.find('/');
+    const std::string_view segment = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    if (segment.empty() || segment == ".") continue;
+    if (segment == "..") {
+      if (segments.empty()) return {};  // above the package's root
+      segments.pop_back();
+    } else {
+      segments.emplace_back(segment);
+    }
+  }
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+std::string relationshipsPartOf(std::string_view part) {
+  const std::size_t slash = part.rfind('/');
+  if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
+  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+}
+
+}  // namespace ooxml
