@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <mutex>
 
-#include <cairo-ft.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include "platform/excel/Application.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Formatting.h"
+#include "platform/ooxml/FontFaces.h"
 #include "platform/ooxml/Media.h"
 #include "platform/ooxml/PictureSurface.h"
 #include "platform/excel/Shapes.h"
@@ -49,21 +45,8 @@ void setColor(cairo_t* cr, std::uint32_t bgr, double alpha = 1) {
 
 // ---- Fonts ----
 
-// Cairo font faces by font file, made once: the same files TextMetrics measures with, so that
-// drawn text takes the widths the sizes were computed from.
 cairo_font_face_t* fontFace(const FontFormat& font) {
-  static std::mutex lock;
-  static FT_Library library = nullptr;
-  static std::map<std::string, cairo_font_face_t*> faces;
-  const forms::FontFile file = forms::TextMetrics::shared().fontFile({font.name, font.size, font.bold, font.italic});
-  std::lock_guard guard(lock);
-  if (file.path.empty()) return nullptr;
-  const std::string key = file.path.string();
-  if (auto it = faces.find(key); it != faces.end()) return it->second;
-  if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, key.c_str(), 0, &face) != 0) return faces[key] = nullptr;
-  return faces[key] = cairo_ft_font_face_create_for_ft_face(face, 0);
+  return ooxml::fontFaceOfFile(forms::TextMetrics::shared().fontFile({font.name, font.size, font.bold, font.italic}).path);
 }
 
 void useFont(cairo_t* cr, const FontFormat& font) {
