@@ -104,8 +104,10 @@ Table Tables::Add(const word::Range& range, int rows, int columns) {
   if (i >= d.paragraphs.size()) i = d.paragraphs.size() - 1;
   if (d.paragraphs[i].table) vb::raise(4605, "This method or property is not available in a table cell.");
   auto t = std::make_shared<detail::TableData>();
-  t->tblPr = "<w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/>";
+  t->tblPr = "<w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr>";
+  t->tblGrid = "<w:tblGrid>";
   for (int c = 0; c < columns; ++c) t->tblGrid += "<w:gridCol w:w=\"" + std::to_string(9360 / columns) + "\"/>";
+  t->tblGrid += "</w:tblGrid>";
   std::vector<detail::Paragraph> cells;
   for (int r = 0; r < rows; ++r) {
     t->rows.push_back({});
