@@ -1,5 +1,6 @@
 #include "platform/word/Model.h"
 
+#include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 
 namespace word::detail {
@@ -75,47 +76,14 @@ DocumentData& live(const std::shared_ptr<DocumentData>& d) {
 std::u32string utf32(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t extra = c < 0x80 ? 0 : c >= 0xF8 ? 9 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 9;
-    if (extra == 9 || i + extra >= s.size() + (extra == 0)) {
-      out.push_back(0xFFFD);  // a stray or cut byte
-      ++i;
-      continue;
-    }
-    char32_t v = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      ok = ok && (cc & 0xC0) == 0x80;
-      v = (v << 6) | (cc & 0x3F);
-    }
-    out.push_back(ok ? v : 0xFFFD);
-    i += ok ? extra + 1 : 1;
-  }
+  for (std::size_t pos = 0; pos < s.size();) out.push_back(vb::nextCodePoint(s, pos));
   return out;
 }
 
 std::string utf8(std::u32string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (char32_t c : s) vb::appendUtf8(out, c);
   return out;
 }
 
