@@ -273,6 +273,14 @@ struct Reader {
   }
 
   void readTable(const pugi::xml_node& tbl) {
+    // A table whose rows are not all plain rows of plain cells (rows or cells inside content
+    // controls) stays whole: its positions could not be told.
+    bool plain = static_cast<bool>(tbl.child("w:tr"));
+    for (auto tr : tbl.children("w:tr")) plain = plain && tr.child("w:tc");
+    if (!plain) {
+      d.paragraphs.push_back(block(tbl));
+      return;
+    }
     auto t = std::make_shared<detail::TableData>();
     for (auto c : tbl.children()) {
       const std::string_view name = c.name();
@@ -286,8 +294,8 @@ struct Reader {
         std::vector<Paragraph> before;  // row-level elements other than cells
         for (auto rc : c.children()) {
           const std::string_view rname = rc.name();
-          if (rname == "w:trPr") {
-            t->rows.back().trPr = xmlOf(rc);
+          if (rname == "w:tblPrEx" || rname == "w:trPr") {
+            t->rows.back().trPr += xmlOf(rc);
           } else if (rname == "w:tc") {
             const int col = static_cast<int>(t->rows.back().cells.size());
             detail::CellData cell;
@@ -314,20 +322,19 @@ struct Reader {
               p.table = t, p.row = row, p.col = col;
               d.paragraphs.push_back(std::move(p));
             }
-          } else {
-            fail("a table row holds " + std::string(rname) + ", which this program cannot keep in its place");
+          } else if (rc.type() == pugi::node_element) {
+            t->rows.back().kept[static_cast<int>(t->rows.back().cells.size())] += xmlOf(rc);
           }
         }
-        if (t->rows.back().cells.empty()) fail("a table row has no cells");
         Paragraph end;
         end.kind = Paragraph::RowEnd;
         end.table = t, end.row = row;
         d.paragraphs.push_back(std::move(end));
-      } else {
-        fail("a table holds " + std::string(name) + ", which this program cannot keep in its place");
+      } else if (c.type() == pugi::node_element) {
+        t->kept[static_cast<int>(t->rows.size())] += xmlOf(c);
       }
     }
-    if (t->rows.empty()) fail("a table has no rows");
+
   }
 
   void readBackground(const pugi::xml_node& bg) {

@@ -234,12 +234,18 @@ struct Writer {
       }
       const auto table = ps[i].table;
       out += "<w:tbl>" + table->tblPr + table->tblGrid;
+      auto kept = [&out](const detail::KeptBefore& k, int index) {
+        if (auto it = k.find(index); it != k.end()) out += it->second;
+      };
       while (i < ps.size() && ps[i].table == table) {
         const int row = ps[i].row;
-        out += "<w:tr>" + table->rows[static_cast<std::size_t>(row)].trPr;
+        const auto& rowData = table->rows[static_cast<std::size_t>(row)];
+        kept(table->kept, row);
+        out += "<w:tr>" + rowData.trPr;
         while (i < ps.size() && ps[i].table == table && ps[i].kind != Paragraph::RowEnd) {
           const int col = ps[i].col;
-          const auto& cell = table->rows[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+          kept(rowData.kept, col);
+          const auto& cell = rowData.cells[static_cast<std::size_t>(col)];
           detail::XmlChildren props = cell.tcPr;
           if (cell.shading) props.emplace_back("w:shd", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + hex(*cell.shading) + "\"/>");
           out += "<w:tc>";
@@ -252,8 +258,10 @@ struct Writer {
           out += "</w:tc>";
         }
         if (i < ps.size() && ps[i].kind == Paragraph::RowEnd) ++i;
+        kept(rowData.kept, static_cast<int>(rowData.cells.size()));
         out += "</w:tr>";
       }
+      kept(table->kept, static_cast<int>(table->rows.size()));
       out += "</w:tbl>";
     }
     return out;

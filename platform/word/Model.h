@@ -74,14 +74,21 @@ struct CellData {
   XmlChildren tcPr;  // other cell properties
 };
 
+// Elements among a table's rows or a row's cells that the model does not know (bookmarks, content
+// controls, row exceptions) are kept whole, by the index of the row or cell they stand before;
+// those after the last stand under its count.
+using KeptBefore = std::map<int, std::string>;
+
 struct RowData {
   std::string trPr;
   std::vector<CellData> cells;
+  KeptBefore kept;
 };
 
 struct TableData {
   std::string tblPr, tblGrid;
   std::vector<RowData> rows;
+  KeptBefore kept;
   bool deleted = false;
 };
 

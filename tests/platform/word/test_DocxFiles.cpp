@@ -115,6 +115,27 @@ TEST_F(WordTest, AnotherWritersPartsAndElementsPassThroughAnEdit) {
   EXPECT_EQ(other.Documents().Open(win("in.docm")).Content().Text(), "Bolder tail\r");
 }
 
+TEST_F(WordTest, TablesKeepWhatStandsAmongTheirRowsAndCells) {
+  const std::string body =
+      "<w:tbl><w:tblPr/><w:tblGrid/><w:bookmarkStart w:id=\"1\" w:name=\"rows\"/><w:tr><w:tblPrEx><w:jc w:val=\"center\"/></w:tblPrEx>"
+      "<w:trPr/><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p></w:tc><w:bookmarkEnd w:id=\"1\"/><w:tc><w:p/></w:tc></w:tr>"
+      "<w:customXml w:element=\"after\"/></w:tbl>"
+      "<w:tbl><w:sdt><w:sdtContent><w:tr><w:tc><w:p><w:r><w:t>hidden</w:t></w:r></w:p></w:tc></w:tr></w:sdtContent></w:sdt></w:tbl><w:p/>";
+  writeBytes("tables.docm", foreignPackage(body));
+  word::Document doc = app.Documents().Open(win("tables.docm"));
+  EXPECT_EQ(doc.Tables().Count(), 1);  // the second stays whole, out of reach
+  doc.Tables()(1).Cell(1, 2).Shading().setBackgroundPatternColor(0x00FF00);
+  doc.Tables()(1).Cell(1, 2).Range().setText(vb::Variant(std::string("B")));
+  doc.Save();
+  const std::string xml = ooxml::PackageReader(dir / "tables.docm", {"Word", "document", nullptr}).read("word/document.xml");
+  for (const char* kept : {"<w:tblGrid/><w:bookmarkStart w:id=\"1\" w:name=\"rows\"/><w:tr><w:tblPrEx><w:jc w:val=\"center\"/></w:tblPrEx><w:trPr/>",
+                           "</w:tc><w:bookmarkEnd w:id=\"1\"/><w:tc>", "</w:tr><w:customXml w:element=\"after\"/></w:tbl>",
+                           "<w:t>hidden</w:t>", "w:fill=\"00FF00\""})
+    EXPECT_NE(xml.find(kept), std::string::npos) << kept << "\n" << xml;
+  word::Application other;
+  EXPECT_EQ(other.Documents().Open(win("tables.docm")).Tables()(1).Cell(1, 2).Range().Text(), "B\r\a");
+}
+
 TEST_F(WordTest, BadFilesFailNamingTheFileAndReachNothingOutside) {
   const std::string good = foreignPackage(kForeignBody);
   std::string deep;
