@@ -1,5 +1,7 @@
 #include "WordTestSupport.h"
 
+#include <algorithm>
+
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Convert.h"
 #include "platform/win/Windows.h"
@@ -56,6 +58,34 @@ TEST_F(Ranges, WritesReplaceTheTextAndTheRangeCoversTheNewText) {
   doc.Range(1, 4).setText(vb::Variant(std::string()));
   EXPECT_EQ(doc.Content().Text(), "ad\r");
   EXPECT_EQ(doc.Paragraphs().Count(), 1);
+}
+
+TEST_F(Ranges, EditsAnywhereInALongDocumentAgreeWithPlainText) {
+  // The position index is updated in place by most edits and rebuilt by others; a plain string
+  // with its paragraph marks is the reference both must agree with.
+  std::string plain;
+  for (int i = 0; i < 300; ++i) plain += "p" + std::to_string(i) + (i % 7 ? " text" : "") + "\r";
+  setText(plain.substr(0, plain.size() - 1));
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  for (int step = 0; step < 1500; ++step) {
+    const long total = static_cast<long>(plain.size());
+    long a = static_cast<long>(next(static_cast<std::uint32_t>(total)));
+    long b = std::min(total - 1, a + static_cast<long>(next(step % 5 == 0 ? 40 : 4)));
+    const char* inserts[] = {"", "x", "12/31/2026", "a\rb", "\r"};
+    const std::string text = inserts[next(5)];
+    doc.Range(a, b).setText(vb::Variant(text));
+    plain.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(std::max(0L, b - a)), text);
+    if (step % 100 == 0 || step == 1499) {
+      ASSERT_EQ(doc.Content().Text(), plain) << "step " << step;
+      const long s = static_cast<long>(next(static_cast<std::uint32_t>(plain.size())));
+      EXPECT_EQ(doc.Range(s, s + 25).Text(), plain.substr(static_cast<std::size_t>(s), 25));
+      EXPECT_EQ(doc.Paragraphs().Count(), static_cast<int>(std::count(plain.begin(), plain.end(), '\r')));
+    }
+  }
 }
 
 TEST_F(Ranges, InsertedTextTakesTheFormatOfTheCharacterBeforeIt) {
