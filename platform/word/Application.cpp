@@ -10,6 +10,7 @@ Application::Application() = default;
 
 Application::~Application() {
   for (auto& d : documents_) d->closed = true;
+  for (auto& d : templates_) d->closed = true;
   if (window_) win::DestroyWindow(window_);
 }
 
@@ -75,6 +76,17 @@ vb::Variant Application::Run(std::string_view name, std::vector<vb::Variant> arg
   if (it == macros_.end()) it = macros_.find(vb::foldCase(bare));
   if (it == macros_.end()) vb::raise(-2147352573, "Unable to run the specified macro");
   return it->second.second(args);
+}
+
+Document Application::loadGlobalTemplate(std::string_view fileName) {
+  // Opened as a document, then taken out of the list a user sees.
+  const std::shared_ptr<detail::DocumentData> d = Documents().Open(fileName).data();
+  std::erase(documents_, d);
+  selections_.erase(d.get());
+  if (active_ == d) active_ = documents_.empty() ? nullptr : documents_.back();
+  refreshWindow();
+  templates_.push_back(d);
+  return Document(d);
 }
 
 void Application::Quit(bool saveChanges) {

@@ -43,6 +43,10 @@ class Application {
   vb::Variant Run(std::string_view name, std::vector<vb::Variant> args = {});
   void Quit(bool saveChanges = false);
 
+  // A global template (Word's add-ins): opened from its file, kept out of Documents, closed with
+  // the application. Its macros come from its code (TemplateCode.h).
+  Document loadGlobalTemplate(std::string_view fileName);
+
   // The model's side.
   std::vector<std::shared_ptr<detail::DocumentData>>& documents() { return documents_; }
   void activate(const std::shared_ptr<detail::DocumentData>& d);
@@ -53,6 +57,7 @@ class Application {
  private:
   void refreshWindow();
   std::vector<std::shared_ptr<detail::DocumentData>> documents_;
+  std::vector<std::shared_ptr<detail::DocumentData>> templates_;
   std::shared_ptr<detail::DocumentData> active_;
   std::map<const detail::DocumentData*, std::shared_ptr<std::pair<long, long>>> selections_;
   std::map<std::string, std::pair<std::string, Macro>> macros_;

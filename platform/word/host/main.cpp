@@ -4,6 +4,11 @@
 //   wordhost insert FILE TEXT [--at start|end|N] [--out OUT]
 //                                                       writes TEXT at the selection placed there, as
 //                                                       the picker inserts into Word, and saves
+//   wordhost run MACRO FILE [ARG...] [--out OUT]        loads the templates of the user's Word
+//                                                       start-up folder with their code (after
+//                                                       registering the built modules on a fresh
+//                                                       prefix), runs a template macro with FILE
+//                                                       as the active document, and saves
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +19,8 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/RegSvr32.h"
+#include "platform/word/TemplateCode.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dump.h"
 
@@ -25,7 +32,8 @@ std::string windowsPath(std::string_view hostPath) { return win::hostToWindows(f
 
 int usage() {
   std::cerr << "usage: wordhost dump FILE\n       wordhost copy IN OUT\n"
-               "       wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n";
+               "       wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n"
+               "       wordhost run MACRO FILE [ARG...] [--out OUT]\n";
   return 2;
 }
 
@@ -63,6 +71,26 @@ int insert(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+int runMacro(const std::vector<std::string_view>& args) {
+  if (args.size() < 3) return usage();
+  std::vector<vb::Variant> macroArgs;
+  std::optional<std::string_view> out;
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else macroArgs.emplace_back(std::string(args[i]));
+  }
+  win::registerBuiltModules();
+  word::Application app;
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  word::Document doc = app.Documents().Open(windowsPath(args[2]));
+  app.Run(args[1], std::move(macroArgs));
+  if (out) doc.SaveAs(windowsPath(*out));
+  else doc.Save();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +108,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0] == "insert") return insert(args);
+    if (args[0] == "run") return runMacro(args);
     return usage();
   } catch (const vb::Error& e) {
     std::cerr << "wordhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
