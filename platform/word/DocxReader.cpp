@@ -207,7 +207,7 @@ struct Reader {
   void readRun(const pugi::xml_node& r, Paragraph& p) {
     const RunFormat format = runFormat(r.child("w:rPr"));
     const std::string rPrXml = r.child("w:rPr") ? xmlOf(r.child("w:rPr")) : std::string();
-    auto text = [&](std::u32string_view t) {
+    auto text = [&](std::u16string_view t) {
       if (!p.inlines.empty() && p.inlines.back().kind == Inline::Text && p.inlines.back().format == format) {
         p.inlines.back().text += t;
       } else {
@@ -221,11 +221,11 @@ struct Reader {
       const std::string_view name = c.name();
       if (name == "w:rPr") continue;
       if (name == "w:t") {
-        text(detail::utf32(c.text().get()));
+        text(detail::utf16(c.text().get()));
       } else if (name == "w:tab") {
-        text(U"\t");
+        text(u"\t");
       } else if ((name == "w:br" && !c.attribute("w:type")) || name == "w:cr") {
-        text(U"\v");
+        text(u"\v");
       } else {
         std::shared_ptr<ShapeData> shape;
         if (name == "w:drawing") shape = readDrawing(c);

@@ -188,20 +188,21 @@ struct Writer {
 
   void text(std::string& out, const Inline& in) {
     out += "<w:r>" + runProperties(in.format);
-    std::string pending;
-    auto flush = [&] {
-      if (pending.empty()) return;
-      out += "<w:t xml:space=\"preserve\">";
-      escape(out, pending);
-      out += "</w:t>";
-      pending.clear();
+    const std::u16string_view text = in.text;
+    std::size_t start = 0;
+    auto flush = [&](std::size_t end) {
+      if (end > start) {
+        out += "<w:t xml:space=\"preserve\">";
+        escape(out, detail::utf8(text.substr(start, end - start)));
+        out += "</w:t>";
+      }
+      start = end + 1;
     };
-    for (char32_t c : in.text) {
-      if (c == U'\t') flush(), out += "<w:tab/>";
-      else if (c == U'\v') flush(), out += "<w:br/>";
-      else pending += detail::utf8(std::u32string_view(&c, 1));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\t') flush(i), out += "<w:tab/>";
+      else if (text[i] == u'\v') flush(i), out += "<w:br/>";
     }
-    flush();
+    flush(text.size());
     out += "</w:r>";
   }
 

@@ -73,18 +73,8 @@ DocumentData& live(const std::shared_ptr<DocumentData>& d) {
   return *d;
 }
 
-std::u32string utf32(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t pos = 0; pos < s.size();) out.push_back(vb::nextCodePoint(s, pos));
-  return out;
-}
+std::u16string utf16(std::string_view text) { return vb::toUtf16(text); }
 
-std::string utf8(std::u32string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char32_t c : s) vb::appendUtf8(out, c);
-  return out;
-}
+std::string utf8(std::u16string_view text) { return vb::toUtf8(text); }
 
 }  // namespace word::detail

@@ -96,7 +96,7 @@ struct TableData {
 // comments, pictures of other writers), or a drawing the model knows.
 struct Inline {
   enum Kind { Text, Opaque, Drawing } kind = Text;
-  std::u32string text;
+  std::u16string text;
   RunFormat format;
   std::string xml;
   std::shared_ptr<ShapeData> shape;
@@ -167,8 +167,9 @@ struct DocumentData {
 // Raises 5825 ("Object has been deleted.") for a document that was closed.
 DocumentData& live(const std::shared_ptr<DocumentData>& d);
 
-std::u32string utf32(std::string_view text);
-std::string utf8(std::u32string_view text);
+// Text is kept in UTF-16, so that positions count as Word's (a character beyond the basic plane is two).
+std::u16string utf16(std::string_view text);
+std::string utf8(std::u16string_view text);
 
 }  // namespace detail
 }  // namespace word

@@ -54,19 +54,19 @@ void Range::setText(const vb::Variant& text) {
   // A cell's text is replaced up to its end mark, which stays.
   if (e > s && detail::isTableMark(d, e - 1)) --e;
   detail::deleteText(d, s, e);
-  const long n = detail::insertText(d, s, detail::utf32(value));
+  const long n = detail::insertText(d, s, detail::utf16(value));
   *span_ = {s, s + n};
 }
 
 void Range::InsertBefore(std::string_view text) {
   const auto [s, e] = clamped();
-  const long n = detail::insertText(doc(), s, detail::utf32(text));
+  const long n = detail::insertText(doc(), s, detail::utf16(text));
   *span_ = {s, e + n};
 }
 
 void Range::InsertAfter(std::string_view text) {
   const auto [s, e] = clamped();
-  const long n = detail::insertText(doc(), e, detail::utf32(text));
+  const long n = detail::insertText(doc(), e, detail::utf16(text));
   *span_ = {s, e + n};
 }
 

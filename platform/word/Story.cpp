@@ -85,7 +85,7 @@ void mergeAdjacent(Paragraph& para) {
 
 std::string storyText(DocumentData& d, long start, long end) {
   if (end <= start) return {};
-  std::u32string out;
+  std::u16string out;
   Place at = placeOf(d, start);
   long left = end - start;
   for (std::size_t i = at.paragraph; i < d.paragraphs.size() && left > 0; ++i) {
@@ -103,14 +103,14 @@ std::string storyText(DocumentData& d, long start, long end) {
     const long taken = std::max(0L, std::min(seen, from + left) - from);
     left -= taken;
     if (left > 0 && from + taken >= para.textLength()) {
-      out += para.kind == Paragraph::Normal ? U"\r" : U"\r\a";
+      out += para.kind == Paragraph::Normal ? u"\r" : u"\r\a";
       --left;
     }
   }
   return utf8(out);
 }
 
-long insertText(DocumentData& d, long p, std::u32string_view text) {
+long insertText(DocumentData& d, long p, std::u16string_view text) {
   Place at = placeOf(d, p);
   Paragraph* para = &d.paragraphs[at.paragraph];
   if (para->kind == Paragraph::RowEnd) refuseTableEdit();
@@ -123,8 +123,8 @@ long insertText(DocumentData& d, long p, std::u32string_view text) {
   std::size_t pos = 0;
   bool structural = false;
   while (pos <= text.size()) {
-    std::size_t brk = text.find_first_of(U"\r\n", pos);
-    const std::u32string_view piece = text.substr(pos, brk == std::u32string_view::npos ? text.npos : brk - pos);
+    std::size_t brk = text.find_first_of(u"\r\n", pos);
+    const std::u16string_view piece = text.substr(pos, brk == std::u16string_view::npos ? text.npos : brk - pos);
     if (!piece.empty()) {
       Paragraph& target = d.paragraphs[i];
       Inline* run = offset > 0 ? runBefore(target, offset) : nullptr;
@@ -148,7 +148,7 @@ long insertText(DocumentData& d, long p, std::u32string_view text) {
       inserted += static_cast<long>(piece.size());
       if (!structural && !d.indexStale) d.index.add(i, static_cast<long>(piece.size()));
     }
-    if (brk == std::u32string_view::npos) break;
+    if (brk == std::u16string_view::npos) break;
     // A paragraph mark: the tail moves into a new paragraph that keeps this one's properties.
     Paragraph& head = d.paragraphs[i];
     const std::size_t k = splitAt(head, offset);
@@ -168,7 +168,7 @@ long insertText(DocumentData& d, long p, std::u32string_view text) {
     ++i;
     offset = 0;
     ++inserted;
-    pos = brk + (text[brk] == U'\r' && brk + 1 < text.size() && text[brk + 1] == U'\n' ? 2 : 1);
+    pos = brk + (text[brk] == u'\r' && brk + 1 < text.size() && text[brk + 1] == u'\n' ? 2 : 1);
     if (pos > text.size()) break;
   }
   d.changed();

@@ -11,7 +11,7 @@ namespace word::detail {
 std::string storyText(DocumentData& d, long start, long end);
 // Inserts text at p in the format of the character before it; "\r" (or "\r\n", "\n") starts a new
 // paragraph. Returns the number of positions inserted.
-long insertText(DocumentData& d, long p, std::u32string_view text);
+long insertText(DocumentData& d, long p, std::u16string_view text);
 // Removes [start, end); paragraphs whose marks go are joined. Raises 4605 when the span holds a
 // table's cell or row mark, as Word refuses such an edit.
 void deleteText(DocumentData& d, long start, long end);

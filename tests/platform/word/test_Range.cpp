@@ -28,6 +28,11 @@ TEST_F(Ranges, PositionsCountParagraphMarksAsOneCharacter) {
   EXPECT_EQ(two.End(), 8);
   EXPECT_EQ(two.Text(), "Two\r");
   EXPECT_EQ(doc.Range(2, 6).Text(), "e\rTw");
+  // A character beyond the basic plane is two positions, as in Word.
+  setText("a\U0001F600b\u00E9");
+  EXPECT_EQ(doc.Content().End(), 6);
+  EXPECT_EQ(doc.Range(0, 3).Text(), "a\U0001F600");
+  EXPECT_EQ(doc.Range(3, 5).Text(), "b\u00E9");
 }
 
 TEST_F(Ranges, WritesReplaceTheTextAndTheRangeCoversTheNewText) {
