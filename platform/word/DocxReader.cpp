@@ -393,11 +393,21 @@ struct Reader {
       if (!d.paragraphs.empty() && d.paragraphs.back().blockXml.starts_with("<w:sectPr")) --at;
       d.paragraphs.insert(at, Paragraph{});
     }
-    // What the model took over (media of its drawings and background) it writes anew.
+    // What the model took over (media of its drawings and background) it writes anew, unless XML
+    // it keeps whole still names the relationship or another relationship the part.
+    std::string kept = d.bodyPrefix;
+    for (const auto& p : d.paragraphs) {
+      kept += p.blockXml;
+      for (const auto& in : p.inlines) kept += in.xml;
+    }
     for (const auto& id : consumedRels) {
+      if (kept.find("\"" + id + "\"") != std::string::npos) continue;
       const std::string part = ooxml::resolvePartName(main, rels[id].target);
       std::erase_if(d.relationships, [&](const detail::Relationship& r) { return r.id == id; });
-      d.otherParts.erase(part);
+      const bool shared = std::any_of(d.relationships.begin(), d.relationships.end(), [&](const detail::Relationship& r) {
+        return r.mode != "External" && ooxml::resolvePartName(main, r.target) == part;
+      });
+      if (!shared) d.otherParts.erase(part);
     }
     d.settingsXml.clear();
     for (const auto& r : d.relationships)

@@ -115,6 +115,34 @@ TEST_F(WordTest, AnotherWritersPartsAndElementsPassThroughAnEdit) {
   EXPECT_EQ(other.Documents().Open(win("in.docm")).Content().Text(), "Bolder tail\r");
 }
 
+TEST_F(WordTest, APictureTheModelTakesOverStaysForXmlItKeepsThatNamesItToo) {
+  // One of our pictures, and a picture of another writer naming the same relationship.
+  word::Document ours = app.Documents().Add();
+  writeBytes("p.png", ooxml::encodePng(wordtest::testPicture(4, 4)));
+  ours.Shapes().AddPicture(win("p.png"), 0, 0);
+  ours.SaveAs(win("ours.docx"));
+  ooxml::PackageReader saved(dir / "ours.docx", {"Word", "document", nullptr});
+  std::string xml = saved.read("word/document.xml");
+  const auto at = xml.find("r:embed=\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string id = xml.substr(at + 9, xml.find('"', at + 9) - at - 9);
+  const std::string inlinePicture = "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
+                                    "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+  xml.insert(xml.find("<w:body>") + 8, inlinePicture);
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (const auto& name : saved.partNames()) parts.emplace_back(name, name == "word/document.xml" ? xml : saved.read(name));
+  writeBytes("shared.docx", ooxml::buildPackage(parts, "document"));
+  word::Document doc = app.Documents().Open(win("shared.docx"));
+  doc.SaveAs(win("again.docx"));
+  ooxml::PackageReader again(dir / "again.docx", {"Word", "document", nullptr});
+  const std::string rels = again.read("word/_rels/document.xml.rels");
+  const auto rel = rels.find("Id=\"" + id + "\"");
+  ASSERT_NE(rel, std::string::npos) << rels;
+  const auto target = rels.find("Target=\"", rel) + 8;
+  EXPECT_TRUE(again.has("word/" + rels.substr(target, rels.find('"', target) - target))) << rels;
+  EXPECT_EQ(doc.Shapes().Count(), 1);
+}
+
 TEST_F(WordTest, TablesKeepWhatStandsAmongTheirRowsAndCells) {
   const std::string body =
       "<w:tbl><w:tblPr/><w:tblGrid/><w:bookmarkStart w:id=\"1\" w:name=\"rows\"/><w:tr><w:tblPrEx><w:jc w:val=\"center\"/></w:tblPrEx>"
