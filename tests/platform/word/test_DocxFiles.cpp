@@ -125,12 +125,19 @@ TEST_F(WordTest, APictureTheModelTakesOverStaysForXmlItKeepsThatNamesItToo) {
   std::string xml = saved.read("word/document.xml");
   const auto at = xml.find("r:embed=\"");
   ASSERT_NE(at, std::string::npos);
-  const std::string id = xml.substr(at + 9, xml.find('"', at + 9) - at - 9);
+  const std::string ourId = xml.substr(at + 9, xml.find('"', at + 9) - at - 9);
+  const std::string id = "rIdShared";  // a name the writer would not give again
+  auto rename = [&](std::string text) {
+    for (auto p = text.find('"' + ourId + '"'); p != std::string::npos; p = text.find('"' + ourId + '"')) text.replace(p + 1, ourId.size(), id);
+    return text;
+  };
+  xml = rename(xml);
   const std::string inlinePicture = "<w:p><w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
                                     "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
   xml.insert(xml.find("<w:body>") + 8, inlinePicture);
   std::vector<std::pair<std::string, std::string>> parts;
-  for (const auto& name : saved.partNames()) parts.emplace_back(name, name == "word/document.xml" ? xml : saved.read(name));
+  for (const auto& name : saved.partNames())
+    parts.emplace_back(name, name == "word/document.xml" ? xml : name == "word/_rels/document.xml.rels" ? rename(saved.read(name)) : saved.read(name));
   writeBytes("shared.docx", ooxml::buildPackage(parts, "document"));
   word::Document doc = app.Documents().Open(win("shared.docx"));
   doc.SaveAs(win("again.docx"));
