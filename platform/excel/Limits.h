@@ -1,11 +1,9 @@
 #pragma once
-// Bounds on what the workbook layer takes from files and callers, each with its reason: what a file
-// may make it spend, so a small or damaged file cannot cost far more memory or time than any real
-// workbook needs, and how deep formula trees go. Formula trees are parsed, written, copied, adjusted
+// Bounds on what the workbook layer takes from files and callers, each with its reason (the package
+// itself is bounded in platform/ooxml/Limits.h). Formula trees are parsed, written, copied, adjusted
 // and evaluated by recursion, so their depth is bounded where they are made: by nesting
 // (parentheses, signs, functions) and by operators in a row.
 #include <cstddef>
-#include <cstdint>
 
 namespace excel {
 
@@ -35,18 +33,5 @@ inline constexpr int kMaxEvaluationDepth = 4096;
 
 // Names through names followed when the dependencies of a formula are recorded.
 inline constexpr int kMaxNameDependencyDepth = 8;
-
-// The parts of a package together, inflated, as the zip declares them: real workbooks hold a few
-// hundred megabytes of XML at most, and every part read is held in memory while it is parsed.
-inline constexpr std::uint64_t kMaxPackageBytes = std::uint64_t{1} << 30;
-
-// How many times a package, or one part of it, may inflate over its compressed bytes. Workbook XML
-// deflates five to twenty times; a run of one repeated byte deflates up to a thousand times, which
-// is how a 1 MB file asks for gigabytes.
-inline constexpr std::uint64_t kMaxCompressionRatio = 100;
-
-// Up to this many inflated bytes a part or package may inflate at any ratio: small parts of
-// repeated records (styles, empty formatted rows) deflate far and cost nothing.
-inline constexpr std::uint64_t kRatioFreeBytes = std::uint64_t{8} << 20;
 
 }  // namespace excel

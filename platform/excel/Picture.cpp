@@ -11,7 +11,8 @@
 #include "platform/excel/Errors.h"
 #include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Formatting.h"
-#include "platform/excel/PictureSurface.h"
+#include "platform/ooxml/Media.h"
+#include "platform/ooxml/PictureSurface.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Sizes.h"
 #include "platform/excel/WorkbookModel.h"
@@ -29,7 +30,7 @@ constexpr std::uint32_t kGridline = 0xD4D4D4;  // 0xBBGGRR
 
 // ---- Surfaces ----
 
-using detail::Surface;
+using ooxml::Surface;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 Surface newSurface(int width, int height) {
@@ -247,7 +248,7 @@ win::Picture renderRange(const Range& range) {
       line(bf.top, b.x, at0(b.y, borderPixels(bf.top)), b.w, borderPixels(bf.top));
       line(bf.bottom, b.x, at0(b.y + b.h, borderPixels(bf.bottom)), b.w, borderPixels(bf.bottom));
     }
-  return detail::pictureOf(surface.get());
+  return ooxml::pictureOf(surface.get());
 }
 
 // ---- Shapes ----
@@ -307,7 +308,7 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
     const Box b{(s->left - left) * kPixelsPerPoint, (s->top - top) * kPixelsPerPoint, s->width * kPixelsPerPoint,
                 s->height * kPixelsPerPoint};
     if (s->picture && s->picture->width > 0 && s->picture->height > 0) {
-      Surface image = detail::surfaceOf(*s->picture);
+      Surface image = ooxml::surfaceOf(*s->picture);
       cairo_save(cr.get());
       cairo_translate(cr.get(), b.x, b.y);
       cairo_scale(cr.get(), b.w / s->picture->width, b.h / s->picture->height);
@@ -336,58 +337,22 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
       cairo_stroke(cr.get());
     }
   }
-  return detail::pictureOf(surface.get());
+  return ooxml::pictureOf(surface.get());
 }
 
 // ---- Files ----
 
-namespace {
-
-std::uint32_t le(const unsigned char* p, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-win::Picture loadBmp(const std::vector<unsigned char>& d) {
-  auto bad = [] { raiseApplicationError("The picture file is not a bitmap this program reads."); };
-  if (d.size() < 54) bad();
-  const std::uint32_t offset = le(&d[10], 4);
-  const auto width = static_cast<std::int32_t>(le(&d[18], 4));
-  const auto rawHeight = static_cast<std::int32_t>(le(&d[22], 4));
-  const std::uint32_t bits = le(&d[28], 2), compression = le(&d[30], 4);
-  // BI_RGB, or BI_BITFIELDS with the usual masks for 32 bits.
-  if (width <= 0 || rawHeight == 0 || (bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32))) bad();
-  const int height = std::abs(rawHeight);
-  const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) & ~std::size_t(3);
-  if (offset + stride * static_cast<std::size_t>(height) > d.size()) bad();
-  win::Picture p;
-  p.width = width;
-  p.height = height;
-  p.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    // Rows run bottom to top unless the height is negative.
-    const unsigned char* row = &d[offset + stride * static_cast<std::size_t>(rawHeight > 0 ? height - 1 - y : y)];
-    for (int x = 0; x < width; ++x) {
-      const unsigned char* px = row + static_cast<std::size_t>(x) * bits / 8;
-      p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          0xFF000000u | (std::uint32_t(px[2]) << 16) | (std::uint32_t(px[1]) << 8) | px[0];
-    }
-  }
-  return p;
-}
-
-}  // namespace
-
 win::Picture loadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) raiseApplicationError("Unable to get the picture: the file cannot be read.");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return loadBmp(bytes);
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) != 0) raiseApplicationError("Unable to get the picture: not a picture file.");
-  Surface png(cairo_image_surface_create_from_png(file.c_str()), &cairo_surface_destroy);
-  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) raiseApplicationError("Unable to get the picture: the PNG file is damaged.");
-  return detail::pictureOf(png.get());
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.starts_with("BM")) {
+    if (auto p = ooxml::decodeBmp(bytes)) return std::move(*p);
+    raiseApplicationError("The picture file is not a bitmap this program reads.");
+  }
+  if (ooxml::pictureExtension(bytes) != "png") raiseApplicationError("Unable to get the picture: not a picture file.");
+  if (auto p = ooxml::decodePng(bytes)) return std::move(*p);
+  raiseApplicationError("Unable to get the picture: the PNG file is damaged.");
 }
 
 // ---- The members on Range, Shape, Shapes and Worksheet ----

@@ -1,5 +1,6 @@
 #include "platform/excel/XlsxFileFormat.h"
 #include "platform/excel/Errors.h"
+#include "platform/excel/XlsxPackage.h"
 
 #include <algorithm>
 #include <array>
@@ -78,5 +79,7 @@ void refuseForeignContent(std::string_view bytes, std::string_view label) {
       bytes.find("application/vnd.oasis.opendocument.spreadsheet") < 200)
     refuse(label, "an OpenDocument spreadsheet (.ods)");
 }
+
+ooxml::PackageKind workbookKind() { return {"Excel", "workbook", &refuseForeignContent}; }
 
 }  // namespace excel::xlsx

@@ -15,9 +15,13 @@ namespace excel::detail {
 struct SheetData;
 }
 
+namespace ooxml {
+class PackageWriter;
+}
+
 namespace excel::xlsx {
 
-class PackageWriter;
+using PackageWriter = ooxml::PackageWriter;
 class StylesWriter;
 
 // The shared strings part. Texts are kept by reference into the cells: the workbook must not

@@ -32,6 +32,7 @@ constexpr std::array kDeliverables{
     Deliverable{"OfficeRunCheck.exe", "setup/officerun/OfficeRunCheck"},
     Deliverable{"regedit.exe", "platform/win/regedit/regedit"},
     Deliverable{"EXCEL.EXE", "platform/excel/host/xlhost"},
+    Deliverable{"WINWORD.EXE", "platform/word/host/wordhost"},
 };
 
 // Where the build puts each loadable module, by its Windows file name.

@@ -7,7 +7,7 @@
 
 #include "platform/win/Input.h"
 
-namespace excel::detail {
+namespace ooxml {
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
@@ -16,4 +16,4 @@ win::Picture pictureOf(cairo_surface_t* surface);
 // An ARGB surface holding the picture; at least 1 by 1, since a PNG cannot be empty.
 Surface surfaceOf(const win::Picture& picture);
 
-}  // namespace excel::detail
+}  // namespace ooxml

@@ -1,9 +1,9 @@
-#include "platform/excel/PictureSurface.h"
+#include "platform/ooxml/PictureSurface.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace excel::detail {
+namespace ooxml {
 
 namespace {
 
@@ -62,4 +62,4 @@ Surface surfaceOf(const win::Picture& picture) {
   return s;
 }
 
-}  // namespace excel::detail
+}  // namespace ooxml

@@ -1,4 +1,4 @@
-#include "platform/excel/XlsxPackage.h"
+#include "platform/ooxml/Package.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -17,11 +17,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/excel/Limits.h"
-#include "platform/excel/XlsxFileFormat.h"
+#include "platform/ooxml/Limits.h"
 #include "platform/vb/Error.h"
 
-namespace excel::xlsx {
+namespace ooxml {
 
 struct PackageReader::Archive {
   zip_t* zip = nullptr;
@@ -30,25 +29,28 @@ struct PackageReader::Archive {
   }
 };
 
-PackageReader::PackageReader(const std::filesystem::path& file) : label_(file.filename().string()) {
+PackageReader::PackageReader(const std::filesystem::path& file, PackageKind kind)
+    : label_(file.filename().string()), kind_(std::move(kind)) {
   std::ifstream in(file, std::ios::binary);
   if (!in) vb::raise(vb::err::ApplicationDefined, "'" + file.string() + "' could not be found or opened.");
   bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   open();
 }
 
-PackageReader::PackageReader(std::string bytes, std::string label) : bytes_(std::move(bytes)), label_(std::move(label)) {
+PackageReader::PackageReader(std::string bytes, std::string label, PackageKind kind)
+    : bytes_(std::move(bytes)), label_(std::move(label)), kind_(std::move(kind)) {
   open();
 }
 
 PackageReader::~PackageReader() = default;
 
 void PackageReader::fail(std::string_view why) const {
-  vb::raise(vb::err::ApplicationDefined, "Excel cannot open the file '" + label_ + "' because it is not a valid workbook: " + std::string(why) + ".");
+  vb::raise(vb::err::ApplicationDefined,
+            kind_.program + " cannot open the file '" + label_ + "' because it is not a valid " + kind_.noun + ": " + std::string(why) + ".");
 }
 
 void PackageReader::open() {
-  refuseForeignContent(bytes_, label_);
+  if (kind_.refuseForeign) kind_.refuseForeign(bytes_, label_);
   archive_ = std::make_unique<Archive>();
   zip_error_t error;
   zip_error_init(&error);
@@ -62,6 +64,7 @@ void PackageReader::open() {
     fail("the zip container is damaged (" + why + ")");
   }
   zip_error_fini(&error);
+  if (static_cast<std::uint64_t>(zip_get_num_entries(archive_->zip, 0)) > kMaxParts) fail("it holds too many parts");
   refuseCostlyInflation();
 }
 
@@ -163,7 +166,7 @@ void put32(std::string& out, std::uint64_t v) {
 }
 
 [[noreturn]] void tooLarge() {
-  vb::raise(vb::err::ApplicationDefined, "The workbook could not be written: it is too large for a workbook file.");
+  vb::raise(vb::err::ApplicationDefined, "The file could not be written: it is too large for a zip package.");
 }
 
 }  // namespace
@@ -309,7 +312,7 @@ class ZipEncoder {
       part_.compressed += made;
       written_ += made;
       if (written_ > zipLimit) tooLarge();
-      if (rc == Z_STREAM_ERROR) vb::raise(vb::err::ApplicationDefined, "The workbook could not be written.");
+      if (rc == Z_STREAM_ERROR) vb::raise(vb::err::ApplicationDefined, "The file could not be written.");
       if (out_.size() >= outChunk) flushOut();
       if (flush == Z_FINISH ? rc == Z_STREAM_END : z_.avail_in == 0 && z_.avail_out != 0) return;
     }
@@ -458,7 +461,7 @@ void PackageWriter::finish() {
   s_->drain();
 }
 
-std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts) {
+std::string buildPackage(const std::vector<std::pair<std::string, std::string>>& parts, std::string_view) {
   std::string out;
   PackageWriter package([&](std::string_view bytes) { out += bytes; });
   for (const auto& [name, content] : parts) package.add(name, content);
@@ -466,4 +469,42 @@ std::string buildPackage(const std::vector<std::pair<std::string, std::string>>&
   return out;
 }
 
-}  // namespace excel::xlsx
+std::string resolvePartName(std::string_view sourcePart, std::string_view target) {
+  if (target.empty() || target.find(':') != std::string_view::npos || target.find('\\') != std::string_view::npos) return {};
+  std::vector<std::string> segments;
+  std::string_view rest = target;
+  if (rest.front() == '/') {
+    rest.remove_prefix(1);
+  } else {
+    const std::size_t slash = sourcePart.rfind('/');
+    std::string_view folder = slash == std::string_view::npos ? std::string_view{} : sourcePart.substr(0, slash);
+    while (!folder.empty()) {
+      const std::size_t next = folder.find('/');
+      segments.emplace_back(folder.substr(0, next));
+      folder = next == std::string_view::npos ? std::string_view{} : folder.substr(next + 1);
+    }
+  }
+  while (!rest.empty()) {
+    const std::size_t next = rest.find('/');
+    const std::string_view segment = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    if (segment.empty() || segment == ".") continue;
+    if (segment == "..") {
+      if (segments.empty()) return {};  // above the package's root
+      segments.pop_back();
+    } else {
+      segments.emplace_back(segment);
+    }
+  }
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+std::string relationshipsPartOf(std::string_view part) {
+  const std::size_t slash = part.rfind('/');
+  if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
+  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+}
+
+}  // namespace ooxml

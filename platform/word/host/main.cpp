@@ -1,0 +1,120 @@
+// wordhost: plays Word for the add-in.
+//   wordhost dump FILE                                  the canonical dump of the document
+//   wordhost copy IN OUT                                opens IN and saves it as OUT, in OUT's format
+//   wordhost insert FILE TEXT [--at start|end|N] [--out OUT]
+//                                                       writes TEXT at the selection placed there, as
+//                                                       the picker inserts into Word, and saves
+//   wordhost run MACRO FILE [ARG...] [--out OUT]        loads the templates of the user's Word
+//                                                       start-up folder with their code (after
+//                                                       registering the built modules on a fresh
+//                                                       prefix), runs a template macro with FILE
+//                                                       as the active document, and saves
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+#include "platform/win/RegSvr32.h"
+#include "platform/word/TemplateCode.h"
+#include "platform/word/Application.h"
+#include "platform/word/Dump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string windowsPath(std::string_view hostPath) { return win::hostToWindows(fs::absolute(fs::path(hostPath))); }
+
+int usage() {
+  std::cerr << "usage: wordhost dump FILE\n       wordhost copy IN OUT\n"
+               "       wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n"
+               "       wordhost run MACRO FILE [ARG...] [--out OUT]\n";
+  return 2;
+}
+
+int insert(const std::vector<std::string_view>& args) {
+  if (args.size() < 3) return usage();
+  std::string_view at = "end";
+  std::optional<std::string_view> out;
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--at" && i + 1 < args.size()) at = args[++i];
+    else if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else return usage();
+  }
+  long position = -1;
+  if (at != "start" && at != "end") {
+    const auto [end, ec] = std::from_chars(at.data(), at.data() + at.size(), position);
+    if (ec != std::errc() || end != at.data() + at.size() || position < 0) {
+      std::cerr << "wordhost: --at takes start, end or a position of 0 or more, not '" << at << "'\n";
+      return 2;
+    }
+  }
+  word::Application app;
+  word::Document doc = app.Documents().Open(windowsPath(args[1]));
+  const long last = doc.Content().End() - 1;  // before the final paragraph mark
+  if (at == "start") position = 0;
+  else if (at == "end") position = last;
+  else if (position > last) {
+    std::cerr << "wordhost: position " << position << " is past the end of the text (" << last << ")\n";
+    return 2;
+  }
+  word::Selection selection = app.Selection();
+  selection.SetRange(position, position);
+  selection.setText(vb::Variant(std::string(args[2])));
+  if (out) doc.SaveAs(windowsPath(*out));
+  else doc.Save();
+  return 0;
+}
+
+int runMacro(const std::vector<std::string_view>& args) {
+  if (args.size() < 3) return usage();
+  std::vector<vb::Variant> macroArgs;
+  std::optional<std::string_view> out;
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
+    else macroArgs.emplace_back(std::string(args[i]));
+  }
+  win::registerBuiltModules();
+  word::Application app;
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  word::Document doc = app.Documents().Open(windowsPath(args[2]));
+  app.Run(args[1], std::move(macroArgs));
+  if (out) doc.SaveAs(windowsPath(*out));
+  else doc.Save();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  try {
+    if (args[0] == "dump" && args.size() == 2) {
+      word::Application app;
+      std::cout << word::dumpDocument(app.Documents().Open(windowsPath(args[1])));
+      return 0;
+    }
+    if (args[0] == "copy" && args.size() == 3) {
+      word::Application app;
+      app.Documents().Open(windowsPath(args[1])).SaveAs(windowsPath(args[2]));
+      return 0;
+    }
+    if (args[0] == "insert") return insert(args);
+    if (args[0] == "run") return runMacro(args);
+    return usage();
+  } catch (const vb::Error& e) {
+    std::cerr << "wordhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "wordhost: " << e.what() << "\n";
+    return 1;
+  }
+}
