@@ -113,7 +113,8 @@ ICalReadResult ReadGoogleData(const std::string& path, vb::Date lowerLimitDate, 
 }
 
 ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDate, vb::Date upperLimitDate,
-                                  std::int32_t feedRow, bool includeLongDesc, bool includeLocation, MacroHost* app) {
+                                  std::int32_t feedRow, bool includeLongDesc, bool includeLocation, MacroHost* app,
+                                  std::size_t maxRows) {
   if (text.empty()) return failed(app, "empty or unreadable file");
   ical::ParseReport parse;
   const auto roots = ical::parseComponents(text, &parse);
@@ -160,16 +161,15 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
     return r;
   };
   auto full = [&]() {
-    if (rows.size() < ical_limits::kMaxRowsPerFeed) return false;
+    if (rows.size() < maxRows) return false;
     if (!result.truncated) {
       result.truncated = true;
       WriteLog("iCal feed " + std::to_string(feedRow) + " has more than " +
-                   std::to_string(ical_limits::kMaxRowsPerFeed) + " entries in the range; the rest are left out",
+                   std::to_string(maxRows) + " entries in the range; the rest are left out",
                kLocation);
       try {
         MsgBoxLang(vb::Variant("The iCal calendar " + std::to_string(feedRow) + " has more than " +
-                               std::to_string(ical_limits::kMaxRowsPerFeed) +
-                               " entries in the chosen dates. Only the first ones are shown."),
+                               std::to_string(maxRows) + " entries in the chosen dates. Only the first ones are shown."),
                    48, vb::Variant(std::string("Dayloom")));
       } catch (const std::exception&) {
       }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "addin/appointments/Limits.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/vb/Clock.h"
@@ -33,9 +34,9 @@ ICalReadResult ReadGoogleData(const std::string& path, vb::Date lowerLimitDate, 
                               std::int32_t feedRow, bool includeLongDesc, bool includeLocation,
                               MacroHost* app = nullptr);
 
-// The same over text already in memory (the file reader and the fuzz target use it).
+// The same over text already in memory, with the bound on the rows of one feed.
 ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDate, vb::Date upperLimitDate,
                                   std::int32_t feedRow, bool includeLongDesc, bool includeLocation,
-                                  MacroHost* app = nullptr);
+                                  MacroHost* app = nullptr, std::size_t maxRows = ical_limits::kMaxRowsPerFeed);
 
 }  // namespace dayloom

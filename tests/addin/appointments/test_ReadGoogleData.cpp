@@ -166,6 +166,20 @@ TEST_F(ReadGoogleDataTest, AFileThatIsNoCalendarFailsWithTheBoxAtMostEveryTwoMin
             ICalReadResult::Status::NoEvents);
 }
 
+TEST_F(ReadGoogleDataTest, TheRowBoundIsLoggedAndShownNeverSilent) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:many\r\nDTSTART:20240301T090000\r\nRRULE:FREQ=DAILY\r\n"
+      "SUMMARY:daily\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:one\r\nDTSTART:20240320T090000\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  const auto r = ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false, nullptr, 5);
+  EXPECT_EQ(r.table.count(), 5);
+  EXPECT_TRUE(r.truncated);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("more than 5 entries"), std::string::npos);
+  EXPECT_NE(log().find("more than 5 entries"), std::string::npos);
+  EXPECT_FALSE(ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false).truncated);
+}
+
 TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {
   EXPECT_EQ(unescapeICalText(R"(a\\n\,b\;c\nd)"), "a\\n,b;c\r\nd");
   EXPECT_EQ(unescapeICalText("it\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s \xC3\xA2\xE2\x82\xAC\xC5\x93q\xC3\xA2\xE2\x82\xAC"),
