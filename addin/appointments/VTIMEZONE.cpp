@@ -16,15 +16,7 @@ namespace dayloom {
 
 namespace {
 
-std::string stamp(vb::Date d) {
-  const std::int64_t s = ical::fromSerial(d);
-  const ical::CivilDate c = ical::civilFromDays(ical::dayOf(s));
-  const std::int64_t t = ical::secondOfDay(s);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", c.year, c.month, c.day, static_cast<int>(t / 3600),
-                static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
-  return buf;
-}
+std::string stamp(vb::Date d) { return ical::basicStamp(ical::fromSerial(d)); }
 
 vb::Date dateOf(const ical::Property& p) {
   const auto v = ical::parseDateTime(p.value);

@@ -15,11 +15,7 @@ namespace dayloom {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view s) { return ical::upperAscii(s); }
 
 }  // namespace
 

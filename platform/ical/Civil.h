@@ -3,6 +3,7 @@
 // arithmetic independent of any zone. A "civil second" is a wall-clock time counted as if every
 // day had 86400 seconds; a UTC instant uses the same scale.
 #include <cstdint>
+#include <string>
 
 #include "platform/vb/Clock.h"
 
@@ -59,6 +60,9 @@ constexpr std::int64_t secondOfDay(std::int64_t seconds) { return seconds - dayO
 constexpr std::int64_t civilSeconds(std::int64_t y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return daysFromCivil(y, mo, d) * kSecondsPerDay + h * 3600 + mi * 60 + s;
 }
+
+// "YYYYMMDD" or "YYYYMMDDTHHMMSS", the basic form calendar files write.
+std::string basicStamp(std::int64_t seconds, bool dateOnly = false);
 
 // The shared date serial (days since 30 December 1899) of a civil second count, and back to the
 // nearest second.

@@ -210,6 +210,12 @@ std::string unescapeText(std::string_view value, std::string_view newline) {
   return out;
 }
 
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  upperInPlace(out);
+  return out;
+}
+
 std::vector<std::string_view> splitList(std::string_view value) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;

@@ -55,6 +55,9 @@ bool parseContentLine(std::string_view line, Property& out);
 // anything else stays as written.
 std::string unescapeText(std::string_view value, std::string_view newline = "\n");
 
+// ASCII upper case, for names and codes that compare without regard to case.
+std::string upperAscii(std::string_view text);
+
 // Splits a list value at commas that are not escaped (for TEXT lists) or at every comma.
 std::vector<std::string_view> splitList(std::string_view value);
 

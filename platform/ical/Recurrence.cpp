@@ -11,11 +11,7 @@ namespace ical {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view s) { return upperAscii(s); }
 
 bool parseInt(std::string_view s, int& out) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);

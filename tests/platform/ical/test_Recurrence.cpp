@@ -13,14 +13,7 @@ namespace {
 
 using namespace ical;
 
-std::string stamp(std::int64_t s) {
-  const CivilDate d = civilFromDays(dayOf(s));
-  const std::int64_t t = secondOfDay(s);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", d.year, d.month, d.day, static_cast<int>(t / 3600),
-                static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
-  return buf;
-}
+std::string stamp(std::int64_t s) { return basicStamp(s); }
 
 std::vector<std::string> expand(const std::string& rule, const std::string& start, std::size_t take) {
   std::string error;

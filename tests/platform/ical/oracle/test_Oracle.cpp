@@ -18,17 +18,7 @@ namespace {
 
 using namespace ical;
 
-std::string stampOf(std::int64_t s, bool date) {
-  const CivilDate d = civilFromDays(dayOf(s));
-  const std::int64_t t = secondOfDay(s);
-  char buf[32];
-  if (date)
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
-  else
-    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", d.year, d.month, d.day, static_cast<int>(t / 3600),
-                  static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
-  return buf;
-}
+std::string stampOf(std::int64_t s, bool date) { return basicStamp(s, date); }
 
 struct Parsed {
   std::vector<Component> roots;
