@@ -68,7 +68,9 @@ std::optional<Zone> Zone::fromComponent(const Component& vtz, std::string* error
       w.to = tableEnd;
       // UNTIL of an observance is in UTC; the onset's instant is its wall time minus TZOFFSETFROM.
       const int from = o.from;
-      expandRule(*o.rule, st, w, [from](std::int64_t wall) { return wall - from; }, add);
+      const ExpandResult r = expandRule(*o.rule, st, w, [from](std::int64_t wall) { return wall - from; }, add);
+      // DTSTART is an onset even when it lies beyond the table or after the rule's own UNTIL.
+      if (r.produced == 0) add(o.start);
     } else {
       add(o.start);
     }

@@ -153,6 +153,17 @@ TEST(Zones, EveryObservanceAndSwitchHour) {
   EXPECT_EQ(zone->offsetAt(civilSeconds(2024, 11, 3, 6, 0)), -5 * 3600);
 }
 
+// Found by the fuzz target: an observance whose only onset lies beyond the tabulated years.
+TEST(Zones, AnOnsetBeyondTheTableStillCounts) {
+  const auto roots = parseComponents(
+      "BEGIN:VTIMEZONE\r\nTZID:Late\r\nBEGIN:DAYLIGHT\r\nDTSTART:40140622T020000\r\nTZOFFSETFROM:-0500\r\n"
+      "TZOFFSETTO:-0400\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+  const auto zone = Zone::fromComponent(roots.at(0));
+  ASSERT_TRUE(zone);
+  EXPECT_EQ(zone->offsetAt(civilSeconds(2024, 1, 1)), -5 * 3600);
+  EXPECT_EQ(zone->toUtc(civilSeconds(2024, 1, 1)), civilSeconds(2024, 1, 1, 5));
+}
+
 TEST(Zones, LookUpByTzid) {
   std::vector<std::string> notes;
   const std::string twice = std::string(kEastern) +
