@@ -184,3 +184,25 @@ TEST(Zones, LookUpByTzid) {
 }
 
 }  // namespace
+
+namespace {
+
+// libical's foreach leaves RDATE out, so the recurrence set is checked here by hand: extra dates
+// join it in order, exceptions leave it whether written in UTC or in the start's zone.
+TEST(Events, RdatesJoinAndExceptionsLeaveTheSet) {
+  const std::string text =
+      std::string("BEGIN:VCALENDAR\r\n") + kEastern +
+      "BEGIN:VEVENT\r\nUID:r\r\nDTSTART;TZID=Eastern:20240308T090000\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=4\r\n"
+      "RDATE;TZID=Eastern:20240320T070000,20240309T120000\r\nRDATE:20240401T120000Z\r\n"
+      "EXDATE:20240309T140000Z\r\nEXDATE;TZID=Eastern:20240311T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const auto roots = parseComponents(text);
+  const ZoneSet zones = ZoneSet::fromComponents(roots);
+  const auto occurrences = expandEvent(readEvent(*findEvents(roots).at(0)), zones, {});
+  std::vector<std::int64_t> got;
+  for (const Occurrence& o : occurrences) got.push_back(o.start.seconds);
+  EXPECT_EQ(got, (std::vector<std::int64_t>{civilSeconds(2024, 3, 8, 14), civilSeconds(2024, 3, 9, 17),
+                                            civilSeconds(2024, 3, 10, 13), civilSeconds(2024, 3, 20, 11),
+                                            civilSeconds(2024, 4, 1, 12)}));
+}
+
+}  // namespace

@@ -125,6 +125,9 @@ TEST(Recurrence, HandCheckedTable) {
       {"FREQ=YEARLY;BYWEEKNO=-40;BYDAY=TU;WKST=FR", "20290403", {"20290403", "20300402"}, 2},
       // whole weeks from DTSTART's own week, whichever day WKST names;
       {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;WKST=FR;COUNT=3", "20190103", {"20190103", "20190114", "20190117"}, 50},
+      // a day named twice counts once for BYSETPOS;
+      {"FREQ=MONTHLY;BYMONTHDAY=-2,9,30;BYSETPOS=2,-2", "20050309T020000",
+       d({"20050309", "20050330", "20050429"}, "T020000"), 3},
       // week 1 may begin in December.
       {"FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO", "20191230", {"20191230", "20210104", "20220103"}, 3},
       // Week 53 exists only in long years.

@@ -76,6 +76,27 @@ TEST(Oracle, GeneratedRulesMatchLibical) {
       if (!u.isDate() && !p.event.start->isDate() && untilAt < start.seconds) continue;
       if ((u.isDate() || p.event.start->isDate()) && dayOf(u.seconds) < dayOf(p.event.start->seconds)) continue;
     }
+    // Exceptions in the start's own form for the events compared as instants. (libical's
+    // icalcomponent_foreach_recurrence leaves RDATE out, so extra dates are checked by hand.)
+    if (g.zone.empty()) {
+      const bool date = p.event.start->isDate();
+      const std::string suffix = g.startKind == "utc" ? "Z" : "";
+      const std::string param = date ? ";VALUE=DATE" : "";
+      std::string lines;
+      if (rng() % 3 == 0) {
+        std::vector<std::int64_t> some;
+        expandRule(*p.event.rule, *p.event.start, {}, {}, [&](std::int64_t s) {
+          some.push_back(s);
+          return some.size() < 5;
+        });
+        const std::int64_t x = some[rng() % some.size()];
+        lines += "EXDATE" + param + ":" + stampOf(x, date) + (date ? "" : suffix) + "\r\n";
+      }
+      if (!lines.empty()) {
+        g.calendar.insert(g.calendar.find("RRULE:"), lines);
+        p = parse(g.calendar);
+      }
+    }
     ExpandOptions o;
     o.from = start.seconds - kSecondsPerDay;
     o.to = start.seconds + 3 * 366 * kSecondsPerDay;
@@ -86,9 +107,15 @@ TEST(Oracle, GeneratedRulesMatchLibical) {
     std::vector<std::int64_t> theirs = oracle::libicalStarts(g.calendar, o.from, o.to, kCap);
     // libical counts the weeks of a WEEKLY rule with INTERVAL above 1 from the first WKST after
     // DTSTART when WKST falls later in the week than DTSTART's weekday.
+    // libical also keeps a day that BYMONTHDAY names twice (30 and -2 in a 31-day month) twice in
+    // the set that BYSETPOS counts.
     const Rule& rule = *p.event.rule;
-    if (rule.freq == Frequency::Weekly && rule.interval > 1 &&
-        weekdayOf(dayOf(p.event.start->seconds)) < rule.weekStart) {
+    const bool bothSigns =
+        std::any_of(rule.byMonthDay.begin(), rule.byMonthDay.end(), [](int d) { return d < 0; }) &&
+        std::any_of(rule.byMonthDay.begin(), rule.byMonthDay.end(), [](int d) { return d > 0; });
+    if ((rule.freq == Frequency::Weekly && rule.interval > 1 &&
+         weekdayOf(dayOf(p.event.start->seconds)) < rule.weekStart) ||
+        (bothSigns && !rule.bySetPos.empty())) {
       ++skipped;
       continue;
     }
