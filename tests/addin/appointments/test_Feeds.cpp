@@ -6,6 +6,7 @@
 
 #include "AppointmentsTest.h"
 #include "LocalHttpServer.h"
+#include "LocalTlsFront.h"
 #include "addin/appointments/FormHasGetGoogle.h"
 #include "addin/appointments/GoogleFeeds.h"
 #include "addin/shared/GoodAnyProject_Files.h"
@@ -157,6 +158,30 @@ TEST_F(FeedTest, RowOneFallsBackToTheOtherHostsAddress) {
   form.setFileIndex(1);
   form.forExcel = true;
   EXPECT_EQ(form.ReadGoogleToFile(nullptr), fixture("sentinel_line.ics"));
+}
+
+// webcal and webcals feeds go over verified TLS: trusted through the test's own CA file they
+// download, and without it they fail instead of falling back to plain HTTP.
+TEST_F(FeedTest, WebcalFeedsFetchOverHttps) {
+  testing_http::LocalTlsFront tls(server.port());
+  const std::string https = tls.url(std::string("/feed/") + kSecret + "/x.ics");
+  net::HttpLimits trusting;
+  trusting.caFile = tls.caFile().string();
+  FormHasGetGoogle::setHttpLimits(trusting);
+  for (const char* scheme : {"webcal://", "webcals://", "https://"}) {
+    const std::string address = scheme + https.substr(8);
+    const std::string path = download(address);
+    ASSERT_FALSE(path.empty()) << scheme;
+    EXPECT_NE(readUTF8File(path).find("SUMMARY:Call"), std::string::npos) << scheme;
+  }
+  FormHasGetGoogle::setHttpLimits(net::HttpLimits{});
+  vb::ScopedManualClock clock(at(2024, 3, 1, 12));
+  EXPECT_EQ(download("webcal://" + https.substr(8)), "");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("https://127.0.0.1\r\n"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].find(kSecret), std::string::npos);
+  EXPECT_EQ(log().find(kSecret), std::string::npos);
+  for (const std::string& target : server.targets()) EXPECT_NE(target.find(kSecret), std::string::npos);
 }
 
 TEST(ApplySourceFormat, PrefixAndRowOptions) {
