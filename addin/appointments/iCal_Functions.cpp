@@ -52,6 +52,7 @@ void interpTZOffset(const std::string& offset, int& hours, int& minutes, int* se
 }
 
 vb::Date UTC_To_Local(vb::Date utc) { return win::utcToLocal(utc); }
+vb::Date UTC_To_Here(vb::Date utc) { return UTC_To_Local(utc); }
 
 vb::Date Foriegn_To_UTC(vb::Date wall, const VTIMEZONE& zone) {
   try {
@@ -74,6 +75,12 @@ vb::Date parseDateTimeValue(std::string_view line) {
   if (!ical::parseContentLine(line, p)) return 0;
   const auto v = ical::parseDateTimeProperty(p);
   return v ? ical::toSerial(v->seconds) : 0;
+}
+
+void addExceptionDates(std::string_view line, std::vector<vb::Date>& dates) {
+  ical::Property p;
+  if (!ical::parseContentLine(line, p)) return;
+  for (const auto& v : ical::parseDateTimeList(p)) dates.push_back(ical::toSerial(v.seconds));
 }
 
 std::string OccurrenceIndex::key(const std::string& uid, vb::Date start) {

@@ -20,8 +20,9 @@ std::string getRuleParam(std::string_view ruleText, std::string_view partName);
 // reported and leaves the outputs at 0.
 void interpTZOffset(const std::string& offset, int& hours, int& minutes, int* seconds = nullptr);
 
-// UTC to the machine's local time, exactly (the switch hour included).
+// UTC to the machine's local time, exactly (the switch hour included). UTC_To_Here is the same.
 vb::Date UTC_To_Local(vb::Date utc);
+vb::Date UTC_To_Here(vb::Date utc);
 // A wall-clock time of the zone to UTC; a repeated hour is its first pass, a skipped one reads with
 // the offset before the gap.
 vb::Date Foriegn_To_UTC(vb::Date wall, const VTIMEZONE& zone);
@@ -30,6 +31,9 @@ vb::Date Foriegn_To_UTC(vb::Date wall, const VTIMEZONE& zone);
 double parseDuration(std::string_view lineOrValue);
 // The first value of a date-time property line, unconverted; 0 when there is none.
 vb::Date parseDateTimeValue(std::string_view line);
+// Appends every value of an EXDATE or RDATE line (a list, dates or date-times, any parameters),
+// unconverted; a line that is no property adds nothing.
+void addExceptionDates(std::string_view line, std::vector<vb::Date>& dates);
 
 // Occurrence keys of one read: the UID and the occurrence's local start, found by hashing.
 class OccurrenceIndex {

@@ -93,6 +93,11 @@ TEST(ICalValues, RuleParamsOffsetsDurationsAndDates) {
   EXPECT_DOUBLE_EQ(parseDuration("DURATION:junk"), 0);
   EXPECT_EQ(parseDateTimeValue("EXDATE;TZID=Europe/Paris:20240105T093000"), at(2024, 1, 5, 9, 30));
   EXPECT_EQ(parseDateTimeValue("EXDATE"), 0);
+  std::vector<vb::Date> dates;
+  addExceptionDates("EXDATE;VALUE=DATE:20240101,20240108", dates);
+  addExceptionDates("exdate;tzid=\"Europe/Paris\":20240105T093000,20240106T093000", dates);
+  addExceptionDates("EXDATE", dates);
+  EXPECT_EQ(dates, (std::vector<vb::Date>{at(2024, 1, 1), at(2024, 1, 8), at(2024, 1, 5, 9, 30), at(2024, 1, 6, 9, 30)}));
   OccurrenceIndex index;
   index.remember("u", at(2024, 1, 5, 9), 7);
   EXPECT_EQ(index.findOccurrenceRow("u", at(2024, 1, 5, 9)), 7);
