@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 
 #include "addin/appointments/BlankApt.h"
 #include "addin/appointments/ErrorBoxes.h"
@@ -131,9 +132,16 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
   } catch (const vb::Error&) {
     machine = win::TimeZone::utc();
   }
-  // Wall clock of the machine for a moment of the file: floating times and dates as written.
+  // Wall clock of the machine for a moment of the file: floating times and dates as written. Zone
+  // offsets change only on quarter hours (since the tz database's local mean times ended), so one
+  // look-up serves each quarter hour of a read.
+  std::unordered_map<std::int64_t, int> offsets;
   auto localOf = [&](const ical::Moment& m) -> vb::Date {
-    return m.floating || m.date ? ical::toSerial(m.seconds) : machine->toLocal(ical::toSerial(m.seconds));
+    if (m.floating || m.date) return ical::toSerial(m.seconds);
+    const std::int64_t quarter = ical::floorDiv(m.seconds, 900);
+    auto it = offsets.find(quarter);
+    if (it == offsets.end()) it = offsets.emplace(quarter, machine->utcOffsetSeconds(ical::toSerial(m.seconds))).first;
+    return ical::toSerial(m.seconds + it->second);
   };
 
   const vb::Date firstDay = std::floor(lowerLimitDate);
