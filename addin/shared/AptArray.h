@@ -41,6 +41,11 @@ class AptArray {
     if (row < 1 || row > count()) vb::raise(vb::err::SubscriptOutOfRange);
     return rows_[static_cast<std::size_t>(row - 1)];
   }
+  // 1-based, for the steps that stamp a source's options on its rows; raises 9 outside 1..count.
+  AptRow& at(long row) {
+    if (row < 1 || row > count()) vb::raise(vb::err::SubscriptOutOfRange);
+    return rows_[static_cast<std::size_t>(row - 1)];
+  }
   void add(AptRow row) { rows_.push_back(std::move(row)); }
   const std::vector<AptRow>& rows() const noexcept { return rows_; }
 

@@ -197,6 +197,7 @@ FetchResponse fetch(const FetchRequest& request) {
     set(h, CURLOPT_NOSIGNAL, 1L);
     set(h, CURLOPT_SSL_VERIFYPEER, 1L);
     set(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.limits.caFile.empty()) set(h, CURLOPT_CAINFO, request.limits.caFile.c_str());
     set(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(request.limits.connectTimeout, remaining).count()));
     set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
     set(h, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this libcurl decodes

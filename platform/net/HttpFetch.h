@@ -18,6 +18,9 @@ struct HttpLimits {
   std::chrono::milliseconds totalTimeout{120'000};   // the whole exchange, redirects included
   std::size_t maxResponseBytes = 50u * 1024 * 1024;
   int maxRedirects = 10;
+  // A PEM file of the certificate authorities to trust instead of the system's (a private CA);
+  // empty for the system's.
+  std::string caFile;
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;

@@ -1,0 +1,83 @@
+#include "addin/appointments/GoogleFeeds.h"
+
+#include "addin/appointments/FormHasGetGoogle.h"
+#include "addin/appointments/ReadGoogleData.h"
+#include "addin/shared/Settings.h"
+
+namespace dayloom {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+void applySourceFormat(AptArray& table, std::string& prefix, bool showEndTime, const std::string& calendarName,
+                       bool bold) {
+  prefix = trimmed(prefix);
+  if (!prefix.empty()) prefix += ' ';
+  for (long i = 1; i <= table.count(); ++i) {
+    AptRow& r = table.at(i);
+    r.subject = prefix + r.subject;
+    r.showEndTime = showEndTime;
+    r.calendarName = calendarName;
+    r.bold = bold;
+  }
+}
+
+std::optional<AptArray> GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
+                                                   bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
+                                                   MacroHost* app) {
+  if (batchDone_) return kept_;
+  if (isBatchMode) {
+    lowerLimitDate = batchModeStart;
+    upperLimitDate = batchModeEnd;
+  }
+  kept_.reset();
+  bool anyRead = false;
+  AptArray merged;
+  const std::string letter = forExcel ? "E" : "W";
+  for (int r = 1; r <= kICalFeedRows; ++r) {
+    try {
+      const std::string suffix = r == 1 ? std::string() : std::to_string(r - 1);
+      auto setting = [&](const char* name, const vb::Variant& def) {
+        return ReadSetting(kSettingsApp, "FormGoogleICAL", name + letter + suffix, def);
+      };
+      const bool active = SettingBool(setting("CheckDoImportGoog", vb::Variant(r == 1))).value_or(false);
+      if (!active) continue;
+      const bool includeLocation = setting("IncludeLocation", vb::Variant(std::string("0"))) == "1";
+      const bool longDesc = setting("CheckImportLongDesc", vb::Variant(std::string("0"))) == "1";
+      std::string prefix = trimmed(setting("Prefix", vb::Variant(std::string())));
+      // A missing key reads as False rather than failing the row.
+      const bool showEnd = SettingBool(trimmed(setting("ShowEndTime", vb::Variant(std::string())))).value_or(false);
+      const std::string name = trimmed(setting("TextGoogCalName", vb::Variant(std::string())));
+      const bool bold = setting("LabelBoldBack", vb::Variant(std::string("0"))) == "2";
+
+      FormHasGetGoogle form;
+      form.setFileIndex(r);
+      form.forExcel = forExcel;
+      const std::string path = form.ReadGoogleToFile(app);
+      if (path.empty()) continue;
+      ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app);
+      if (read.status != ICalReadResult::Status::Rows) continue;
+      applySourceFormat(read.table, prefix, showEnd, name, bold);
+      for (const AptRow& row : read.table.rows()) merged.add(row);
+      anyRead = true;
+    } catch (const std::exception& e) {
+      ReportError(std::string("getGoogleData ERR ") + e.what(), "getGoogleData", app);
+    }
+  }
+  if (anyRead) kept_ = std::move(merged);
+  if (isBatchMode) batchDone_ = true;
+  return kept_;
+}
+
+void GoogleFeeds::endBatch() {
+  kept_.reset();
+  batchDone_ = false;
+}
+
+}  // namespace dayloom

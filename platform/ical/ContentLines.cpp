@@ -1,0 +1,232 @@
+#include "platform/ical/ContentLines.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ical/Limits.h"
+
+namespace ical {
+
+namespace {
+
+void upperInPlace(std::string& s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool isNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+std::string_view stripBom(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+}  // namespace
+
+const std::string* Property::parameter(std::string_view upperName) const {
+  for (const auto& p : parameters)
+    if (p.name == upperName) return &p.value;
+  return nullptr;
+}
+
+const Property* Component::property(std::string_view upperName) const {
+  for (const auto& p : properties)
+    if (p.name == upperName) return &p;
+  return nullptr;
+}
+
+void forEachUnfoldedLine(std::string_view text, void (*line)(void*, std::string_view), void* context) {
+  text = stripBom(text);
+  std::string joined;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    // One physical line.
+    std::size_t end = i;
+    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    std::size_t next = end;
+    if (next < n && text[next] == '\r') ++next;
+    if (next < n && text[next] == '\n' && (next == end || text[next - 1] == '\r')) ++next;
+    if (next < n && (text[next] == ' ' || text[next] == '\t')) {
+      // Folded: gather the continuation pieces into one buffer.
+      joined.assign(text.substr(i, end - i));
+      i = next;
+      while (i < n && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+        std::size_t e = i;
+        while (e < n && text[e] != '\r' && text[e] != '\n') ++e;
+        if (joined.size() + (e - i) <= limits::kMaxLineBytes) joined.append(text.substr(i, e - i));
+        std::size_t nx = e;
+        if (nx < n && text[nx] == '\r') ++nx;
+        if (nx < n && text[nx] == '\n' && (nx == e || text[nx - 1] == '\r')) ++nx;
+        i = nx;
+      }
+      line(context, joined);
+    } else {
+      line(context, text.substr(i, end - i));
+      i = next;
+    }
+  }
+}
+
+bool parseContentLine(std::string_view line, Property& out) {
+  std::size_t i = 0;
+  while (i < line.size() && isNameChar(line[i])) ++i;
+  if (i == 0 || i >= line.size() || (line[i] != ';' && line[i] != ':')) return false;
+  out.name.assign(line.substr(0, i));
+  upperInPlace(out.name);
+  out.parameters.clear();
+  while (i < line.size() && line[i] == ';') {
+    ++i;
+    const std::size_t nameStart = i;
+    while (i < line.size() && isNameChar(line[i])) ++i;
+    Parameter p;
+    p.name.assign(line.substr(nameStart, i - nameStart));
+    upperInPlace(p.name);
+    if (i < line.size() && line[i] == '=') {
+      ++i;
+      // Values, comma separated, each possibly quoted; quotes protect ';' ':' ','.
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          const std::size_t close = line.find('"', i + 1);
+          if (close == std::string_view::npos) return false;
+          p.value.append(line.substr(i + 1, close - i - 1));
+          i = close + 1;
+        } else {
+          const std::size_t start = i;
+          while (i < line.size() && line[i] != ';' && line[i] != ':' && line[i] != ',') ++i;
+          p.value.append(line.substr(start, i - start));
+        }
+        if (i < line.size() && line[i] == ',') {
+          p.value.push_back(',');
+          ++i;
+          continue;
+        }
+        break;
+      }
+    }
+    if (out.parameters.size() < limits::kMaxParameters) out.parameters.push_back(std::move(p));
+  }
+  if (i >= line.size() || line[i] != ':') return false;
+  out.value.assign(line.substr(i + 1));
+  return true;
+}
+
+namespace {
+
+struct Builder {
+  std::vector<Component> roots;
+  std::vector<Component> stack;
+  ParseReport report;
+  Property scratch;
+
+  void close() {
+    Component done = std::move(stack.back());
+    stack.pop_back();
+    if (stack.empty())
+      roots.push_back(std::move(done));
+    else
+      stack.back().children.push_back(std::move(done));
+  }
+
+  void take(std::string_view line) {
+    ++report.lines;
+    if (line.size() > limits::kMaxLineBytes || !parseContentLine(line, scratch)) {
+      if (!line.empty()) ++report.skippedLines;
+      return;
+    }
+    if (scratch.name == "BEGIN") {
+      if (stack.size() >= limits::kMaxComponentDepth) {
+        ++report.skippedLines;
+        return;
+      }
+      Component c;
+      c.name = scratch.value;
+      upperInPlace(c.name);
+      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      stack.push_back(std::move(c));
+      return;
+    }
+    if (scratch.name == "END") {
+      std::string name = scratch.value;
+      upperInPlace(name);
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+      // Close up to the matching component; an END that matches nothing open is skipped.
+      const auto match = std::find_if(stack.rbegin(), stack.rend(), [&](const Component& c) { return c.name == name; });
+      if (match == stack.rend()) {
+        ++report.skippedLines;
+        return;
+      }
+      const std::size_t keep = static_cast<std::size_t>(stack.rend() - match) - 1;
+      while (stack.size() > keep) {
+        if (stack.size() > keep + 1) ++report.unclosed;
+        close();
+      }
+      return;
+    }
+    if (stack.empty()) {
+      ++report.skippedLines;
+      return;
+    }
+    stack.back().properties.push_back(scratch);
+  }
+};
+
+}  // namespace
+
+std::vector<Component> parseComponents(std::string_view text, ParseReport* report) {
+  Builder b;
+  forEachUnfoldedLine(
+      text, [](void* ctx, std::string_view line) { static_cast<Builder*>(ctx)->take(line); }, &b);
+  while (!b.stack.empty()) {
+    ++b.report.unclosed;
+    b.close();
+  }
+  if (report) *report = b.report;
+  return std::move(b.roots);
+}
+
+std::string unescapeText(std::string_view value, std::string_view newline) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      const char e = value[i + 1];
+      if (e == '\\' || e == ';' || e == ',') {
+        out.push_back(e);
+        ++i;
+        continue;
+      }
+      if (e == 'n' || e == 'N') {
+        out.append(newline);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  upperInPlace(out);
+  return out;
+}
+
+std::vector<std::string_view> splitList(std::string_view value) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    if (i == value.size() || value[i] == ',') {
+      if (parts.size() >= limits::kMaxListValues) break;
+      parts.push_back(value.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace ical

@@ -1,0 +1,172 @@
+#include "platform/ical/Zones.h"
+
+#include <algorithm>
+
+#include "platform/ical/Civil.h"
+#include "platform/ical/Limits.h"
+#include "platform/ical/Recurrence.h"
+#include "platform/vb/Error.h"
+#include "platform/win/TimeZone.h"
+
+namespace ical {
+
+namespace {
+
+struct Observance {
+  std::int64_t start = 0;  // wall clock, in the offset before it
+  int from = 0, to = 0;
+  std::optional<Rule> rule;
+  std::vector<DateTimeValue> rdates;
+};
+
+}  // namespace
+
+std::optional<Zone> Zone::fromComponent(const Component& vtz, std::string* error) {
+  const Property* tzid = vtz.property("TZID");
+  if (!tzid || tzid->value.empty()) {
+    if (error) *error = "VTIMEZONE without TZID";
+    return std::nullopt;
+  }
+  std::vector<Observance> observances;
+  for (const Component& part : vtz.children) {
+    if (part.name != "STANDARD" && part.name != "DAYLIGHT") continue;
+    Observance o;
+    const Property* dtstart = part.property("DTSTART");
+    const Property* from = part.property("TZOFFSETFROM");
+    const Property* to = part.property("TZOFFSETTO");
+    if (!dtstart || !from || !to) continue;
+    const auto s = parseDateTime(dtstart->value);
+    const auto f = parseUtcOffset(from->value);
+    const auto t = parseUtcOffset(to->value);
+    if (!s || !f || !t) continue;
+    o.start = s->seconds;
+    o.from = *f;
+    o.to = *t;
+    if (const Property* rr = part.property("RRULE")) o.rule = parseRule(rr->value);
+    for (const Property& p : part.properties)
+      if (p.name == "RDATE")
+        for (auto& v : parseDateTimeList(p)) o.rdates.push_back(std::move(v));
+    observances.push_back(std::move(o));
+  }
+  if (observances.empty()) {
+    if (error) *error = "VTIMEZONE " + tzid->value + " without a usable STANDARD or DAYLIGHT part";
+    return std::nullopt;
+  }
+  Zone z;
+  z.id_ = tzid->value;
+  const std::int64_t tableEnd = civilSeconds(limits::kZoneTableLastYear, 12, 31, 23, 59, 59);
+  for (const Observance& o : observances) {
+    auto add = [&](std::int64_t wall) {
+      z.transitions_.push_back({wall - o.from, o.from, o.to});
+      return z.transitions_.size() < static_cast<std::size_t>(limits::kMaxZoneTransitions);
+    };
+    if (o.rule) {
+      DateTimeValue st;
+      st.kind = DateTimeValue::Kind::Zoned;  // so that a UTC UNTIL compares as an instant
+      st.seconds = o.start;
+      ExpandWindow w;
+      w.to = tableEnd;
+      // UNTIL of an observance is in UTC; the onset's instant is its wall time minus TZOFFSETFROM.
+      const int from = o.from;
+      const ExpandResult r = expandRule(*o.rule, st, w, [from](std::int64_t wall) { return wall - from; }, add);
+      // DTSTART is an onset even when it lies beyond the table or after the rule's own UNTIL.
+      if (r.produced == 0) add(o.start);
+    } else {
+      add(o.start);
+    }
+    for (const DateTimeValue& r : o.rdates) add(r.seconds);
+  }
+  std::sort(z.transitions_.begin(), z.transitions_.end(),
+            [](const Transition& a, const Transition& b) { return a.utc < b.utc; });
+  z.transitions_.erase(std::unique(z.transitions_.begin(), z.transitions_.end(),
+                                   [](const Transition& a, const Transition& b) { return a.utc == b.utc; }),
+                       z.transitions_.end());
+  z.initialOffset_ = z.transitions_.front().offsetFrom;
+  return z;
+}
+
+Zone Zone::fromTimeZone(const win::TimeZone& tz) {
+  Zone z;
+  z.id_ = tz.name();
+  z.database_ = std::make_shared<const win::TimeZone>(tz);
+  return z;
+}
+
+Zone Zone::fixed(std::string id, int offsetSeconds) {
+  Zone z;
+  z.id_ = std::move(id);
+  z.initialOffset_ = offsetSeconds;
+  return z;
+}
+
+int Zone::offsetAt(std::int64_t utc) const {
+  if (database_) return database_->utcOffsetSeconds(toSerial(utc));
+  const auto it = std::upper_bound(transitions_.begin(), transitions_.end(), utc,
+                                   [](std::int64_t u, const Transition& t) { return u < t.utc; });
+  if (it == transitions_.begin()) return initialOffset_;
+  return std::prev(it)->offsetTo;
+}
+
+std::int64_t Zone::toLocal(std::int64_t utc) const { return utc + offsetAt(utc); }
+
+std::int64_t Zone::toUtc(std::int64_t wall) const {
+  if (database_) return fromSerial(database_->toUtc(toSerial(wall), win::RepeatedLocalTime::Earlier));
+  // A transition governs a wall time once both sides of it have passed: before that the time is
+  // either before the switch, in the gap (read with the old offset) or in the repeated hour (the
+  // first pass, also the old offset).
+  const auto it = std::upper_bound(transitions_.begin(), transitions_.end(), wall,
+                                   [](std::int64_t w, const Transition& t) {
+                                     return w < t.utc + std::max(t.offsetFrom, t.offsetTo);
+                                   });
+  if (it == transitions_.end()) return wall - (transitions_.empty() ? initialOffset_ : transitions_.back().offsetTo);
+  return wall - it->offsetFrom;
+}
+
+void ZoneSet::add(Zone zone) {
+  const std::string id = zone.id();
+  zones_.emplace(id, std::move(zone));
+}
+
+ZoneSet ZoneSet::fromComponents(const std::vector<Component>& roots, std::vector<std::string>* notes) {
+  ZoneSet set;
+  auto visit = [&](const auto& self, const Component& c) -> void {
+    if (c.name == "VTIMEZONE") {
+      std::string error;
+      if (auto z = Zone::fromComponent(c, &error)) {
+        if (set.zones_.count(z->id()) && notes) notes->push_back("duplicate VTIMEZONE " + z->id() + " ignored");
+        set.add(std::move(*z));
+      } else if (notes) {
+        notes->push_back(error);
+      }
+      return;
+    }
+    for (const Component& child : c.children) self(self, child);
+  };
+  for (const Component& r : roots) visit(visit, r);
+  return set;
+}
+
+const Zone* ZoneSet::find(std::string_view tzid) const {
+  auto look = [&](std::string_view id) -> const Zone* {
+    const auto it = zones_.find(id);
+    return it == zones_.end() ? nullptr : &it->second;
+  };
+  if (const Zone* z = look(tzid)) return z;
+  std::string_view bare = tzid;
+  while (!bare.empty() && (bare.front() == '"' || bare.front() == '/')) bare.remove_prefix(1);
+  while (!bare.empty() && bare.back() == '"') bare.remove_suffix(1);
+  if (const Zone* z = look(bare)) return z;
+  if (bare.empty()) return nullptr;
+  auto cached = database_.find(bare);
+  if (cached == database_.end()) {
+    std::optional<Zone> z;
+    try {
+      if (bare.find("..") == std::string_view::npos) z = Zone::fromTimeZone(win::TimeZone::named(bare));
+    } catch (const vb::Error&) {
+    }
+    cached = database_.emplace(std::string(bare), std::move(z)).first;
+  }
+  return cached->second ? &*cached->second : nullptr;
+}
+
+}  // namespace ical

@@ -1,0 +1,218 @@
+// The calendar-file reader against one small file per way a line-by-line reader goes wrong.
+#include "addin/appointments/ReadGoogleData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+#include "AppointmentsTest.h"
+#include "platform/ical/Values.h"
+#include "platform/vb/Clock.h"
+#include "platform/win/TimeZone.h"
+
+namespace dayloom {
+namespace {
+
+using namespace testing_appointments;
+
+class ReadGoogleDataTest : public AppointmentsTest {
+ protected:
+  ICalReadResult read(const std::string& file, vb::Date from = at(2024, 3, 1), vb::Date to = at(2024, 3, 31)) {
+    return ReadGoogleData(fixture(file), from, to, 3, true, true);
+  }
+  static std::vector<std::pair<vb::Date, std::string>> startsAndSubjects(const ICalReadResult& r) {
+    std::vector<std::pair<vb::Date, std::string>> out;
+    for (const AptRow& row : r.table.rows()) out.emplace_back(row.start, row.subject);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+MATCHER_P(NearDays, expected, "") { return std::fabs(arg - expected) < 1e-6; }
+
+TEST_F(ReadGoogleDataTest, FoldsEscapesAndParameters) {
+  const auto r = read("folds_and_parameters.ics");
+  ASSERT_EQ(r.status, ICalReadResult::Status::Rows);
+  ASSERT_EQ(r.table.count(), 1);
+  const AptRow& row = r.table(1);
+  EXPECT_EQ(row.subject, "Caf\xC3\xA9 meeting, room 2");
+  EXPECT_EQ(row.description, "Premi\xC3\xA8re ligne\r\nseconde suite");
+  EXPECT_EQ(row.location, "Main hall, east wing");
+  EXPECT_EQ(row.start, at(2024, 3, 5, 10));
+  EXPECT_THAT(row.end, NearDays(1.0 / 24));
+  EXPECT_EQ(row.source, vb::Variant(static_cast<std::int32_t>(3)));
+  EXPECT_TRUE(row.occurrenceKey.empty());
+}
+
+TEST_F(ReadGoogleDataTest, OptionsLeaveDescriptionAndLocationOut) {
+  const auto r = ReadGoogleData(fixture("folds_and_parameters.ics"), at(2024, 3, 1), at(2024, 3, 31), 1, false, false);
+  ASSERT_EQ(r.table.count(), 1);
+  EXPECT_EQ(r.table(1).description, "");
+  EXPECT_EQ(r.table(1).location, "");
+}
+
+TEST_F(ReadGoogleDataTest, TheOldEndMarkerIsAnOrdinaryLine) {
+  const auto r = read("sentinel_line.ics");
+  EXPECT_EQ(startsAndSubjects(r), (std::vector<std::pair<vb::Date, std::string>>{
+                                      {at(2024, 3, 6, 9), "First"}, {at(2024, 3, 7, 9), "After the marker"}}));
+}
+
+TEST_F(ReadGoogleDataTest, ToDosJournalsAndAlarmsNeverReachAnEvent) {
+  const auto r = read("nested_components.ics");
+  ASSERT_EQ(r.table.count(), 1);
+  EXPECT_EQ(r.table(1).subject, "[Blank Apt]");
+  EXPECT_EQ(r.table(1).description, "");
+  EXPECT_EQ(r.table(1).start, at(2024, 3, 8, 9));
+}
+
+TEST_F(ReadGoogleDataTest, LengthsFromEndsDurationsAndWholeDays) {
+  struct Want {
+    const char* file;
+    const char* subject;
+    vb::Date start;
+    double length;
+  };
+  const Want wants[] = {
+      {"dtend_own_zone.ics", "Ends in UTC", at(2024, 3, 12, 9), 2.0 / 24},
+      {"dtend_own_zone.ics", "Ends in London", at(2024, 3, 12, 9), 2.0 / 24},
+      {"durations.ics", "week", at(2024, 3, 4, 8), 7},
+      {"durations.ics", "ninety", at(2024, 3, 4, 9), 1.5 / 24},
+      {"durations.ics", "day and two", at(2024, 3, 4, 10), 1 + 2.0 / 24},
+      {"durations.ics", "two days", at(2024, 3, 5), 2},
+      {"durations.ics", "negative", at(2024, 3, 4, 11), 0},
+      {"lengths.ics", "24 hours from nine", at(2024, 3, 4, 9), 1},
+      {"lengths.ics", "24 hours from midnight", at(2024, 3, 4), 0},
+      {"lengths.ics", "one day", at(2024, 3, 6), 0},
+      {"lengths.ics", "three days", at(2024, 3, 6), 3},
+      {"lengths.ics", "one hour", at(2024, 3, 7, 10), 1.0 / 24},
+  };
+  for (const Want& w : wants) {
+    const auto r = read(w.file);
+    const auto& rows = r.table.rows();
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const AptRow& a) { return a.subject == w.subject; });
+    ASSERT_NE(it, rows.end()) << w.subject;
+    EXPECT_EQ(it->start, w.start) << w.subject;
+    EXPECT_THAT(it->end, NearDays(w.length)) << w.subject;
+  }
+}
+
+TEST_F(ReadGoogleDataTest, ExceptionDatesInEveryFormCompareAsInstants) {
+  const auto r = read("exdates.ics");
+  std::vector<std::pair<vb::Date, std::string>> want;
+  for (int d : {1, 5, 6, 7, 8, 9, 10}) want.emplace_back(at(2024, 3, d, 10), "standup");
+  want.emplace_back(at(2024, 3, 1), "weekly all day");
+  want.emplace_back(at(2024, 3, 15), "weekly all day");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(startsAndSubjects(r), want);
+}
+
+TEST_F(ReadGoogleDataTest, ModifiedOccurrencesReplaceTheirOriginalWhicheverComesFirst) {
+  const auto r = read("overrides.ics");
+  EXPECT_EQ(startsAndSubjects(r), (std::vector<std::pair<vb::Date, std::string>>{
+                                      {at(2024, 3, 4, 9), "series"},
+                                      {at(2024, 3, 5, 14), "moved (written before its series)"},
+                                      {at(2024, 3, 6, 16), "moved (written after its series)"},
+                                      {at(2024, 3, 7, 9), "series"}}));
+}
+
+TEST_F(ReadGoogleDataTest, ZonesUndefinedDuplicatedOrFromTheDatabase) {
+  const auto r = read("zones_unknown_and_duplicate.ics", at(2024, 7, 1), at(2024, 7, 31));
+  EXPECT_EQ(startsAndSubjects(r), (std::vector<std::pair<vb::Date, std::string>>{
+                                      {at(2024, 7, 4, 6), "tz database name"},
+                                      {at(2024, 7, 4, 7), "first definition wins"},
+                                      {at(2024, 7, 4, 12), "unknown zone"}}));
+  EXPECT_NE(log().find("Company Time"), std::string::npos);
+}
+
+TEST_F(ReadGoogleDataTest, AnOccurrenceStartingBeforeTheRangeAndEndingInItIsWritten) {
+  const auto r = read("starts_before_range.ics");
+  EXPECT_EQ(startsAndSubjects(r), (std::vector<std::pair<vb::Date, std::string>>{
+                                      {at(2024, 2, 28, 9), "three-day weekly"},
+                                      {at(2024, 3, 6, 9), "three-day weekly"},
+                                      {at(2024, 3, 13, 9), "three-day weekly"}}));
+}
+
+TEST_F(ReadGoogleDataTest, BadEventsAreSkippedAndTheRestRead) {
+  const auto began = std::chrono::steady_clock::now();
+  const auto r = read("bad_input.ics");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+  ASSERT_EQ(r.status, ICalReadResult::Status::Rows);
+  const auto rows = startsAndSubjects(r);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "huge count"; }), 31);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "good one"; }), 1);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "[Blank Apt]"; }), 1);
+  EXPECT_EQ(rows.size(), 33u);
+  const std::string text = log();
+  EXPECT_NE(text.find("bad value for BYMONTHDAY"), std::string::npos);
+  EXPECT_NE(text.find("hourly"), std::string::npos);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ReadGoogleDataTest, AFileThatIsNoCalendarFailsWithTheBoxAtMostEveryTwoMinutes) {
+  vb::ScopedManualClock clock(at(2024, 3, 1, 12));
+  const std::string binary("\x00\x01\xFF\xFE garbage \x89PNG\r\n\x1A\n", 20);
+  EXPECT_EQ(ReadGoogleDataText(binary, at(2024, 3, 1), at(2024, 3, 31), 1, false, false).status,
+            ICalReadResult::Status::Failed);
+  EXPECT_EQ(ReadGoogleDataText("", at(2024, 3, 1), at(2024, 3, 31), 1, false, false).status,
+            ICalReadResult::Status::Failed);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Error reading iCal Calendar data.\nRefer to Dayloom help for more info.");
+  clock->advanceSeconds(3 * 60);
+  ReadGoogleDataText("BEGIN:VEVENT", at(2024, 3, 1), at(2024, 3, 31), 1, false, false);
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(ReadGoogleDataText("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", at(2024, 3, 1), at(2024, 3, 31), 1, false, false)
+                .status,
+            ICalReadResult::Status::NoEvents);
+}
+
+TEST_F(ReadGoogleDataTest, TheRowBoundIsLoggedAndShownNeverSilent) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:many\r\nDTSTART:20240301T090000\r\nRRULE:FREQ=DAILY\r\n"
+      "SUMMARY:daily\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:one\r\nDTSTART:20240320T090000\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  const auto r = ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false, nullptr, 5);
+  EXPECT_EQ(r.table.count(), 5);
+  EXPECT_TRUE(r.truncated);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("more than 5 entries"), std::string::npos);
+  EXPECT_NE(log().find("more than 5 entries"), std::string::npos);
+  EXPECT_FALSE(ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false).truncated);
+}
+
+TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {
+  EXPECT_EQ(unescapeICalText(R"(a\\n\,b\;c\nd)"), "a\\n,b;c\r\nd");
+  EXPECT_EQ(unescapeICalText("it\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s \xC3\xA2\xE2\x82\xAC\xC5\x93q\xC3\xA2\xE2\x82\xAC"),
+            "it\xE2\x80\x99s \xE2\x80\x9Cq\xE2\x80\x9D");
+}
+
+// UTC times near the machine zone's switches come out as the tz database converts them, for zones
+// with half-hour offsets, southern summers and a half-hour daylight saving.
+TEST(ReadGoogleDataZones, UtcTimesConvertExactlyInTheMachineZone) {
+  win::ScopedPrefix prefix;
+  SetMessageBoxFunction([](const std::string&, int, const std::string&, const std::string&, int) { return 1; });
+  std::string text = "BEGIN:VCALENDAR\r\n";
+  const char* stamps[] = {"20240310T065900Z", "20240310T070000Z", "20241103T055900Z", "20241103T060000Z",
+                          "20240406T155900Z", "20240406T160000Z", "20241005T155900Z", "20241005T160000Z",
+                          "20240406T145900Z", "20240406T150000Z", "20240701T120000Z", "20241231T233000Z"};
+  int n = 0;
+  for (const char* s : stamps)
+    text += "BEGIN:VEVENT\r\nUID:" + std::to_string(n++) + "\r\nDTSTART:" + s + "\r\nSUMMARY:" + s + "\r\nEND:VEVENT\r\n";
+  text += "END:VCALENDAR\r\n";
+  for (const char* zone : {"America/New_York", "Australia/Sydney", "Asia/Kolkata", "Australia/Lord_Howe"}) {
+    testing_appointments::ScopedTz tz(zone);
+    const auto r = ReadGoogleDataText(text, at(2024, 1, 1), at(2025, 1, 31), 1, false, false);
+    ASSERT_EQ(r.table.count(), static_cast<long>(std::size(stamps))) << zone;
+    const win::TimeZone db = win::TimeZone::named(zone);
+    for (const AptRow& row : r.table.rows()) {
+      const auto utc = ical::parseDateTime(row.subject);
+      ASSERT_TRUE(utc);
+      EXPECT_EQ(ical::fromSerial(row.start), ical::fromSerial(db.toLocal(ical::toSerial(utc->seconds))))
+          << zone << " " << row.subject;
+    }
+  }
+  SetMessageBoxFunction(nullptr);
+}
+
+}  // namespace
+}  // namespace dayloom
