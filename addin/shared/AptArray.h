@@ -21,7 +21,7 @@ struct AptRow {
   std::string subject;               // 2, with the source's prefix
   std::string location;              // 3
   vb::Variant source;                // 4: feed row, 25 saved notes, 26 import, or the Outlook calendar
-  double end = 0;                    // 5: end date-time; the builders' sources put the length in days here
+  double duration = 0;               // 5: length in days; the end is start + duration
   std::string description;           // 6
   std::string occurrenceKey;         // 7: start date as text and the UID
   bool showEndTime = false;          // 8
@@ -65,7 +65,7 @@ class AptArray {
       case 2: return vb::Variant(a.subject);
       case 3: return vb::Variant(a.location);
       case 4: return a.source;
-      case 5: return vb::Variant(a.end);
+      case 5: return vb::Variant(a.duration);
       case 6: return vb::Variant(a.description);
       case 7: return vb::Variant(a.occurrenceKey);
       case 8: return vb::Variant(a.showEndTime);
