@@ -70,6 +70,9 @@ bool settingOn(std::string_view key) {
 
 }  // namespace
 
+AptImport::AptImport() = default;
+AptImport::~AptImport() = default;
+
 std::string getImportErrorsFilePath() { return win::Environ("Temp") + "\\QV_Import_Errors.txt"; }
 
 bool isRecognizable_Time(const vb::Variant& value) {

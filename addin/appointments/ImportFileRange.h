@@ -39,6 +39,11 @@ vb::Variant extractColumn_From2D_Array(const vb::Variant& table, std::int32_t st
 // One import run's reader of rows, with the batch cache of its gatherer.
 class AptImport {
  public:
+  AptImport();
+  ~AptImport();
+  AptImport(const AptImport&) = delete;
+  AptImport& operator=(const AptImport&) = delete;
+
   // The import rows, or Empty. In batch mode the first call for given batch dates reads the source
   // and later calls with the same dates get those rows; a call outside batch mode, or for other
   // batch dates, reads again. excelApp is the Excel that reads workbooks: when null, the import
