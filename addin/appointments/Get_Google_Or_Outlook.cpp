@@ -65,15 +65,15 @@ bool Get_Google_Or_Outlook::showCommonSetup(vb::Variant& appObj, bool& isForSche
 }
 
 bool Get_Google_Or_Outlook::showOutlookSetup(vb::Variant& appObj) noexcept {
+  // A failure anywhere before the answer is read makes the answer false; the dialog is still
+  // unloaded.
   std::unique_ptr<SetupDialog> dialog;
   bool ok = false;
-  vb::resumeNext([&] { dialog = CreateSetupDialog(SetupDialogKind::OutlookOptions); });
-  if (!dialog) return false;
-  vb::resumeNext([&] { dialog->init(appObj, false); });
-  vb::resumeNext([&] { dialog->showModal(); });
-  vb::resumeNext([&] { ok = dialog->confirmed(); });
+  if (!vb::resumeNext([&] { dialog = CreateSetupDialog(SetupDialogKind::OutlookOptions); })) return false;
+  const bool shown = vb::resumeNext([&] { dialog->init(appObj, false); }) && vb::resumeNext([&] { dialog->showModal(); });
+  if (shown) vb::resumeNext([&] { ok = dialog->confirmed(); });
   vb::resumeNext([&] { dialog->unload(); });
-  return ok;
+  return shown && ok;
 }
 
 bool Get_Google_Or_Outlook::showDayloSetup(vb::Variant& appObj) { return openDialog(SetupDialogKind::DayloAptOptions, appObj, false); }

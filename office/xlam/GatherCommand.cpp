@@ -199,7 +199,8 @@ struct Gatherer {
                                      vb::Variant(import), vb::Variant(false), vb::Variant(notes), vb::Variant(true),
                                      vb::Variant(false), vb::Variant::date(o.from), vb::Variant::date(o.to),
                                      vb::Variant(o.split), app};
-    vb::Variant table = object->call("Get_Apts", args);
+    vb::Variant table = object->invoke("Get_Apts", com::CallType::Method, args);
+    app = args[12];  // the Excel the import used
     return table;
   }
 };
@@ -271,8 +272,8 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
       for (long c = 1; c <= 13; ++c) t(static_cast<long>(r + 1), c) = rows[r][static_cast<std::size_t>(c)];
     all = vb::Variant(std::move(t));
     std::vector<vb::Variant> args = {all};
-    g.object->call("QuickSort", args);
-    all = args[0];
+    g.object->invoke("QuickSort", com::CallType::Method, args);
+    all = std::move(args[0]);
   }
 
   std::optional<excel::Worksheet> sheet;

@@ -56,11 +56,13 @@ const char* kCsv =
 
 TEST_F(Gather, PrintsTheCutSortedTableAndLeavesTheStoredSettingsAlone) {
   const std::string csv = write("apts.csv", kCsv);
+  const std::string second = write("more.csv", "Subject,Start Date,Start Time\nMiddle,2027-03-05,09:30\n");
   const std::string out = (dir / "out.xlsx").string();
-  const auto run = gather({"--from", "2027-03-01", "--to", "2027-03-31", "--csv", csv, "--xlsx", out});
+  const auto run = gather({"--from", "2027-03-01", "--to", "2027-03-31", "--csv", csv, "--csv", second, "--xlsx", out});
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out,
             "2027-03-05 09:00\t2027-03-05 10:00\t=1+1\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-05 09:30\t2027-03-05 10:30\tMiddle\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n"
             "2027-03-05 10:00\t2027-03-05 11:00\tDentist\tMain St\t26\tcheck, then clean\t0\tTrue\tFile Data Import\t\t\t\t\n"
             "2027-03-06 22:00\t2027-03-08 02:00\tTrip\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n");
   excel::Application app;
