@@ -1,8 +1,11 @@
 #include "addin/appointments/AptTable.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "addin/appointments/PendingSharedHelpers.h"
@@ -22,6 +25,11 @@ using pending::IsFilledArray;
 const vb::Variant& cellOf(const vb::Array& t, long row, int column) {
   static const vb::Variant empty;
   return column <= t.UBound(2) ? t(row, column) : empty;
+}
+
+// The cell moved out of a table the step owns; Empty beyond its last column.
+vb::Variant takeCell(vb::Array& t, long row, int column) {
+  return column <= t.UBound(2) ? std::move(t(row, column)) : vb::Variant();
 }
 
 long firstRow(const vb::Array& t) { return std::max(1L, t.LBound(1)); }
@@ -48,25 +56,30 @@ std::string describeError(const std::exception& e) {
   return e.what();
 }
 
-bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) {
+// Never raises: a cell without a text form (an error value, say) matches nothing.
+bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) noexcept {
   if (cell.isEmpty() || cell.isNull() || cell.isArray() || cell.isObject()) return false;
-  const std::string text = cell.isString() ? cell.stringValue() : vb::CStr(cell);
-  if (text.empty()) return false;
-  return vb::foldCase(text).find(foldedFilter) != std::string::npos;
+  try {
+    const std::string text = cell.isString() ? cell.stringValue() : vb::CStr(cell);
+    if (text.empty()) return false;
+    return vb::foldCase(text).find(foldedFilter) != std::string::npos;
+  } catch (...) {
+    return false;
+  }
 }
 
 vb::Date wholeDay(double serial) { return std::floor(serial); }
 
 }  // namespace
 
-vb::Variant MergeDataArray(const vb::Variant& first, const vb::Variant& second) {
+vb::Variant MergeDataArray(vb::Variant first, vb::Variant second) {
   const bool a = IsFilledArray(first), b = IsFilledArray(second);
   if (a && !b) return first;
   if (b && !a) return second;
   if (!a) return vb::Variant();
-  std::vector<std::pair<const vb::Array*, long>> kept;
+  std::vector<std::pair<vb::Array*, long>> kept;
   try {
-    for (const vb::Array* t : {&first.array(), &second.array()})
+    for (vb::Array* t : {&first.array(), &second.array()})
       for (long r = firstRow(*t); r <= t->UBound(1); ++r)
         if (startIsDate(cellOf(*t, r, 1))) kept.emplace_back(t, r);
   } catch (const std::exception& e) {
@@ -75,12 +88,12 @@ vb::Variant MergeDataArray(const vb::Variant& first, const vb::Variant& second) 
   if (kept.empty()) return vb::Variant();
   vb::Array out(1, static_cast<long>(kept.size()), 1, kAptColumns);
   for (int c = 1; c <= kAptColumns; ++c)
-    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = cellOf(*kept[k].first, kept[k].second, c);
+    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = takeCell(*kept[k].first, kept[k].second, c);
   return vb::Variant(std::move(out));
 }
 
-vb::Variant applyTextFilter(const vb::Variant& table, const std::string& filter) {
-  const vb::Array& t = table.array();
+vb::Variant applyTextFilter(vb::Variant table, const std::string& filter) {
+  vb::Array& t = table.array();
   const std::string folded = vb::foldCase(filter);
   std::vector<long> kept;
   const long first = firstRow(t), last = t.UBound(1);
@@ -96,14 +109,14 @@ vb::Variant applyTextFilter(const vb::Variant& table, const std::string& filter)
     for (long k = 0; k < n; ++k) {
       // Dropping rows ends what column 7 tied together, so it is emptied then.
       const bool dropped = n != last - first + 1;
-      out(k + 1, c) = dropped && c == 7 ? vb::Variant(std::string()) : cellOf(t, kept[static_cast<std::size_t>(k)], c);
+      out(k + 1, c) = dropped && c == 7 ? vb::Variant(std::string()) : takeCell(t, kept[static_cast<std::size_t>(k)], c);
     }
   return vb::Variant(std::move(out));
 }
 
-vb::Variant SeperateMultiDayEvents(const vb::Variant& table, std::optional<vb::Date> keepFrom, std::optional<vb::Date> keepTo) {
+vb::Variant SeperateMultiDayEvents(vb::Variant table, std::optional<vb::Date> keepFrom, std::optional<vb::Date> keepTo) {
   try {
-    const vb::Array& t = table.array();
+    vb::Array& t = table.array();
     struct Split {
       long row;
       double start, end;
@@ -122,7 +135,7 @@ vb::Variant SeperateMultiDayEvents(const vb::Variant& table, std::optional<vb::D
         double lastDay = wholeDay(s.end);
         if (isMidnight(s.end)) lastDay -= 1;
         double from = startDay + 1, to = lastDay;
-        if (keepFrom) from = std::max(from, wholeDay(*keepFrom));
+        if (keepFrom) from = std::max(from, wholeDay(*keepFrom) - 1);  // its piece ends at the range's first midnight
         if (keepTo) to = std::min(to, wholeDay(*keepTo));
         s.firstPiece = static_cast<long>(from);
         s.lastPiece = static_cast<long>(to);
@@ -135,8 +148,11 @@ vb::Variant SeperateMultiDayEvents(const vb::Variant& table, std::optional<vb::D
     long next = 0;
     for (const Split& s : plan) {
       ++next;
+      if (!s.multi) {
+        for (int c = 1; c <= kAptColumns; ++c) out(next, c) = takeCell(t, s.row, c);
+        continue;
+      }
       for (int c = 1; c <= kAptColumns; ++c) out(next, c) = cellOf(t, s.row, c);
-      if (!s.multi) continue;
       const double startTime = s.start - wholeDay(s.start);
       out(next, 7) = vb::Variant(1);
       out(next, 5) = vb::Variant(startTime == 0 ? 1.0 : 1.0 - startTime);
@@ -159,15 +175,64 @@ vb::Variant SeperateMultiDayEvents(const vb::Variant& table, std::optional<vb::D
 
 namespace {
 
+// A row's sort key. The subject's first bytes live in the key itself, so that comparing keys
+// rarely reaches into the rows, which lie scattered in memory.
 struct SortKey {
-  std::optional<double> start;
-  std::string subject;
+  double start = 0;
+  bool readable = false;
+  std::uint8_t headLength = 0;
+  std::array<char, 22> head{};
+  std::string_view subject;  // into the table's own cell, or into a converted copy
+  std::size_t index = 0;
+
+  SortKey() = default;
+  SortKey(std::optional<double> startSerial, std::string_view subjectText, std::size_t position)
+      : start(startSerial.value_or(0)), readable(startSerial.has_value()), subject(subjectText), index(position) {
+    headLength = static_cast<std::uint8_t>(std::min(subject.size(), head.size()));
+    std::memcpy(head.data(), subject.data(), headLength);
+  }
 };
 
 bool keyBefore(const SortKey& a, const SortKey& b) {
-  if (a.start.has_value() != b.start.has_value()) return a.start.has_value();
-  if (a.start && *a.start != *b.start) return *a.start < *b.start;
-  return a.subject < b.subject;  // UTF-8 bytes order as the code points do
+  if (a.readable != b.readable) return a.readable;
+  if (a.readable && a.start != b.start) return a.start < b.start;
+  // UTF-8 bytes order as the code points do.
+  if (const int c = std::memcmp(a.head.data(), b.head.data(), std::min(a.headLength, b.headLength))) return c < 0;
+  if (a.headLength < a.head.size() || b.headLength < b.head.size()) return a.headLength < b.headLength;
+  return a.subject < b.subject;
+}
+
+// The positions in key order, ties kept in table order so that the result does not depend on the
+// sort's own order.
+std::vector<std::size_t> sortedOrder(std::vector<SortKey>& keys) {
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (keyBefore(a, b)) return true;
+    if (keyBefore(b, a)) return false;
+    return a.index < b.index;
+  });
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
+  return order;
+}
+
+// Puts element order[k] at position k, in place, following the permutation's cycles: each element
+// moves once and nothing of the table's size is allocated.
+template <class Move>
+void permuteInPlace(const std::vector<std::size_t>& order, Move&& moveElements) {
+  std::vector<bool> placed(order.size(), false);
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (placed[start] || order[start] == start) continue;
+    // Hold the element at start, pull each cycle member into the hole it leaves.
+    moveElements.hold(start);
+    std::size_t hole = start;
+    while (order[hole] != start) {
+      moveElements.move(order[hole], hole);
+      placed[hole] = true;
+      hole = order[hole];
+    }
+    moveElements.release(hole);
+    placed[hole] = true;
+  }
 }
 
 }  // namespace
@@ -191,45 +256,67 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
   if (hi <= lo) return;
   vb::Array& t = table.array();
   const std::size_t n = static_cast<std::size_t>(hi - lo + 1);
-  std::vector<SortKey> keys(n);
+  std::vector<SortKey> keys;
+  keys.reserve(n);
+  std::vector<std::string> converted;  // subjects that are not texts, as text
+  converted.reserve(n);
   bool unreadable = false;
   for (std::size_t k = 0; k < n; ++k) {
     const long r = lo + static_cast<long>(k);
-    keys[k].start = startSerial(cellOf(t, r, 1));
-    if (!keys[k].start) unreadable = true;
+    const std::optional<double> start = startSerial(cellOf(t, r, 1));
+    if (!start) unreadable = true;
     const vb::Variant& s = cellOf(t, r, 2);
+    std::string_view subject;
     if (s.isString()) {
-      keys[k].subject = s.stringValue();
+      subject = s.stringValue();
     } else if (!s.isEmpty()) {
       try {
-        keys[k].subject = vb::CStr(s);
+        converted.push_back(vb::CStr(s));
+        subject = converted.back();
       } catch (...) {
       }
     }
+    keys.emplace_back(start, subject, k);
   }
   if (unreadable) ReportError("QuickSort_A_Before_B err: " + vb::Error(vb::err::TypeMismatch).description(), "");
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyBefore(keys[a], keys[b]); });
-  std::vector<vb::Variant> column(n);
+  const std::vector<std::size_t> order = sortedOrder(keys);
+  keys.clear();  // the keys point into cells that are about to move
+  // Column by column: a column is contiguous, so the moves stay close together.
   for (long c = t.LBound(2); c <= t.UBound(2); ++c) {
-    for (std::size_t k = 0; k < n; ++k) column[k] = std::move(t(lo + static_cast<long>(order[k]), c));
-    for (std::size_t k = 0; k < n; ++k) t(lo + static_cast<long>(k), c) = std::move(column[k]);
+    struct ColumnMover {
+      vb::Array& t;
+      long lo, c;
+      vb::Variant held;
+      void hold(std::size_t k) { held = std::move(t(lo + static_cast<long>(k), c)); }
+      void move(std::size_t from, std::size_t to) { t(lo + static_cast<long>(to), c) = std::move(t(lo + static_cast<long>(from), c)); }
+      void release(std::size_t k) { t(lo + static_cast<long>(k), c) = std::move(held); }
+    } mover{t, lo, c, {}};
+    permuteInPlace(order, mover);
   }
 }
 
 void QuickSort(AptArray& table) {
-  std::stable_sort(table.rows().begin(), table.rows().end(), [](const AptRow& a, const AptRow& b) {
-    const bool aBad = std::isnan(a.start), bBad = std::isnan(b.start);
-    if (aBad != bBad) return bBad;
-    if (!aBad && a.start != b.start) return a.start < b.start;
-    return a.subject < b.subject;
-  });
+  // Rows are large: sort their keys, then move each row once, in place.
+  std::vector<AptRow>& rows = table.rows();
+  std::vector<SortKey> keys;
+  keys.reserve(rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    keys.emplace_back(std::isnan(rows[k].start) ? std::nullopt : std::optional<double>(rows[k].start), rows[k].subject, k);
+  const std::vector<std::size_t> order = sortedOrder(keys);
+  keys.clear();
+  struct RowMover {
+    std::vector<AptRow>& rows;
+    AptRow held;
+    void hold(std::size_t k) { held = std::move(rows[k]); }
+    void move(std::size_t from, std::size_t to) { rows[to] = std::move(rows[from]); }
+    void release(std::size_t k) { rows[k] = std::move(held); }
+  } mover{rows, {}};
+  permuteInPlace(order, mover);
 }
 
 void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {
   if (!table.isArray() || table.array().dimensions() != 2) return;
-  const vb::Array& t = table.array();
+  vb::Array& t = table.array();
   std::vector<long> kept;
   bool unreadable = false;
   const long first = firstRow(t), last = t.UBound(1);
@@ -258,7 +345,7 @@ void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::
   if (first == 1 && static_cast<long>(kept.size()) == last - first + 1) return;
   vb::Array out(1, static_cast<long>(kept.size()), 1, t.UBound(2));
   for (long c = 1; c <= t.UBound(2); ++c)
-    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = t(kept[k], c);
+    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = std::move(t(kept[k], c));
   table = vb::Variant(std::move(out));
 }
 
@@ -297,6 +384,136 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
     }
   }
   return most;
+}
+
+vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,
+                            vb::Date upperLimit) {
+  // Merge: with more than one filled source, rows whose start is not a date are dropped.
+  std::vector<vb::Array*> tables;
+  for (vb::Variant& source : sources)
+    if (IsFilledArray(source)) tables.push_back(&source.array());
+  if (tables.empty()) return vb::Variant();
+  const bool dropUndated = tables.size() > 1;
+  struct Row {
+    vb::Array* table;
+    long row;
+  };
+  std::vector<Row> rows;
+  for (vb::Array* t : tables)
+    for (long r = firstRow(*t); r <= t->UBound(1); ++r)
+      if (!dropUndated || startIsDate(cellOf(*t, r, 1))) rows.push_back({t, r});
+  if (rows.empty()) return vb::Variant();
+
+  // Filter.
+  bool dropped = false;
+  if (!vb::Trim(filter).empty()) {
+    const std::string folded = vb::foldCase(filter);
+    const std::size_t before = rows.size();
+    std::erase_if(rows, [&](const Row& r) {
+      for (const int c : {2, 3, 6, 10})
+        if (cellContains(cellOf(*r.table, r.row, c), folded)) return false;
+      return true;
+    });
+    dropped = rows.size() != before;
+    if (rows.empty()) return vb::Variant();
+  }
+
+  // Split into entries: a whole row (piece 0), a first piece (1) or a later day's piece (2).
+  struct Entry {
+    std::size_t row;
+    int piece;
+    std::optional<double> start;
+    double length;
+    bool lengthRead;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(rows.size());
+  bool unreadable = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const vb::Array& t = *rows[i].table;
+    const long r = rows[i].row;
+    if (!split) {
+      Entry e{i, 0, startSerial(cellOf(t, r, 1)), 0, true};
+      try {
+        e.length = vb::CDbl(cellOf(t, r, 5));
+      } catch (...) {
+        e.lengthRead = false;
+      }
+      entries.push_back(e);
+      continue;
+    }
+    double start = 0, length = 0;
+    try {
+      start = vb::CDate(cellOf(t, r, 1));
+      length = vb::CDbl(cellOf(t, r, 5));
+    } catch (const std::exception& e) {
+      ReportError(describeError(e), " SeperateMultiDayEvents");
+      return vb::Variant();
+    }
+    const double end = start + length, startDay = wholeDay(start);
+    if (end <= startDay + 1) {
+      entries.push_back({i, 0, start, length, true});
+      continue;
+    }
+    const double startTime = start - startDay;
+    entries.push_back({i, 1, start, startTime == 0 ? 1.0 : 1.0 - startTime, true});
+    double lastDay = wholeDay(end);
+    if (isMidnight(end)) lastDay -= 1;
+    const double from = std::max(startDay + 1, wholeDay(lowerLimit) - 1), to = std::min(lastDay, wholeDay(upperLimit));
+    for (double d = from; d <= to; ++d) entries.push_back({i, 2, d, d == lastDay ? end - wholeDay(end) : 1.0, true});
+  }
+
+  // Cut (each entry on its own), then sort what is left.
+  std::vector<Entry> kept;
+  kept.reserve(entries.size());
+  for (const Entry& e : entries) {
+    if (!e.start || !e.lengthRead) {
+      unreadable = true;
+      continue;
+    }
+    if (wholeDay(*e.start + e.length) >= lowerLimit && wholeDay(*e.start) <= upperLimit) kept.push_back(e);
+  }
+  if (unreadable) {
+    ReportError("QuickSort_A_Before_B err: " + vb::Error(vb::err::TypeMismatch).description(), "");
+    ReportError("RemoveOutOfRange_FromAptArray error: 20:" + vb::Error(vb::err::TypeMismatch).description(), "");
+  }
+  if (kept.empty()) return vb::Variant();
+  std::vector<SortKey> keys;
+  keys.reserve(kept.size());
+  std::vector<std::string> converted;
+  converted.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const vb::Variant& s = cellOf(*rows[kept[k].row].table, rows[kept[k].row].row, 2);
+    std::string_view subject;
+    if (s.isString()) {
+      subject = s.stringValue();
+    } else if (!s.isEmpty()) {
+      try {
+        converted.push_back(vb::CStr(s));
+        subject = converted.back();
+      } catch (...) {
+      }
+    }
+    keys.emplace_back(kept[k].start, subject, k);
+  }
+  const std::vector<std::size_t> order = sortedOrder(keys);
+  keys.clear();
+
+  // The one table made: a whole row moves out of its source, pieces are copies.
+  const long n = static_cast<long>(kept.size());
+  vb::Array out(1, n, 1, kAptColumns);
+  for (long k = 1; k <= n; ++k) {
+    const Entry& e = kept[order[static_cast<std::size_t>(k - 1)]];
+    vb::Array& t = *rows[e.row].table;
+    const long r = rows[e.row].row;
+    for (int c = 1; c <= kAptColumns; ++c) out(k, c) = e.piece == 0 ? takeCell(t, r, c) : cellOf(t, r, c);
+    if (dropped) out(k, 7) = vb::Variant(std::string());
+    if (e.piece == 0) continue;
+    if (e.piece == 2) out(k, 1) = vb::Variant::date(*e.start);
+    out(k, 5) = e.piece == 2 && e.length == 1.0 ? vb::Variant(1) : vb::Variant(e.length);
+    out(k, 7) = vb::Variant(1);
+  }
+  return vb::Variant(std::move(out));
 }
 
 }  // namespace dayloom

@@ -122,22 +122,13 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
                                    vb::Variant::date(batchModeEnd));
     });
 
-  vb::Variant merged;
-  step([&] { merged = MergeDataArray(outlook, iCal); });
-  step([&] { merged = MergeDataArray(merged, imported); });
-  step([&] { merged = MergeDataArray(merged, notes); });
-
   std::string filter;
   step([&] { filter = ReadSetting(kSettingsApp, forExcel ? "FormInsertCalendar" : "FormInsertCalendarW", "TextFilter", vb::Variant("")); });
-  if (IsFilledArray(merged) && !vb::Trim(filter).empty()) step([&] { merged = applyTextFilter(merged, filter); });
-  if (IsFilledArray(merged) && repeatMultiDayEvents)
-    step([&] { merged = SeperateMultiDayEvents(merged, lowerLimitDate, upperLimitDate); });
-  if (IsFilledArray(merged))
-    step([&] {
-      dayloom::QuickSort(merged);
-      RemoveOutOfRange_FromAptArray(merged, lowerLimitDate, upperLimitDate);
-      if (IsFilledArray(merged)) result = std::move(merged);
-    });
+  // Outlook first, then iCal, the import and the notes; filtered, split when asked, sorted and cut.
+  step([&] {
+    result = gatherAptTables({std::move(outlook), std::move(iCal), std::move(imported), std::move(notes)}, filter,
+                             repeatMultiDayEvents, lowerLimitDate, upperLimitDate);
+  });
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "addin/appointments/AptTable.h"
 #include "addin/appointments/PendingSharedHelpers.h"
+#include "platform/vb/Strings.h"
 #include "tests/addin/appointments/AppointmentTestSupport.h"
 
 namespace dayloom::test {
@@ -92,10 +93,11 @@ TEST_F(AptTable, SplitMakesOnlyTheDaysTheCutKeeps) {
   // An entry spanning three centuries within a one-month range.
   const V table = apts({{dt(1900, 1, 1, 10), V("long"), V(), V(26), V(at(2200, 1, 1) - at(1900, 1, 1, 10))}});
   const V out = SeperateMultiDayEvents(table, at(2027, 3, 1), at(2027, 3, 31));
-  ASSERT_EQ(rowCount(out), 32);  // the first piece and the 31 days of March
-  EXPECT_EQ(vb::CDate(cell(out, 2, 1)), at(2027, 3, 1));
-  EXPECT_EQ(vb::CDate(cell(out, 32, 1)), at(2027, 3, 31));
-  EXPECT_EQ(vb::CDbl(cell(out, 32, 5)), 1.0);
+  // The first piece, 28 February (ending at the range's first midnight) and the 31 days of March.
+  ASSERT_EQ(rowCount(out), 33);
+  EXPECT_EQ(vb::CDate(cell(out, 2, 1)), at(2027, 2, 28));
+  EXPECT_EQ(vb::CDate(cell(out, 33, 1)), at(2027, 3, 31));
+  EXPECT_EQ(vb::CDbl(cell(out, 33, 5)), 1.0);
 }
 
 TEST_F(AptTable, AFailedSplitIsReportedAndGivesNothing) {
@@ -203,6 +205,35 @@ TEST_F(AptTable, EntriesPerDay) {
       {"clamped to the range", apts({{dt(2027, 4, 1), V("a"), V(), V(), V(400)}, {dt(2027, 5, 1), V("b"), V(), V(), V(0)}}), 2},
   };
   for (const Case& c : cases) EXPECT_EQ(maxEntriesPerDay(c.table, at(2027, 5, 1), at(2027, 5, 31)), c.expected) << c.what;
+}
+
+TEST_F(AptTable, OnePassGatheringEqualsTheStepsOneAfterAnother) {
+  const double h = 1.0 / 24;
+  const V first = apts({{dt(2027, 3, 3, 22), V("Trip"), V("Airport"), V(1), V(30 * h), V(), V("k")},
+                        {V("3/5/2027"), V("Text date"), V(), V(1), V(h)},
+                        {V(std::string()), V("Undated")},
+                        {dt(2027, 2, 20), V("Long"), V(), V(1), V(20.0)},
+                        {dt(2027, 2, 1), V("Before"), V(), V(1), V(0)}});
+  const V second = apts({{dt(2027, 3, 5), V("alpha"), V("Airport"), V(26), V(0)}, {dt(2027, 3, 5), V("Zulu"), V(), V(26), V(1)},
+                         {dt(2027, 3, 31, 23), V("Late"), V("Airport"), V(26), V(3 * h)}});
+  for (const bool split : {false, true})
+    for (const std::string filter : {"", "  ", "AIRPORT", "none at all"}) {
+      V steps = MergeDataArray(first, second);
+      if (IsFilledArray(steps) && !vb::Trim(filter).empty()) steps = applyTextFilter(steps, filter);
+      if (IsFilledArray(steps) && split) steps = SeperateMultiDayEvents(steps);
+      if (IsFilledArray(steps)) {
+        QuickSort(steps);
+        RemoveOutOfRange_FromAptArray(steps, at(2027, 3, 4), at(2027, 3, 31));
+      }
+      const V onePass = gatherAptTables({V(), first, second, V()}, filter, split, at(2027, 3, 4), at(2027, 3, 31));
+      const std::string what = std::string(split ? "split, " : "") + "filter '" + filter + "'";
+      ASSERT_EQ(rowCount(onePass), rowCount(steps)) << what;
+      for (long r = 1; r <= rowCount(steps); ++r)
+        for (long c = 1; c <= 13; ++c) EXPECT_EQ(cell(onePass, r, c), cell(steps, r, c)) << what << " row " << r << " column " << c;
+    }
+  // One filled source keeps its undated rows through the merge; the cut then drops them.
+  EXPECT_EQ(subjects(gatherAptTables({first}, "", false, at(2027, 3, 4), at(2027, 3, 31))),
+            (std::vector<std::string>{"Long", "Trip", "Text date"}));
 }
 
 }  // namespace

@@ -87,8 +87,13 @@ TEST_F(Gatherer, MergesSortsAndCutsTheSources) {
   EXPECT_EQ(cell(table, 2, 4), V(25));
   EXPECT_EQ(cell(table, 3, 4), V(26));
 
+  // Split, the trip's pieces of 28 February (ending at the range's first midnight), 1 and 2 March
+  // stay; its first piece on 27 February goes.
   c.split = true;
-  EXPECT_EQ(subjects(get(c)), (std::vector<std::string>{"Trip", "Trip", "Note", "Zulu", "alpha", "Lunch"}));
+  const V split = get(c);
+  EXPECT_EQ(subjects(split), (std::vector<std::string>{"Trip", "Trip", "Trip", "Note", "Zulu", "alpha", "Lunch"}));
+  EXPECT_EQ(vb::CDate(cell(split, 1, 1)), at(2027, 2, 28));
+  EXPECT_EQ(cell(split, 1, 7), V(1));
 }
 
 TEST_F(Gatherer, TheUsersTextFilter) {
