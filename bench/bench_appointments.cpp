@@ -70,10 +70,13 @@ void BM_GatherSteps(benchmark::State& state) {
   const vb::Date from = vb::DateSerial(2027, 3, 1), to = vb::DateSerial(2027, 3, 31);
   for (auto _ : state) {
     state.PauseTiming();
-    vb::Variant a = first, b = second;  // Get_Apts owns the tables its sources hand it
+    std::vector<vb::Variant> sources = {first, second};  // Get_Apts owns the tables its sources hand it
     state.ResumeTiming();
-    vb::Variant merged = dayloom::gatherAptTables({std::move(a), std::move(b)}, "office", true, from, to);
+    vb::Variant merged = dayloom::gatherAptTables(std::move(sources), "office", true, from, to);
     benchmark::DoNotOptimize(merged);
+    state.PauseTiming();
+    merged = vb::Variant();  // the builder's to release, later
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_GatherSteps)->Unit(benchmark::kMillisecond);

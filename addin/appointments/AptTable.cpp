@@ -499,19 +499,31 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
   const std::vector<std::size_t> order = sortedOrder(keys);
   keys.clear();
 
-  // The one table made: a whole row moves out of its source, pieces are copies.
+  // The one table made: a whole row moves out of its source, pieces are copies. Cells are visited
+  // in the sources' own order, column by column, so that reading stays sequential.
   const long n = static_cast<long>(kept.size());
+  std::vector<long> destination(kept.size());
+  for (std::size_t k = 0; k < order.size(); ++k) destination[order[k]] = static_cast<long>(k + 1);
   vb::Array out(1, n, 1, kAptColumns);
-  for (long k = 1; k <= n; ++k) {
-    const Entry& e = kept[order[static_cast<std::size_t>(k - 1)]];
-    vb::Array& t = *rows[e.row].table;
-    const long r = rows[e.row].row;
-    for (int c = 1; c <= kAptColumns; ++c) out(k, c) = e.piece == 0 ? takeCell(t, r, c) : cellOf(t, r, c);
-    if (dropped) out(k, 7) = vb::Variant(std::string());
+  for (int c = 1; c <= kAptColumns; ++c)
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      const Entry& e = kept[k];
+      vb::Array& t = *rows[e.row].table;
+      const long r = rows[e.row].row;
+      if (c > t.UBound(2)) continue;  // a narrower source's missing cells stay Empty
+      if (e.piece == 0)
+        out(destination[k], c) = std::move(t(r, c));
+      else
+        out(destination[k], c) = t(r, c);
+    }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const Entry& e = kept[k];
+    const long d = destination[k];
+    if (dropped) out(d, 7) = vb::Variant(std::string());
     if (e.piece == 0) continue;
-    if (e.piece == 2) out(k, 1) = vb::Variant::date(*e.start);
-    out(k, 5) = e.piece == 2 && e.length == 1.0 ? vb::Variant(1) : vb::Variant(e.length);
-    out(k, 7) = vb::Variant(1);
+    if (e.piece == 2) out(d, 1) = vb::Variant::date(*e.start);
+    out(d, 5) = e.piece == 2 && e.length == 1.0 ? vb::Variant(1) : vb::Variant(e.length);
+    out(d, 7) = vb::Variant(1);
   }
   return vb::Variant(std::move(out));
 }

@@ -126,8 +126,10 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
   step([&] { filter = ReadSetting(kSettingsApp, forExcel ? "FormInsertCalendar" : "FormInsertCalendarW", "TextFilter", vb::Variant("")); });
   // Outlook first, then iCal, the import and the notes; filtered, split when asked, sorted and cut.
   step([&] {
-    result = gatherAptTables({std::move(outlook), std::move(iCal), std::move(imported), std::move(notes)}, filter,
-                             repeatMultiDayEvents, lowerLimitDate, upperLimitDate);
+    // Moved in one by one: a braced list would copy every table.
+    std::vector<vb::Variant> sources;
+    for (vb::Variant* source : {&outlook, &iCal, &imported, &notes}) sources.push_back(std::move(*source));
+    result = gatherAptTables(std::move(sources), filter, repeatMultiDayEvents, lowerLimitDate, upperLimitDate);
   });
   return result;
 }
