@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "addin/appointments/AppointmentLimits.h"
 #include "addin/shared/GoodAnyProject_Files.h"
@@ -40,6 +43,43 @@ char delimiterOf(std::int32_t kind) {
 
 void show(bool quiet, const std::string& text, int icon) {
   if (!quiet) MsgBoxLang(vb::Variant(text), icon, vb::Variant("Dayloom"));
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n;
+    std::uint32_t cp;
+    if ((c & 0xE0) == 0xC0) n = 1, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) n = 2, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) n = 3, cp = c & 0x07;
+    else return false;
+    if (i + n >= s.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The file as UTF-8 text without its byte-order mark; a file that is not UTF-8 goes through the
+// shared reader, which falls back on the ANSI reading.
+std::string readText(const std::string& path) {
+  std::ifstream in(win::toHost(win::parseWindowsPath(path)), std::ios::binary);
+  if (!in) return readUTF8File(path);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return isUtf8(bytes) ? bytes : readUTF8File(path);
 }
 
 }  // namespace
@@ -140,7 +180,7 @@ vb::Variant ClassRead_file_to_Array::readText(const std::string& filePath, std::
   const auto size = std::filesystem::file_size(win::toHost(win::parseWindowsPath(filePath)), ec);
   if (!ec && size > kMaxImportFileBytes) vb::raise(vb::err::ApplicationDefined, "The file is too large to read.");
   const char qualifier = textQualifier.empty() ? 0 : textQualifier.front();
-  const std::vector<std::string> lines = splitRecords(readUTF8File(filePath), qualifier);
+  const std::vector<std::string> lines = splitRecords(dayloom::readText(filePath), qualifier);
   const long rowCount = static_cast<long>(lines.size()) - firstRow + 1;
   if (firstRow < 1) firstRow = 1;
   if (rowCount < 0) vb::raise(vb::err::SubscriptOutOfRange);

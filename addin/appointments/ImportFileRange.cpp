@@ -1,6 +1,7 @@
 #include "addin/appointments/ImportFileRange.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "addin/appointments/ClassRead_file_to_Array.h"
 #include "addin/appointments/PendingSharedHelpers.h"
@@ -67,6 +68,40 @@ std::string joinRows(const std::vector<long>& rows) {
 bool settingOn(std::string_view key) {
   return boolTo01Text(vb::Variant(ReadSetting(kSettingsApp, kSection, key, vb::Variant("True")))) == "1";
 }
+
+// The date and time texts of one import, each read once: files repeat the same few dates and
+// times on many rows.
+class DateTexts {
+ public:
+  struct Reading {
+    bool reads = false;
+    double serial = 0;    // parseDateValue
+    double timePart = 0;  // timePartOf
+  };
+  const Reading& operator()(const vb::Variant& cell) {
+    const std::string text = cellText(cell);
+    auto it = cache_.find(text);
+    if (it == cache_.end()) {
+      Reading r;
+      if (!text.empty()) {
+        r.reads = readsAsDateTime(text);
+        r.serial = parseDateValue(vb::Variant(text));
+        r.timePart = timePartOf(vb::Variant(text));
+      }
+      it = cache_.emplace(text, r).first;
+    }
+    return it->second;
+  }
+  bool recognizableTime(const vb::Variant& cell) { return cellText(cell).empty() || (*this)(cell).reads; }
+  bool recognizableDate(const vb::Variant& cell) {
+    if (cellText(cell).empty()) return true;
+    const Reading& r = (*this)(cell);
+    return r.reads && (r.serial <= 0 || r.serial >= vb::DateSerial(1900, 1, 1));
+  }
+
+ private:
+  std::unordered_map<std::string, Reading> cache_;
+};
 
 }  // namespace
 
@@ -194,20 +229,20 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
                  vbExclamation, vb::Variant("Dayloom"));
       return failed("");
     }
+    DateTexts dates;
     std::vector<long> badStartDate, badStartTime, badEndDate, badEndTime;
     for (long r = 1; r <= n; ++r) {
-      const std::string startDate = cellText(value(2, r));
-      if (startDate.empty() || !readsAsDateTime(startDate)) badStartDate.push_back(r);
-      if (!isRecognizable_Time(value(3, r))) {
+      if (cellText(value(2, r)).empty() || !dates(value(2, r)).reads) badStartDate.push_back(r);
+      if (!dates.recognizableTime(value(3, r))) {
         badStartTime.push_back(r);
         value(3, r) = vb::Variant(std::string());
       }
       step = 20;
-      if (!isRecognizable_Date(value(4, r))) {
+      if (!dates.recognizableDate(value(4, r))) {
         badEndDate.push_back(r);
         value(4, r) = vb::Variant(std::string());
       }
-      if (!isRecognizable_Time(value(5, r))) {
+      if (!dates.recognizableTime(value(5, r))) {
         badEndTime.push_back(r);
         value(5, r) = vb::Variant(std::string());
       }
@@ -217,16 +252,16 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
     const bool startsRead = badStartDate.empty();
     if (startsRead) {
       for (long r = 1; r <= n; ++r) {
-        const double start = std::floor(parseDateValue(value(2, r))) + timePartOf(value(3, r));
+        const double start = std::floor(dates(value(2, r)).serial) + dates(value(3, r)).timePart;
         rows(r, 1) = vb::Variant::date(start);
         const std::string endDate = cellText(value(4, r)), endTime = cellText(value(5, r));
         if (endDate.empty() && endTime.empty()) continue;
         double end;
-        if (endDate.empty() || parseDateValue(value(4, r)) == 0) {
-          end = std::floor(start) + timePartOf(value(5, r));
+        if (endDate.empty() || dates(value(4, r)).serial == 0) {
+          end = std::floor(start) + dates(value(5, r)).timePart;
           if (end < start) end += 1;
         } else {
-          end = parseDateValue(value(4, r)) + timePartOf(value(5, r));
+          end = dates(value(4, r)).serial + dates(value(5, r)).timePart;
         }
         if (end < start) {
           if (badEndDate.empty() || badEndDate.back() != r) badEndDate.push_back(r);
@@ -257,7 +292,7 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
       rows(r, 4) = vb::Variant(kImportSource);
       step = 60;
       const double start = rows(r, 1).dateValue();
-      const double startTime = timePartOf(value(3, r));
+      const double startTime = dates(value(3, r)).timePart;
       const auto& end = ends[static_cast<std::size_t>(r)];
       if (!end) {
         if (startTime > 0) rows(r, 5) = vb::Variant(1.0 / 24);
