@@ -202,6 +202,19 @@ bool keyBefore(const SortKey& a, const SortKey& b) {
   return a.subject < b.subject;
 }
 
+// Column 2 as the sort compares it: a text as it stands, anything else as its text (kept in
+// converted, which the caller reserves so that the views stay valid), nothing when it has none.
+std::string_view subjectText(const vb::Variant& cell, std::vector<std::string>& converted) {
+  if (cell.isString()) return cell.stringValue();
+  if (cell.isEmpty()) return {};
+  try {
+    converted.push_back(vb::CStr(cell));
+    return converted.back();
+  } catch (...) {
+    return {};
+  }
+}
+
 // The positions in key order, ties kept in table order so that the result does not depend on the
 // sort's own order.
 std::vector<std::size_t> sortedOrder(std::vector<SortKey>& keys) {
@@ -266,16 +279,7 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
     const std::optional<double> start = startSerial(cellOf(t, r, 1));
     if (!start) unreadable = true;
     const vb::Variant& s = cellOf(t, r, 2);
-    std::string_view subject;
-    if (s.isString()) {
-      subject = s.stringValue();
-    } else if (!s.isEmpty()) {
-      try {
-        converted.push_back(vb::CStr(s));
-        subject = converted.back();
-      } catch (...) {
-      }
-    }
+    const std::string_view subject = subjectText(s, converted);
     keys.emplace_back(start, subject, k);
   }
   if (unreadable) ReportError("QuickSort_A_Before_B err: " + vb::Error(vb::err::TypeMismatch).description(), "");
@@ -484,16 +488,7 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
   converted.reserve(kept.size());
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const vb::Variant& s = cellOf(*rows[kept[k].row].table, rows[kept[k].row].row, 2);
-    std::string_view subject;
-    if (s.isString()) {
-      subject = s.stringValue();
-    } else if (!s.isEmpty()) {
-      try {
-        converted.push_back(vb::CStr(s));
-        subject = converted.back();
-      } catch (...) {
-      }
-    }
+    const std::string_view subject = subjectText(s, converted);
     keys.emplace_back(kept[k].start, subject, k);
   }
   const std::vector<std::size_t> order = sortedOrder(keys);

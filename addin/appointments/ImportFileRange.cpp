@@ -221,14 +221,16 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
     auto has = [&](int which) { return col[static_cast<std::size_t>(which - 1)].isArray(); };
     const bool bold = ReadSetting(kSettingsApp, kSection, "LabelBoldBack", vb::Variant("0")) == "2";
 
-    step = 10;
-    if (!has(2)) {
+    // A required column is missing: say which, and import nothing.
+    auto missing = [&](const std::string& english, const std::string& spanish) {
       closeProgress(excelApp);
-      MsgBoxLang(box("Error processing import data: Required column 'Start Date' not found.",
-                     "Error al procesar data para importar: Columna requerida 'Fecha de comienzo' no encontrada."),
+      MsgBoxLang(box("Error processing import data: Required column '" + english + "' not found.",
+                     "Error al procesar data para importar: Columna requerida '" + spanish + "' no encontrada."),
                  vbExclamation, vb::Variant("Dayloom"));
       return failed("");
-    }
+    };
+    step = 10;
+    if (!has(2)) return missing("Start Date", "Fecha de comienzo");
     DateTexts dates;
     std::vector<long> badStartDate, badStartTime, badEndDate, badEndTime;
     for (long r = 1; r <= n; ++r) {
@@ -277,13 +279,7 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
     if (!badStartDate.empty() || !badStartTime.empty() || !badEndDate.empty() || !badEndTime.empty()) closeProgress(excelApp);
     if (log_Any_Import_From_Range_Fails(excelApp, badStartDate, badStartTime, badEndDate, badEndTime)) return failed("");
     step = 40;
-    if (!has(1)) {
-      closeProgress(excelApp);
-      MsgBoxLang(box("Error processing import data: Required column 'Subject' not found.",
-                     "Error al procesar data para importar: Columna requerida 'Asunto' no encontrada."),
-                 vbExclamation, vb::Variant("Dayloom"));
-      return failed("");
-    }
+    if (!has(1)) return missing("Subject", "Asunto");
     const bool fromFile = settingOn("OptionFromFile");
     const bool showEnd = settingOn("CheckShowEndTime");
     for (long r = 1; r <= n; ++r) {
