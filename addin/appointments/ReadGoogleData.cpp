@@ -164,7 +164,7 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
     r.subject = subject.empty() ? blank : subject;
     if (includeLocation) r.location = location;
     r.source = vb::Variant(static_cast<std::int32_t>(feedRow));
-    r.end = length;
+    r.duration = length;
     if (includeLongDesc) r.description = description;
     return r;
   };

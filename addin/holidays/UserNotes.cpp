@@ -59,7 +59,7 @@ std::optional<AptArray> readUserNotes(const std::string& notesFile, vb::Date fir
     row.start = *date;
     row.subject = tab == std::string_view::npos ? line : line.substr(tab + 1);
     row.source = vb::Variant(kNotesSource);
-    row.end = 1;
+    row.duration = 1;
     row.calendarName = kNotesCalendarName;
     notes.add(std::move(row));
   }

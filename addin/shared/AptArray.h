@@ -2,12 +2,14 @@
 // The appointment table: rows 1..n, one appointment each, sorted by start and then subject. The
 // builders read it; the appointment gatherer and the notes reader make it. No rows means no
 // appointments, which the variant view shows as Empty.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/vb/Error.h"
 #include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/Variant.h"
 
 namespace dayloom {
@@ -21,7 +23,7 @@ struct AptRow {
   std::string subject;               // 2, with the source's prefix
   std::string location;              // 3
   vb::Variant source;                // 4: feed row, 25 saved notes, 26 import, or the Outlook calendar
-  double end = 0;                    // 5: end date-time; the builders' sources put the length in days here
+  double duration = 0;               // 5: length in days; the end is start + duration
   std::string description;           // 6
   std::string occurrenceKey;         // 7: start date as text and the UID
   bool showEndTime = false;          // 8
@@ -48,6 +50,39 @@ class AptArray {
   }
   void add(AptRow row) { rows_.push_back(std::move(row)); }
   const std::vector<AptRow>& rows() const noexcept { return rows_; }
+  std::vector<AptRow>& rows() noexcept { return rows_; }
+
+  // The variant face read back: rows 1 to the last (row 0 is never read); no table, no rows or a
+  // last row below 1 give no rows. A start or length that does not read raises Type mismatch (13).
+  static AptArray fromVariant(const vb::Variant& table) {
+    AptArray out;
+    if (!table.isArray() || table.array().dimensions() != 2) return out;
+    const vb::Array& t = table.array();
+    const long lastColumn = t.UBound(2);
+    auto at = [&](long r, int c) { return c <= lastColumn ? t(r, c) : vb::Variant(); };
+    auto text = [&](long r, int c) {
+      const vb::Variant v = at(r, c);
+      return v.isEmpty() ? std::string() : vb::CStr(v);
+    };
+    for (long r = std::max(1L, t.LBound(1)); r <= t.UBound(1); ++r) {
+      AptRow a;
+      a.start = vb::CDate(at(r, 1));
+      a.subject = text(r, 2);
+      a.location = text(r, 3);
+      a.source = at(r, 4);
+      a.duration = vb::CDbl(at(r, 5));
+      a.description = text(r, 6);
+      a.occurrenceKey = text(r, 7);
+      a.showEndTime = !at(r, 8).isEmpty() && vb::CBool(at(r, 8));
+      a.calendarName = text(r, 9);
+      a.outlookData = text(r, 10);
+      a.bold = !at(r, 11).isEmpty() && vb::CBool(at(r, 11));
+      a.fillColor = at(r, 12);
+      a.textColor = at(r, 13);
+      out.add(std::move(a));
+    }
+    return out;
+  }
 
   // Empty for no rows, else a two-dimensional array (1..n, 1..13).
   vb::Variant toVariant() const {
@@ -70,7 +105,7 @@ class AptArray {
       case 2: return vb::Variant(a.subject);
       case 3: return vb::Variant(a.location);
       case 4: return a.source;
-      case 5: return vb::Variant(a.end);
+      case 5: return vb::Variant(a.duration);
       case 6: return vb::Variant(a.description);
       case 7: return vb::Variant(a.occurrenceKey);
       case 8: return vb::Variant(a.showEndTime);

@@ -12,4 +12,9 @@ void addFormStatusMacros(excel::Workbook& book, excel::CodeHost& host);
 // "holidays [SET [YEAR]]": the holidays of a set in a year, through the main library's Holiday class.
 excel::HostCommand holidaysCommand();
 
+// "gather --from DATE --to DATE [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter
+// TEXT] [--split] [--xlsx OUT]": the appointments of the range through the main library's gatherer,
+// one a line, TAB-separated; the sources and the filter hold for this call only.
+excel::HostCommand gatherCommand(excel::CodeHost& host);
+
 }  // namespace addin_workbook

@@ -4,4 +4,5 @@
 extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Workbook& book, excel::CodeHost& host) {
   addin_workbook::addFormStatusMacros(book, host);
   host.addCommand(addin_workbook::holidaysCommand());
+  host.addCommand(addin_workbook::gatherCommand(host));
 }

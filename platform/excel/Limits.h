@@ -34,4 +34,12 @@ inline constexpr int kMaxEvaluationDepth = 4096;
 // Names through names followed when the dependencies of a formula are recorded.
 inline constexpr int kMaxNameDependencyDepth = 8;
 
+// Excel's sheet size, which a delimited text file opened as a workbook cannot exceed either.
+inline constexpr long kMaxSheetRows = 1048576;
+inline constexpr long kMaxSheetColumns = 16384;
+
+// A delimited text file opened as a workbook is read whole; larger ones are refused rather than
+// held in memory cell by cell.
+inline constexpr std::size_t kMaxDelimitedTextBytes = 64u * 1024u * 1024u;
+
 }  // namespace excel

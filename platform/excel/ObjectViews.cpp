@@ -11,9 +11,13 @@ namespace {
 
 class ApplicationView : public com::AutomationObject {
  public:
-  explicit ApplicationView(Application& app) : AutomationObject("Application") {
+  explicit ApplicationView(Application& app) : AutomationObject("Application"), app_(app) {
     property("Name", [&app](com::Args&) { return vb::Variant(app.Name()); });
   }
+  Application& application() const { return app_; }
+
+ private:
+  Application& app_;
 };
 
 class WorkbookView : public com::AutomationObject {
@@ -40,5 +44,11 @@ class SheetView : public com::AutomationObject {
 vb::Variant sheetObject(const Worksheet& sheet) { return vb::Variant(std::make_shared<SheetView>(sheet)); }
 vb::Variant workbookObject(Workbook& book) { return vb::Variant(std::make_shared<WorkbookView>(book)); }
 vb::Variant applicationObject(Application& app) { return vb::Variant(std::make_shared<ApplicationView>(app)); }
+
+Application* applicationOf(const vb::Variant& value) noexcept {
+  if (!value.isObject() || value.isNothing()) return nullptr;
+  const auto* view = dynamic_cast<const ApplicationView*>(value.object().get());
+  return view ? &view->application() : nullptr;
+}
 
 }  // namespace excel

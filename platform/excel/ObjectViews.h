@@ -14,4 +14,8 @@ vb::Variant sheetObject(const Worksheet& sheet);
 vb::Variant workbookObject(Workbook& book);
 vb::Variant applicationObject(Application& app);
 
+// The application behind a value that applicationObject made; null for anything else (another
+// program's application object, Nothing, a text).
+Application* applicationOf(const vb::Variant& value) noexcept;
+
 }  // namespace excel

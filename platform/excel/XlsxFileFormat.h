@@ -12,6 +12,9 @@ inline constexpr int xlOpenXMLWorkbookMacroEnabled = 52;
 inline constexpr int xlOpenXMLTemplateMacroEnabled = 53;
 inline constexpr int xlOpenXMLTemplate = 54;
 inline constexpr int xlOpenXMLAddIn = 55;
+// Delimited text opened as a workbook; it is not saved back in these forms.
+inline constexpr int xlCSV = 6;
+inline constexpr int xlCurrentPlatformText = -4158;
 
 namespace xlsx {
 

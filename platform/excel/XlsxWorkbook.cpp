@@ -1,7 +1,13 @@
 // Workbook files for the object model: Workbooks.Open and Add(template), Workbook.Save and SaveAs.
 #include <filesystem>
 
+#include <fstream>
+#include <sstream>
+
+#include "platform/excel/DelimitedText.h"
+#include "platform/excel/Limits.h"
 #include "platform/excel/Workbook.h"
+#include "platform/excel/Worksheet.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Errors.h"
 #include "platform/excel/XlsxFileFormat.h"
@@ -81,6 +87,59 @@ Workbook& adopt(detail::ApplicationData& app, std::shared_ptr<detail::WorkbookDa
   return *app.workbooks.back();
 }
 
+// A delimited text file as a one-sheet workbook named after the file, each field typed in as
+// entered, except that a field starting with "=" stays text: a file is data, not formulas.
+Workbook& openDelimitedText(detail::ApplicationData& app, const FileName& file, char delimiter, bool readOnly) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file.host, ec))
+    vb::raise(vb::err::ApplicationDefined,
+              "Sorry, we couldn't find " + file.full() + ". Is it possible it was moved, renamed or deleted?");
+  if (std::filesystem::file_size(file.host, ec) > kMaxDelimitedTextBytes)
+    vb::raise(vb::err::ApplicationDefined, "'" + file.name + "' is too large to open as text.");
+  std::ifstream in(file.host, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in.good() && !in.eof()) vb::raise(vb::err::ApplicationDefined, "'" + file.full() + "' cannot be read.");
+  const TextRows rows = splitDelimitedText(bytes.str(), delimiter);
+  std::size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.size());
+  if (static_cast<long>(rows.size()) > kMaxSheetRows || static_cast<long>(width) > kMaxSheetColumns)
+    vb::raise(vb::err::ApplicationDefined, "'" + file.name + "' has more rows or columns than a sheet holds.");
+
+  auto data = std::make_shared<detail::WorkbookData>(app);
+  auto sheet = std::make_shared<detail::SheetData>();
+  sheet->book = data.get();
+  sheet->name = file.host.stem().string().substr(0, 31);
+  data->sheets.push_back(sheet);
+  data->activeSheet = sheet;
+  data->name = file.name;
+  data->path = file.folder;
+  data->fileFormat = delimiter == ',' ? xlCSV : xlCurrentPlatformText;
+  data->readOnly = readOnly;
+  Workbook& book = adopt(app, data);
+  if (rows.empty() || width == 0) {
+    data->saved = true;
+    return book;
+  }
+  const Worksheet ws = book.Worksheets()(1);
+  vb::Array values(1, static_cast<long>(rows.size()), 1, static_cast<long>(width));
+  std::vector<std::pair<long, long>> literal;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string& f = rows[r][c];
+      if (f.empty()) continue;
+      if (f.front() == '=') {
+        literal.emplace_back(static_cast<long>(r + 1), static_cast<long>(c + 1));
+        continue;
+      }
+      values(static_cast<long>(r + 1), static_cast<long>(c + 1)) = vb::Variant(f);
+    }
+  ws.Range(ws.Cells(1, 1), ws.Cells(static_cast<long>(rows.size()), static_cast<long>(width))).setValue(vb::Variant(std::move(values)));
+  for (const auto& [r, c] : literal) ws.Cells(r, c).setText(rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]);
+  data->saved = true;
+  return book;
+}
+
 }  // namespace
 
 Workbook& Workbooks::Open(std::string_view fileName, bool readOnly) {
@@ -88,6 +147,7 @@ Workbook& Workbooks::Open(std::string_view fileName, bool readOnly) {
   for (const auto& w : app_.workbooks)
     if (detail::sameText(w->Name(), file.name))
       raiseApplicationError("A document with the name '" + file.name + "' is already open.");
+  if (const char delimiter = delimiterForFile(file.name)) return openDelimitedText(app_, file, delimiter, readOnly);
   auto data = readFile(app_, file);
   data->name = file.name;
   data->path = file.folder;

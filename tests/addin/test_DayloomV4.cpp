@@ -19,6 +19,9 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
   ASSERT_TRUE(holiday);
   EXPECT_EQ(holiday->typeName(), "Holiday");
   EXPECT_TRUE(holiday->call("ReligionList").isArray());
+  const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
+  ASSERT_TRUE(gatherer);
+  EXPECT_EQ(gatherer->typeName(), "Get_Google_Or_Outlook");
 
   EXPECT_EQ(win::regsvr32({"/u", "/s", path}), win::kRegsvrOk);
   EXPECT_FALSE(com::CLSIDFromProgID("DayloomV4.Holiday"));

@@ -40,7 +40,7 @@ TEST_F(ReadGoogleDataTest, FoldsEscapesAndParameters) {
   EXPECT_EQ(row.description, "Premi\xC3\xA8re ligne\r\nseconde suite");
   EXPECT_EQ(row.location, "Main hall, east wing");
   EXPECT_EQ(row.start, at(2024, 3, 5, 10));
-  EXPECT_THAT(row.end, NearDays(1.0 / 24));
+  EXPECT_THAT(row.duration, NearDays(1.0 / 24));
   EXPECT_EQ(row.source, vb::Variant(static_cast<std::int32_t>(3)));
   EXPECT_TRUE(row.occurrenceKey.empty());
 }
@@ -93,7 +93,7 @@ TEST_F(ReadGoogleDataTest, LengthsFromEndsDurationsAndWholeDays) {
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const AptRow& a) { return a.subject == w.subject; });
     ASSERT_NE(it, rows.end()) << w.subject;
     EXPECT_EQ(it->start, w.start) << w.subject;
-    EXPECT_THAT(it->end, NearDays(w.length)) << w.subject;
+    EXPECT_THAT(it->duration, NearDays(w.length)) << w.subject;
   }
 }
 

@@ -42,3 +42,16 @@ TEST(ObjectViews, ADeletedSheetRaisesInsteadOfAnswering) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectViews, TheApplicationComesBackOnlyFromItsOwnView) {
+  excel::Application app;
+  app.Workbooks().Add();
+  EXPECT_EQ(excel::applicationOf(excel::applicationObject(app)), &app);
+  EXPECT_EQ(excel::applicationOf(excel::workbookObject(app.ActiveWorkbook())), nullptr);
+  EXPECT_EQ(excel::applicationOf(vb::Variant::nothing()), nullptr);
+  EXPECT_EQ(excel::applicationOf(vb::Variant("Microsoft Excel")), nullptr);
+}
+
+}  // namespace

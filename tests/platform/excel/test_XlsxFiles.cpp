@@ -396,7 +396,7 @@ TEST_F(XlsxFiles, BadFilesFailWithAClearError) {
       {"disguised.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest", "97-2003"},
       {"sheet.ods", "whatever", "OpenDocument"},
       {"binary.xlsb", "whatever", ".xlsb"},
-      {"notes.txt", "whatever", ".txt"},
+      {"notes.md", "whatever", ".md"},  // delimited .txt and .csv open as text
   };
   // Packages with a part missing or broken.
   auto variant = [&](const std::string& part, const std::optional<std::string>& content) {

@@ -1,0 +1,65 @@
+#pragma once
+// The whole-table steps of the appointment gatherer on the variant face of the appointment table
+// (rows 1..n, 13 columns; see AptArray.h): merge, text filter, multi-day split, sort, cut to a range
+// and the fullest day's entry count. A value that is no table, or a table without rows, means no
+// appointments, and every step hands it on unchanged.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addin/shared/AptArray.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom {
+
+// The first table's rows, then the second's, each dropping the rows whose start (column 1) is not a
+// date (a date-time, or a text that reads as one). When only one is filled it comes back unchanged;
+// when neither is, Empty.
+// Both are taken by value: a caller that is done with its tables moves them in and nothing is
+// copied.
+vb::Variant MergeDataArray(vb::Variant first, vb::Variant second);
+
+// The rows whose subject, location, description or additional data (columns 2, 3, 6, 10) contain
+// filter, without regard to case for any letter. Blanks belong to the term. When rows were dropped
+// the result is rows 0..kept with column 7 emptied (only row 0 when none is kept); when none was,
+// an equal copy.
+vb::Variant applyTextFilter(vb::Variant table, const std::string& filter);
+
+// One row per day for every entry that runs past the midnight ending its start day: the first
+// piece keeps the start and runs to that midnight, each later day starts at midnight and lasts the
+// whole day except the last, whose length is the end's time of day (an end in the first minute of a
+// day ends on the day before). Pieces get 1 in column 7. Day pieces are made only for the days a
+// later cut to keepFrom..keepTo keeps, when given: those days and the day before, whose piece ends
+// at the range's first midnight. Rows that cannot be read
+// make the whole split fail: reported, and the result is Empty.
+vb::Variant SeperateMultiDayEvents(vb::Variant table, std::optional<vb::Date> keepFrom = std::nullopt,
+                                   std::optional<vb::Date> keepTo = std::nullopt);
+
+// Sorts rows leftIndex..rightIndex in place by start, then by subject compared code by code.
+// rightIndex 0 sorts the whole table from its first row (row 0 counts as 1). A start that does not
+// read as a date-time sorts after every readable one, reported once per call. A value that is no
+// table is reported and left alone.
+void QuickSort(vb::Variant& table, std::int32_t leftIndex = 0, std::int32_t rightIndex = 0);
+// The typed table, all rows, in the same order.
+void QuickSort(AptArray& table);
+
+// Keeps, in their order and renumbered from 1, the rows whose end day (the whole date of start +
+// duration) is not before lowerLimit and whose start day is not after upperLimit. No such row makes
+// the table Empty; when every row stays the table is left as it was. Rows that cannot be read are
+// dropped and reported once.
+void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit);
+
+// The largest number of entries touching one day of rangeStart..rangeEnd (whole days), a
+// multi-day entry counting on each day it covers.
+std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb::Date rangeEnd);
+
+// Get_Apts' steps in one pass: the sources merged in the given order, then filtered (a filter of
+// blanks only is none), split when asked, sorted and cut to lowerLimit..upperLimit, with the same
+// result and reports as MergeDataArray, applyTextFilter, SeperateMultiDayEvents, QuickSort and
+// RemoveOutOfRange_FromAptArray one after the other, but without a whole table between the steps.
+// Empty when nothing is left.
+vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,
+                            vb::Date upperLimit);
+
+}  // namespace dayloom

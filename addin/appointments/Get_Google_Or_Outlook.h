@@ -1,0 +1,73 @@
+#pragma once
+// The appointment gatherer: every builder's one road from the sources (iCal, Outlook, the file or
+// range import, the saved notes) to a merged, filtered, split, sorted appointment table cut to a
+// date range; plus the openers of the sources' set-up dialogs.
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <string>
+
+#include "addin/appointments/GoogleFeeds.h"
+#include "addin/appointments/ImportFileRange.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom {
+
+// The 28-character text by which Get_Apts knows its callers: setting "AptsCallerKey" of section
+// "Dayloom", this text when the setting is missing or of another length.
+inline constexpr const char* DefaultAptsCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
+std::string AptsCallerKey();
+
+class Get_Google_Or_Outlook {
+ public:
+  Get_Google_Or_Outlook();
+  ~Get_Google_Or_Outlook();
+
+  // The subject of an entry without one, in the interface language.
+  std::string BLANK_APT() const;
+
+  // The five openers: true when the user confirmed the dialog with OK.
+  bool showGoogleSetup(vb::Variant& appObj);
+  bool showCommonSetup(vb::Variant& appObj, bool& isForSchedule);
+  bool showOutlookSetup(vb::Variant& appObj) noexcept;
+  bool showDayloSetup(vb::Variant& appObj);
+  // appObj must be Excel's application object (Type mismatch otherwise).
+  bool showImportFromRangeSetup(vb::Variant& appObj);
+
+  // The appointments of lowerLimitDate..upperLimitDate (whole days) from the sources asked for,
+  // or Empty. A wrong aKey gives Empty at once. importFileorRange is set false when forExcel is;
+  // objApp becomes the Excel application the import used.
+  vb::Variant Get_Apts(const std::string& aKey, vb::Date lowerLimitDate, vb::Date upperLimitDate, bool& getGoogle,
+                       bool& importFileorRange, bool& getOutlook, bool& doGetUserNotes, bool& forExcel, bool& isBatchMode,
+                       vb::Date& batchModeStart, vb::Date& batchModeEnd, bool& repeatMultiDayEvents, vb::Variant& objApp,
+                       const vb::Variant& colecOfCategoryColorByCal = vb::Variant::missing(),
+                       const vb::Variant& targetBookorDoc = vb::Variant::missing());
+
+  bool IsOutlookVisible(const vb::Variant& outlookApp) const;
+  void QuickSort(vb::Variant& table, std::int32_t leftIndex = 0, std::int32_t rightIndex = 0);
+  std::string GetDisplayTimeFormats(const std::string& aTimeFormat) const;
+
+  // For the monthly and weekly calendars: Get_Apts without splitting, and the largest number of
+  // entries touching one day of the range in maxRowsPerDay.
+  vb::Variant readInApts_Plus_Get_RowsPer(vb::Date& rangeStart, vb::Date& rangeEnd, bool& notes, bool& outlook, bool& iCal,
+                                          bool& import, std::int32_t& maxRowsPerDay, bool& isBatchMode,
+                                          vb::Date& batchModeStart, vb::Date& batchModeEnd, vb::Variant& application,
+                                          vb::Variant& targetWorkbook);
+
+  AptImport& import() { return import_; }
+
+ private:
+  // The iCal source: the merged table of the active feeds, or Empty.
+  vb::Variant getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel, bool isBatchMode,
+                            vb::Date batchModeStart, vb::Date batchModeEnd, vb::Variant& objApp, const vb::Variant& targetBookorDoc);
+  // The Outlook source: the merged table of the chosen calendars, or Empty.
+  vb::Variant getOutLookData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool isBatchMode, vb::Date batchModeStart,
+                             vb::Date batchModeEnd, bool forExcel, vb::Variant& objApp,
+                             const vb::Variant& colecOfCategoryColorByCal, const vb::Variant& targetBookorDoc);
+
+  AptImport import_;
+  GoogleFeeds feeds_;
+  std::optional<std::pair<vb::Date, vb::Date>> feedsBatch_;  // the batch the kept feeds were read for
+};
+
+}  // namespace dayloom

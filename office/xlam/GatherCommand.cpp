@@ -1,0 +1,318 @@
+// "gather": the appointments of a date range through the main library's gatherer, as a calendar
+// build gets them, from the sources named on the command line for this call only.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "office/xlam/AddinCode.h"
+#include "platform/com/Creation.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Strings.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Registry.h"
+
+namespace addin_workbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSettingsRoot = "Software\\VB and VBA Program Settings\\Dayloom\\";
+constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
+
+struct BadArguments : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct GatherOptions {
+  vb::Date from = 0, to = 0;
+  std::vector<std::string> csvFiles;  // Windows paths
+  std::vector<std::string> ranges;    // FILE!Sheet!A1:F50, FILE as a Windows path
+  bool notes = false, split = false;
+  std::optional<std::string> filter;
+  std::optional<std::string> xlsx;
+};
+
+std::string windowsPath(const std::string& hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
+
+vb::Date isoDate(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char dash1 = 0, dash2 = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 || dash1 != '-' ||
+      dash2 != '-' || m < 1 || m > 12 || d < 1 || d > 31)
+    throw BadArguments("not a date (yyyy-mm-dd): " + text);
+  const vb::Date date = vb::DateSerial(y, m, d);
+  if (vb::Day(date) != d) throw BadArguments("not a date (yyyy-mm-dd): " + text);
+  return date;
+}
+
+GatherOptions parse(const std::vector<std::string>& args) {
+  GatherOptions o;
+  bool haveFrom = false, haveTo = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw BadArguments(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--from") {
+      o.from = isoDate(value());
+      haveFrom = true;
+    } else if (a == "--to") {
+      o.to = isoDate(value());
+      haveTo = true;
+    } else if (a == "--csv") {
+      o.csvFiles.push_back(windowsPath(value()));
+    } else if (a == "--range") {
+      const std::string& r = value();
+      const std::size_t addressBang = r.rfind('!');
+      const std::size_t sheetBang = addressBang == std::string::npos || addressBang == 0 ? std::string::npos : r.rfind('!', addressBang - 1);
+      if (sheetBang == std::string::npos || sheetBang == 0 || addressBang == sheetBang + 1 || addressBang + 1 == r.size())
+        throw BadArguments("--range wants FILE!Sheet!A1:F50: " + r);
+      o.ranges.push_back(windowsPath(r.substr(0, sheetBang)) + r.substr(sheetBang));
+    } else if (a == "--notes") {
+      o.notes = true;
+    } else if (a == "--split") {
+      o.split = true;
+    } else if (a == "--filter") {
+      o.filter = value();
+    } else if (a == "--xlsx") {
+      o.xlsx = windowsPath(value());
+    } else {
+      throw BadArguments("unknown argument: " + a);
+    }
+  }
+  if (!haveFrom || !haveTo) throw BadArguments("--from and --to are required");
+  if (o.to < o.from) throw BadArguments("--to is before --from");
+  return o;
+}
+
+// A setting changed for this call only: the stored value (or its absence) comes back afterwards.
+class TemporarySetting {
+ public:
+  TemporarySetting(const std::string& section, std::string key, const std::string& value)
+      : path_(kSettingsRoot + section), key_(std::move(key)) {
+    auto& reg = *win::Registry::current();
+    previous_ = reg.read(win::Hive::CurrentUser, path_, key_);
+    reg.write(win::Hive::CurrentUser, path_, key_, win::RegValue::sz(value));
+  }
+  ~TemporarySetting() {
+    try {
+      auto& reg = *win::Registry::current();
+      if (previous_) {
+        reg.write(win::Hive::CurrentUser, path_, key_, *previous_);
+      } else if (const auto key = reg.openKey(win::Hive::CurrentUser, path_)) {
+        reg.deleteValue(*key, key_);
+      }
+    } catch (...) {
+    }
+  }
+  TemporarySetting(const TemporarySetting&) = delete;
+  TemporarySetting& operator=(const TemporarySetting&) = delete;
+
+ private:
+  std::string path_, key_;
+  std::optional<win::RegValue> previous_;
+};
+
+// The hand-over file of the import dialog, written for this call and put back as it was.
+class TemporaryHandOver {
+ public:
+  explicit TemporaryHandOver(const std::string& text) : file_(win::windowsToHost(win::Environ("TEMP") + "\\dyltmpimp.csv")) {
+    std::error_code ec;
+    if (fs::exists(file_, ec)) {
+      std::ifstream in(file_, std::ios::binary);
+      previous_ = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::create_directories(file_.parent_path(), ec);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+  }
+  ~TemporaryHandOver() {
+    std::error_code ec;
+    if (previous_)
+      std::ofstream(file_, std::ios::binary | std::ios::trunc) << *previous_;
+    else
+      fs::remove(file_, ec);
+  }
+  TemporaryHandOver(const TemporaryHandOver&) = delete;
+  TemporaryHandOver& operator=(const TemporaryHandOver&) = delete;
+
+ private:
+  fs::path file_;
+  std::optional<std::string> previous_;
+};
+
+// The hand-over form: UTF-8 with a byte-order mark, CR LF lines, a field with a comma or a line
+// break in quotes, a literal double quote as character 30.
+std::string handOverText(const vb::Variant& values) {
+  std::string text = "\xEF\xBB\xBF";
+  auto field = [](const vb::Variant& v) {
+    std::string s = v.isEmpty() ? std::string() : vb::CStr(v);
+    std::replace(s.begin(), s.end(), '"', '\x1e');
+    for (std::size_t p; (p = s.find("\r\n")) != std::string::npos;) s.replace(p, 2, "\n");
+    if (s.find_first_of(",\r\n") != std::string::npos) s = "\"" + s + "\"";
+    return s;
+  };
+  if (!values.isArray()) return text + field(values) + "\r\n";
+  const vb::Array& a = values.array();
+  for (long r = a.LBound(1); r <= a.UBound(1); ++r) {
+    for (long c = a.LBound(2); c <= a.UBound(2); ++c) text += (c > a.LBound(2) ? "," : "") + field(a(r, c));
+    text += "\r\n";
+  }
+  return text;
+}
+
+vb::Variant rangeValues(excel::Application& app, const std::string& spec) {
+  const std::size_t addressBang = spec.rfind('!');
+  const std::size_t sheetBang = spec.rfind('!', addressBang - 1);
+  const std::string file = spec.substr(0, sheetBang);
+  const std::string sheet = spec.substr(sheetBang + 1, addressBang - sheetBang - 1);
+  const std::string name = win::parseWindowsPath(file).components.back();
+  excel::Workbook* book = nullptr;
+  for (excel::Workbook* w : app.Workbooks().items())
+    if (vb::LCase(w->Name()) == vb::LCase(name)) book = w;
+  if (!book) book = &app.Workbooks().Open(file, true);
+  return book->Worksheets()(sheet).Range(spec.substr(addressBang + 1)).Value();
+}
+
+std::string callerKey() {
+  const auto v = win::Registry::current()->read(win::Hive::CurrentUser, std::string(kSettingsRoot) + "Dayloom", "AptsCallerKey");
+  const std::string key = v ? v->text() : std::string();
+  return key.size() == 28 ? key : kDefaultCallerKey;
+}
+
+struct Gatherer {
+  std::shared_ptr<com::Dispatch> object;
+  vb::Variant app;
+
+  vb::Variant get(const GatherOptions& o, bool import, bool notes) {
+    std::vector<vb::Variant> args = {vb::Variant(callerKey()), vb::Variant::date(o.from), vb::Variant::date(o.to), vb::Variant(false),
+                                     vb::Variant(import), vb::Variant(false), vb::Variant(notes), vb::Variant(true),
+                                     vb::Variant(false), vb::Variant::date(o.from), vb::Variant::date(o.to),
+                                     vb::Variant(o.split), app};
+    vb::Variant table = object->invoke("Get_Apts", com::CallType::Method, args);
+    app = args[12];  // the Excel the import used
+    return table;
+  }
+};
+
+void append(std::vector<std::vector<vb::Variant>>& rows, const vb::Variant& table) {
+  if (!table.isArray() || table.array().dimensions() != 2) return;
+  const vb::Array& t = table.array();
+  for (long r = std::max(1L, t.LBound(1)); r <= t.UBound(1); ++r) {
+    std::vector<vb::Variant> row(14);
+    for (long c = 1; c <= std::min(13L, t.UBound(2)); ++c) row[static_cast<std::size_t>(c)] = t(r, c);
+    rows.push_back(std::move(row));
+  }
+}
+
+std::string oneLine(std::string s) {
+  std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  return s;
+}
+
+std::string text(const vb::Variant& v) { return v.isEmpty() || v.isNull() ? std::string() : oneLine(vb::CStr(v)); }
+
+double lengthOf(const vb::Variant& v) {
+  try {
+    return v.isEmpty() ? 0 : vb::CDbl(v);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  GatherOptions o;
+  try {
+    o = parse(arguments);
+  } catch (const BadArguments& e) {
+    std::cerr << "gather: " << e.what() << "\n";
+    return 2;
+  }
+  excel::Application& app = host.application();
+  Gatherer g{com::CreateObject("DayloomV4.Get_Google_Or_Outlook"), excel::applicationObject(app)};
+  std::optional<TemporarySetting> filter;
+  if (o.filter) filter.emplace("FormInsertCalendar", "TextFilter", *o.filter);
+  else filter.emplace("FormInsertCalendar", "TextFilter", "");
+
+  std::vector<std::vector<vb::Variant>> rows;
+  if (o.notes) append(rows, g.get(o, false, true));
+  for (const std::string& file : o.csvFiles) {
+    TemporarySetting fromFile("FormImportFrom", "OptionFromFile", "True");
+    TemporarySetting name("FormImportFrom", "Text_ImportFileName", file);
+    append(rows, g.get(o, true, false));
+  }
+  for (const std::string& range : o.ranges) {
+    vb::Variant values;
+    try {
+      values = rangeValues(app, range);
+    } catch (const vb::Error& e) {
+      std::cerr << "gather: " << range << ": " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+      return 1;
+    }
+    TemporaryHandOver handOver(handOverText(values));
+    TemporarySetting fromFile("FormImportFrom", "OptionFromFile", "False");
+    append(rows, g.get(o, true, false));
+  }
+
+  // One order over every source, by the gatherer's own sort.
+  vb::Variant all;
+  if (!rows.empty()) {
+    vb::Array t(1, static_cast<long>(rows.size()), 1, 13);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (long c = 1; c <= 13; ++c) t(static_cast<long>(r + 1), c) = rows[r][static_cast<std::size_t>(c)];
+    all = vb::Variant(std::move(t));
+    std::vector<vb::Variant> args = {all};
+    g.object->invoke("QuickSort", com::CallType::Method, args);
+    all = std::move(args[0]);
+  }
+
+  std::optional<excel::Worksheet> sheet;
+  if (o.xlsx) {
+    sheet = app.Workbooks().Add().Worksheets()(1);
+    const char* headers[] = {"Start", "End", "Subject", "Location", "Source", "Description", "Occurrence", "Show End Time",
+                             "Calendar", "Additional Data", "Bold", "Back Color", "Text Color"};
+    for (int c = 0; c < 13; ++c) sheet->Cells(1, c + 1).setText(headers[c]);
+    sheet->Range("A:B").setNumberFormat("yyyy-mm-dd hh:mm");
+  }
+  if (all.isArray()) {
+    const vb::Array& t = all.array();
+    for (long r = 1; r <= t.UBound(1); ++r) {
+      const vb::Date start = vb::CDate(t(r, 1));
+      const vb::Date end = start + lengthOf(t(r, 5));
+      std::vector<std::string> line = {vb::Format(vb::Variant::date(start), "yyyy-mm-dd hh:mm"),
+                                       vb::Format(vb::Variant::date(end), "yyyy-mm-dd hh:mm"), text(t(r, 2)), text(t(r, 3))};
+      for (const long c : {4L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L}) line.push_back(text(t(r, c)));  // the length is in the end
+      for (std::size_t i = 0; i < line.size(); ++i) out << (i ? "\t" : "") << line[i];
+      out << "\n";
+      if (sheet) {
+        sheet->Cells(r + 1, 1).setValue(vb::Variant::date(start));
+        sheet->Cells(r + 1, 2).setValue(vb::Variant::date(end));
+        // Outside text is written as text, never typed in.
+        for (std::size_t i = 2; i < line.size(); ++i)
+          if (!line[i].empty()) sheet->Cells(r + 1, static_cast<long>(i + 1)).setText(line[i]);
+      }
+    }
+  }
+  if (sheet) sheet->Parent().SaveAs(*o.xlsx);
+  return 0;
+}
+
+}  // namespace
+
+excel::HostCommand gatherCommand(excel::CodeHost& host) {
+  return {"gather",
+          "--from DATE --to DATE [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] [--xlsx OUT]",
+          [&host](const std::vector<std::string>& arguments, std::ostream& out) { return gather(host, arguments, out); }};
+}
+
+}  // namespace addin_workbook

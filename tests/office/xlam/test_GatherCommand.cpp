@@ -1,0 +1,114 @@
+// "xlhost gather" end to end: the add-in's code reaches the gatherer by ProgID and prints what a
+// calendar build would get from the sources named for the call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Application.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/Registry.h"
+#include "tests/support/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Gather : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path startup = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"));
+    fs::create_directories(startup);
+    for (const char* file : {"DayloomV4.xlam", "DayloomV4.xlam.so"})
+      fs::copy_file(fs::path(DAYLOOM_ADDIN_FOLDER) / file, startup / file);
+    dir = prefix.root() / "work";
+    fs::create_directories(dir);
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  }
+  testsupport::ProgramRun gather(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "gather");
+    return testsupport::runProgram(DAYLOOM_XLHOST, arguments);
+  }
+  std::optional<std::string> setting(const std::string& section, const std::string& key) {
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, "Software\\VB and VBA Program Settings\\Dayloom\\" + section, key);
+    if (!v) return std::nullopt;
+    return v->text();
+  }
+
+  win::ScopedPrefix prefix;
+  fs::path dir;
+};
+
+const char* kCsv =
+    "\xEF\xBB\xBFSubject,Start Date,Start Time,End Date,End Time,Description,Location\r\n"
+    "Dentist,2027-03-05,10:00,,11:00,\"check, then clean\",Main St\r\n"
+    "=1+1,2027-03-05,09:00,,,,\r\n"
+    "Trip,2027-03-06,22:00,2027-03-08,02:00,,\r\n"
+    "Old,2027-01-01,,,,,\r\n";
+
+TEST_F(Gather, PrintsTheCutSortedTableAndLeavesTheStoredSettingsAlone) {
+  const std::string csv = write("apts.csv", kCsv);
+  const std::string second = write("more.csv", "Subject,Start Date,Start Time\nMiddle,2027-03-05,09:30\n");
+  const std::string out = (dir / "out.xlsx").string();
+  const auto run = gather({"--from", "2027-03-01", "--to", "2027-03-31", "--csv", csv, "--csv", second, "--xlsx", out});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "2027-03-05 09:00\t2027-03-05 10:00\t=1+1\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-05 09:30\t2027-03-05 10:30\tMiddle\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-05 10:00\t2027-03-05 11:00\tDentist\tMain St\t26\tcheck, then clean\t0\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-06 22:00\t2027-03-08 02:00\tTrip\t\t26\t\t0\tTrue\tFile Data Import\t\t\t\t\n");
+  excel::Application app;
+  const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(out), true).Worksheets()(1);
+  EXPECT_EQ(ws.Cells(2, 3).Value(), vb::Variant("=1+1"));  // outside text stays text
+  EXPECT_FALSE(ws.Cells(2, 3).HasFormula());
+  EXPECT_FALSE(setting("FormImportFrom", "Text_ImportFileName"));
+  EXPECT_FALSE(setting("FormInsertCalendar", "TextFilter"));
+}
+
+TEST_F(Gather, SplitFilterAndWorkbookOutput) {
+  const std::string csv = write("apts.csv", kCsv);
+  const std::string out = (dir / "out.xlsx").string();
+  const auto run = gather({"--from", "2027-03-07", "--to", "2027-03-31", "--csv", csv, "--split", "--filter", "TRIP", "--xlsx", out});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  // The first piece ends at the midnight that starts the range, so the cut keeps it; 7 March is a
+  // whole day and 8 March runs to 02:00. The filter ignores case.
+  EXPECT_EQ(run.out,
+            "2027-03-06 22:00\t2027-03-07 00:00\tTrip\t\t26\t\t1\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-07 00:00\t2027-03-08 00:00\tTrip\t\t26\t\t1\tTrue\tFile Data Import\t\t\t\t\n"
+            "2027-03-08 00:00\t2027-03-08 02:00\tTrip\t\t26\t\t1\tTrue\tFile Data Import\t\t\t\t\n");
+  excel::Application app;
+  const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(out), true).Worksheets()(1);
+  EXPECT_EQ(ws.Cells(2, 3).Value(), vb::Variant("Trip"));
+  EXPECT_EQ(ws.Cells(1, 13).Value(), vb::Variant("Text Color"));
+  EXPECT_TRUE(ws.Cells(2, 1).Value().isDate());
+}
+
+TEST_F(Gather, ARangeOfAWorkbookIsImportedThroughTheHandOverFile) {
+  const std::string txt = write("plan.txt", "Subject\tStart Date\r\nReview\t3/9/2027\r\n\"say \"\"hi\"\"\"\t3/10/2027\r\nignored\t3/11/2027\r\n");
+  const auto run = gather({"--from", "2027-03-01", "--to", "2027-03-31", "--range", txt + "!plan!A1:B3"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("2027-03-09 00:00\t2027-03-09 00:00\tReview\t\t26\t\t0\tTrue\tExcel Range Import"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\tsay \"hi\"\t"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("ignored"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(win::windowsToHost(win::Environ("TEMP") + "\\dyltmpimp.csv")));
+}
+
+TEST_F(Gather, BadArgumentsExitWithTwo) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--from", "2027-03-01"}, {"--from", "2027-02-30", "--to", "2027-03-01"}, {"--from", "2027-03-01", "--to", "2027-02-01"},
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--bogus"}, {"--from", "2027-03-01", "--to", "2027-03-02", "--range", "x.xlsx!A1"}}) {
+    const auto run = gather(args);
+    EXPECT_EQ(run.exitCode, 2) << args.size();
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
