@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsRoot = "Software\\VB and VBA Program Settings\\Dayloom\\";
 constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
 
+// The rows of the iCal set-up.
+constexpr std::size_t kFeedRows = 10;
+
 struct BadArguments : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -37,6 +41,7 @@ struct GatherOptions {
   vb::Date from = 0, to = 0;
   std::vector<std::string> csvFiles;  // Windows paths
   std::vector<std::string> ranges;    // FILE!Sheet!A1:F50, FILE as a Windows path
+  std::vector<std::string> feeds;     // iCal feed rows: addresses as given, files as Windows paths
   bool notes = false, split = false;
   std::optional<std::string> filter;
   std::optional<std::string> xlsx;
@@ -72,6 +77,10 @@ GatherOptions parse(const std::vector<std::string>& args) {
       haveTo = true;
     } else if (a == "--csv") {
       o.csvFiles.push_back(windowsPath(value()));
+    } else if (a == "--ical") {
+      const std::string& feed = value();
+      if (o.feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
+      o.feeds.push_back(feed.find("://") != std::string::npos ? feed : windowsPath(feed));
     } else if (a == "--range") {
       const std::string& r = value();
       const std::size_t addressBang = r.rfind('!');
@@ -194,8 +203,8 @@ struct Gatherer {
   std::shared_ptr<com::Dispatch> object;
   vb::Variant app;
 
-  vb::Variant get(const GatherOptions& o, bool import, bool notes) {
-    std::vector<vb::Variant> args = {vb::Variant(callerKey()), vb::Variant::date(o.from), vb::Variant::date(o.to), vb::Variant(false),
+  vb::Variant get(const GatherOptions& o, bool import, bool notes, bool iCal = false) {
+    std::vector<vb::Variant> args = {vb::Variant(callerKey()), vb::Variant::date(o.from), vb::Variant::date(o.to), vb::Variant(iCal),
                                      vb::Variant(import), vb::Variant(false), vb::Variant(notes), vb::Variant(true),
                                      vb::Variant(false), vb::Variant::date(o.from), vb::Variant::date(o.to),
                                      vb::Variant(o.split), app};
@@ -246,6 +255,18 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
 
   std::vector<std::vector<vb::Variant>> rows;
   if (o.notes) append(rows, g.get(o, false, true));
+  if (!o.feeds.empty()) {
+    // The feeds given fill the first rows of the iCal set-up for this call; the other rows are off.
+    std::vector<std::unique_ptr<TemporarySetting>> feedRows;
+    for (std::size_t r = 0; r < kFeedRows; ++r) {
+      const std::string suffix = r == 0 ? std::string() : std::to_string(r);
+      const bool given = r < o.feeds.size();
+      feedRows.push_back(std::make_unique<TemporarySetting>("FormGoogleICAL", "CheckDoImportGoogE" + suffix, given ? "True" : "False"));
+      if (given)
+        feedRows.push_back(std::make_unique<TemporarySetting>("FormGoogleICAL", "Text_URL_or_FilenameE" + suffix, o.feeds[r]));
+    }
+    append(rows, g.get(o, false, false, true));
+  }
   for (const std::string& file : o.csvFiles) {
     TemporarySetting fromFile("FormImportFrom", "OptionFromFile", "True");
     TemporarySetting name("FormImportFrom", "Text_ImportFileName", file);
@@ -311,7 +332,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
 
 excel::HostCommand gatherCommand(excel::CodeHost& host) {
   return {"gather",
-          "--from DATE --to DATE [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] [--xlsx OUT]",
+          "--from DATE --to DATE [--ical FILE|URL]... [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] [--xlsx OUT]",
           [&host](const std::vector<std::string>& arguments, std::ostream& out) { return gather(host, arguments, out); }};
 }
 

@@ -2,6 +2,7 @@
 // calendar build would get from the sources named for the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,39 @@ TEST_F(Gather, ARangeOfAWorkbookIsImportedThroughTheHandOverFile) {
   EXPECT_NE(run.out.find("\tsay \"hi\"\t"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("ignored"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(win::windowsToHost(win::Environ("TEMP") + "\\dyltmpimp.csv")));
+}
+
+// A weekly meeting in New York with one week excepted, read where the machine's clock runs:
+// occurrences come out in local time, the excepted one and those outside the range left out.
+TEST_F(Gather, AnICalFeedPrintsItsOccurrencesInTheMachinesTime) {
+  const std::string ics = write("team.ics",
+                                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTIMEZONE\r\nTZID:America/New_York\r\n"
+                                "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
+                                "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\n"
+                                "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
+                                "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                "BEGIN:VEVENT\r\nUID:standup-1\r\nDTSTART;TZID=America/New_York:20270301T090000\r\n"
+                                "DTEND;TZID=America/New_York:20270301T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5;BYDAY=MO\r\n"
+                                "EXDATE;TZID=America/New_York:20270308T090000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n");
+  struct Zone {
+    const char* tz;
+    const char* first;  // 1 March, before New York's switch on the 14th
+    const char* later;  // 15 March, after it (Berlin switches on the 28th)
+  };
+  for (const Zone& z : {Zone{"America/New_York", "2027-03-01 09:00", "2027-03-15 09:00"},
+                        Zone{"Europe/Berlin", "2027-03-01 15:00", "2027-03-15 14:00"}}) {
+    SCOPED_TRACE(z.tz);
+    win::ScopedEnv tz("TZ", z.tz);
+    const auto run = gather({"--from", "2027-03-01", "--to", "2027-03-22", "--ical", ics});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.rfind(std::string(z.first) + "\t", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(std::string(z.later) + "\t"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("2027-03-08"), std::string::npos) << run.out;  // excepted
+    EXPECT_EQ(run.out.find("2027-03-29"), std::string::npos) << run.out;  // past the range
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+  }
+  EXPECT_FALSE(setting("FormGoogleICAL", "Text_URL_or_FilenameE"));  // the feed was for this call only
 }
 
 TEST_F(Gather, BadArgumentsExitWithTwo) {
