@@ -6,6 +6,7 @@
 
 #include "common/ScrollingDayloV3_Translation.h"
 #include "control/MiscFunctions.h"
+#include "control/ModCatchWheelScroll.h"
 #include "control/dateFunctions.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Form.h"
@@ -29,25 +30,31 @@ void designLabel(forms::Label& l, forms::OleColor back, forms::OleColor fore, bo
   l.setAlignment(forms::vbCenter);
 }
 
-// The day menu's items: name, English caption, Spanish, Portuguese.
+// The day menu's items: name, English caption, Spanish, Portuguese, and the command word a choice
+// leaves in the menu's Tag (none for the note item, which runs at once, and the separators).
 struct MenuItem {
   const char* name;
   const char* english;
   const char* spanish;
   const char* portuguese;
+  const char* command;
 };
 const MenuItem kMenuItems[] = {
     {"ShowHolInfo", "Show Holiday &Info\tI", "Mostrar &Información Sobre Día Feriado\tI",
-     "Mostrar &Informações sobre o Dia Feriado\tI"},
+     "Mostrar &Informações sobre o Dia Feriado\tI", "ShowHolInfo"},
     {"ShowInHolidayCalendar", "Show in &Holiday Calendar\tH", "Mostrar en &Calendario de Días Feriados\tC",
-     "Mostrar em um &Calendário\tC"},
-    {"Addnonworkingday", "Add &Note\tN", "Agregar &Nota\tN", "Adicionar &Nota\tN"},
-    {"DeleteNoteX", "Delete Note", "Eliminar Nota", "Exclua Nota"},
-    {"GotoTodayX", "Goto &Today\tT", "Ir Al Día de &Hoy\tH", "Ir à data de &Hoje\tH"},
-    {"GotoAdate", "&Goto Date...\tG", "Ir A &Fecha...\tF", "Ir à &Data...\tD"},
-    {"GotoCurrentValueX", "Goto Current &Value\tV", "&Valor Actual\tV", "Ir à data conjunto &Atual\tA"},
-    {"CustomizeCalendar", "Customize Calendar ...", "Personalizar Calendario...", "Personalize..."},
-    {"About", "About Dayloom", "Acerca De Dayloom", "Cerca De Dayloom"},
+     "Mostrar em um &Calendário\tC", "ShowInHolidayCalendar"},
+    {"Addnonworkingday", "Add &Note\tN", "Agregar &Nota\tN", "Adicionar &Nota\tN", nullptr},
+    {"DeleteNoteX", "Delete Note", "Eliminar Nota", "Exclua Nota", "DeleteNoteX"},
+    {"bankrow2", "-", nullptr, nullptr, nullptr},
+    {"GotoTodayX", "Goto &Today\tT", "Ir Al Día de &Hoy\tH", "Ir à data de &Hoje\tH", "GotoTodayX"},
+    {"GotoAdate", "&Goto Date...\tG", "Ir A &Fecha...\tF", "Ir à &Data...\tD", "GotoAdate"},
+    {"GotoCurrentValueX", "Goto Current &Value\tV", "&Valor Actual\tV", "Ir à data conjunto &Atual\tA",
+     "GotoCurrentValueX"},
+    {"BlankRow", "-", nullptr, nullptr, nullptr},
+    {"CustomizeCalendar", "Customize Calendar ...", "Personalizar Calendario...", "Personalize...", "CustomizeCalendar"},
+    {"BlankRow3", "-", nullptr, nullptr, nullptr},
+    {"About", "About Dayloom", "Acerca De Dayloom", "Cerca De Dayloom", "ShowAbout"},
 };
 
 }  // namespace
@@ -103,8 +110,27 @@ ScrollingCalendar::ScrollingCalendar() {
   TimerHideBox.setInterval(20000);
   TimerHideBox.setEnabled(false);
 
-  for (auto* cell : Label1.all())
+  for (auto* cell : Label1.all()) {
     cell->MouseMove = [this](int index, int button, int shift, double x, double y) { dayHover(index, button, shift, x, y); };
+    cell->MouseDown = [this](int index, int button, int, double, double) { dayMouseDown(index, button); };
+    cell->MouseUp = [this](int index, int button, int, double, double) { dayMouseUp(index, button); };
+    cell->DblClick = [this](int index) { dayDoubleClick(index); };
+  }
+  CommandScrollDown.Press = [this] { scrollButtonPress(true); };
+  CommandScrollUp.Press = [this] { scrollButtonPress(false); };
+  CommandScrollDown.PointerEnter = [this] { startAutoScroll(true); };
+  CommandScrollUp.PointerEnter = [this] { startAutoScroll(false); };
+  CommandScrollDown.PointerLeave = [this] { stopAutoScroll(); };
+  CommandScrollUp.PointerLeave = [this] { stopAutoScroll(); };
+  CommandSpinYearUp.Press = [this] { yearButtonPress(true); };
+  CommandSpinYearDown.Press = [this] { yearButtonPress(false); };
+  for (PzHovButton* b : {&CommandScrollUp, &CommandScrollDown, &CommandSpinYearUp, &CommandSpinYearDown})
+    b->ButtonKeyDown = [this](int keyCode, int shift) { keyDown(keyCode, shift); };
+  for (forms::PictureBox* p : {&PictureOuter, &PictureInner}) p->KeyDown = [this](int& keyCode, int shift) { keyDown(keyCode, shift); };
+  Timer1.setEnabled(false);
+  Timer1.Tick = [this] { autoScrollTick(); };
+  EnterFocus = [this] { focusEnter(); };
+  ExitFocus = [this] { focusLeave(); };
   Timer_CheckForTodayChange.Tick = [this] { checkForTodayChange(); };
   TimerHideBox.Tick = [this] { hideBoxTick(); };
   InitProperties = [this] { onInitProperties(); };
@@ -112,7 +138,9 @@ ScrollingCalendar::ScrollingCalendar() {
   WriteProperties = [this](forms::PropertyBag& bag) { onWriteProperties(bag); };
   Show = [this] { onShow(); };
   Resize = [this] { onResize(); };
-  Hide = [] {};
+  Hide = [this] {
+    if (wheel::target() == this) wheel::setTarget(nullptr);
+  };
 
   initialise();
 }
@@ -120,6 +148,8 @@ ScrollingCalendar::ScrollingCalendar() {
 // Terminate: everything goes past every failure; the rings, tracker, stores and font objects are
 // members and go with the object.
 ScrollingCalendar::~ScrollingCalendar() {
+  if (wheel::target() == this) wheel::setTarget(nullptr);
+  if (wheel::installed() && wheelWindow_ != 0 && wheel::hookedWindow() == wheelWindow_) wheel::remove();
   aStdFontWatch_.reset();
   aStdFontDayHeadWatch_.reset();
   aStdFontMWatch_.reset();
@@ -149,12 +179,18 @@ void ScrollingCalendar::initialise() {
 
 void ScrollingCalendar::makeMenu() {
   if (rightClickDay_) return;
-  forms::Form* form = formIfAny();
-  if (!form) return;
-  rightClickDay_ = std::make_unique<forms::Menu>(*form, nullptr, "RightClickDay", "RightClickDay");
+  rightClickDay_ = &addMenu("RightClickDay", "RightClickDay");
   rightClickDay_->setVisible(false);
-  for (const auto& item : kMenuItems) rightClickDay_->add(item.name, item.english);
-  rightClickDay_->findItem("About")->setTag("ShowAbout");
+  for (const auto& item : kMenuItems) {
+    forms::Menu& m = rightClickDay_->add(item.name, item.english);
+    if (item.command) {
+      m.Click = [this, command = std::string(item.command)] { rightClickDay_->setTag(command); };
+    } else if (std::string_view(item.name) == "Addnonworkingday") {
+      m.Click = [this] {
+        if (editNoteOfValue) editNoteOfValue();
+      };
+    }
+  }
 }
 
 void ScrollingCalendar::translateMenu() {
@@ -164,6 +200,7 @@ void ScrollingCalendar::translateMenu() {
   if (language != 2 && language != 3) return;
   for (const auto& item : kMenuItems) {
     try {
+      if (!item.spanish) continue;
       if (forms::Menu* m = rightClickDay_->findItem(item.name)) m->setCaption(language == 2 ? item.spanish : item.portuguese);
     } catch (...) {
     }
@@ -189,6 +226,7 @@ void ScrollingCalendar::rebuild() {
 }
 
 void ScrollingCalendar::onShow() {
+  wheel::setTarget(this);
   translateMenu();
   if (builtByInitProperties_) {
     builtByInitProperties_ = false;
@@ -270,13 +308,26 @@ void ScrollingCalendar::forceHoverOn(int index) {
 
 void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, double x, double y) {
   lastMouseTime_ = vb::Time();
+  if (!forceHover_ && !ambientUserMode()) return;
+  if (!wheel::installed()) focusEnter();
   if (!forceHover_) {
-    if (!ambientUserMode()) return;
     if (x == lastMouseX_ && y == lastMouseY_) return;
     lastMouseX_ = x;
     lastMouseY_ = y;
   }
   try {
+    errorStep_ = 60;
+    try {
+      // Another control of the host holds the focus: the calendar takes it.
+      if (forms::Form* host = ambientUserMode() ? formIfAny() : nullptr) {
+        errorStep_ = 64;
+        forms::Control* active = host->activeControl();
+        errorStep_ = 66;
+        if (active && active != this) setFocus();
+        errorStep_ = 68;
+      }
+    } catch (...) {
+    }
     errorStep_ = 75;
     if (index == hoverCellIndex_) return;
     const auto d = cellDate(index);
