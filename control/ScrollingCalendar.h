@@ -254,6 +254,8 @@ class ScrollingCalendar : public forms::UserControl {
   void checkForTodayChange();
   void hideBoxTick();
   double lastMouseTime() const { return lastMouseTime_; }
+  // Expires with the control, for a face that may outlive it.
+  std::weak_ptr<void> lifetime() const { return lifetime_; }
 
  private:
   // Building and lifecycle.
@@ -331,6 +333,7 @@ class ScrollingCalendar : public forms::UserControl {
   double lastMouseTime_ = 0;
   int minutesToMidnight_ = 0;
   int forcedScrollWeeks_ = 0;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   win::HWND wheelWindow_ = 0;
   bool autoScrollSuppressed_ = false;
 
