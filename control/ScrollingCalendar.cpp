@@ -130,6 +130,15 @@ ScrollingCalendar::ScrollingCalendar() {
   Timer1.setEnabled(false);
   Timer1.Tick = [this] { autoScrollTick(); };
   EnterFocus = [this] { focusEnter(); };
+  // The control itself holds the focus when it got it before its viewport could (while showing):
+  // its keys are the viewport's.
+  KeyDown = [this](int& keyCode, int shift) { keyDown(keyCode, shift); };
+  GotFocus = [this] {
+    try {
+      PictureOuter.setFocus();
+    } catch (...) {
+    }
+  };
   ExitFocus = [this] { focusLeave(); };
   Timer_CheckForTodayChange.Tick = [this] { checkForTodayChange(); };
   TimerHideBox.Tick = [this] { hideBoxTick(); };
