@@ -56,6 +56,10 @@ forms::OleColor colour(const Variant& v) { return static_cast<forms::OleColor>(v
 Variant colour(forms::OleColor c) { return Variant(static_cast<long long>(static_cast<std::int32_t>(c))); }
 Variant date(vb::Date d) { return Variant::date(d); }
 
+// The new value of a property write is the caller's own variable (the last argument of the call),
+// which receives what was stored.
+void writeBack(const Variant& callersValue, Variant stored) { const_cast<Variant&>(callersValue) = std::move(stored); }
+
 }  // namespace
 
 std::shared_ptr<com::Dispatch> fontDispatch(std::shared_ptr<forms::StdFont> font) {
@@ -82,10 +86,7 @@ ScrollingCalendarDispatch::ScrollingCalendarDispatch()
   auto number = [this](const char* name, std::int32_t (ScrollingCalendar::*get)() const,
                        std::int32_t (ScrollingCalendar::*set)(std::int32_t)) {
     property(name, [this, get](Args&) { return Variant((calendar().*get)()); },
-             [this, set](Args& a, const Variant& v) {
-               const std::int32_t stored = (calendar().*set)(vb::CLng(v));
-               if (a.size() > 0 && a.has(a.size() - 1)) a.ref(a.size() - 1) = Variant(stored);
-             });
+             [this, set](Args&, const Variant& v) { writeBack(v, Variant((calendar().*set)(vb::CLng(v)))); });
   };
   auto font = [this](const char* name, std::shared_ptr<forms::StdFont> (ScrollingCalendar::*get)(),
                      void (ScrollingCalendar::*set)(const forms::StdFont&)) {
@@ -115,15 +116,11 @@ ScrollingCalendarDispatch::ScrollingCalendarDispatch()
            [this](Args&, const Variant& v) { calendar().setDaysOfTheWeek(vb::CStr(v)); });
   property(
       "value", [this](Args&) { return date(calendar().value()); },
-      [this](Args& a, const Variant& v) {
-        const vb::Date stored = calendar().setValue(vb::CDate(v));
-        if (a.size() > 0 && a.has(a.size() - 1)) a.ref(a.size() - 1) = date(stored);
-      },
+      [this](Args&, const Variant& v) { writeBack(v, date(calendar().setValue(vb::CDate(v)))); },
       {}, com::DISPID_VALUE);
   property("displayWeeksCount", [this](Args&) { return Variant(static_cast<std::int16_t>(calendar().displayWeeksCount())); },
-           [this](Args& a, const Variant& v) {
-             const int stored = calendar().setDisplayWeeksCount(vb::CInt(v));
-             if (a.size() > 0 && a.has(a.size() - 1)) a.ref(a.size() - 1) = Variant(static_cast<std::int16_t>(stored));
+           [this](Args&, const Variant& v) {
+             writeBack(v, Variant(static_cast<std::int16_t>(calendar().setDisplayWeeksCount(vb::CInt(v)))));
            });
   property("hWnd", [this](Args&) { return Variant(static_cast<long long>(calendar().hWnd())); });
   method("Redraw", [this](Args&) {
