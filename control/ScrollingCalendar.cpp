@@ -129,6 +129,7 @@ ScrollingCalendar::ScrollingCalendar() {
   for (forms::PictureBox* p : {&PictureOuter, &PictureInner}) p->KeyDown = [this](int& keyCode, int shift) { keyDown(keyCode, shift); };
   Timer1.setEnabled(false);
   Timer1.Tick = [this] { autoScrollTick(); };
+  editNoteOfValue = [this] { addNoteViaUserInput(); };
   EnterFocus = [this] { focusEnter(); };
   // The control itself holds the focus when it got it before its viewport could (while showing):
   // its keys are the viewport's.

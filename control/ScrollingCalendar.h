@@ -163,8 +163,9 @@ class ScrollingCalendar : public forms::UserControl {
   void MouseWheel(int fwKeys, int zDelta, int xPos, int yPos);
 
   // ---- Hooks for the later pieces (the note dialog, the scroll engine) ----
-  // The note routine: opens the note dialog for `value`. Until the dialog exists it does nothing.
+  // The note routine: the note dialog for `value` (addNoteViaUserInput unless a test replaces it).
   std::function<void()> editNoteOfValue;
+  void addNoteViaUserInput();
 
   // ---- The constituent controls (the renderer and the tests read them) ----
   forms::PictureBox& PictureOuter = add<forms::PictureBox>("PictureOuter");
