@@ -7,6 +7,7 @@
 #include "common/ScrollingDayloV3_Translation.h"
 #include "control/MiscFunctions.h"
 #include "control/ModCatchWheelScroll.h"
+#include "control/frmSelectMonth.h"
 #include "control/dateFunctions.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Form.h"
@@ -130,6 +131,13 @@ ScrollingCalendar::ScrollingCalendar() {
   Timer1.setEnabled(false);
   Timer1.Tick = [this] { autoScrollTick(); };
   editNoteOfValue = [this] { addNoteViaUserInput(); };
+  for (auto* label : LabelMonth.all()) {
+    label->MouseMove = [this](int index, int, int, double, double) { monthHover(index); };
+    label->MouseUp = [this](int index, int button, int, double, double) { monthMouseUp(index, button); };
+    label->DblClick = [this](int index) { monthDoubleClick(index); };
+  }
+  LabelMonthBack.MouseMove = [this](int, int, double, double) { underlineMonthLabel(0, true); };
+  LabelMonthBack.Click = [this] { closeMonthPopup(); };
   EnterFocus = [this] { focusEnter(); };
   // The control itself holds the focus when it got it before its viewport could (while showing):
   // its keys are the viewport's.
@@ -158,6 +166,7 @@ ScrollingCalendar::ScrollingCalendar() {
 // Terminate: everything goes past every failure; the rings, tracker, stores and font objects are
 // members and go with the object.
 ScrollingCalendar::~ScrollingCalendar() {
+  monthPopup_.reset();
   if (wheel::target() == this) wheel::setTarget(nullptr);
   if (wheel::installed() && wheelWindow_ != 0 && wheel::hookedWindow() == wheelWindow_) wheel::remove();
   aStdFontWatch_.reset();
@@ -338,8 +347,11 @@ void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, doubl
       }
     } catch (...) {
     }
+    errorStep_ = 70;
+    closeMonthPopup();
     errorStep_ = 75;
     if (index == hoverCellIndex_) return;
+    underlineMonthLabel(0, true);
     const auto d = cellDate(index);
     if (!d) return;
     value_ = *d;

@@ -32,6 +32,8 @@
 
 namespace dayloom {
 
+class frmSelectMonth;
+
 enum MarkType { pzCal_None = 0, pzCal_Circle = 1, pzCal_Inverse = 2 };
 
 class ScrollingCalendar : public forms::UserControl {
@@ -251,6 +253,16 @@ class ScrollingCalendar : public forms::UserControl {
   void focusLeave();
   // Asks the host form for its About box; a host without one is not asked.
   void showHostAbout();
+  // The month labels and the month pop-up.
+  void monthHover(int index);
+  void monthMouseUp(int index, int button);
+  void monthDoubleClick(int index);
+  void underlineMonthLabel(int index, bool clearOnly);
+  bool isHostTopmost() const;
+  void gotoMonth(vb::Date monthDate);
+  frmSelectMonth* monthPopup() const { return monthPopup_.get(); }
+  bool monthPopupOpen() const;
+  void closeMonthPopup();
   // The midnight and hide timers' ticks.
   void checkForTodayChange();
   void hideBoxTick();
@@ -334,6 +346,9 @@ class ScrollingCalendar : public forms::UserControl {
   double lastMouseTime_ = 0;
   int minutesToMidnight_ = 0;
   int forcedScrollWeeks_ = 0;
+  std::unique_ptr<frmSelectMonth> monthPopup_;
+  int underlinedMonthIndex_ = 0;
+  std::string underlinedMonthTag_;
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   win::HWND wheelWindow_ = 0;
   bool autoScrollSuppressed_ = false;

@@ -38,7 +38,10 @@ void ScrollingCalendar::dayMouseDown(int index, int button) {
   boldCellIndex_ = index;
 }
 
-void ScrollingCalendar::raiseDayClick(vb::Date d) { DayClick(d); }
+void ScrollingCalendar::raiseDayClick(vb::Date d) {
+  closeMonthPopup();
+  DayClick(d);
+}
 
 void ScrollingCalendar::dayMouseUp(int index, int button) {
   if (!ambientUserMode()) return;
@@ -91,6 +94,7 @@ void ScrollingCalendar::runMenuCommand(const std::string& command, vb::Date clic
 }
 
 void ScrollingCalendar::dayDoubleClick(int index) {
+  closeMonthPopup();
   if (const auto d = cellDate(index)) DayDoubleClick(*d);
 }
 

@@ -105,6 +105,7 @@ void ScrollingCalendar::scrollWeeks(int n) {
 
 void ScrollingCalendar::scrollCalendar(bool goingDown, double speedFactor) {
   if (!dayCellRing_) return;
+  closeMonthPopup();
   int amount = 0;
   if (forcedScrollWeeks_ != 0) {
     amount = forcedScrollWeeks_;
@@ -180,7 +181,7 @@ void ScrollingCalendar::scrollButtonPress(bool down) {
 }
 
 void ScrollingCalendar::startAutoScroll(bool down) {
-  if (!ambientUserMode()) return;
+  if (!ambientUserMode() || monthPopupOpen()) return;
   if (stopwatchSeconds() < kAutoScrollGuardSeconds || autoScrollSuppressed_) {
     autoScrollSuppressed_ = false;
     Timer1.setEnabled(false);
