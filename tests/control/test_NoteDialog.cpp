@@ -15,13 +15,6 @@
 namespace dayloom::testing {
 namespace {
 
-class HostWindowFace : public com::AutomationObject {
- public:
-  explicit HostWindowFace(forms::Form& form) : AutomationObject("Form1") {
-    property("hWnd", [&form](com::Args&) { return vb::Variant(static_cast<long long>(form.hWnd())); });
-  }
-};
-
 class NoteTest : public CalendarTest {
  protected:
   void SetUp() override {

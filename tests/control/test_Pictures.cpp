@@ -16,13 +16,6 @@ namespace {
 
 using forms::testing::expectMatchesGolden;
 
-class WindowFace : public com::AutomationObject {
- public:
-  explicit WindowFace(forms::Form& form) : AutomationObject("Form1") {
-    property("hWnd", [&form](com::Args&) { return vb::Variant(static_cast<long long>(form.hWnd())); });
-  }
-};
-
 class PictureTest : public CalendarTest {
  protected:
   void SetUp() override {
@@ -32,7 +25,7 @@ class PictureTest : public CalendarTest {
     host->setBorderStyle(0);
     host->show();
     host->move(0, 0, host->cal.width(), host->cal.height());
-    host->setDispatch(std::make_shared<WindowFace>(*host));
+    host->setDispatch(std::make_shared<HostWindowFace>(*host));
   }
   void rightClick(vb::Date d) {
     ui().dismissPopup();
