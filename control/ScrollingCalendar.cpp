@@ -9,7 +9,9 @@
 #include "control/ModCatchWheelScroll.h"
 #include "control/frmSelectMonth.h"
 #include "control/dateFunctions.h"
+#include "platform/com/Dispatch.h"
 #include "platform/forms/Constants.h"
+#include "platform/vb/Convert.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
@@ -336,17 +338,7 @@ void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, doubl
   }
   try {
     errorStep_ = 60;
-    try {
-      // Another control of the host holds the focus: the calendar takes it.
-      if (forms::Form* host = ambientUserMode() ? formIfAny() : nullptr) {
-        errorStep_ = 64;
-        forms::Control* active = host->activeControl();
-        errorStep_ = 66;
-        if (active && active != this) setFocus();
-        errorStep_ = 68;
-      }
-    } catch (...) {
-    }
+    if (ambientUserMode() && anotherControlHasTheFocus()) setFocusQuietly();
     errorStep_ = 70;
     closeMonthPopup();
     errorStep_ = 75;
@@ -367,6 +359,37 @@ void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, doubl
     if (formIfAny()) host = parentForm().caption();
     ReportError("Calendar MouseMove err:" + std::to_string(errorStep_) + "  : " + e.what() +
                 "\n typename(Extender.Parent):" + host);
+  }
+}
+
+// The host form's active control, asked late-bound: another control holds the focus when its default
+// value is not this control's value. A host without that member is not asked; a form without a
+// late-bound face is asked directly.
+bool ScrollingCalendar::anotherControlHasTheFocus() {
+  try {
+    forms::Form* form = formIfAny();
+    if (!form) return false;
+    auto host = extenderParent();
+    if (!host) {
+      forms::Control* active = form->activeControl();
+      return active && active != this;
+    }
+    errorStep_ = 64;
+    const vb::Variant active = host->get("ActiveControl");
+    if (!active.isObject() || !active.object()) return false;
+    errorStep_ = 66;
+    const vb::Variant value = com::objectOf(active)->invoke(com::DISPID_VALUE, com::CallType::Get, {});
+    errorStep_ = 68;
+    return value.type() != vb::VarType::Date || vb::CDate(value) != value_;
+  } catch (...) {
+    return false;
+  }
+}
+
+void ScrollingCalendar::setFocusQuietly() {
+  try {
+    setFocus();
+  } catch (...) {
   }
 }
 

@@ -319,6 +319,8 @@ class ScrollingCalendar : public forms::UserControl {
   int monthJumpWeeks(bool goingDown, int* testedOffset) const;
   void hoverValueAfterScroll(bool goingDown);
   void runMenuCommand(const std::string& command, vb::Date clickedDate);
+  bool anotherControlHasTheFocus();
+  void setFocusQuietly();
 
   // Shared private state.
   vb::Date value_ = 0;

@@ -37,9 +37,10 @@ class HostFace : public com::AutomationObject {
       return Variant();
     });
     property("hWnd", [&form](com::Args&) { return Variant(static_cast<long long>(form.hWnd())); });
-    property("ActiveControl", [](com::Args&) { return Variant(std::shared_ptr<com::Dispatch>()); });
+    property("ActiveControl", [this](com::Args&) { return Variant(active); });
   }
   int aboutShown = 0;
+  std::shared_ptr<com::Dispatch> active;
 };
 
 class Sink : public com::AutomationObject {
