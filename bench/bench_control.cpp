@@ -1,8 +1,14 @@
 // The scrolling calendar at the date picker's size: building and first show of a saved control with
-// its holidays and notes, and a Redraw, each with the paint of the form's pixels.
+// its holidays and notes and a Redraw, each with the paint of the form's pixels, and one scroll step
+// by the wheel (a new row laid out and drawn, six repaints of the viewport) off screen and, with a
+// display, on it. The manual clock leaves out the animation's pauses.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "control/ScrollingCalendar.h"
+#include "platform/forms/fltk/Screen.h"
+#include "platform/vb/Clock.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
 #include "platform/forms/Render.h"
@@ -67,5 +73,47 @@ void BM_Redraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
+
+// One wheel notch down: every step lays out and draws a row that was not there.
+void wheelSteps(benchmark::State& state, forms::Backend& backend, forms::Headless* headless) {
+  const forms::PropertyBag bag = pickerBag();
+  Host host;
+  host.cal.load(bag);
+  handOver(host.cal);
+  host.show();
+  host.cal.setFocus();
+  backend.doEvents();
+  for (auto _ : state) {
+    if (headless)
+      headless->wheel(host.cal.PictureOuter, -120);
+    else
+      host.cal.MouseWheel(0, -120, 0, 0);
+    backend.doEvents();
+    benchmark::DoNotOptimize(host.cal.firstVisibleDay());
+  }
+  host.unload();
+}
+
+// Argument 1: each repaint renders its pixels; 0: the model's work alone (repaints only counted).
+void BM_WheelStep(benchmark::State& state) {
+  win::ScopedPrefix prefix;
+  vb::ScopedManualClock clock(vb::DateSerial(2026, 6, 15) + 0.5);
+  forms::ScopedHeadless ui;
+  ui->keepPictures(state.range(0) == 1);
+  wheelSteps(state, *ui, &*ui);
+}
+BENCHMARK(BM_WheelStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_WheelStepOnScreen(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  win::ScopedPrefix prefix;
+  vb::ScopedManualClock clock(vb::DateSerial(2026, 6, 15) + 0.5);
+  auto screen = forms::openScreen();
+  wheelSteps(state, *screen, nullptr);
+}
+BENCHMARK(BM_WheelStepOnScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

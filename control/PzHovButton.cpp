@@ -18,6 +18,10 @@ PzHovButton::PzHovButton() {
   MouseMove = [this](int, int, double, double) {
     if (!inside_) pointerEntered();
   };
+  face_.MouseEnter = [this] { pointerEntered(); };
+  face_.MouseLeave = [this] { pointerLeft(); };
+  MouseEnter = [this] { pointerEntered(); };
+  MouseLeave = [this] { pointerLeft(); };
   Click = [this] { Press(); };
   KeyDown = [this](int& keyCode, int shift) { ButtonKeyDown(keyCode, shift); };
   restyle();

@@ -6,8 +6,12 @@
 
 #include "common/ScrollingDayloV3_Translation.h"
 #include "control/MiscFunctions.h"
+#include "control/ModCatchWheelScroll.h"
+#include "control/frmSelectMonth.h"
 #include "control/dateFunctions.h"
+#include "platform/com/Dispatch.h"
 #include "platform/forms/Constants.h"
+#include "platform/vb/Convert.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
@@ -29,25 +33,31 @@ void designLabel(forms::Label& l, forms::OleColor back, forms::OleColor fore, bo
   l.setAlignment(forms::vbCenter);
 }
 
-// The day menu's items: name, English caption, Spanish, Portuguese.
+// The day menu's items: name, English caption, Spanish, Portuguese, and the command word a choice
+// leaves in the menu's Tag (none for the note item, which runs at once, and the separators).
 struct MenuItem {
   const char* name;
   const char* english;
   const char* spanish;
   const char* portuguese;
+  const char* command;
 };
 const MenuItem kMenuItems[] = {
     {"ShowHolInfo", "Show Holiday &Info\tI", "Mostrar &Información Sobre Día Feriado\tI",
-     "Mostrar &Informações sobre o Dia Feriado\tI"},
+     "Mostrar &Informações sobre o Dia Feriado\tI", "ShowHolInfo"},
     {"ShowInHolidayCalendar", "Show in &Holiday Calendar\tH", "Mostrar en &Calendario de Días Feriados\tC",
-     "Mostrar em um &Calendário\tC"},
-    {"Addnonworkingday", "Add &Note\tN", "Agregar &Nota\tN", "Adicionar &Nota\tN"},
-    {"DeleteNoteX", "Delete Note", "Eliminar Nota", "Exclua Nota"},
-    {"GotoTodayX", "Goto &Today\tT", "Ir Al Día de &Hoy\tH", "Ir à data de &Hoje\tH"},
-    {"GotoAdate", "&Goto Date...\tG", "Ir A &Fecha...\tF", "Ir à &Data...\tD"},
-    {"GotoCurrentValueX", "Goto Current &Value\tV", "&Valor Actual\tV", "Ir à data conjunto &Atual\tA"},
-    {"CustomizeCalendar", "Customize Calendar ...", "Personalizar Calendario...", "Personalize..."},
-    {"About", "About Dayloom", "Acerca De Dayloom", "Cerca De Dayloom"},
+     "Mostrar em um &Calendário\tC", "ShowInHolidayCalendar"},
+    {"Addnonworkingday", "Add &Note\tN", "Agregar &Nota\tN", "Adicionar &Nota\tN", nullptr},
+    {"DeleteNoteX", "Delete Note", "Eliminar Nota", "Exclua Nota", "DeleteNoteX"},
+    {"bankrow2", "-", nullptr, nullptr, nullptr},
+    {"GotoTodayX", "Goto &Today\tT", "Ir Al Día de &Hoy\tH", "Ir à data de &Hoje\tH", "GotoTodayX"},
+    {"GotoAdate", "&Goto Date...\tG", "Ir A &Fecha...\tF", "Ir à &Data...\tD", "GotoAdate"},
+    {"GotoCurrentValueX", "Goto Current &Value\tV", "&Valor Actual\tV", "Ir à data conjunto &Atual\tA",
+     "GotoCurrentValueX"},
+    {"BlankRow", "-", nullptr, nullptr, nullptr},
+    {"CustomizeCalendar", "Customize Calendar ...", "Personalizar Calendario...", "Personalize...", "CustomizeCalendar"},
+    {"BlankRow3", "-", nullptr, nullptr, nullptr},
+    {"About", "About Dayloom", "Acerca De Dayloom", "Cerca De Dayloom", "ShowAbout"},
 };
 
 }  // namespace
@@ -103,8 +113,44 @@ ScrollingCalendar::ScrollingCalendar() {
   TimerHideBox.setInterval(20000);
   TimerHideBox.setEnabled(false);
 
-  for (auto* cell : Label1.all())
+  for (auto* cell : Label1.all()) {
     cell->MouseMove = [this](int index, int button, int shift, double x, double y) { dayHover(index, button, shift, x, y); };
+    cell->MouseDown = [this](int index, int button, int, double, double) { dayMouseDown(index, button); };
+    cell->MouseUp = [this](int index, int button, int, double, double) { dayMouseUp(index, button); };
+    cell->DblClick = [this](int index) { dayDoubleClick(index); };
+  }
+  CommandScrollDown.Press = [this] { scrollButtonPress(true); };
+  CommandScrollUp.Press = [this] { scrollButtonPress(false); };
+  CommandScrollDown.PointerEnter = [this] { startAutoScroll(true); };
+  CommandScrollUp.PointerEnter = [this] { startAutoScroll(false); };
+  CommandScrollDown.PointerLeave = [this] { stopAutoScroll(); };
+  CommandScrollUp.PointerLeave = [this] { stopAutoScroll(); };
+  CommandSpinYearUp.Press = [this] { yearButtonPress(true); };
+  CommandSpinYearDown.Press = [this] { yearButtonPress(false); };
+  for (PzHovButton* b : {&CommandScrollUp, &CommandScrollDown, &CommandSpinYearUp, &CommandSpinYearDown})
+    b->ButtonKeyDown = [this](int keyCode, int shift) { keyDown(keyCode, shift); };
+  for (forms::PictureBox* p : {&PictureOuter, &PictureInner}) p->KeyDown = [this](int& keyCode, int shift) { keyDown(keyCode, shift); };
+  Timer1.setEnabled(false);
+  Timer1.Tick = [this] { autoScrollTick(); };
+  editNoteOfValue = [this] { addNoteViaUserInput(); };
+  for (auto* label : LabelMonth.all()) {
+    label->MouseMove = [this](int index, int, int, double, double) { monthHover(index); };
+    label->MouseUp = [this](int index, int button, int, double, double) { monthMouseUp(index, button); };
+    label->DblClick = [this](int index) { monthDoubleClick(index); };
+  }
+  LabelMonthBack.MouseMove = [this](int, int, double, double) { underlineMonthLabel(0, true); };
+  LabelMonthBack.Click = [this] { closeMonthPopup(); };
+  EnterFocus = [this] { focusEnter(); };
+  // The control itself holds the focus when it got it before its viewport could (while showing):
+  // its keys are the viewport's.
+  KeyDown = [this](int& keyCode, int shift) { keyDown(keyCode, shift); };
+  GotFocus = [this] {
+    try {
+      PictureOuter.setFocus();
+    } catch (...) {
+    }
+  };
+  ExitFocus = [this] { focusLeave(); };
   Timer_CheckForTodayChange.Tick = [this] { checkForTodayChange(); };
   TimerHideBox.Tick = [this] { hideBoxTick(); };
   InitProperties = [this] { onInitProperties(); };
@@ -112,7 +158,9 @@ ScrollingCalendar::ScrollingCalendar() {
   WriteProperties = [this](forms::PropertyBag& bag) { onWriteProperties(bag); };
   Show = [this] { onShow(); };
   Resize = [this] { onResize(); };
-  Hide = [] {};
+  Hide = [this] {
+    if (wheel::target() == this) wheel::setTarget(nullptr);
+  };
 
   initialise();
 }
@@ -120,6 +168,9 @@ ScrollingCalendar::ScrollingCalendar() {
 // Terminate: everything goes past every failure; the rings, tracker, stores and font objects are
 // members and go with the object.
 ScrollingCalendar::~ScrollingCalendar() {
+  monthPopup_.reset();
+  if (wheel::target() == this) wheel::setTarget(nullptr);
+  if (wheel::installed() && wheelWindow_ != 0 && wheel::hookedWindow() == wheelWindow_) wheel::remove();
   aStdFontWatch_.reset();
   aStdFontDayHeadWatch_.reset();
   aStdFontMWatch_.reset();
@@ -149,12 +200,18 @@ void ScrollingCalendar::initialise() {
 
 void ScrollingCalendar::makeMenu() {
   if (rightClickDay_) return;
-  forms::Form* form = formIfAny();
-  if (!form) return;
-  rightClickDay_ = std::make_unique<forms::Menu>(*form, nullptr, "RightClickDay", "RightClickDay");
+  rightClickDay_ = &addMenu("RightClickDay", "RightClickDay");
   rightClickDay_->setVisible(false);
-  for (const auto& item : kMenuItems) rightClickDay_->add(item.name, item.english);
-  rightClickDay_->findItem("About")->setTag("ShowAbout");
+  for (const auto& item : kMenuItems) {
+    forms::Menu& m = rightClickDay_->add(item.name, item.english);
+    if (item.command) {
+      m.Click = [this, command = std::string(item.command)] { rightClickDay_->setTag(command); };
+    } else if (std::string_view(item.name) == "Addnonworkingday") {
+      m.Click = [this] {
+        if (editNoteOfValue) editNoteOfValue();
+      };
+    }
+  }
 }
 
 void ScrollingCalendar::translateMenu() {
@@ -164,6 +221,7 @@ void ScrollingCalendar::translateMenu() {
   if (language != 2 && language != 3) return;
   for (const auto& item : kMenuItems) {
     try {
+      if (!item.spanish) continue;
       if (forms::Menu* m = rightClickDay_->findItem(item.name)) m->setCaption(language == 2 ? item.spanish : item.portuguese);
     } catch (...) {
     }
@@ -189,6 +247,7 @@ void ScrollingCalendar::rebuild() {
 }
 
 void ScrollingCalendar::onShow() {
+  wheel::setTarget(this);
   translateMenu();
   if (builtByInitProperties_) {
     builtByInitProperties_ = false;
@@ -270,15 +329,21 @@ void ScrollingCalendar::forceHoverOn(int index) {
 
 void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, double x, double y) {
   lastMouseTime_ = vb::Time();
+  if (!forceHover_ && !ambientUserMode()) return;
+  if (!wheel::installed()) focusEnter();
   if (!forceHover_) {
-    if (!ambientUserMode()) return;
     if (x == lastMouseX_ && y == lastMouseY_) return;
     lastMouseX_ = x;
     lastMouseY_ = y;
   }
   try {
+    errorStep_ = 60;
+    if (ambientUserMode() && anotherControlHasTheFocus()) setFocusQuietly();
+    errorStep_ = 70;
+    closeMonthPopup();
     errorStep_ = 75;
     if (index == hoverCellIndex_) return;
+    underlineMonthLabel(0, true);
     const auto d = cellDate(index);
     if (!d) return;
     value_ = *d;
@@ -294,6 +359,37 @@ void ScrollingCalendar::dayHover(int index, int /*button*/, int /*shift*/, doubl
     if (formIfAny()) host = parentForm().caption();
     ReportError("Calendar MouseMove err:" + std::to_string(errorStep_) + "  : " + e.what() +
                 "\n typename(Extender.Parent):" + host);
+  }
+}
+
+// The host form's active control, asked late-bound: another control holds the focus when its default
+// value is not this control's value. A host without that member is not asked; a form without a
+// late-bound face is asked directly.
+bool ScrollingCalendar::anotherControlHasTheFocus() {
+  try {
+    forms::Form* form = formIfAny();
+    if (!form) return false;
+    auto host = extenderParent();
+    if (!host) {
+      forms::Control* active = form->activeControl();
+      return active && active != this;
+    }
+    errorStep_ = 64;
+    const vb::Variant active = host->get("ActiveControl");
+    if (!active.isObject() || !active.object()) return false;
+    errorStep_ = 66;
+    const vb::Variant value = com::objectOf(active)->invoke(com::DISPID_VALUE, com::CallType::Get, {});
+    errorStep_ = 68;
+    return value.type() != vb::VarType::Date || vb::CDate(value) != value_;
+  } catch (...) {
+    return false;
+  }
+}
+
+void ScrollingCalendar::setFocusQuietly() {
+  try {
+    setFocus();
+  } catch (...) {
   }
 }
 

@@ -32,6 +32,8 @@
 
 namespace dayloom {
 
+class frmSelectMonth;
+
 enum MarkType { pzCal_None = 0, pzCal_Circle = 1, pzCal_Inverse = 2 };
 
 class ScrollingCalendar : public forms::UserControl {
@@ -153,10 +155,19 @@ class ScrollingCalendar : public forms::UserControl {
   // Shows the day's holiday calendar page through the launcher.
   void ShowInHolidayCal();
   void ShowHolInf();
+  // Brings a date into view and rests the pointer on it; 0 asks the user for one. The date as used
+  // goes back into the argument.
+  void gotoDate(vb::Date& targetDate);
+  void GotoToday();
+  void GotoCurrentValue();
+  void positionMouseAtValueDate() { GotoCurrentValue(); }
+  // Called by the wheel hook: one week for any non-zero delta.
+  void MouseWheel(int fwKeys, int zDelta, int xPos, int yPos);
 
   // ---- Hooks for the later pieces (the note dialog, the scroll engine) ----
-  // The note routine: opens the note dialog for `value`. Until the dialog exists it does nothing.
+  // The note routine: the note dialog for `value` (addNoteViaUserInput unless a test replaces it).
   std::function<void()> editNoteOfValue;
+  void addNoteViaUserInput();
 
   // ---- The constituent controls (the renderer and the tests read them) ----
   forms::PictureBox& PictureOuter = add<forms::PictureBox>("PictureOuter");
@@ -182,8 +193,10 @@ class ScrollingCalendar : public forms::UserControl {
   forms::Line& LineTopRightVertical = add<forms::Line>("LineTopRightVertical");
   forms::Timer& Timer_CheckForTodayChange = add<forms::Timer>("Timer_CheckForTodayChange");
   forms::Timer& TimerHideBox = add<forms::Timer>("TimerHideBox");
-  // The day menu; made when the control is first shown on a form (menus belong to a form).
-  forms::Menu* RightClickDay() const { return rightClickDay_.get(); }
+  // Auto-scroll; its Tag holds the direction ("True" for down).
+  forms::Timer& Timer1 = add<forms::Timer>("Timer1");
+  // The day menu, the control's own pop-up.
+  forms::Menu* RightClickDay() const { return rightClickDay_; }
 
   // ---- State the other pieces and the tests read ----
   vb::Date currentValue() const { return currentValue_; }
@@ -217,10 +230,45 @@ class ScrollingCalendar : public forms::UserControl {
   // Moves the view by whole weeks (later dates for positive n), laying out and drawing only the rows
   // that do not exist yet; the scroll engine's animation builds on it.
   void scrollWeeks(int n);
+  // The one scroll routine: by forcedScrollWeeks, SmallScroll or to the next month boundary,
+  // animated in six steps a week.
+  void scrollCalendar(bool goingDown, double speedFactor);
+  void changeYear(bool up);
+  // What the four buttons do; the keys and the month labels run them too.
+  void scrollButtonPress(bool down);
+  void yearButtonPress(bool up);
+  void startAutoScroll(bool down);
+  void stopAutoScroll();
+  void autoScrollTick();
+  int forcedScrollWeeks() const { return forcedScrollWeeks_; }
+  void setForcedScrollWeeks(int weeks) { forcedScrollWeeks_ = weeks; }
+  bool autoScrollSuppressed() const { return autoScrollSuppressed_; }
+  // The pointer and keys on the days.
+  void dayMouseDown(int index, int button);
+  void dayMouseUp(int index, int button);
+  void dayDoubleClick(int index);
+  void raiseDayClick(vb::Date d);
+  void keyDown(int keyCode, int shift);
+  void focusEnter();
+  void focusLeave();
+  // Asks the host form for its About box; a host without one is not asked.
+  void showHostAbout();
+  // The month labels and the month pop-up.
+  void monthHover(int index);
+  void monthMouseUp(int index, int button);
+  void monthDoubleClick(int index);
+  void underlineMonthLabel(int index, bool clearOnly);
+  bool isHostTopmost() const;
+  void gotoMonth(vb::Date monthDate);
+  frmSelectMonth* monthPopup() const { return monthPopup_.get(); }
+  bool monthPopupOpen() const;
+  void closeMonthPopup();
   // The midnight and hide timers' ticks.
   void checkForTodayChange();
   void hideBoxTick();
   double lastMouseTime() const { return lastMouseTime_; }
+  // Expires with the control, for a face that may outlive it.
+  std::weak_ptr<void> lifetime() const { return lifetime_; }
 
  private:
   // Building and lifecycle.
@@ -264,7 +312,15 @@ class ScrollingCalendar : public forms::UserControl {
   // The rings and the week tracker.
   std::unique_ptr<IndexMgr> dayCellRing_, lineRing_, monthLabelRing_;
   std::unique_ptr<TrackDoneWeeks> track_;
-  std::unique_ptr<forms::Menu> rightClickDay_;
+  forms::Menu* rightClickDay_ = nullptr;
+  // Lays out the rows a scroll of n weeks needs (afresh when the canvas has no room left).
+  void layOutRowsFor(int n);
+  void freshLayoutAroundView();
+  int monthJumpWeeks(bool goingDown, int* testedOffset) const;
+  void hoverValueAfterScroll(bool goingDown);
+  void runMenuCommand(const std::string& command, vb::Date clickedDate);
+  bool anotherControlHasTheFocus();
+  void setFocusQuietly();
 
   // Shared private state.
   vb::Date value_ = 0;
@@ -291,6 +347,13 @@ class ScrollingCalendar : public forms::UserControl {
   double lastMouseX_ = -1, lastMouseY_ = -1;
   double lastMouseTime_ = 0;
   int minutesToMidnight_ = 0;
+  int forcedScrollWeeks_ = 0;
+  std::unique_ptr<frmSelectMonth> monthPopup_;
+  int underlinedMonthIndex_ = 0;
+  std::string underlinedMonthTag_;
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  win::HWND wheelWindow_ = 0;
+  bool autoScrollSuppressed_ = false;
 
   // Properties.
   bool valueSetByHost_ = false;

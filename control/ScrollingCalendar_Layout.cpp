@@ -275,31 +275,6 @@ int ScrollingCalendar::displayWeeksInMonth(vb::Date refDate) const {
   }
 }
 
-void ScrollingCalendar::scrollWeeks(int n) {
-  if (n == 0 || !dayCellRing_) return;
-  TrackDoneWeeks& t = track();
-  if (n > 0) {
-    if (t.weeksPositionedBelow < n) {
-      const int add = n - t.weeksPositionedBelow;
-      positionRows(add);
-      drawCalendar_LinesAndText(add);
-      t.scrollDownGoingUpAdded(add);
-    }
-    t.scrollDownGoingUpOnly(n);
-  } else {
-    if (t.weeksPositionedAbove < -n) {
-      const int add = -n - t.weeksPositionedAbove;
-      positionRows(-add);
-      drawCalendar_LinesAndText(-add);
-      t.scrollUpGoingDownAdded(add);
-    }
-    t.scrollUpGoingDownOnly(-n);
-  }
-  dayCellRing_->advanceIndexOfFirstTopLeftVisible(n);
-  firstVisibleDate_ += 7.0 * n;
-  PictureInner.setTop(PictureInner.top() - n * (cellH_ + twipsPerPixelY()));
-}
-
 // Both read through the ring, so they stay right after scrolling has rotated it.
 vb::Date ScrollingCalendar::firstVisibleDay() const {
   if (!dayCellRing_) return 0;

@@ -386,18 +386,20 @@ void Headless::advanceMs(std::uint32_t ms) {
   auto* clock = dynamic_cast<vb::ManualClock*>(&vb::clock());
   if (!clock) fail("advanceMs needs a manual clock (vb::ScopedManualClock)");
   Runtime& rt = Runtime::instance();
-  std::uint32_t left = ms;
+  // Time a handler spends (its Sleep moves the manual clock) counts against the span, so a handler
+  // that outlasts its timer's interval cannot keep the span from ending.
+  const std::uint32_t end = clock->tickMs() + ms;
   while (true) {
+    const auto left = static_cast<std::int32_t>(end - clock->tickMs());
+    if (left < 0) return;
     const auto due = rt.nextTimerDue();
     const auto wait = due ? static_cast<std::int32_t>(*due - clock->tickMs()) : 0;
-    if (!due || wait > static_cast<std::int64_t>(left)) break;
-    const auto step = static_cast<std::uint32_t>(std::max(wait, 0));
-    clock->advanceMs(step);
-    left -= step;
+    if (!due || wait > left) break;
+    clock->advanceMs(static_cast<std::uint32_t>(std::max(wait, 0)));
     rt.fireDueTimers();
     paintDamaged();
   }
-  clock->advanceMs(left);
+  clock->advanceMs(end - clock->tickMs());
 }
 
 void Headless::doEvents() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "control/ScrollingCalendar.h"
+#include "platform/com/AutomationObject.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
 #include "platform/vb/Clock.h"
@@ -22,6 +23,14 @@ class HostForm : public forms::Form {
     cal.move(0, 0, 3000, 4000);
   }
   ScrollingCalendar& cal = add<ScrollingCalendar>("ScrollingCalendar1");
+};
+
+// A host form's late-bound face that answers only "hWnd", as any form does.
+class HostWindowFace : public com::AutomationObject {
+ public:
+  explicit HostWindowFace(forms::Form& form) : AutomationObject("Form1") {
+    property("hWnd", [&form](com::Args&) { return vb::Variant(static_cast<long long>(form.hWnd())); });
+  }
 };
 
 // The date-picker's colours.

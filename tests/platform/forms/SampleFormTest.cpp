@@ -292,6 +292,23 @@ TEST_F(SampleFormTest, TimerFiresOnTheManualClockWhileItsFormIsLoaded) {
   EXPECT_EQ(form.ticks.size(), 4u);
 }
 
+// A handler that sleeps longer than its interval (an animation) still lets the span end, and the
+// time it slept counts as part of the span.
+TEST_F(SampleFormTest, TimerWhoseHandlerOutlastsItsIntervalEndsTheSpan) {
+  SampleForm form(log);
+  form.load();
+  form.ticker.Tick = [&] {
+    form.ticks.push_back(vb::timeGetTime());
+    vb::Sleep(700);
+  };
+  const std::uint32_t start = vb::timeGetTime();
+  ui->advanceMs(2000);
+  // Each tick comes as soon as the one before has ended; the last one started inside the span.
+  EXPECT_EQ(form.ticks, (std::vector<std::uint32_t>{start + 500, start + 1200, start + 1900}));
+  EXPECT_EQ(vb::timeGetTime(), start + 2600);
+  form.unload();
+}
+
 TEST_F(SampleFormTest, ModalChildReturnsWhenItHides) {
   SampleForm form(log);
   form.show();
