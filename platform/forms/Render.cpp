@@ -146,6 +146,15 @@ class Painter {
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int half = (width - 1) / 2;
+    if (dx == 0 || dy == 0) {
+      // Level and upright lines are one run of the pen: one rectangle instead of one a pixel.
+      if (x0 == x1 && y0 == y1 && !lastPoint) return;
+      const int xEnd = lastPoint || dx == 0 ? x1 : x1 - sx, yEnd = lastPoint || dy == 0 ? y1 : y1 - sy;
+      cairo_rectangle(cr(), std::min(x0, xEnd) - half, std::min(y0, yEnd) - half, std::abs(xEnd - x0) + width,
+                      std::abs(yEnd - y0) + width);
+      cairo_fill(cr());
+      return;
+    }
     int err = dx + dy;
     for (int x = x0, y = y0;;) {
       const bool last = x == x1 && y == y1;
@@ -1010,15 +1019,14 @@ bool shiftPixels(const Form& form, const Control& mover, double dx, double dy, w
         strips.push_back(piece);
   area = 0;
   for (const Rect& r : strips) area += r.area();
-  if (strips.empty()) return true;
-  Rect bounds = strips.front();
-  for (const Rect& r : strips)
-    bounds = {std::min(bounds.x, r.x), std::min(bounds.y, r.y), std::max(bounds.right(), r.right()) - std::min(bounds.x, r.x),
-              std::max(bounds.bottom(), r.bottom()) - std::min(bounds.y, r.y)};
-  Painter p(pixels.width, pixels.height, tpp);
-  p.startFrom(pixels, strips);
-  FormRenderer(form, p, bar, bounds).run();
-  pixels = p.result();
+  // Strip by strip: the strips of a scroll lie at opposite edges, and one box around them all would
+  // take in every control between them.
+  for (const Rect& strip : strips) {
+    Painter p(pixels.width, pixels.height, tpp);
+    p.startFrom(pixels, {strip});
+    FormRenderer(form, p, bar, strip).run();
+    pixels = p.result();
+  }
   return true;
 }
 
@@ -1077,7 +1085,7 @@ bool FormPainter::paint(const Form& form, bool force, bool render) {
   damaged_[&form] = Pending{};
   ++state.paints;
   if (!render) return true;
-  if (!force && !pending.whole && pending.mover && state.paints > 1 &&
+  if (!pending.whole && pending.mover && state.paints > 1 &&
       shiftPixels(form, *pending.mover, pending.dx, pending.dy, state.pixels, state.area))
     return true;
   win::Picture fresh = renderForm(form);
