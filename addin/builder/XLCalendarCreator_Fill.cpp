@@ -177,12 +177,13 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
               const vb::Variant first = caption.Characters(1, 1).Font().Color();
               bankBefore = first == vb::Variant(kBankRed) || caption.Font().Color() == vb::Variant(kBankRed);
             });
-            caption.setText(before + " / " + row.name);
+            const std::string joined = before + " / " + row.name;
+            caption.setText(joined);
             if (bank) {
               caption.Characters(n + 3).Font().setColor(kBankRed);
             } else {
               caption.Font().setColor(kHolidayBlue);
-              if (bankBefore) caption.Characters(1, static_cast<long>(before.find('/') == std::string::npos ? n : before.find('/'))).Font().setColor(kBankRed);
+              if (bankBefore) caption.Characters(1, static_cast<long>(joined.find('/'))).Font().setColor(kBankRed);
             }
           }
           if (wrapCaptions) {

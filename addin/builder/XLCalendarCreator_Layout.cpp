@@ -142,7 +142,11 @@ void XLCalendarCreator::removeRowsFromDefaultCalendar(std::int32_t rowsToRemove,
   excel::Range column = sheet.Range(sheet.Cells(targetRange.Row(), flagColumn),
                                           sheet.Cells(targetRange.Row() + count - 1, flagColumn));
   column.setValue(vb::Variant(std::move(flags)));
-  if (const auto flaggedCells = getFlaggedCells(column)) flaggedCells->EntireRow().Delete();
+  const auto flaggedCells = getFlaggedCells(column);
+  if (!flaggedCells) return;
+  // Bottom area first, so the rows of the areas above stay where they were found.
+  std::vector<excel::Range> areas = flaggedCells->Areas();
+  for (auto area = areas.rbegin(); area != areas.rend(); ++area) area->EntireRow().Delete();
 }
 
 std::optional<excel::Range> XLCalendarCreator::getFlaggedCells(const excel::Range& column) const {

@@ -15,12 +15,14 @@
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Globals_Progress.h"
+#include "addin/shared/GoodAnyProj_Excel_Comments.h"
 #include "addin/shared/SaveSettings.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "addin/shared/Translation_DateTexts.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/CellFormat.h"
+#include "platform/excel/Comments.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Window.h"
 #include "platform/excel/Workbook.h"
@@ -42,6 +44,22 @@ void record(const std::string& label) {
 std::string progress(const std::string& month, const char* english, const char* spanish, const char* portuguese) {
   return TranslateText(std::string("Creating ") + month + english, std::string("Creando ") + month + spanish,
                        std::string("Criando ") + month + portuguese, "");
+}
+
+// A working object an earlier step failed to make: the step that needs it fails in turn.
+template <class T>
+T& live(std::optional<T>& object) {
+  if (!object) vb::raise(vb::err::ObjectVariableNotSet);
+  return *object;
+}
+
+// The holiday notes of a compact block; the workbook engine's copy leaves cell notes behind.
+void copyCellNotes(const excel::Range& from, const excel::Range& to) {
+  for (long r = 1; r <= from.RowsCount(); ++r)
+    for (long c = 1; c <= from.ColumnsCount(); ++c)
+      builder::ignored([&] {
+        if (const auto note = from.Cells(r, c).Comment()) formatNoteShape(note->Text(), to.Cells(r, c));
+      });
 }
 
 }  // namespace
@@ -129,7 +147,7 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     });
     stepNumber_ = 23;
     builder::ignored([&] {
-      if (app->Calculation() != excel::xlCalculationAutomatic) workSheet->Calculate();
+      if (app->Calculation() != excel::xlCalculationAutomatic) live(workSheet).Calculate();
     });
     step([&] {
       if (!workSheet) vb::raise(vb::err::ObjectVariableNotSet);
@@ -161,7 +179,7 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     });
     step([&] { fontSize = AptFontSize(density); });
     builder::ignored([&] {
-      const auto holidayCells = getAllMonthHolCells(*workSheet, o.StartMonday, false);
+      const auto holidayCells = getAllMonthHolCells(live(workSheet), o.StartMonday, false);
       if (!holidayCells) return;
       double size = 0;
       if (fontSize > 14) size = 9.5;
@@ -173,18 +191,18 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     if (IsDatesAsStringMode())
       step([&] {
         const std::string prefix = ExcelLocalePrefix();
-        const std::string format = vb::CStr(workSheet->Range("DayOfWeekM").Cells(1, 1).NumberFormat());
-        workSheet->Range(o.StartMonday ? "DayOfWeekM" : "DayOfWeek").setNumberFormat(prefix + format);
+        const std::string format = vb::CStr(live(workSheet).Range("DayOfWeekM").Cells(1, 1).NumberFormat());
+        live(workSheet).Range(o.StartMonday ? "DayOfWeekM" : "DayOfWeek").setNumberFormat(prefix + format);
       });
     step([&] {
-      excel::Range used = workSheet->UsedRange();
-      used.setValue(used.Value());
+      excel::Range used = live(workSheet).UsedRange();
+      used.setLiteralValue(used.Value());
     });
     step([&] {
       if (!block) vb::raise(vb::err::ObjectVariableNotSet);
       setSizeMonthly(*block, o.Size, o.excludeWeekends, o.isLandscape, maxPerDay, fontSize);
     });
-    if (o.Size > 1) step([&] { setBorderColorAndWidth(*block, false); });
+    if (o.Size > 1) step([&] { setBorderColorAndWidth(live(block), false); });
     stepNumber_ = 50;
     step([&] {
       if (!block) vb::raise(vb::err::ObjectVariableNotSet);
@@ -192,7 +210,7 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     });
     if (o.Size > 2)
       step([&] {
-        setBlankDatesStyle(*block);
+        setBlankDatesStyle(live(block));
         block->Rows(2).EntireRow().AutoFitRows();
       });
     record("after setSizeMonthly");
@@ -221,7 +239,7 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     });
     stepNumber_ = 55;
     step([&] {
-      excel::Shapes shapes = workSheet->Shapes();
+      excel::Shapes shapes = live(workSheet).Shapes();
       shapes("deleteme1").Delete();
       shapes("deleteme2").Delete();
     });
@@ -265,6 +283,7 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
       builder::ignored([&] {
         const excel::Range calendar = TargetTopLeftCell.Resize(R, C);
         block->Copy(calendar);
+        if (o.Size == 1) copyCellNotes(*block, calendar);
         if (o.Size > 1) calendar.Rows(2).EntireRow().AutoFitRows();
         if (o.Size == 2) calendar.EntireRow().AutoFitRows();
         nameCalendarRange(calendar);

@@ -41,6 +41,22 @@ struct Apt {
   std::string text;
 };
 
+inline Apt apt(vb::Date start, std::string subject, double lengthInDays) {
+  Apt a;
+  a.start = start;
+  a.subject = std::move(subject);
+  a.lengthInDays = lengthInDays;
+  return a;
+}
+
+inline HolidayRow holiday(vb::Date date, std::string name, bool bank) {
+  HolidayRow row;
+  row.date = static_cast<std::int32_t>(date);
+  row.name = std::move(name);
+  row.bankHoliday = bank ? 1 : 0;
+  return row;
+}
+
 inline vb::Variant aptTable(const std::vector<Apt>& rows) {
   if (rows.empty()) return vb::Variant();
   vb::Array t(1, static_cast<long>(rows.size()), 1, 13);

@@ -122,6 +122,19 @@ TEST_F(RangeTest, CopyMovesRelativeReferences) {
   EXPECT_EQ(ws.Range("B2").Value().numberValue(), 6);
 }
 
+// Fonts inside a text go where the text goes, and a copy over a cell drops that cell's old ones.
+TEST_F(RangeTest, CopyCarriesTheFontsInsideATextAndReplacesTheOld) {
+  ws.Range("A1").setValue(vb::Variant("red / blue"));
+  ws.Range("A1").Characters(1, 3).Font().setColor(0x0000FF);
+  ws.Range("C1").setValue(vb::Variant("old"));
+  ws.Range("C1").Characters(1, 1).Font().setBold(true);
+  ws.Range("A1:B1").Copy(ws.Range("C3"));
+  EXPECT_EQ(ws.Range("C3").Characters(1, 1).Font().Color().numberValue(), 0x0000FF);
+  EXPECT_EQ(ws.Range("C3").Characters(7, 1).Font().Color().numberValue(), 0);
+  ws.Range("E1").Copy(ws.Range("C1"));
+  EXPECT_FALSE(ws.Range("C1").Characters(1, 1).Font().Bold().boolValue());
+}
+
 }  // namespace
 
 namespace {
