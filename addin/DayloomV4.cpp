@@ -1,5 +1,6 @@
 // The main library DayloomV4.dll: its public classes, creatable by ProgID ("DayloomV4." + class name)
 // once registered, and the entry points of an in-process server.
+#include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "addin/holidays/HolidayDispatch.h"
 #include "addin/shared/CHM_HELP.h"
 #include "platform/com/InprocServer.h"
@@ -7,7 +8,7 @@
 namespace {
 
 std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
-  return std::make_shared<com::ServerLibrary>("DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass()});
+  return std::make_shared<com::ServerLibrary>("DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(), dayloom::XLCalendarCreatorCoClass()});
 }
 
 }  // namespace

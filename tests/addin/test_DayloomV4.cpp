@@ -19,6 +19,9 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
   ASSERT_TRUE(holiday);
   EXPECT_EQ(holiday->typeName(), "Holiday");
   EXPECT_TRUE(holiday->call("ReligionList").isArray());
+  const auto builder = com::CreateObject("DayloomV4.XLCalendarCreator");
+  ASSERT_TRUE(builder);
+  EXPECT_EQ(builder->typeName(), "XLCalendarCreator");
 
   EXPECT_EQ(win::regsvr32({"/u", "/s", path}), win::kRegsvrOk);
   EXPECT_FALSE(com::CLSIDFromProgID("DayloomV4.Holiday"));
