@@ -55,15 +55,15 @@ void titleAndHeader(const excel::Worksheet& s, long top, long left, long columns
   header.Font().setSize(9);
   for (long d = 0; d < 7; ++d) {
     excel::Range cell = s.Cells(top + 1, left + d * step);
-    cell.setValue(vb::Variant("=" + firstShownDay(monday) + "+" + std::to_string(d)));
-    cell.setNumberFormat(headerFormat);
+    // As text, a weekday's name spills over the day's empty text column instead of showing "###".
+    cell.setValue(vb::Variant("=TEXT(" + firstShownDay(monday) + "+" + std::to_string(d) + ",\"" + headerFormat + "\")"));
     cell.setHorizontalAlignment(excel::xlLeft);
   }
 }
 
 void standardBlock(const excel::Worksheet& s, long left, bool monday) {
   const long top = L::kStandardTop;
-  titleAndHeader(s, top, left, 14, 2, monday, "dddd");
+  titleAndHeader(s, top, left, 14, 2, monday, "ddd");
   excel::Range all = block(s, top, left, L::kStandardRows, 14);
   all.Font().setName("Arial");
   for (long b = 0; b < L::kBands; ++b) {

@@ -18,6 +18,7 @@
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Settings.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/CellExtras.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Locale.h"
@@ -113,6 +114,11 @@ class BuilderTest : public HolidayPrefixTest {
     const char* dir = std::getenv("DAYLOOM_CALENDAR_DIR");
     if (!dir || !*dir) return;
     std::filesystem::create_directories(dir);
+    excel::PageSetup page = target_->ActiveSheet().PageSetup();
+    page.setOrientation(2);
+    page.setZoom(vb::Variant(false));
+    page.setFitToPagesWide(vb::Variant(1));
+    page.setFitToPagesTall(vb::Variant(1));
     target_->SaveAs(win::hostToWindows(std::filesystem::absolute(std::filesystem::path(dir) / (name + ".xlsx"))));
   }
 

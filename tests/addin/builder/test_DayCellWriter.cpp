@@ -52,6 +52,7 @@ TEST_F(Placement, AnEntryAcrossWeekBandsTakesTheSameLineInEach) {
   o.Size = 3;
   o.StartMonday = true;
   ASSERT_TRUE(build(day(2026, 3, 1), o));
+  saveCalendar("march-across-weeks");
   EXPECT_EQ(text("N5"), "Fair");
   EXPECT_EQ(merged("N5"), "N5:O5");
   EXPECT_EQ(text("B9"), "Fair");

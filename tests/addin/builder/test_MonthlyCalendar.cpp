@@ -108,6 +108,7 @@ TEST_F(Monthly, SizesAndWeekStartsShapeTheBlock) {
     o.StartMonday = c.monday;
     o.excludeWeekends = c.noWeekends;
     const auto calendar = build(c.month, o);
+    saveCalendar("size" + std::to_string(c.size) + (c.monday ? "-monday" : "") + (c.noWeekends ? "-no-weekends" : ""));
     ASSERT_TRUE(calendar);
     EXPECT_EQ(calendar->Address(), c.address);
     if (*c.title) {
