@@ -667,10 +667,14 @@ void Range::Insert(int shift) {
 }
 
 void Range::Delete(int shift) {
-  const RangeRef a = area();
   SheetData& s = *sheet_;
   if (s.protectContents) raiseApplicationError();
-  s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
+  // Every area goes, the last one first, so that each is still where it was chosen.
+  std::vector<RangeRef> parts = areas();
+  std::sort(parts.begin(), parts.end(), [](const RangeRef& x, const RangeRef& y) {
+    return std::pair(x.first.row, x.first.column) > std::pair(y.first.row, y.first.column);
+  });
+  for (const RangeRef& a : parts) s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
 }
 
 void Range::Copy(const Range& destination) const {

@@ -122,6 +122,17 @@ TEST_F(RangeTest, CopyMovesRelativeReferences) {
   EXPECT_EQ(ws.Range("B2").Value().numberValue(), 6);
 }
 
+TEST_F(RangeTest, DeletingSeveralAreasDeletesEachOfThem) {
+  for (int r = 1; r <= 6; ++r) ws.Cells(r, 1).setValue(vb::Variant(r));
+  for (int c = 1; c <= 6; ++c) ws.Cells(8, c).setValue(vb::Variant(c));
+  ws.Range("A2,A5").EntireRow().Delete();
+  const int rowsLeft[] = {1, 3, 4, 6};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ws.Cells(i + 1, 1).Value2().numberValue(), rowsLeft[i]);
+  ws.Range("F6,B6").EntireColumn().Delete();  // given in any order
+  const int columnsLeft[] = {1, 3, 4, 5};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ws.Cells(6, i + 1).Value2().numberValue(), columnsLeft[i]);
+}
+
 // Fonts inside a text go where the text goes, and a copy over a cell drops that cell's old ones.
 TEST_F(RangeTest, CopyCarriesTheFontsInsideATextAndReplacesTheOld) {
   ws.Range("A1").setValue(vb::Variant("red / blue"));
