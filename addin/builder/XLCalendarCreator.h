@@ -9,6 +9,7 @@
 #include <string>
 
 #include "addin/builder/AptGatherer.h"
+#include "addin/holidays/OvulationGUI.h"
 #include "platform/excel/Range.h"
 #include "platform/vb/Variant.h"
 
@@ -44,7 +45,8 @@ class XLCalendarCreator {
   XLCalendarCreator(const XLCalendarCreator&) = delete;
   XLCalendarCreator& operator=(const XLCalendarCreator&) = delete;
 
-  // Public members.
+  // Public members. The ovulation shading object (so spelled); the add-in may replace it.
+  std::shared_ptr<OvulationGUI> Ovualtion = std::make_shared<OvulationGUI>();
   vb::Variant BatchModeSet(bool TrueOrFalse, vb::Date startBatchDate, vb::Date endBatchDate);
   bool BatchMode() const { return batchModeOn_; }
   std::string getConstant(const std::string& IDString) const;

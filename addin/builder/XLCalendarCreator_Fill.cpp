@@ -88,7 +88,7 @@ std::string cellText(const vb::Array& t, long r, int c) {
 
 void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool showHolidays, excel::Range& block,
                                              bool startMonday, vb::Date monthDate, std::int32_t size, bool asPicture,
-                                             bool /*isOvulation*/) {
+                                             bool isOvulation) {
   auto report = [](const std::string& d) { ReportError(d + "   |AddholM2", "Add_Apts_Hols_Ovul_M"); };
   const bool developer = IsDeveloperRun();
   auto later = [&](auto&& step) {
@@ -250,7 +250,8 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
       }
     }
   });
-  // Ovulation shading arrives with the ovulation options; a build that asks for it gets none yet.
+  if (isOvulation && Ovualtion)
+    later([&] { Ovualtion->addOvulationShading(dayCells, size == 3 || size == 4, FirstDayOfMonth(monthDate), lastDay, "Excel"); });
 }
 
 }  // namespace dayloom

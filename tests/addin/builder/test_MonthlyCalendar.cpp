@@ -5,6 +5,7 @@
 
 #include "platform/excel/Comments.h"
 #include "platform/excel/Names.h"
+#include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 
@@ -189,6 +190,24 @@ TEST_F(Monthly, AnAddinWithoutTheTemplateGivesNothingAndLogsTheSteps) {
   EXPECT_NE(log().find("insertMonthlyCalendar"), std::string::npos);
   EXPECT_EQ(topLeft.Address(), "$B$2");
   EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", ""), "2");
+}
+
+// March 2024 begins on a Friday: 1 March is block column 11 of the first band (target column L).
+TEST_F(Monthly, OvulationModeShadesTheDayRowsOfFlowAndFertileDays) {
+  vb::ScopedManualClock clock(day(2024, 3, 10));
+  set("FormOvulation", "LabelLastODate", "3/1/2024");
+  set("FormOvulation", "TextDuration", "28");
+  set("FormOvulation", "TextDisDuration", "5");
+  MonthlyCalendarOptions o;
+  o.Size = 3;
+  o.Mode = "|OVULATION|";
+  ASSERT_TRUE(build(day(2024, 3, 1), o));
+  EXPECT_EQ(vb::CDbl(sheet().Range("L4").Value2()), day(2024, 3, 1));
+  EXPECT_EQ(vb::CLng(sheet().Range("L4").Interior().Color()), 10859493);  // first flow day
+  EXPECT_EQ(vb::CLng(sheet().Range("M4").Interior().Color()), 10859493);
+  EXPECT_EQ(vb::CDbl(sheet().Range("L12").Value2()), day(2024, 3, 15));
+  EXPECT_EQ(vb::CLng(sheet().Range("L12").Interior().Color()), 16753628);  // the ovulation day
+  EXPECT_EQ(vb::CLng(sheet().Range("L13").Interior().Color()), 0xFFFFFF);  // its lines stay white
 }
 
 TEST_F(Monthly, OutlookRaisesTheSizeAndWeekendsForceMonday) {
