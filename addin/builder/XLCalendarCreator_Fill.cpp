@@ -6,6 +6,7 @@
 
 #include "addin/builder/BlockMarkers.h"
 #include "addin/builder/BuilderSteps.h"
+#include "addin/builder/DayFill.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/builder/XLCalendar_OncePerCal.h"
 #include "addin/holidays/Holiday.h"
@@ -29,62 +30,8 @@
 #include "platform/vb/Strings.h"
 
 namespace dayloom {
-namespace {
 
-constexpr long kBankRed = 0x000080;      // RGB(128, 0, 0)
-constexpr long kHolidayBlue = 0x993333;  // RGB(51, 51, 153)
-constexpr long kCompactBankRed = 0x0000FF;
-constexpr std::size_t kLineBatch = 50;   // separator lines are drawn once more than this many wait
-
-bool setting(const char* section, const char* key, bool fallback) {
-  return SettingBool(ReadSetting(kSettingsApp, section, key, fallback)).value_or(fallback);
-}
-
-excel::Range spanOf(const std::optional<excel::Range>& a, const excel::Range& b) {
-  if (!a) return b;
-  const excel::Worksheet sheet = b.Parent();
-  const long top = std::min(a->Row(), b.Row()), left = std::min(a->Column(), b.Column());
-  const long bottom = std::max(a->Row() + a->RowsCount(), b.Row() + b.RowsCount()) - 1;
-  const long right = std::max(a->Column() + a->ColumnsCount(), b.Column() + b.ColumnsCount()) - 1;
-  return sheet.Range(sheet.Cells(top, left), sheet.Cells(bottom, right));
-}
-
-void setAptHorzLines_ToRange(const excel::Range& range) {
-  if (SettingLong(ReadSetting(kSettingsApp, "FormCommon", "CheckBorderInbetweenE", "1")).value_or(0) != 1) return;
-  try {
-    const long fill = vb::CLng(range.Cells(1, 1).Interior().Color());
-    const bool lightFill = fill == 0xFFFFFF || fill == 0xE1F9F9 || fill == 0xE5FBFB;
-    const bool html = IsHtmlSamplesMode();
-    auto line = [](excel::Border b, long colour) {
-      b.setLineStyle(excel::xlContinuous);
-      b.setWeight(excel::xlThin);
-      b.setColor(colour);
-    };
-    if (html && lightFill) {
-      if (vb::CLng(range.Cells(1, 1).Offset(-1, 0).Font().Color()) == 0xBD885D) line(range.Borders(excel::xlEdgeTop), 0xD8D1CE);
-    } else {
-      line(range.Borders(excel::xlEdgeTop), 0xC0C0C0);
-    }
-    if (!(html && lightFill) && !(range.Borders(excel::xlEdgeBottom).LineStyle() == vb::Variant(excel::xlContinuous)))
-      line(range.Borders(excel::xlEdgeBottom), 0xC0C0C0);
-  } catch (const vb::Error& e) {
-    ReportError(builder::describe(e), "setAptHorzLines_ToRange ");
-  }
-}
-
-void setAptHorzLines(const excel::Worksheet& sheet, std::vector<std::string>& addresses) {
-  for (const std::string& address : addresses)
-    builder::reported([&] { setAptHorzLines_ToRange(sheet.Range(address)); },
-                      [](const std::string& d) { ReportError("setAptHorzLines: " + d, ""); });
-  addresses.clear();
-}
-
-std::string cellText(const vb::Array& t, long r, int c) {
-  const vb::Variant& v = t(r, c);
-  return v.isEmpty() || v.isNull() ? std::string() : vb::CStr(v);
-}
-
-}  // namespace
+using builder::setAptHorzLines;
 
 void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool showHolidays, excel::Range& block,
                                              bool startMonday, vb::Date monthDate, std::int32_t size, bool asPicture,
@@ -131,10 +78,10 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
         if (size < 2 || vb::Month(d) == vb::Month(monthDate)) continue;
         const excel::Range dayBlock = cell.Resize(height, width);
         if (d < monthDate) {
-          blanksBefore = spanOf(blanksBefore, dayBlock);
+          blanksBefore = builder::spanOf(blanksBefore, dayBlock);
         } else if (d > lastDay && !afterDone) {
           if (!blanksAfter || j > afterColumn) {
-            blanksAfter = spanOf(blanksAfter, dayBlock);
+            blanksAfter = builder::spanOf(blanksAfter, dayBlock);
             afterColumn = j;
           } else {
             afterDone = true;  // the next week band has begun
@@ -144,52 +91,15 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
     }
   }, report);
 
-  if (showHolidays || setting("FormInsertCalendar", "CheckShowHolidaysR", false)) {
+  if (showHolidays || builder::settingOn("FormInsertCalendar", "CheckShowHolidaysR", false)) {
     later([&] {
-      const bool wrapCaptions = setting("FormCommon", "CheckWrapTextE", true);
-      HolidayArray list;
-      if (setting("FormInsertCalendar", "CheckShowHolidays", true))
-        list = holidayProvider().holidays(HolidayCallerKey() + ReadSetting(kSettingsApp, "FormCalOptions", "ComboHolidayDat", "DAYLODAT.DAT"));
-      if (setting("FormInsertCalendar", "CheckShowHolidaysR", false)) {
-        const HolidayArray religion = holidayProvider().holidays(HolidayCallerKey() + ReadSetting(kSettingsApp, "FormInsertCalendar", "ComboHolidayR", false));
-        list = list.empty() ? religion : Holiday::mergeHolidays(list, religion);
-      }
+      const bool wrapCaptions = builder::settingOn("FormCommon", "CheckWrapTextE", true);
+      const HolidayArray list = builder::calendarHolidays(holidayProvider());
       for (const HolidayRow& row : list.rows()) {
         if (row.dateEmpty || row.date < monthDate || row.date > lastDay) continue;
         later([&] {
           const auto day = dayCells.find(IntText(vb::Variant(row.date)));
-          if (day == dayCells.end()) return;
-          const bool bank = row.bankHoliday == 1;
-          if (compact) {
-            day->second.Font().setColor(bank ? kCompactBankRed : kHolidayBlue);
-            if (!asPicture) formatNoteShape(row.name, day->second);
-            return;
-          }
-          excel::Range caption = day->second.Cells(1, 1).Offset(-1, 1);
-          const std::string before = vb::CStr(caption.Value2());
-          if (vb::Trim(before).empty()) {
-            caption.setText(row.name);
-            if (!bank) caption.Font().setColor(kHolidayBlue);
-          } else {
-            const long n = static_cast<long>(before.size());
-            bool bankBefore = false;
-            builder::ignored([&] {
-              const vb::Variant first = caption.Characters(1, 1).Font().Color();
-              bankBefore = first == vb::Variant(kBankRed) || caption.Font().Color() == vb::Variant(kBankRed);
-            });
-            const std::string joined = before + " / " + row.name;
-            caption.setText(joined);
-            if (bank) {
-              caption.Characters(n + 3).Font().setColor(kBankRed);
-            } else {
-              caption.Font().setColor(kHolidayBlue);
-              if (bankBefore) caption.Characters(1, static_cast<long>(joined.find('/'))).Font().setColor(kBankRed);
-            }
-          }
-          if (wrapCaptions) {
-            caption.setWrapText(true);
-            caption.EntireRow().AutoFitRows();
-          }
+          if (day != dayCells.end()) builder::writeHoliday(day->second, compact, row, asPicture, wrapCaptions);
         });
       }
     });
@@ -208,22 +118,11 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
         std::string sourceKey;
         for (long r = t.LBound(1); r <= t.UBound(1); ++r) {
           later([&] {
-            AptEntry e;
-            e.start = vb::CDate(t(r, 1));
-            e.subject = cellText(t, r, 2);
-            e.location = cellText(t, r, 3);
-            const std::string key = cellText(t, r, 4);
-            if (!key.empty()) sourceKey = key;
-            e.sourceKey = sourceKey;
-            e.duration = t(r, 5).isEmpty() ? 0 : vb::CDbl(t(r, 5));
-            e.showEndTime = !t(r, 8).isEmpty() && vb::CBool(t(r, 8));
-            e.boldTime = !t(r, 11).isEmpty() && vb::CBool(t(r, 11));
-            e.fillColour = cellText(t, r, 12);
-            e.textColour = cellText(t, r, 13);
+            const AptEntry e = builder::aptEntryOf(t, r, sourceKey);
             const std::string address = writer.AddApointmentOrUserHoliday(block, e, dayCells, monthDate, lastDay, startMonday);
             if (address.empty()) return;
             written.push_back(address);
-            if (written.size() > kLineBatch) setAptHorzLines(block.Parent(), written);
+            if (written.size() > builder::kLineBatch) setAptHorzLines(block.Parent(), written);
           });
         }
       }
