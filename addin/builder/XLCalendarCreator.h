@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "addin/builder/AptGatherer.h"
 #include "addin/holidays/OvulationGUI.h"
@@ -38,6 +39,21 @@ struct MonthlyCalendarOptions {
   std::string Mode;
 };
 
+// The optional arguments of insertWeeksCalendar.
+struct WeeklyCalendarOptions {
+  bool StartMonday = false;
+  bool dontShowWeekends = false;
+  std::int32_t Size = 0;
+  bool asPicture = false;
+  bool getOutlook = false;
+  bool showHolidays = false;
+  bool getNotes = false;
+  bool getGoogle = false;
+  bool importFileorRange = false;
+  bool isLandscape = false;
+  std::string Mode;
+};
+
 class XLCalendarCreator {
  public:
   XLCalendarCreator();
@@ -55,6 +71,10 @@ class XLCalendarCreator {
   // nullopt when the build did not get that far.
   std::optional<excel::Range> insertMonthlyCalendar(excel::Range& TargetTopLeftCell, vb::Date MonthDate,
                                                     MonthlyCalendarOptions& options);
+  // Whole weeks from startDate (moved back to its week's first day) for rowCount weeks (at most
+  // 10000); the calendar range, or nullopt in picture mode and when the build stopped early.
+  std::optional<excel::Range> insertWeeksCalendar(excel::Range& TargetTopLeftCell, vb::Date& startDate, std::int32_t& rowCount,
+                                                  WeeklyCalendarOptions& options);
   void removeRowsFromDefaultCalendar(std::int32_t rowsToRemove, excel::Range& targetRange);
   void addRowsToDefaultCalendar(std::int32_t rowsToAdd, excel::Range& targetRange);
   std::optional<excel::Range> getAllMonthCaptionCells(const excel::Worksheet& FromSheet, bool StartMonday, bool isWeekly) const;
@@ -88,6 +108,19 @@ class XLCalendarCreator {
   void Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool showHolidays, excel::Range& block, bool startMonday,
                             vb::Date monthDate, std::int32_t size, bool asPicture, bool isOvulation);
 
+  // The weekly layout and fill.
+  void WeeklyCalendarDoMonthBorders(const excel::Range& body, std::int32_t weekRows);
+  void setSizeWeekly(const excel::Worksheet& sheet, std::int32_t size, std::int32_t busiest, bool dontShowWeekends,
+                     bool isLandscape);
+  void setMonthLabel(const excel::Range& range, vb::Date monthDate, std::int32_t weekRows);
+  void mergeMonths();
+  void drawMonthTopBorder(const excel::Range& range);
+  void drawMonthLeftBorder(const excel::Range& range);
+  void AddHolidays_AND_OutlookAppointments(const vb::Variant& aptArray, bool showHolidays, const excel::Range& calendar,
+                                           vb::Date firstDay, vb::Date lastDay, bool asPicture, bool startMonday,
+                                           bool isOvulation);
+  const std::vector<excel::Range>& monthLabelRanges() const { return monthLabelRanges_; }
+
   std::int32_t colorMode() const { return colorMode_; }
   std::int32_t stepNumber() const { return stepNumber_; }
   std::int32_t excelVersion() const { return excelVersion_; }
@@ -108,6 +141,8 @@ class XLCalendarCreator {
   bool batchModeOn_ = false;
   vb::Date batchStart_ = 0;
   vb::Date batchEnd_ = 0;
+  std::vector<excel::Range> monthLabelRanges_;
+  std::int32_t monthLabelCount_ = 0;
   std::int32_t stepNumber_ = 0;
   std::int32_t excelVersion_ = 0;
 };

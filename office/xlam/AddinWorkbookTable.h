@@ -15,6 +15,7 @@ struct Entry {
 };
 
 inline constexpr std::string_view kMonthlySheet = "Monthly_Schedule";
+inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},
@@ -37,6 +38,12 @@ inline constexpr std::array kEntries{
     Entry{Item::SheetName, kMonthlySheet, "Week6_CM"},
     Entry{Item::Shape, kMonthlySheet, "deleteme1"},
     Entry{Item::Shape, kMonthlySheet, "deleteme2"},
+    Entry{Item::Sheet, kWeeklySheet, ""},
+    Entry{Item::SheetName, kWeeklySheet, "CalStart"},
+    Entry{Item::SheetName, kWeeklySheet, "PrototypeCalendarRow"},
+    Entry{Item::SheetName, kWeeklySheet, "WeeklyCalendar"},
+    Entry{Item::SheetName, kWeeklySheet, "WeekEnd"},
+    Entry{Item::SheetName, kWeeklySheet, "TrickAutoFit"},
 };
 
 }  // namespace addin_workbook

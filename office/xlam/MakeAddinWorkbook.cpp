@@ -6,6 +6,7 @@
 #include "addin/builder/TemplatePassword.h"
 #include "office/xlam/AddinWorkbookTable.h"
 #include "office/xlam/MonthlyTemplate.h"
+#include "office/xlam/WeeklyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
     excel::Worksheet monthly = book.Worksheets().Add(std::nullopt, book.Worksheets()(1));
     monthly.setName(addin_workbook::kMonthlySheet);
     addin_workbook::buildMonthlyTemplate(monthly);
+    excel::Worksheet weekly = book.Worksheets().Add(std::nullopt, monthly);
+    weekly.setName(addin_workbook::kWeeklySheet);
+    addin_workbook::buildWeeklyTemplate(weekly);
     monthly.setVisible(excel::xlSheetVeryHidden);
+    weekly.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);
