@@ -49,6 +49,30 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     if (a.has(3)) a.ref(3) = vb::Variant(o.Size);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
+  method("insertWeeksCalendar", [this](Args& a) {
+    std::optional<excel::Range> topLeft = excel::rangeOf(a.required(0));
+    if (!topLeft) vb::raise(vb::err::TypeMismatch);
+    vb::Date start = vb::CDate(a.required(1));
+    std::int32_t weeks = vb::CLng(a.required(2));
+    WeeklyCalendarOptions o;
+    o.StartMonday = flag(a, 3);
+    o.dontShowWeekends = flag(a, 4);
+    o.Size = a.has(5) ? vb::CLng(a[5]) : 0;
+    o.asPicture = flag(a, 6);
+    o.getOutlook = flag(a, 7);
+    o.showHolidays = flag(a, 8);
+    o.getNotes = flag(a, 9);
+    o.getGoogle = flag(a, 10);
+    o.importFileorRange = flag(a, 11);
+    o.isLandscape = flag(a, 12);
+    o.Mode = a.has(13) ? vb::CStr(a[13]) : "";
+    const auto result = creator_.insertWeeksCalendar(*topLeft, start, weeks, o);
+    a.ref(1) = vb::Variant::date(start);
+    a.ref(2) = vb::Variant(weeks);
+    if (a.has(3)) a.ref(3) = vb::Variant(o.StartMonday);
+    if (a.has(5)) a.ref(5) = vb::Variant(o.Size);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
   property("isTrunning", [this](Args&) { return vb::Variant(creator_.isTrunning()); });
 }
 

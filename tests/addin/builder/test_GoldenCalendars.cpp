@@ -59,5 +59,26 @@ TEST_F(GoldenCalendars, EachSizeAndWeekLayout) {
   }
 }
 
+TEST_F(GoldenCalendars, WeeksAcrossAMonthBoundary) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 16), "Presidents Day", true)}));
+  useApts({apt(day(2026, 2, 18) + 9.0 / 24, "Dentist", 1.0 / 24), apt(day(2026, 2, 27), "Trip", 3)}, 1);
+  vb::Date start = day(2026, 2, 16);
+  std::int32_t count = 4;
+  WeeklyCalendarOptions o;
+  o.StartMonday = true;
+  o.showHolidays = true;
+  excel::Range topLeft = target_->ActiveSheet().Range("B2");
+  ASSERT_TRUE(creator_.insertWeeksCalendar(topLeft, start, count, o));
+  saveCalendar("golden-weekly-monday");
+  const std::string seen = excel::dumpSheet(target_->ActiveSheet());
+  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / "weekly-monday.txt";
+  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    std::ofstream(golden, std::ios::binary) << seen;
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(seen, expected.str()) << golden;
+}
+
 }  // namespace
 }  // namespace dayloom::test

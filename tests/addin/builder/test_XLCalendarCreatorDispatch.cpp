@@ -32,6 +32,17 @@ TEST_F(Dispatch, AMacroBuildsAMonthAndSeesTheChangedArguments) {
   EXPECT_EQ(excel::rangeOf(result)->Address(), "$B$2:$F$9");
 }
 
+TEST_F(Dispatch, AMacroBuildsWeeksAndSeesTheMovedStart) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  object->call("init", {excel::workbookObject(*addin_)});
+  std::vector<vb::Variant> args{excel::rangeObject(target_->ActiveSheet().Range("B2")),
+                                vb::Variant::date(vb::DateSerial(2026, 2, 18)), vb::Variant(3), vb::Variant(true)};
+  const vb::Variant result = object->invoke("insertWeeksCalendar", com::CallType::Method, args);
+  EXPECT_EQ(vb::CDbl(args[1]), vb::DateSerial(2026, 2, 16));
+  ASSERT_TRUE(excel::rangeOf(result));
+  EXPECT_EQ(excel::rangeOf(result)->Address(), "$B$2:$P$12");
+}
+
 TEST_F(Dispatch, ANonWorkbookIsATypeMismatch) {
   auto object = std::make_shared<XLCalendarCreatorDispatch>();
   EXPECT_EQ(vb::errorNumberOf([&] { object->call("init", {vb::Variant(1)}); }), vb::err::TypeMismatch);
