@@ -17,6 +17,16 @@ vb::Date day(int y, int m, int d) { return vb::DateSerial(y, m, d); }
 
 using GoldenCalendars = BuilderTest;
 
+void expectGolden(const std::string& name, const std::string& seen) {
+  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (name + ".txt");
+  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    std::ofstream(golden, std::ios::binary) << seen;
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(seen, expected.str()) << golden;
+}
+
 TEST_F(GoldenCalendars, EachSizeAndWeekLayout) {
   writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 14), "Valentine's Day", false),
                                               holiday(day(2026, 2, 16), "Presidents Day", true),
@@ -48,14 +58,7 @@ TEST_F(GoldenCalendars, EachSizeAndWeekLayout) {
     o.showHolidays = true;
     ASSERT_TRUE(build(c.month, o));
     saveCalendar(std::string("golden-") + c.name);
-    const std::string seen = excel::dumpSheet(sheet);
-    const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (std::string(c.name) + ".txt");
-    if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-      std::ofstream(golden, std::ios::binary) << seen;
-    std::ifstream in(golden, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(seen, expected.str()) << golden;
+    expectGolden(c.name, excel::dumpSheet(sheet));
   }
 }
 
@@ -70,14 +73,7 @@ TEST_F(GoldenCalendars, WeeksAcrossAMonthBoundary) {
   excel::Range topLeft = target_->ActiveSheet().Range("B2");
   ASSERT_TRUE(creator_.insertWeeksCalendar(topLeft, start, count, o));
   saveCalendar("golden-weekly-monday");
-  const std::string seen = excel::dumpSheet(target_->ActiveSheet());
-  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / "weekly-monday.txt";
-  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-    std::ofstream(golden, std::ios::binary) << seen;
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(seen, expected.str()) << golden;
+  expectGolden("weekly-monday", excel::dumpSheet(target_->ActiveSheet()));
 }
 
 }  // namespace
