@@ -1,8 +1,12 @@
 // Writes the add-in workbook: make_addin_workbook OUT.xlam. Its sheets are the templates the calendar
-// builders copy; they arrive with the builders.
+// builders copy: very hidden, with the structure and windows protected by the template password.
 #include <filesystem>
 #include <iostream>
 
+#include "addin/builder/TemplatePassword.h"
+#include "office/xlam/AddinWorkbookTable.h"
+#include "office/xlam/MonthlyTemplate.h"
+#include "office/xlam/WeeklyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
@@ -16,6 +20,16 @@ int main(int argc, char** argv) {
     excel::Application app;
     excel::Workbook& book = app.Workbooks().Add();
     book.Worksheets()(1).setName("Dayloom");
+    excel::Worksheet monthly = book.Worksheets().Add(std::nullopt, book.Worksheets()(1));
+    monthly.setName(addin_workbook::kMonthlySheet);
+    addin_workbook::buildMonthlyTemplate(monthly);
+    excel::Worksheet weekly = book.Worksheets().Add(std::nullopt, monthly);
+    weekly.setName(addin_workbook::kWeeklySheet);
+    addin_workbook::buildWeeklyTemplate(weekly);
+    monthly.setVisible(excel::xlSheetVeryHidden);
+    weekly.setVisible(excel::xlSheetVeryHidden);
+    book.Worksheets()(1).Activate();
+    book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);
     book.SaveAs(win::hostToWindows(std::filesystem::absolute(argv[1])));
     return 0;

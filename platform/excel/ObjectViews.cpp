@@ -4,6 +4,7 @@
 
 #include "platform/com/AutomationObject.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
 
 namespace excel {
 
@@ -22,10 +23,26 @@ class ApplicationView : public com::AutomationObject {
 
 class WorkbookView : public com::AutomationObject {
  public:
-  explicit WorkbookView(Workbook& book) : AutomationObject("Workbook") {
+  explicit WorkbookView(Workbook& book) : AutomationObject("Workbook"), book_(book) {
     property("Name", [&book](com::Args&) { return vb::Variant(book.Name()); });
     property("Parent", [&book](com::Args&) { return applicationObject(book.getApplication()); });
   }
+  Workbook& book() const { return book_; }
+
+ private:
+  Workbook& book_;
+};
+
+class RangeView : public com::AutomationObject {
+ public:
+  explicit RangeView(Range range) : AutomationObject("Range"), range_(std::move(range)) {
+    property("Address", [this](com::Args&) { return vb::Variant(range_.Address()); });
+    property("Parent", [this](com::Args&) { return sheetObject(range_.Parent()); });
+  }
+  const Range& range() const { return range_; }
+
+ private:
+  Range range_;
 };
 
 class SheetView : public com::AutomationObject {
@@ -44,6 +61,20 @@ class SheetView : public com::AutomationObject {
 vb::Variant sheetObject(const Worksheet& sheet) { return vb::Variant(std::make_shared<SheetView>(sheet)); }
 vb::Variant workbookObject(Workbook& book) { return vb::Variant(std::make_shared<WorkbookView>(book)); }
 vb::Variant applicationObject(Application& app) { return vb::Variant(std::make_shared<ApplicationView>(app)); }
+vb::Variant rangeObject(const Range& range) { return vb::Variant(std::make_shared<RangeView>(range)); }
+
+Workbook* workbookOf(const vb::Variant& object) {
+  if (!object.isObject() || object.isNothing()) return nullptr;
+  const auto view = std::dynamic_pointer_cast<WorkbookView>(object.object());
+  return view ? &view->book() : nullptr;
+}
+
+std::optional<Range> rangeOf(const vb::Variant& object) {
+  if (!object.isObject() || object.isNothing()) return std::nullopt;
+  const auto view = std::dynamic_pointer_cast<RangeView>(object.object());
+  if (!view) return std::nullopt;
+  return view->range();
+}
 
 Application* applicationOf(const vb::Variant& value) noexcept {
   if (!value.isObject() || value.isNothing()) return nullptr;

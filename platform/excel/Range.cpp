@@ -556,13 +556,16 @@ struct CellCopy {
   std::optional<Node> formula;
   std::shared_ptr<const NumberFormat> format;
   std::uint32_t styleId;
+  std::vector<FontRun> runs;  // fonts inside the text, which travel with it
 };
 
 std::vector<CellCopy> snapshot(const SheetData& s, const RangeRef& area) {
   std::vector<CellCopy> out;
   s.cells.forEach(area, [&](const CellAddress& at, const Cell& c) {
+    const auto rich = s.richText.find({at.row, at.column});
     out.push_back({at.row - area.first.row, at.column - area.first.column, c.value,
-                   c.formula ? std::optional<Node>(c.formula->tree) : std::nullopt, c.format, c.styleId});
+                   c.formula ? std::optional<Node>(c.formula->tree) : std::nullopt, c.format, c.styleId,
+                   rich == s.richText.end() ? std::vector<FontRun>{} : rich->second});
   });
   return out;
 }
@@ -573,9 +576,13 @@ void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from
   s.cells.clear(RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
                                   std::min(kMaxColumns, to.column + from.columnCount() - 1)}));
   const int dRows = to.row - from.first.row, dCols = to.column - from.first.column;
+  const RangeRef target = RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
+                                            std::min(kMaxColumns, to.column + from.columnCount() - 1)});
+  std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
   for (const auto& c : copy) {
     const CellAddress at{to.row + c.dr, to.column + c.dc};
     if (!isValid(at)) continue;
+    if (!c.runs.empty()) s.richText[{at.row, at.column}] = c.runs;
     Cell& cell = s.cells.at(at);
     cell.value = c.value;
     cell.format = c.format;
@@ -660,10 +667,14 @@ void Range::Insert(int shift) {
 }
 
 void Range::Delete(int shift) {
-  const RangeRef a = area();
   SheetData& s = *sheet_;
   if (s.protectContents) raiseApplicationError();
-  s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
+  // Every area goes, the last one first, so that each is still where it was chosen.
+  std::vector<RangeRef> parts = areas();
+  std::sort(parts.begin(), parts.end(), [](const RangeRef& x, const RangeRef& y) {
+    return std::pair(x.first.row, x.first.column) > std::pair(y.first.row, y.first.column);
+  });
+  for (const RangeRef& a : parts) s.book->applyChange(s, changeFor(a, shift == xlShiftUp ? xlShiftDown : shift, false));
 }
 
 void Range::Copy(const Range& destination) const {

@@ -22,6 +22,9 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
   const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
   ASSERT_TRUE(gatherer);
   EXPECT_EQ(gatherer->typeName(), "Get_Google_Or_Outlook");
+  const auto builder = com::CreateObject("DayloomV4.XLCalendarCreator");
+  ASSERT_TRUE(builder);
+  EXPECT_EQ(builder->typeName(), "XLCalendarCreator");
 
   EXPECT_EQ(win::regsvr32({"/u", "/s", path}), win::kRegsvrOk);
   EXPECT_FALSE(com::CLSIDFromProgID("DayloomV4.Holiday"));

@@ -122,6 +122,30 @@ TEST_F(RangeTest, CopyMovesRelativeReferences) {
   EXPECT_EQ(ws.Range("B2").Value().numberValue(), 6);
 }
 
+TEST_F(RangeTest, DeletingSeveralAreasDeletesEachOfThem) {
+  for (int r = 1; r <= 6; ++r) ws.Cells(r, 1).setValue(vb::Variant(r));
+  for (int c = 1; c <= 6; ++c) ws.Cells(8, c).setValue(vb::Variant(c));
+  ws.Range("A2,A5").EntireRow().Delete();
+  const int rowsLeft[] = {1, 3, 4, 6};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ws.Cells(i + 1, 1).Value2().numberValue(), rowsLeft[i]);
+  ws.Range("F6,B6").EntireColumn().Delete();  // given in any order
+  const int columnsLeft[] = {1, 3, 4, 5};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ws.Cells(6, i + 1).Value2().numberValue(), columnsLeft[i]);
+}
+
+// Fonts inside a text go where the text goes, and a copy over a cell drops that cell's old ones.
+TEST_F(RangeTest, CopyCarriesTheFontsInsideATextAndReplacesTheOld) {
+  ws.Range("A1").setValue(vb::Variant("red / blue"));
+  ws.Range("A1").Characters(1, 3).Font().setColor(0x0000FF);
+  ws.Range("C1").setValue(vb::Variant("old"));
+  ws.Range("C1").Characters(1, 1).Font().setBold(true);
+  ws.Range("A1:B1").Copy(ws.Range("C3"));
+  EXPECT_EQ(ws.Range("C3").Characters(1, 1).Font().Color().numberValue(), 0x0000FF);
+  EXPECT_EQ(ws.Range("C3").Characters(7, 1).Font().Color().numberValue(), 0);
+  ws.Range("E1").Copy(ws.Range("C1"));
+  EXPECT_FALSE(ws.Range("C1").Characters(1, 1).Font().Bold().boolValue());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,84 @@
+#include "addin/builder/XLCalendarCreatorDispatch.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/excel/ObjectViews.h"
+#include "platform/excel/Range.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+
+namespace dayloom {
+namespace {
+
+bool flag(const com::Args& a, std::size_t i) { return a.has(i) && vb::CBool(a[i]); }
+
+}  // namespace
+
+XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCalendarCreator") {
+  using com::Args;
+  method("BatchModeSet", [this](Args& a) {
+    return creator_.BatchModeSet(vb::CBool(a.required(0)), vb::CDate(a.required(1)), vb::CDate(a.required(2)));
+  });
+  property("BatchMode", [this](Args&) { return vb::Variant(creator_.BatchMode()); });
+  method("getConstant", [this](Args& a) { return vb::Variant(creator_.getConstant(vb::CStr(a.required(0)))); });
+  method("init", [this](Args& a) {
+    excel::Workbook* book = excel::workbookOf(a.required(0));
+    if (!book) vb::raise(vb::err::TypeMismatch);
+    creator_.init(*book);
+    return vb::Variant();
+  });
+  method("insertMonthlyCalendar", [this](Args& a) {
+    std::optional<excel::Range> topLeft = excel::rangeOf(a.required(0));
+    if (!topLeft) vb::raise(vb::err::TypeMismatch);
+    MonthlyCalendarOptions o;
+    o.StartMonday = flag(a, 2);
+    o.Size = a.has(3) ? vb::CLng(a[3]) : 0;
+    o.excludeWeekends = flag(a, 4);
+    o.asPicture = flag(a, 5);
+    o.getOutlook = flag(a, 6);
+    o.showHolidays = flag(a, 7);
+    o.GetUserNotes = flag(a, 8);
+    o.getGoogle = flag(a, 9);
+    o.importFileorRange = flag(a, 10);
+    o.isLandscape = flag(a, 11);
+    o.Mode = a.has(12) ? vb::CStr(a[12]) : "";
+    const auto result = creator_.insertMonthlyCalendar(*topLeft, vb::CDate(a.required(1)), o);
+    a.ref(0) = excel::rangeObject(*topLeft);
+    if (a.has(2)) a.ref(2) = vb::Variant(o.StartMonday);
+    if (a.has(3)) a.ref(3) = vb::Variant(o.Size);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
+  method("insertWeeksCalendar", [this](Args& a) {
+    std::optional<excel::Range> topLeft = excel::rangeOf(a.required(0));
+    if (!topLeft) vb::raise(vb::err::TypeMismatch);
+    vb::Date start = vb::CDate(a.required(1));
+    std::int32_t weeks = vb::CLng(a.required(2));
+    WeeklyCalendarOptions o;
+    o.StartMonday = flag(a, 3);
+    o.dontShowWeekends = flag(a, 4);
+    o.Size = a.has(5) ? vb::CLng(a[5]) : 0;
+    o.asPicture = flag(a, 6);
+    o.getOutlook = flag(a, 7);
+    o.showHolidays = flag(a, 8);
+    o.getNotes = flag(a, 9);
+    o.getGoogle = flag(a, 10);
+    o.importFileorRange = flag(a, 11);
+    o.isLandscape = flag(a, 12);
+    o.Mode = a.has(13) ? vb::CStr(a[13]) : "";
+    const auto result = creator_.insertWeeksCalendar(*topLeft, start, weeks, o);
+    a.ref(1) = vb::Variant::date(start);
+    a.ref(2) = vb::Variant(weeks);
+    if (a.has(3)) a.ref(3) = vb::Variant(o.StartMonday);
+    if (a.has(5)) a.ref(5) = vb::Variant(o.Size);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
+  property("isTrunning", [this](Args&) { return vb::Variant(creator_.isTrunning()); });
+}
+
+com::CoClass XLCalendarCreatorCoClass() {
+  return {"XLCalendarCreator", kXLCalendarCreatorProgId, kXLCalendarCreatorClsid,
+          [] { return std::make_shared<XLCalendarCreatorDispatch>(); }};
+}
+
+}  // namespace dayloom

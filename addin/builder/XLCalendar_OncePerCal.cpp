@@ -1,0 +1,233 @@
+#include "addin/builder/XLCalendar_OncePerCal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "addin/builder/BuilderSteps.h"
+#include "addin/shared/DateFunctions.h"
+#include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Globals_AptTable.h"
+#include "addin/shared/Globals_Colors.h"
+#include "addin/shared/Globals_ModuleState.h"
+#include "addin/shared/Globals_OptionLists.h"
+#include "addin/shared/GoodAnyProj_Excel_Cells.h"
+#include "addin/shared/Settings.h"
+#include "platform/excel/CellFormat.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Strings.h"
+
+namespace dayloom {
+namespace {
+
+constexpr std::size_t kMaxSubject = 256;
+constexpr std::size_t kMeasureAbove = 17;  // shorter texts fit without the costly row fitting
+
+excel::Range unionOf(const std::optional<excel::Range>& a, const excel::Range& b) { return a ? excel::Union(*a, b) : b; }
+
+excel::Range nextBlankAptRow(const excel::Range& slot) {
+  std::optional<excel::Range> next;
+  for (const excel::Range& area : slot.Areas()) next = unionOf(next, area.Offset(1, 0));
+  return *next;
+}
+
+// Hours and minutes of the time of day, to the nearest minute.
+void clock(vb::Date t, int& hour, int& minute) {
+  const double fraction = t - std::floor(t);
+  const long minutes = std::lround(fraction * 1440) % 1440;
+  hour = static_cast<int>(minutes / 60);
+  minute = static_cast<int>(minutes % 60);
+}
+
+}  // namespace
+
+std::string formatEntryTime(vb::Date time, const std::string& format) {
+  int hour = 0, minute = 0;
+  clock(time, hour, minute);
+  const std::string lower = vb::LCase(format);
+  if (format == "HC") {
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    return std::to_string(h12) + ":" + (minute < 10 ? "0" : "") + std::to_string(minute);
+  }
+  const bool ampm = lower.find("am/pm") != std::string::npos;
+  const bool ap = !ampm && lower.find("a/p") != std::string::npos;
+  const bool withMinutes = lower.find(":mm") != std::string::npos;
+  const int shownHour = (ampm || ap) ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+  std::string text = std::to_string(shownHour);
+  if (withMinutes) text += std::string(":") + (minute < 10 ? "0" : "") + std::to_string(minute);
+  if (ampm) text += hour < 12 ? "am" : "pm";
+  if (ap) text += hour < 12 ? "a" : "p";
+  return text;
+}
+
+void XLCalendar_OncePerCal::loadSettings() {
+  if (excelTimeFormat_.empty()) {
+    excelTimeFormat_ = GetExcelTimeFormat(ReadSetting(kSettingsApp, "FormCommon", "ComboTimeFormatE", "1p"));
+    const auto semi = excelTimeFormat_.find(';');
+    wholeHourFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(0, semi);
+    withMinutesFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(semi + 1);
+    twelveHourNoMarker_ = excelTimeFormat_ == "HC";
+  }
+  if (!settingsLoaded_) {
+    wrapEntries_ = SettingBool(ReadSetting(kSettingsApp, "FormCommon", "CheckWrapTextE", true)).value_or(true);
+    settingsLoaded_ = true;
+  }
+}
+
+std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, bool showEndTime) {
+  loadSettings();
+  const bool timed = start != std::floor(start) || (duration > 0 && duration < 1) || duration < 0;
+  if (!timed) return "";
+  auto part = [&](vb::Date t) {
+    int hour = 0, minute = 0;
+    clock(t, hour, minute);
+    return formatEntryTime(t, minute > 0 ? withMinutesFormat_ : wholeHourFormat_);
+  };
+  const bool withEnd = duration > 0 && showEndTime;
+  if (twelveHourNoMarker_) {
+    std::string text = formatEntryTime(start, "HC") + " ";
+    if (withEnd) text += "-" + formatEntryTime(start + duration, "HC");
+    return text;
+  }
+  std::string text = part(start);
+  if (withEnd) text += "-" + part(start + duration);
+  return text;
+}
+
+std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::Range& block, const excel::Range& dayCell,
+                                                                   vb::Date firstDay, std::int32_t& span, bool startMonday,
+                                                                   std::int32_t linesPerDay) const {
+  if (span == 0) span = 1;
+  std::optional<excel::Range> candidate;
+  try {
+    const int w = vb::Weekday(firstDay);
+    std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
+    candidate = dayCell.Cells(1, 1).Resize(1, days * 2);
+    const excel::Worksheet sheet = block.Parent();
+    for (long band = 1; days < span; ++band) {
+      const excel::Range first = sheet.Cells(dayCell.Row() + band * (linesPerDay + 1), block.Column());
+      const std::int32_t n = std::min(span - days, 7);
+      candidate = excel::Union(*candidate, first.Resize(1, n * 2));
+      days += n;
+    }
+  } catch (const vb::Error& e) {
+    ReportError(builder::describe(e), "GBAS1");
+    if (!candidate) return std::nullopt;
+  }
+  for (std::int32_t line = 1;; ++line) {
+    if (IsBlankRange(*candidate)) return candidate;
+    if (line >= linesPerDay) return std::nullopt;
+    candidate = nextBlankAptRow(*candidate);
+  }
+}
+
+void XLCalendar_OncePerCal::writeArea(excel::Range area, const std::string& text, bool merge, double w1, double w2) {
+  builder::ignored([&] {
+    if (merge) {
+      area.UnMerge();
+      area.Merge();
+    }
+  });
+  builder::ignored([&] { area.Cells(1, 1).setValue(vb::Variant(text)); });
+  builder::ignored([&] {
+    if (text.size() > kMaxSubject) area.setNumberFormat("General");
+  });
+  builder::ignored([&] {
+    if (!wrapEntries_) return;
+    area.setWrapText(true);
+    if (area.Cells(1, 1).Text().size() <= kMeasureAbove) return;
+    const excel::Worksheet sheet = area.Parent();
+    if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
+    const long columns = area.ColumnsCount();
+    sheet.Columns(measuringColumn_).setColumnWidth((w1 + w2 + 0.9999) * static_cast<double>(columns) / 2);
+    excel::Range row = area.EntireRow();
+    const double h0 = vb::CDbl(row.RowHeight());
+    sheet.Cells(area.Row(), measuringColumn_).setValue(vb::Variant(text));
+    row.AutoFitRows();
+    const double h = vb::CDbl(row.RowHeight());
+    row.setRowHeight(h < h0 ? h0 : h + 0.1);
+  });
+  builder::ignored([&] {
+    excel::Border bottom = area.Borders(excel::xlEdgeBottom);
+    if (!(bottom.LineStyle() == vb::Variant(excel::xlContinuous))) return;
+    excel::Border below = area.Offset(1, 0).Borders(excel::xlEdgeTop);
+    const vb::Variant weight = below.Weight(), index = below.ColorIndex();
+    below.setLineStyle(excel::xlNone);
+    below.setLineStyle(excel::xlContinuous);
+    below.setWeight(vb::CLng(weight));
+    if (vb::CLng(index) > 0) below.setColorIndex(vb::CLng(index));
+  });
+  // A blank just right of the area keeps its text from spilling over the next day.
+  builder::ignored([&] {
+    excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
+    if (vb::Trim(vb::CStr(right.Value2())).empty() && right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
+  });
+}
+
+std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range& block, const AptEntry& entry,
+                                                              const DayCellMap& dayCells, vb::Date rangeFirst,
+                                                              vb::Date rangeLast, bool startMonday) {
+  int step = 1;
+  auto report = [&](const std::string& d) { ReportError("AddApointmentOrUserHoliday Error: " + std::to_string(step) + " " + d, ""); };
+  step = 20;
+  builder::reported([&] { loadSettings(); }, report);
+  step = 40;
+  std::string subject = entry.subject;
+  std::int32_t dayIndex = 0, span = 0;
+  bool inRange = false;
+  builder::reported([&] {
+    inRange = formatDateRangeText(entry.start, entry.start + entry.duration, rangeFirst, rangeLast, dayIndex, span, subject);
+  }, report);
+  if (!inRange) return "";
+
+  std::optional<excel::Range> slot;
+  builder::ignored([&] {
+    const auto day = dayCells.find(IntText(vb::Variant(rangeFirst + dayIndex - 1)));
+    if (day == dayCells.end()) return;
+    const vb::Date firstDay = std::max(std::floor(entry.start), rangeFirst);
+    slot = getBlankAptSlot(block, day->second, firstDay, span, startMonday, Shared().AptRowsPerDay);
+  });
+  if (!slot && IsDeveloperRun()) DeveloperLog("Tov: Cannot find Apt Slot ");
+
+  subject = vb::Trim(vb::Left(subject, static_cast<long>(kMaxSubject)));
+  const std::string time = timeText(entry.start, entry.duration, entry.showEndTime);
+  std::string text = "'";
+  if (!time.empty()) text += time + " ";
+  text += subject;
+  if (!entry.location.empty()) text += " (" + entry.location + ")";
+  if (!slot) return "";
+
+  double w1 = 0, w2 = 0;
+  builder::ignored([&] {
+    const excel::Range first = slot->Areas().front();
+    w1 = first.Cells(1, 1).ColumnWidth();
+    w2 = first.Cells(1, 2).ColumnWidth();
+  });
+  // Every area is merged so the entry reads once across its day columns, however many days it spans.
+  for (const excel::Range& area : slot->Areas()) writeArea(area, text, area.Count() > 1, w1, w2);
+
+  builder::ignored([&] {
+    if (entry.sourceKey.empty()) return;
+    const vb::Variant kind = vb::IsNumeric(vb::Variant(entry.sourceKey)) ? vb::Variant(vb::CDbl(vb::Variant(entry.sourceKey)))
+                                                                         : vb::Variant(entry.sourceKey);
+    builder::ignored([&] { slot->setStyle(AptStyleName(kind)); });
+    builder::ignored([&] {
+      if (!entry.textColour.empty()) slot->Font().setColor(vb::CLng(vb::Variant(entry.textColour)));
+    });
+    builder::ignored([&] {
+      if (entry.fillColour.empty()) return;
+      const long fill = vb::CLng(vb::Variant(entry.fillColour));
+      if (fill != -1) slot->Interior().setColor(fill);
+      if (entry.textColour.empty()) SetContrastFontColor(*slot, static_cast<ColorLong>(fill));
+    });
+  });
+  builder::ignored([&] {
+    if (!entry.boldTime || time.empty()) return;
+    for (const excel::Range& area : slot->Areas())
+      area.Cells(1, 1).Characters(1, static_cast<long>(time.size())).Font().setBold(true);
+  });
+  return slot->Address();
+}
+
+}  // namespace dayloom

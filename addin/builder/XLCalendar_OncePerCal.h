@@ -1,0 +1,61 @@
+#pragma once
+// The day-cell writer: places one appointment or user note into the day blocks of a calendar laid
+// out on its work sheet. One writer serves one build; it keeps the time and wrap settings it read
+// first and the measuring column.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/excel/Range.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom {
+
+// Day serial as IntText -> the day's range (its first cell is the left cell of the day's first line).
+using DayCellMap = std::map<std::string, excel::Range>;
+
+struct AptEntry {
+  vb::Date start = 0;
+  std::string subject;
+  vb::Date duration = 0;  // in days
+  bool boldTime = false;
+  std::string location;
+  std::string sourceKey;
+  bool showEndTime = false;
+  std::string fillColour;
+  std::string textColour;
+};
+
+class XLCalendar_OncePerCal {
+ public:
+  bool printFriendly = false;
+
+  // The address of the written cells ("" when nothing was written).
+  std::string AddApointmentOrUserHoliday(const excel::Range& block, const AptEntry& entry, const DayCellMap& dayCells,
+                                         vb::Date rangeFirst, vb::Date rangeLast, bool startMonday);
+
+  // The first line free on every day the entry covers, or nullopt.
+  std::optional<excel::Range> getBlankAptSlot(const excel::Range& block, const excel::Range& dayCell, vb::Date firstDay,
+                                              std::int32_t& span, bool startMonday, std::int32_t linesPerDay) const;
+
+  // The entry's time text in the writer's time style ("" for an all-day entry).
+  std::string timeText(vb::Date start, vb::Date duration, bool showEndTime);
+
+ private:
+  void loadSettings();
+  void writeArea(excel::Range area, const std::string& text, bool merge, double w1, double w2);
+
+  std::string excelTimeFormat_;
+  std::string wholeHourFormat_;
+  std::string withMinutesFormat_;
+  bool twelveHourNoMarker_ = false;
+  bool wrapEntries_ = true;
+  bool settingsLoaded_ = false;
+  long measuringColumn_ = 0;
+};
+
+// A time of day in one of the writer's format texts ("Ha/p", "H:mma/p", "H:MM", ...).
+std::string formatEntryTime(vb::Date time, const std::string& format);
+
+}  // namespace dayloom

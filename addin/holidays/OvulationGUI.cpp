@@ -1,0 +1,98 @@
+#include "addin/holidays/OvulationGUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Globals_Colors.h"
+#include "addin/shared/Settings.h"
+#include "addin/shared/Translation.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+
+namespace dayloom {
+namespace {
+
+constexpr const char* kSection = "FormOvulation";
+constexpr vb::Date kStaleAfterDays = 150;  // an older last period is not trusted
+constexpr vb::Date kAheadDays = 750;       // cycles are not projected further than this
+constexpr int kFertileDays = 7;
+
+std::string setting(const char* key, const vb::Variant& fallback) { return ReadSetting(kSettingsApp, kSection, key, fallback); }
+
+std::int32_t whole(const char* key, std::int32_t fallback) {
+  const std::string text = setting(key, fallback);
+  return vb::CLng(vb::Variant(text));  // a value that is not a number fails the call, as any other fault
+}
+
+}  // namespace
+
+std::string OvulationGUI::generic(const std::string&) const { return ""; }
+
+void OvulationGUI::addOvulationShading(const OvulationDayTargets& days, bool includeRowAbove, vb::Date lowbound,
+                                       vb::Date highBound, const std::string& Mode) {
+  try {
+    vb::Array flowRamp(1, 5), fertileRamp(1, kFertileDays);
+    GetShadingColorRamps(flowRamp, fertileRamp);
+    if (vb::UCase(Mode) != "EXCEL") return;  // the Word template's objects are not ours to paint
+    if (days.empty()) vb::raise(vb::err::SubscriptOutOfRange);
+    AddShadingColorsToPalette(days.begin()->second.Parent().Parent());
+
+    const std::int32_t cycleRead = whole("TextDuration", 0);
+    const std::string lastText = setting("LabelLastODate", 0);
+    const vb::Date lastPeriod = vb::CDate(vb::Variant(lastText));
+    const std::int32_t flow = whole("TextDisDuration", 0);
+    const bool showFlow = SettingBool(setting("CheckShowDisDuration", true)).value_or(true);
+    const bool showFertile = SettingBool(setting("CheckShowFertile", true)).value_or(true);
+    const std::int32_t luteal = whole("TextLeteal", 14);
+    const long width = days.begin()->second.Rows(1).Count();
+
+    const vb::Date today = vb::Today();
+    if (flow == 0 || cycleRead == 0 || lastPeriod < today - kStaleAfterDays) {
+      MsgBoxLang(vb::Variant(vb::Array::of({vb::Variant(std::string("Dayloom detected that Ovulation has not been Setup or contains stale inputs.\n"
+                                                                    "Setup Ovulation to use this feature.")),
+                                            vb::Variant(std::string("Dayloom ha detectado que la Ovulación no ha sido configurada o contiene "
+                                                                    "entradas obsoletas.\nConfigure la Ovulación para usar esta función")),
+                                            vb::Variant(std::string()), vb::Variant(std::string())})),
+                 64, vb::Variant(std::string("Dayloom")));
+      return;
+    }
+    // A cycle shorter than a day would never move the passes forward.
+    const std::int32_t cycle = std::max(cycleRead, 1);
+
+    auto paint = [&](vb::Date day, long colour) {
+      const auto item = days.find(IntText(vb::Variant(day)));
+      if (item == days.end()) vb::raise(vb::err::SubscriptOutOfRange);
+      excel::Range target = includeRowAbove ? item->second.Cells(1, 1).Offset(-1, 0).Resize(1, width) : item->second.Rows(1);
+      target.Interior().setColor(colour);
+    };
+    if (showFlow) {
+      for (vb::Date start = lastPeriod; start <= highBound && start <= today + kAheadDays; start += cycle) {
+        if (start + flow < lowbound) continue;
+        for (std::int32_t i = 1; i <= flow; ++i) {
+          const vb::Date day = start + i - 1;
+          if (day >= lowbound && day <= highBound) paint(day, vb::CLng(flowRamp(std::min(i, 5))));
+        }
+      }
+    }
+    if (showFertile) {
+      for (vb::Date start = lastPeriod;; start += cycle) {
+        const vb::Date ovulation = start + cycle - luteal;
+        const vb::Date first = ovulation - 4, last = ovulation + 2;
+        if (first > highBound || start > today + kAheadDays) break;
+        if (last < lowbound) continue;
+        for (int i = 1; i <= kFertileDays; ++i) {
+          const vb::Date day = first + i - 1;
+          if (day >= lowbound && day <= highBound) paint(day, vb::CLng(fertileRamp(i)));
+        }
+      }
+    }
+  } catch (const vb::Error& e) {
+    ReportError((e.description().empty() ? vb::errorText(e.number()) : e.description()) + "   |AddholM", "addOvulationShading");
+  }
+}
+
+}  // namespace dayloom

@@ -1,0 +1,49 @@
+#pragma once
+// Every sheet, name and shape of the add-in workbook that the main library reads, in one table: the
+// generator makes them and the workbook's test checks each one.
+#include <array>
+#include <string_view>
+
+namespace addin_workbook {
+
+enum class Item { Sheet, SheetName, Shape };
+
+struct Entry {
+  Item kind;
+  std::string_view sheet;
+  std::string_view name;  // empty for a sheet
+};
+
+inline constexpr std::string_view kMonthlySheet = "Monthly_Schedule";
+inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
+
+inline constexpr std::array kEntries{
+    Entry{Item::Sheet, kMonthlySheet, ""},
+    Entry{Item::SheetName, kMonthlySheet, "UseColor"},
+    Entry{Item::SheetName, kMonthlySheet, "CalStart"},
+    Entry{Item::SheetName, kMonthlySheet, "TrickAutoFit"},
+    Entry{Item::SheetName, kMonthlySheet, "Monthly"},
+    Entry{Item::SheetName, kMonthlySheet, "MonthlyStartMonday"},
+    Entry{Item::SheetName, kMonthlySheet, "Compact"},
+    Entry{Item::SheetName, kMonthlySheet, "CompactStartMonday"},
+    Entry{Item::SheetName, kMonthlySheet, "DayOfWeek"},
+    Entry{Item::SheetName, kMonthlySheet, "DayOfWeekM"},
+    Entry{Item::SheetName, kMonthlySheet, "Week5_M"},
+    Entry{Item::SheetName, kMonthlySheet, "Week6_M"},
+    Entry{Item::SheetName, kMonthlySheet, "Week5_MM"},
+    Entry{Item::SheetName, kMonthlySheet, "Week6_MM"},
+    Entry{Item::SheetName, kMonthlySheet, "Week5_C"},
+    Entry{Item::SheetName, kMonthlySheet, "Week6_C"},
+    Entry{Item::SheetName, kMonthlySheet, "Week5_CM"},
+    Entry{Item::SheetName, kMonthlySheet, "Week6_CM"},
+    Entry{Item::Shape, kMonthlySheet, "deleteme1"},
+    Entry{Item::Shape, kMonthlySheet, "deleteme2"},
+    Entry{Item::Sheet, kWeeklySheet, ""},
+    Entry{Item::SheetName, kWeeklySheet, "CalStart"},
+    Entry{Item::SheetName, kWeeklySheet, "PrototypeCalendarRow"},
+    Entry{Item::SheetName, kWeeklySheet, "WeeklyCalendar"},
+    Entry{Item::SheetName, kWeeklySheet, "WeekEnd"},
+    Entry{Item::SheetName, kWeeklySheet, "TrickAutoFit"},
+};
+
+}  // namespace addin_workbook

@@ -1,0 +1,91 @@
+// The generated add-in workbook holds what the builders read, guarded as the builder expects.
+#include <gtest/gtest.h>
+
+#include "addin/builder/TemplatePassword.h"
+#include "office/xlam/AddinWorkbookTable.h"
+#include "office/xlam/MonthlyTemplate.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Names.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/Workbook.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/DateTime.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+
+namespace {
+
+using addin_workbook::Item;
+using addin_workbook::MonthlyLayout;
+
+class AddinTemplate : public ::testing::Test {
+ protected:
+  AddinTemplate() : book(app.Workbooks().Open(win::hostToWindows(DAYLOOM_ADDIN_WORKBOOK), true)) {}
+  win::ScopedPrefix prefix;
+  excel::Application app;
+  excel::Workbook& book;
+};
+
+TEST_F(AddinTemplate, HoldsEverySheetNameAndShapeOfItsTable) {
+  for (const auto& entry : addin_workbook::kEntries) {
+    SCOPED_TRACE(std::string(entry.sheet) + " " + std::string(entry.name));
+    excel::Worksheet sheet = book.Worksheets()(entry.sheet);
+    switch (entry.kind) {
+      case Item::Sheet: EXPECT_EQ(sheet.Visible(), excel::xlSheetVeryHidden); break;
+      case Item::SheetName: EXPECT_NO_THROW((void)sheet.getNames()(entry.name).RefersToRange()); break;
+      case Item::Shape: EXPECT_NO_THROW((void)sheet.Shapes()(entry.name)); break;
+    }
+  }
+  EXPECT_TRUE(book.ProtectStructure());
+  EXPECT_TRUE(book.ProtectWindows());
+  EXPECT_TRUE(book.IsAddin());
+}
+
+TEST_F(AddinTemplate, OnlyTheTemplatePasswordOpensTheStructure) {
+  EXPECT_THROW(book.Unprotect("wrong"), vb::Error);
+  EXPECT_TRUE(book.ProtectStructure());
+  book.Unprotect(dayloom::kDefaultTemplatePassword);
+  EXPECT_FALSE(book.ProtectStructure());
+}
+
+TEST_F(AddinTemplate, UseColorIsThePaletteColourNoHelperOverwrites) {
+  excel::Worksheet sheet = book.Worksheets()("Monthly_Schedule");
+  EXPECT_EQ(vb::CLng(sheet.Range("UseColor").Value()), 0x663300);
+  EXPECT_EQ(book.Colors(49), 0x663300);
+}
+
+// Every block's dates follow "CalStart": the first shown day and the week bands of a month.
+TEST_F(AddinTemplate, BlocksShowTheMonthFromCalStart) {
+  excel::Worksheet sheet = book.Worksheets()("Monthly_Schedule");
+  sheet.Range("CalStart").setValue(vb::Variant::date(vb::DateSerial(2026, 4, 1)));  // a Wednesday
+  struct Case {
+    const char* block;
+    long row, column;  // within the block
+    vb::Variant expected;
+  };
+  const vb::Date mar29 = vb::DateSerial(2026, 3, 29), mar30 = vb::DateSerial(2026, 3, 30);
+  const Case cases[] = {
+      {"Monthly", 3, 1, vb::Variant(mar29)},
+      {"Monthly", 3, 13, vb::Variant(mar29 + 6)},
+      {"Monthly", 9, 1, vb::Variant(mar29 + 7)},  // the next band, six rows lower
+      {"MonthlyStartMonday", 3, 1, vb::Variant(mar30)},
+      {"MonthlyStartMonday", 33, 13, vb::Variant(mar30 + 41)},  // the 42nd day shown
+      {"Compact", 3, 1, vb::Variant(std::string())},            // March stays empty
+      {"Compact", 3, 4, vb::Variant(vb::DateSerial(2026, 4, 1))},
+      {"CompactStartMonday", 3, 3, vb::Variant(vb::DateSerial(2026, 4, 1))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.row) + "," + std::to_string(c.column));
+    const vb::Variant value = sheet.Range(c.block).Cells(c.row, c.column).Value2();
+    if (c.expected.isString()) EXPECT_EQ(vb::CStr(value), c.expected.stringValue());
+    else EXPECT_EQ(vb::CDbl(value), vb::CDbl(c.expected));
+  }
+  EXPECT_EQ(vb::CDbl(sheet.Range("Monthly").Cells(1, 1).Value2()), vb::DateSerial(2026, 4, 1));
+  EXPECT_EQ(vb::CStr(sheet.Range("Monthly").Cells(1, 1).NumberFormat()), "mmmm yyyy");
+  EXPECT_EQ(sheet.Range("Compact").Cells(1, 1).Text(), "April 2026");
+  EXPECT_EQ(sheet.Range("Week5_M").Row(), sheet.Range("Monthly").Row() + 2 + 4 * 6);
+  EXPECT_GT(sheet.Range("TrickAutoFit").Column(), sheet.Range("CompactStartMonday").Column() + 6);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Whole calendars against golden sheet dumps: values, merges, widths, styles, fonts, fills and
+// borders of every size and week layout. DAYLOOM_UPDATE_GOLDEN=1 writes the dumps afresh.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/addin/builder/BuilderFixture.h"
+
+#include "platform/excel/SheetDump.h"
+#include "platform/vb/DateTime.h"
+
+namespace dayloom::test {
+namespace {
+
+vb::Date day(int y, int m, int d) { return vb::DateSerial(y, m, d); }
+
+using GoldenCalendars = BuilderTest;
+
+void expectGolden(const std::string& name, const std::string& seen) {
+  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (name + ".txt");
+  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    std::ofstream(golden, std::ios::binary) << seen;
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(seen, expected.str()) << golden;
+}
+
+TEST_F(GoldenCalendars, EachSizeAndWeekLayout) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 14), "Valentine's Day", false),
+                                              holiday(day(2026, 2, 16), "Presidents Day", true),
+                                              holiday(day(2026, 3, 17), "St. Patrick's Day", false)}));
+  struct Case {
+    const char* name;
+    vb::Date month;
+    std::int32_t size;
+    bool monday, noWeekends;
+  };
+  const Case cases[] = {
+      {"compact-february", day(2026, 2, 1), 1, false, false},
+      {"small-february", day(2026, 2, 1), 2, false, false},
+      {"medium-february", day(2026, 2, 1), 3, false, false},  // four bands
+      {"large-february", day(2026, 2, 1), 4, false, false},
+      {"medium-march-monday", day(2026, 3, 1), 3, true, false},
+      {"medium-march-no-weekends", day(2026, 3, 1), 3, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useApts({apt(c.month + 2 + 9.0 / 24, "Dentist", 1.0 / 24), apt(c.month + 9, "Trip", 3),
+             apt(c.month + 27 + 15.0 / 24, "Conference", 5)},
+            1);
+    excel::Worksheet sheet = target_->Worksheets().Add();
+    MonthlyCalendarOptions o;
+    o.Size = c.size;
+    o.StartMonday = c.monday;
+    o.excludeWeekends = c.noWeekends;
+    o.showHolidays = true;
+    ASSERT_TRUE(build(c.month, o));
+    saveCalendar(std::string("golden-") + c.name);
+    expectGolden(c.name, excel::dumpSheet(sheet));
+  }
+}
+
+TEST_F(GoldenCalendars, WeeksAcrossAMonthBoundary) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 16), "Presidents Day", true)}));
+  useApts({apt(day(2026, 2, 18) + 9.0 / 24, "Dentist", 1.0 / 24), apt(day(2026, 2, 27), "Trip", 3)}, 1);
+  vb::Date start = day(2026, 2, 16);
+  std::int32_t count = 4;
+  WeeklyCalendarOptions o;
+  o.StartMonday = true;
+  o.showHolidays = true;
+  excel::Range topLeft = target_->ActiveSheet().Range("B2");
+  ASSERT_TRUE(creator_.insertWeeksCalendar(topLeft, start, count, o));
+  saveCalendar("golden-weekly-monday");
+  expectGolden("weekly-monday", excel::dumpSheet(target_->ActiveSheet()));
+}
+
+}  // namespace
+}  // namespace dayloom::test

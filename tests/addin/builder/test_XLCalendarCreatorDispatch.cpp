@@ -1,0 +1,52 @@
+// The builder as the add-in's macros call it: by name, with Excel objects, by-reference changes seen.
+#include <gtest/gtest.h>
+
+#include "addin/builder/XLCalendarCreatorDispatch.h"
+#include "tests/addin/builder/BuilderFixture.h"
+
+#include "platform/excel/ObjectViews.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
+
+namespace dayloom::test {
+namespace {
+
+using Dispatch = BuilderTest;
+
+TEST_F(Dispatch, AMacroBuildsAMonthAndSeesTheChangedArguments) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  object->call("init", {excel::workbookObject(*addin_)});
+  EXPECT_EQ(vb::CStr(object->call("getConstant", {vb::Variant(std::string("LARGE_MOTHLY_CAL_ROWS_PER_WEEK"))})), "5");
+
+  std::vector<vb::Variant> args{excel::rangeObject(target_->ActiveSheet().Range("B2")),
+                                vb::Variant::date(vb::DateSerial(2026, 2, 1)),
+                                vb::Variant(false),
+                                vb::Variant(1),
+                                vb::Variant(true)};  // no weekends: Monday start, forced
+  const vb::Variant result = object->invoke("insertMonthlyCalendar", com::CallType::Method, args);
+  EXPECT_TRUE(vb::CBool(args[2]));
+  EXPECT_EQ(vb::CLng(args[3]), 1);
+  EXPECT_EQ(excel::rangeOf(args[0])->Address(), "$B$2:$F$9");
+  ASSERT_TRUE(excel::rangeOf(result));
+  EXPECT_EQ(excel::rangeOf(result)->Address(), "$B$2:$F$9");
+}
+
+TEST_F(Dispatch, AMacroBuildsWeeksAndSeesTheMovedStart) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  object->call("init", {excel::workbookObject(*addin_)});
+  std::vector<vb::Variant> args{excel::rangeObject(target_->ActiveSheet().Range("B2")),
+                                vb::Variant::date(vb::DateSerial(2026, 2, 18)), vb::Variant(3), vb::Variant(true)};
+  const vb::Variant result = object->invoke("insertWeeksCalendar", com::CallType::Method, args);
+  EXPECT_EQ(vb::CDbl(args[1]), vb::DateSerial(2026, 2, 16));
+  ASSERT_TRUE(excel::rangeOf(result));
+  EXPECT_EQ(excel::rangeOf(result)->Address(), "$B$2:$P$12");
+}
+
+TEST_F(Dispatch, ANonWorkbookIsATypeMismatch) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  EXPECT_EQ(vb::errorNumberOf([&] { object->call("init", {vb::Variant(1)}); }), vb::err::TypeMismatch);
+}
+
+}  // namespace
+}  // namespace dayloom::test
