@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <elf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <system_error>
 
+#include "platform/vb/Error.h"
 #include "platform/win/EventLog.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
@@ -170,6 +172,66 @@ bool isModuleLoaded(const fs::path& file) {
   auto& table = ModuleTable::get();
   std::lock_guard lock(table.mutex);
   return table.byFile.count(canonical) > 0;
+}
+
+fs::path documentCodeFile(const fs::path& documentFile) {
+  fs::path code = documentFile;
+  code += ".so";
+  return code;
+}
+
+bool runDocumentCode(std::string_view documentWindowsPath, std::string_view documentName, const char* entryPoint,
+                     const std::function<void(void*)>& run, std::string* error) {
+  std::string why;
+  const auto done = [&](bool ok) {
+    if (error) *error = why;
+    return ok;
+  };
+  fs::path code;
+  try {
+    code = documentCodeFile(windowsToHost(documentWindowsPath));
+  } catch (const std::exception&) {
+    return done(false);  // a document we cannot place on disk has no code beside it
+  }
+  std::error_code ec;
+  if (!fs::exists(code, ec)) return done(false);
+  const auto module = loadModuleFile(code, &why);
+  if (!module) return done(false);
+  void* entry = module->procAddress(entryPoint);
+  if (!entry) {
+    why = module->windowsPath() + " has no " + entryPoint;
+    return done(false);
+  }
+  try {
+    run(entry);
+  } catch (const vb::Error& e) {
+    why = std::string(documentName) + ": " + entryPoint + " failed: " +
+          (e.description().empty() ? vb::errorText(e.number()) : e.description());
+    return done(false);
+  } catch (const std::exception& e) {
+    why = std::string(documentName) + ": " + entryPoint + " failed: " + e.what();
+    return done(false);
+  }
+  return done(true);
+}
+
+std::vector<fs::path> startupFolderFiles(std::string_view windowsFolder, const std::vector<std::string>& extensions) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  fs::path host;
+  try {
+    host = windowsToHost(windowsFolder);
+  } catch (const std::exception&) {
+    return files;
+  }
+  if (!fs::is_directory(host, ec)) return files;
+  for (const auto& entry : fs::directory_iterator(host, ec)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace win

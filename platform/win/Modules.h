@@ -4,10 +4,12 @@
 // installed copy under the prefix, else the build's output of one of our modules of that file name.
 // The path is never searched for, and a file outside the prefix and the build folder never loads.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -49,5 +51,19 @@ std::string GetModuleFileName(const void* address);
 // Forgets the module; its file is unloaded once the last holder lets go.
 void FreeLibrary(const std::shared_ptr<Module>& module);
 bool isModuleLoaded(const std::filesystem::path& file);
+
+// The code of a document (a workbook, a template), as Office runs a document's macro project: the
+// module beside its file ("DayloomV4.xlam" → "DayloomV4.xlam.so").
+std::filesystem::path documentCodeFile(const std::filesystem::path& documentFile);
+
+// Loads the code beside a document and hands the address of its entry point to `run`. False, with
+// *error saying why, when the code does not load, lacks the entry point or `run` fails; a document
+// without code gives false with an empty *error.
+bool runDocumentCode(std::string_view documentWindowsPath, std::string_view documentName, const char* entryPoint,
+                     const std::function<void(void* entry)>& run, std::string* error = nullptr);
+
+// The files of a start-up folder (a Windows path) with one of the extensions (".xlam" …), in name
+// order; none when the folder does not exist.
+std::vector<std::filesystem::path> startupFolderFiles(std::string_view windowsFolder, const std::vector<std::string>& extensions);
 
 }  // namespace win

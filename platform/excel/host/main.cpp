@@ -20,6 +20,7 @@
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
+#include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
 
@@ -52,15 +53,7 @@ class Host : public excel::CodeHost {
   // The add-ins of the user's start-up folder, each with its code.
   void openStartupAddins() {
     const std::string folder = win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART");
-    std::error_code ec;
-    const fs::path host = win::windowsToHost(folder);
-    if (!fs::is_directory(host, ec)) return;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(host, ec)) {
-      const auto ext = entry.path().extension().string();
-      if (entry.is_regular_file() && (ext == ".xlam" || ext == ".xlsm" || ext == ".xlsx")) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
+    const auto files = win::startupFolderFiles(folder, {".xlam", ".xlsm", ".xlsx"});
     for (const auto& file : files) {
       try {
         excel::Workbook& book = app_.Workbooks().Open(folder + "\\" + file.filename().string(), true);
