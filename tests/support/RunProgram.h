@@ -1,6 +1,6 @@
 #pragma once
 // Tests that run one of our programs as a person would: in a child process with an argument vector,
-// its standard output captured, its standard error left to the test's own.
+// its standard output captured (and its standard error with it when asked; else left to the test's).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +14,14 @@ struct ProgramRun {
   std::string out;
 };
 
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             bool withErrors = false) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(fds[1], STDOUT_FILENO);
+    if (withErrors) ::dup2(fds[1], STDERR_FILENO);
     ::close(fds[0]);
     ::close(fds[1]);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

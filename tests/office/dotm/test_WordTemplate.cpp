@@ -2,8 +2,6 @@
 // modules, loads the template from the user's Word start-up folder with its code, and the macro
 // reaches the main library by ProgID to give the document its page background.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,39 +12,15 @@
 #include "platform/win/Prefix.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dump.h"
+#include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct HostRun {
-  int exitCode = -1;
-  std::string out;
-};
 
-HostRun wordhost(const std::vector<std::string>& arguments) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::dup2(fds[1], STDERR_FILENO);
-    ::close(fds[0]);
-    std::vector<char*> argv{const_cast<char*>(DAYLOOM_WORDHOST)};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(DAYLOOM_WORDHOST, argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  HostRun run;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+testsupport::ProgramRun wordhost(const std::vector<std::string>& arguments) {
+  return testsupport::runProgram(DAYLOOM_WORDHOST, arguments, true);
 }
 
 TEST(WordTemplate, ItsMacroGivesTheActiveDocumentThePageBackgroundOnAFreshPrefix) {
@@ -61,7 +35,7 @@ TEST(WordTemplate, ItsMacroGivesTheActiveDocumentThePageBackgroundOnAFreshPrefix
     d.Content().setText(vb::Variant(std::string("January")));
     d.SaveAs(win::hostToWindows(doc));
   }
-  const HostRun run = wordhost({"run", "Dayloom_Apply_Customize_Changes", doc.string(), "Happy 2027"});
+  const auto run = wordhost({"run", "Dayloom_Apply_Customize_Changes", doc.string(), "Happy 2027"});
   ASSERT_EQ(run.exitCode, 0) << run.out;
   word::Application app;
   const std::string dump = word::dumpDocument(app.Documents().Open(win::hostToWindows(doc)));
@@ -76,7 +50,7 @@ TEST(WordTemplate, WithoutTheTemplateItsMacroIsUnknown) {
     word::Application app;
     app.Documents().Add().SaveAs(win::hostToWindows(doc));
   }
-  const HostRun run = wordhost({"run", "Dayloom_Apply_Customize_Changes", doc.string()});
+  const auto run = wordhost({"run", "Dayloom_Apply_Customize_Changes", doc.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Unable to run the specified macro"), std::string::npos) << run.out;
 }
