@@ -16,6 +16,7 @@ struct Entry {
 
 inline constexpr std::string_view kMonthlySheet = "Monthly_Schedule";
 inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
+inline constexpr std::string_view kAgendaSheet = "Agenda";
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},
@@ -44,6 +45,15 @@ inline constexpr std::array kEntries{
     Entry{Item::SheetName, kWeeklySheet, "WeeklyCalendar"},
     Entry{Item::SheetName, kWeeklySheet, "WeekEnd"},
     Entry{Item::SheetName, kWeeklySheet, "TrickAutoFit"},
+    Entry{Item::Sheet, kAgendaSheet, ""},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaTitle"},
+    Entry{Item::SheetName, kAgendaSheet, "HeadingLeft"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaDay"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaStartTime"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaEndTime"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaBullet"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaEvent"},
+    Entry{Item::SheetName, kAgendaSheet, "Print_Area"},
 };
 
 }  // namespace addin_workbook

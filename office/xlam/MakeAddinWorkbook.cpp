@@ -5,6 +5,7 @@
 
 #include "addin/builder/TemplatePassword.h"
 #include "office/xlam/AddinWorkbookTable.h"
+#include "office/xlam/AgendaTemplate.h"
 #include "office/xlam/MonthlyTemplate.h"
 #include "office/xlam/WeeklyTemplate.h"
 #include "platform/excel/Application.h"
@@ -26,8 +27,12 @@ int main(int argc, char** argv) {
     excel::Worksheet weekly = book.Worksheets().Add(std::nullopt, monthly);
     weekly.setName(addin_workbook::kWeeklySheet);
     addin_workbook::buildWeeklyTemplate(weekly);
+    excel::Worksheet agenda = book.Worksheets().Add(std::nullopt, weekly);
+    agenda.setName(addin_workbook::kAgendaSheet);
+    addin_workbook::buildAgendaTemplate(agenda);
     monthly.setVisible(excel::xlSheetVeryHidden);
     weekly.setVisible(excel::xlSheetVeryHidden);
+    agenda.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);
