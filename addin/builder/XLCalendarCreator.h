@@ -74,6 +74,18 @@ struct AgendaOptions {
   std::string modeStr;
 };
 
+// The optional arguments of insertTable; modeStr is taken and ignored.
+struct TableOptions {
+  std::optional<excel::Worksheet> TargetSheetAfter;  // none, or an old-format workbook: a new workbook
+  bool importOutlook = false;
+  bool showUserNotes = false;
+  bool doImportGoogle = false;
+  bool importFileorRange = false;
+  bool isLandscape = false;
+  bool AutoFilter = true;
+  std::string modeStr;
+};
+
 class XLCalendarCreator {
  public:
   XLCalendarCreator();
@@ -97,6 +109,8 @@ class XLCalendarCreator {
                                                   WeeklyCalendarOptions& options);
   // A day-by-day agenda on a new sheet: its "Print_Area", or nullopt when the sheet was not made.
   std::optional<excel::Range> insertAgenda(vb::Date& startDate, vb::Date& endDate, AgendaOptions& options);
+  // One row an appointment on a new sheet: its "Print_Area", or nullopt when the sheet was not made.
+  std::optional<excel::Range> insertTable(vb::Date& startDate, vb::Date& endDate, TableOptions& options);
   void removeRowsFromDefaultCalendar(std::int32_t rowsToRemove, excel::Range& targetRange);
   void addRowsToDefaultCalendar(std::int32_t rowsToAdd, excel::Range& targetRange);
   std::optional<excel::Range> getAllMonthCaptionCells(const excel::Worksheet& FromSheet, bool StartMonday, bool isWeekly) const;
@@ -153,6 +167,8 @@ class XLCalendarCreator {
 
  private:
   Holiday& holidayProvider();
+  void tableBody(const excel::Worksheet& sheet, const vb::Variant& apts, bool formatted, bool isLandscape,
+                 const std::function<void(std::function<void()>)>& step);
   void agendaBody(const excel::Worksheet& sheet, vb::Date startDate, vb::Date endDate, bool isLandscape,
                   const HolidayArray& holidays, const vb::Variant& apts, bool formatted, bool includeNoEvents,
                   MacroHost* host, const std::function<void(std::function<void()>)>& step);
@@ -175,6 +191,11 @@ class XLCalendarCreator {
 // The agenda's sheet name ("Agenda Mmm d", " - Mmm d" when the range has two ends) and its title.
 std::string AgendaSheetName(vb::Date startDate, vb::Date endDate);
 std::string AgendaTitle(vb::Date startDate, vb::Date endDate);
+
+// The table's heading, sheet name and the number format of a duration of v days.
+std::string TableHeading(vb::Date startDate, vb::Date endDate);
+std::string TableSheetName(vb::Date startDate, vb::Date endDate);
+std::string TableDurationFormat(double v);
 
 // The style index as text ("_" is not included): the setting, "1" by default.
 std::string StyleIndexText();

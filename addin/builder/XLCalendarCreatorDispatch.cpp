@@ -96,6 +96,25 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     if (a.has(3)) a.ref(3) = vb::Variant(o.StartMonday);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
+  // startDate, endDate, TargetSheetAfter, importOutlook, showUserNotes, doImportGoogle,
+  // importFileorRange, isLandscape, AutoFilter (True when left out), modeStr.
+  method("insertTable", [this](Args& a) {
+    vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
+    TableOptions o;
+    if (a.has(2)) {
+      o.TargetSheetAfter = excel::sheetOf(a[2]);
+      if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
+    }
+    o.importOutlook = flag(a, 3);
+    o.showUserNotes = flag(a, 4);
+    o.doImportGoogle = flag(a, 5);
+    o.importFileorRange = flag(a, 6);
+    o.isLandscape = flag(a, 7);
+    o.AutoFilter = !a.has(8) || vb::CBool(a[8]);
+    o.modeStr = a.has(9) ? vb::CStr(a[9]) : "";
+    const auto result = creator_.insertTable(start, end, o);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
   property("isTrunning", [this](Args&) { return vb::Variant(creator_.isTrunning()); });
 }
 

@@ -7,6 +7,7 @@
 #include "office/xlam/AddinWorkbookTable.h"
 #include "office/xlam/AgendaTemplate.h"
 #include "office/xlam/MonthlyTemplate.h"
+#include "office/xlam/TableTemplate.h"
 #include "office/xlam/WeeklyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
@@ -30,9 +31,13 @@ int main(int argc, char** argv) {
     excel::Worksheet agenda = book.Worksheets().Add(std::nullopt, weekly);
     agenda.setName(addin_workbook::kAgendaSheet);
     addin_workbook::buildAgendaTemplate(agenda);
+    excel::Worksheet table = book.Worksheets().Add(std::nullopt, agenda);
+    table.setName(addin_workbook::kTableSheet);
+    addin_workbook::buildTableTemplate(table);
     monthly.setVisible(excel::xlSheetVeryHidden);
     weekly.setVisible(excel::xlSheetVeryHidden);
     agenda.setVisible(excel::xlSheetVeryHidden);
+    table.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);
