@@ -278,6 +278,13 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
   });
   auto write = [&](const char* name, const vb::Variant& values, bool asText) {
     step([&] { writeArrayToColumn(s.Range(name).Resize(n, 1), values, asText); });
+    // The column goes in literally, so a lone apostrophe is entered again as typed: an empty text.
+    step([&] {
+      const vb::Array& a = values.array();
+      const excel::Range top = s.Range(name);
+      for (long r = 1; r <= a.UBound(1); ++r)
+        if (a(r).isString() && a(r).stringValue() == "'") top.Cells(r, 1).setValue(vb::Variant(std::string("'")));
+    });
   };
   write("TableDate", date, false);
   write("TableStart", start, false);
