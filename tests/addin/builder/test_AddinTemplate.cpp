@@ -6,6 +6,8 @@
 #include "office/xlam/MonthlyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Names.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/Window.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Workbook.h"
 #include "platform/vb/Convert.h"
@@ -86,6 +88,36 @@ TEST_F(AddinTemplate, BlocksShowTheMonthFromCalStart) {
   EXPECT_EQ(sheet.Range("Compact").Cells(1, 1).Text(), "April 2026");
   EXPECT_EQ(sheet.Range("Week5_M").Row(), sheet.Range("Monthly").Row() + 2 + 4 * 6);
   EXPECT_GT(sheet.Range("TrickAutoFit").Column(), sheet.Range("CompactStartMonday").Column() + 6);
+}
+
+// What the agenda and the table rely on beyond their names: the headings' columns, the block's
+// parallel columns across the row the agenda copies, the page width, the table's data rows, filter
+// and frozen panes.
+TEST_F(AddinTemplate, AgendaAndTableKeepTheShapesTheirBuildersUse) {
+  excel::Worksheet agenda = book.Worksheets()("Agenda");
+  const excel::Range left = agenda.Range("HeadingLeft");
+  EXPECT_EQ(left.Offset(0, 1).Text(), "Time");
+  EXPECT_EQ(left.Offset(0, 4).Text(), "Event");
+  for (const char* name : {"AgendaDay", "AgendaStartTime", "AgendaEndTime", "AgendaBullet", "AgendaEvent"}) {
+    const excel::Range r = agenda.Range(name);
+    EXPECT_EQ(r.Row(), agenda.Range("AgendaDay").Row()) << name;
+    EXPECT_EQ(r.RowsCount(), agenda.Range("AgendaDay").RowsCount()) << name;
+    EXPECT_TRUE(r.Row() <= 10 && r.Row() + r.RowsCount() > 10) << name;
+  }
+  EXPECT_NE(vb::CStr(agenda.Range("AgendaEndTime").NumberFormat()).find("h:mm"), std::string::npos);
+  EXPECT_LE(agenda.Range("Print_Area").Width(), 485);
+
+  excel::Worksheet table = book.Worksheets()("Table");
+  EXPECT_EQ(table.Range("TableData").RowsCount(), 2);
+  EXPECT_EQ(table.Range("TableProtRow").Row(), table.Range("TableData").Row() + 1);
+  EXPECT_TRUE(table.AutoFilterMode());
+  EXPECT_EQ(table.Range("AutoFilterRow").Row() + 1, table.Range("TableDate").Row());
+  EXPECT_EQ(table.Range("AddtionalCols").ColumnsCount(), 8);
+  EXPECT_NE(table.Range("Daylo_NoOutlookAdditional").Text(), "");
+  EXPECT_NE(vb::CStr(table.Range("TableStart").NumberFormat()).find("h:mm"), std::string::npos);
+  table.Activate();
+  EXPECT_TRUE(book.ActiveWindow().FreezePanes());
+  EXPECT_EQ(book.ActiveWindow().SplitRow(), table.Range("AutoFilterRow").Row());
 }
 
 }  // namespace
