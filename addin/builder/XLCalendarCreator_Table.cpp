@@ -243,7 +243,9 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
         duration.array()(r) = vb::Variant(length == 0 ? 1.0 : length);
       } else {
         const double at = vb::CDbl(t(r, 1));
-        start.array()(r) = vb::Variant::date(at - std::floor(at));
+        // To the second: the fraction of a day-and-time serial is a hair off, and readers that cut
+        // rather than round would show 13:00 as 12:59.
+        start.array()(r) = vb::Variant::date(std::round((at - std::floor(at)) * 86400) / 86400);
         duration.array()(r) = vb::Variant(length);
       }
       subject.array()(r) = vb::Variant(vb::CStr(t(r, 2)));

@@ -136,7 +136,8 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
   trip.location = "  ";
   trip.boldTime = true;
   Apt allDay = apt(day(2026, 6, 5), "+44", 0);
-  tableApts({{formula, "-5", "Work", ""}, {trip, "", "", ""}, {allDay, "", "Home", ""}});
+  tableApts({{formula, "-5", "Work", ""}, {trip, "", "", ""}, {allDay, "", "Home", ""},
+             {apt(at(day(2026, 6, 5), 13, 0), "Lunch", 1.0 / 24), "", "", ""}});
   ASSERT_TRUE(table(day(2026, 6, 1), day(2026, 6, 30)));
   EXPECT_EQ(split_, 0);
   excel::Worksheet s = target_->ActiveSheet();
@@ -148,14 +149,16 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
   };
   const Expect cells[] = {
       {"TableSummary", 1, "=1+2"}, {"TableLocation", 1, "@home"}, {"TableDetail", 1, "-5"}, {"TableSource", 1, "Work"},
-      {"TableStart", 1, "9:00 AM"}, {"TableDuration", 1, "0:00"}, {"TableSummary", 2, "3/4"}, {"TableLocation", 2, ""},
+      {"TableStart", 1, "9:00 AM"}, {"TableStart", 4, "1:00 PM"}, {"TableDuration", 1, "0:00"}, {"TableSummary", 2, "3/4"}, {"TableLocation", 2, ""},
       {"TableDuration", 2, "2 days + 3:00"}, {"TableStart", 2, "12:00 AM"}, {"TableSummary", 3, "+44"},
       {"TableStart", 3, "[All day]"}, {"TableDuration", 3, "1 day"}, {"TableDetail", 3, ""},
   };
   for (const Expect& e : cells) EXPECT_EQ(cell(s, e.name, e.row), e.shown) << e.name << " " << e.row;
   for (const char* name : {"TableSummary", "TableLocation", "TableDetail"})
-    for (long r = 1; r <= 3; ++r) EXPECT_TRUE(s.Range(name).Cells(r, 1).Value2().isString()) << name << r;
-  EXPECT_EQ(s.Range("TableData").RowsCount(), 3);  // one row inserted
+    for (long r = 1; r <= 4; ++r) EXPECT_TRUE(s.Range(name).Cells(r, 1).Value2().isString()) << name << r;
+  // Other readers cut times rather than round them: the stored time is whole seconds.
+  EXPECT_EQ(vb::CDbl(s.Range("TableStart").Cells(4, 1).Value2()), 13.0 / 24);
+  EXPECT_EQ(s.Range("TableData").RowsCount(), 4);  // two rows inserted
   EXPECT_TRUE(vb::CBool(s.Range("TableDuration").Cells(2, 1).Font().Bold()));
   EXPECT_FALSE(vb::CBool(s.Range("TableSummary").Cells(2, 1).Font().Bold()));
   EXPECT_THROW((void)s.Range("AddtionalCols"), vb::Error);  // no calendar shows Outlook details
