@@ -7,6 +7,7 @@
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/ColumnWidthPoints.h"
 #include "addin/builder/DayFill.h"
+#include "addin/builder/SheetFrame.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/holidays/Holiday.h"
 #include "addin/shared/ClassTimer.h"
@@ -46,12 +47,6 @@ constexpr std::int32_t kHolidayColor = 0x993333;
 constexpr double kPortraitPoints = 485, kLandscapePoints = 630;
 
 std::string longDate(vb::Date d) { return vb::Format(vb::Variant::date(d), "Long Date"); }
-
-template <class T>
-T& live(std::optional<T>& object) {
-  if (!object) vb::raise(vb::err::ObjectVariableNotSet);
-  return *object;
-}
 
 // The country's holidays when asked for, the religion's whenever its setting is on.
 HolidayArray agendaHolidays(Holiday& provider, bool showHolidays) {
@@ -132,33 +127,9 @@ std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate,
     apts = gatherer->Get_Apts(request, true);
   });
 
-  std::optional<excel::Worksheet> templateSheet, sheet;
-  bool copied = false;
-  step([&] { application().setScreenUpdating(false); });
-  step([&] { templateSheet = addinWorkbook_->Worksheets()("Agenda"); });
-  step([&] { live(templateSheet).setVisible(excel::xlSheetVisible); });
-  step([&] {
-    excel::Application& a = application();
-    bool hasActive = true;
-    try {
-      (void)a.ActiveWorkbook();
-    } catch (...) {
-      hasActive = false;
-    }
-    if (!o.TargetSheetAfter || !hasActive) {
-      excel::Workbook& book = a.Workbooks().Add();
-      live(templateSheet).Copy(std::nullopt, book.Worksheets()(1));
-    } else {
-      live(templateSheet).Copy(std::nullopt, *o.TargetSheetAfter);
-    }
-    copied = true;
-  });
-  step([&] { live(templateSheet).setVisible(excel::xlSheetVeryHidden); });
-  // Only the copy is ever written: after a failed copy the active sheet is the user's own.
-  if (copied) step([&] {
-      sheet = application().ActiveWorkbook().ActiveSheet();
-      UseCalibriFont(*sheet);
-    });
+  std::optional<excel::Worksheet> sheet =
+      builder::placeTemplateCopy(app, addinWorkbook_, "Agenda", o.TargetSheetAfter, builder::Placement::AfterTarget, step);
+  if (sheet) step([&] { UseCalibriFont(*sheet); });
   stepNumber_ = 300;
   if (sheet) {
     const excel::Worksheet& s = *sheet;

@@ -8,6 +8,7 @@
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/ColumnWidthPoints.h"
 #include "addin/builder/DayFill.h"
+#include "addin/builder/SheetFrame.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
@@ -38,7 +39,6 @@ namespace dayloom {
 namespace {
 
 constexpr std::int32_t kStyleTargetCalendar = 1;
-constexpr int kOpenXmlWorkbook = 51;
 constexpr long kFrozenFromRows = 61;  // shorter tables fit a screen and lose their frozen panes
 constexpr double kPortraitPoints = 485, kLandscapePoints = 630;
 
@@ -58,12 +58,6 @@ constexpr std::array<OutlookField, 8> kOutlookFields{{{"Categories", false},
                                                      {"OptionalAttendees", true}}};
 
 std::string longDate(vb::Date d) { return vb::Format(vb::Variant::date(d), "Long Date"); }
-
-template <class T>
-T& live(std::optional<T>& object) {
-  if (!object) vb::raise(vb::err::ObjectVariableNotSet);
-  return *object;
-}
 
 vb::Variant list(long n) { return vb::Variant(vb::Array(1, n)); }
 
@@ -141,48 +135,8 @@ std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, 
     apts = gatherer->Get_Apts(request, false);
   });
 
-  std::optional<excel::Worksheet> templateSheet, sheet;
-  bool copied = false;
-  step([&] { application().setScreenUpdating(false); });
-  step([&] { templateSheet = addinWorkbook_->Worksheets()("Table"); });
-  step([&] { live(templateSheet).setVisible(excel::xlSheetVisible); });
-  step([&] {
-    excel::Application& a = application();
-    bool newBook = !o.TargetSheetAfter;
-    try {
-      (void)a.ActiveWorkbook();
-    } catch (...) {
-      newBook = true;
-    }
-    if (!newBook) newBook = !isOpenXmlWorkbook(*o.TargetSheetAfter);
-    auto withOpenXml = [&](auto&& copy) {
-      const int saved = a.DefaultSaveFormat();
-      a.setDefaultSaveFormat(kOpenXmlWorkbook);
-      try {
-        copy();
-      } catch (...) {
-        a.setDefaultSaveFormat(saved);
-        throw;
-      }
-      a.setDefaultSaveFormat(saved);
-    };
-    if (newBook) {
-      withOpenXml([&] {
-        excel::Workbook& book = a.Workbooks().Add();
-        live(templateSheet).Copy(std::nullopt, book.Worksheets()(1));
-      });
-    } else {
-      try {
-        live(templateSheet).Copy(std::nullopt, *o.TargetSheetAfter);
-      } catch (...) {
-        withOpenXml([&] { live(templateSheet).Copy(std::nullopt, *o.TargetSheetAfter); });
-      }
-    }
-    copied = true;
-  });
-  step([&] { live(templateSheet).setVisible(excel::xlSheetVeryHidden); });
-  // Only the copy is ever written: after a failed copy the active sheet is the user's own.
-  if (copied) step([&] { sheet = application().ActiveWorkbook().ActiveSheet(); });
+  std::optional<excel::Worksheet> sheet = builder::placeTemplateCopy(app, addinWorkbook_, "Table", o.TargetSheetAfter,
+                                                                     builder::Placement::AfterOpenXmlTarget, step);
   if (sheet) {
     const excel::Worksheet& s = *sheet;
     setUniqueName(s, TableSheetName(startDate, endDate));

@@ -21,24 +21,6 @@ namespace {
 vb::Date day(int y, int m, int d) { return vb::DateSerial(y, m, d); }
 vb::Date at(vb::Date d, int h, int m) { return d + (h * 60 + m) / 1440.0; }
 
-// A fixed table that notes whether the build asked for one row per day of a long entry.
-class SplitAskingApts final : public AptGatherer {
- public:
-  SplitAskingApts(vb::Variant table, int* split) : table_(std::move(table)), split_(split) {}
-  vb::Variant readInApts_Plus_Get_RowsPer(const AptRequest&, std::int32_t& maxPerDay) override {
-    maxPerDay = 0;
-    return table_;
-  }
-  vb::Variant Get_Apts(const AptRequest&, bool repeatMultiDayEvents) override {
-    *split_ = repeatMultiDayEvents ? 1 : 0;
-    return table_;
-  }
-
- private:
-  vb::Variant table_;
-  int* split_;
-};
-
 struct Row {
   Apt apt;
   std::string description;
@@ -54,7 +36,7 @@ class Agenda : public BuilderTest {
     vb::Variant table = aptTable(apts);
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (!rows[i].description.empty()) table.array()(static_cast<long>(i + 1), 6) = vb::Variant(rows[i].description);
-    SetAptGathererFactory([this, table] { return std::make_unique<SplitAskingApts>(table, &split_); });
+    SetAptGathererFactory([this, table] { return std::make_unique<SplitNotingApts>(table, &split_); });
   }
 
   std::optional<excel::Range> agenda(vb::Date first, vb::Date last) {

@@ -26,23 +26,6 @@ struct Row {
   std::string outlookData;  // column 10
 };
 
-class FixedTable final : public AptGatherer {
- public:
-  FixedTable(vb::Variant table, int* split) : table_(std::move(table)), split_(split) {}
-  vb::Variant readInApts_Plus_Get_RowsPer(const AptRequest&, std::int32_t& maxPerDay) override {
-    maxPerDay = 0;
-    return table_;
-  }
-  vb::Variant Get_Apts(const AptRequest&, bool repeatMultiDayEvents) override {
-    *split_ = repeatMultiDayEvents ? 1 : 0;
-    return table_;
-  }
-
- private:
-  vb::Variant table_;
-  int* split_;
-};
-
 class Table : public BuilderTest {
  protected:
   ~Table() override { SetAptGathererFactory({}); }
@@ -57,7 +40,7 @@ class Table : public BuilderTest {
       table.array()(r, 9) = vb::Variant(rows[i].calendar);
       table.array()(r, 10) = vb::Variant(rows[i].outlookData);
     }
-    SetAptGathererFactory([this, table] { return std::make_unique<FixedTable>(table, &split_); });
+    SetAptGathererFactory([this, table] { return std::make_unique<SplitNotingApts>(table, &split_); });
   }
 
   std::optional<excel::Range> table(vb::Date first, vb::Date last, TableOptions& o) {
@@ -215,6 +198,21 @@ TEST_F(Table, OutlookDetailsFillTheirColumnsByPosition) {
   EXPECT_EQ(s.Range("Daylo_NoOutlookAdditional").Text(), "");
   EXPECT_NE(log().find("InsertTable err: "), std::string::npos);  // the short row's missing fields
   for (const char* name : names) EXPECT_LE(s.Range(name).ColumnWidth(), 60);
+}
+
+TEST_F(Table, ATargetInAnOldFormatWorkbookGetsANewWorkbook) {
+  tableApts({});
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "table-old-format";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "old.csv") << "a,b\n";
+  target_ = &app_.Workbooks().Open(win::hostToWindows(folder / "old.csv"));
+  ASSERT_NE(target_->FileFormat(), 51);
+  ASSERT_NE(target_->FileFormat(), 52);
+  const long before = app_.Workbooks().Count();
+  ASSERT_TRUE(table(day(2026, 6, 3), day(2026, 6, 3)));
+  EXPECT_EQ(app_.Workbooks().Count(), before + 1);
+  EXPECT_EQ(target_->Worksheets().Count(), 1);
+  EXPECT_EQ(app_.ActiveWorkbook().ActiveSheet().Name(), "Table Jun 3");
 }
 
 TEST_F(Table, WithoutAppointmentsTheTemplateRowsAndBlockStay) {
