@@ -18,6 +18,7 @@ inline constexpr std::string_view kMonthlySheet = "Monthly_Schedule";
 inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
 inline constexpr std::string_view kAgendaSheet = "Agenda";
 inline constexpr std::string_view kTableSheet = "Table";
+inline constexpr std::string_view kScheduleSheet = "Schedule";
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},
@@ -78,6 +79,15 @@ inline constexpr std::array kEntries{
     Entry{Item::SheetName, kTableSheet, "OptionalAttendees"},
     Entry{Item::SheetName, kTableSheet, "AddtionalCols"},
     Entry{Item::SheetName, kTableSheet, "Daylo_NoOutlookAdditional"},
+    Entry{Item::Sheet, kScheduleSheet, ""},
+    Entry{Item::SheetName, kScheduleSheet, "WeekSchedule"},
+    Entry{Item::SheetName, kScheduleSheet, "DailyAptTable"},
+    Entry{Item::SheetName, kScheduleSheet, "AptTable"},
+    Entry{Item::SheetName, kScheduleSheet, "StartScedDate"},
+    Entry{Item::SheetName, kScheduleSheet, "TimeLookUp"},
+    Entry{Item::SheetName, kScheduleSheet, "WeekScheduleAsPict"},
+    Entry{Item::SheetName, kScheduleSheet, "ScheduleTitle"},
+    Entry{Item::SheetName, kScheduleSheet, "Print_Area"},
 };
 
 }  // namespace addin_workbook
