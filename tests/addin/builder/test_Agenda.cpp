@@ -192,6 +192,24 @@ TEST_F(Agenda, ATemplateLackingANameLogsItsStepsAndStillFinishes) {
   EXPECT_EQ(addin_->Worksheets()("Agenda").Visible(), excel::xlSheetVeryHidden);
 }
 
+// Only a formatted build makes styles and moves the style index on; the headings stay English
+// without formatting.
+TEST_F(Agenda, TheStyleIndexAdvancesOnlyForFormattedSheets) {
+  struct Case {
+    const char* formatted;
+    const char* indexAfter;
+  };
+  for (const Case c : {Case{"False", "1"}, Case{"True", "2"}}) {
+    SCOPED_TRACE(c.formatted);
+    set("Styles", "preventDupIndex", "1");
+    set("FormInsertCalendar", "OptionFormatted", c.formatted);
+    agendaApts({{apt(at(day(2026, 3, 2), 9, 0), "Review", 1.0 / 24), ""}});
+    ASSERT_TRUE(agenda(day(2026, 3, 2), day(2026, 3, 3)));
+    EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", ""), c.indexAfter);
+    target_->Worksheets()(1).Activate();
+  }
+}
+
 TEST_F(Agenda, WithoutATargetSheetANewWorkbookTakesIt) {
   agendaApts({});
   vb::Date first = day(2026, 3, 2), last = day(2026, 3, 2);

@@ -5,6 +5,7 @@
 
 #include "tests/addin/builder/BuilderFixture.h"
 
+#include "addin/builder/TemplatePassword.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Names.h"
@@ -213,6 +214,36 @@ TEST_F(Table, ATargetInAnOldFormatWorkbookGetsANewWorkbook) {
   EXPECT_EQ(app_.Workbooks().Count(), before + 1);
   EXPECT_EQ(target_->Worksheets().Count(), 1);
   EXPECT_EQ(app_.ActiveWorkbook().ActiveSheet().Name(), "Table Jun 3");
+}
+
+TEST_F(Table, ATemplateLackingANameLogsItsStepsAndStillFinishes) {
+  addin_->Unprotect(kDefaultTemplatePassword);
+  addin_->Worksheets()("Table").getNames()("TableSummary").Delete();
+  addin_->Protect(kDefaultTemplatePassword, true, true);
+  tableApts({{apt(at(day(2026, 6, 3), 9, 0), "Sync", 0.5 / 24), "notes", "Work", ""}});
+  ASSERT_TRUE(table(day(2026, 6, 3), day(2026, 6, 3)));
+  excel::Worksheet s = target_->ActiveSheet();
+  EXPECT_NE(log().find("ERR: InsertTable err: "), std::string::npos) << log();
+  EXPECT_EQ(cell(s, "TableDetail", 1), "notes");  // the later columns are still written
+  EXPECT_TRUE(addin_->ProtectStructure());
+  EXPECT_EQ(addin_->Worksheets()("Table").Visible(), excel::xlSheetVeryHidden);
+}
+
+// Only a formatted build makes styles and moves the style index on.
+TEST_F(Table, TheStyleIndexAdvancesOnlyForFormattedSheets) {
+  struct Case {
+    const char* formatted;
+    const char* indexAfter;
+  };
+  for (const Case c : {Case{"False", "1"}, Case{"True", "2"}}) {
+    SCOPED_TRACE(c.formatted);
+    set("Styles", "preventDupIndex", "1");
+    set("FormInsertCalendar", "OptionFormattedT", c.formatted);
+    tableApts({{apt(at(day(2026, 6, 3), 9, 0), "Sync", 0.5 / 24), "", "Work", ""}});
+    ASSERT_TRUE(table(day(2026, 6, 3), day(2026, 6, 3)));
+    EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", ""), c.indexAfter);
+    target_->Worksheets()(1).Activate();
+  }
 }
 
 TEST_F(Table, WithoutAppointmentsTheTemplateRowsAndBlockStay) {
