@@ -23,6 +23,14 @@ class SourcesGatherer final : public dayloom::AptGatherer {
     return gatherer_.readInApts_Plus_Get_RowsPer(first, last, notes, outlook, google, import, maxPerDay, batch, batchStart,
                                                   batchEnd, application, workbook);
   }
+  vb::Variant Get_Apts(const dayloom::AptRequest& r, bool repeatMultiDayEvents) override {
+    bool google = r.google, import = r.importFileOrRange, outlook = r.outlook, notes = r.userNotes, forExcel = true;
+    bool batch = r.batchMode;
+    vb::Date batchStart = r.batchStart, batchEnd = r.batchEnd;
+    vb::Variant application = r.application ? excel::applicationObject(*r.application) : vb::Variant::nothing();
+    return gatherer_.Get_Apts(dayloom::AptsCallerKey(), r.first, r.last, google, import, outlook, notes, forExcel, batch,
+                              batchStart, batchEnd, repeatMultiDayEvents, application);
+  }
 
  private:
   dayloom::Get_Google_Or_Outlook gatherer_;

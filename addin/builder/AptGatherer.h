@@ -34,6 +34,13 @@ class AptGatherer {
   virtual ~AptGatherer() = default;
   // The table (anything that is not a table means none) and, in maxPerDay, its busiest day's count.
   virtual vb::Variant readInApts_Plus_Get_RowsPer(const AptRequest& request, std::int32_t& maxPerDay) = 0;
+  // The table of one agenda, table or schedule build; repeatMultiDayEvents asks for one row per day
+  // of an entry that spans several. A gatherer that cannot split hands back the unsplit table.
+  virtual vb::Variant Get_Apts(const AptRequest& request, bool repeatMultiDayEvents) {
+    (void)repeatMultiDayEvents;
+    std::int32_t ignoredCount = 0;
+    return readInApts_Plus_Get_RowsPer(request, ignoredCount);
+  }
 };
 
 using AptGathererFactory = std::function<std::unique_ptr<AptGatherer>()>;

@@ -4,14 +4,17 @@
 // the core (life, batch mode, style index, protection, naming), the monthly build, the block layout,
 // the borders, the cell styles and the monthly fill.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "addin/builder/AptGatherer.h"
+#include "addin/holidays/HolidayArray.h"
 #include "addin/holidays/OvulationGUI.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
 #include "platform/vb/Variant.h"
 
 namespace excel {
@@ -22,6 +25,7 @@ class Worksheet;
 namespace dayloom {
 
 class Holiday;
+class MacroHost;
 
 // The optional arguments of insertMonthlyCalendar; the build changes StartMonday and Size where the
 // caller is meant to see it.
@@ -54,6 +58,34 @@ struct WeeklyCalendarOptions {
   std::string Mode;
 };
 
+// The optional arguments of insertAgenda. A build with dontShowWeekends sets StartMonday;
+// asPicture and modeStr are taken and ignored.
+struct AgendaOptions {
+  std::optional<excel::Worksheet> TargetSheetAfter;  // none: a new workbook
+  bool StartMonday = false;
+  bool dontShowWeekends = false;
+  bool asPicture = false;
+  bool importOutlook = false;
+  bool showHolidays = false;
+  bool showUserNotes = false;
+  bool doImportGoogle = false;
+  bool importFileorRange = false;
+  bool isLandscape = false;
+  std::string modeStr;
+};
+
+// The optional arguments of insertTable; modeStr is taken and ignored.
+struct TableOptions {
+  std::optional<excel::Worksheet> TargetSheetAfter;  // none, or an old-format workbook: a new workbook
+  bool importOutlook = false;
+  bool showUserNotes = false;
+  bool doImportGoogle = false;
+  bool importFileorRange = false;
+  bool isLandscape = false;
+  bool AutoFilter = true;
+  std::string modeStr;
+};
+
 class XLCalendarCreator {
  public:
   XLCalendarCreator();
@@ -75,6 +107,10 @@ class XLCalendarCreator {
   // 10000); the calendar range, or nullopt in picture mode and when the build stopped early.
   std::optional<excel::Range> insertWeeksCalendar(excel::Range& TargetTopLeftCell, vb::Date& startDate, std::int32_t& rowCount,
                                                   WeeklyCalendarOptions& options);
+  // A day-by-day agenda on a new sheet: its "Print_Area", or nullopt when the sheet was not made.
+  std::optional<excel::Range> insertAgenda(vb::Date& startDate, vb::Date& endDate, AgendaOptions& options);
+  // One row an appointment on a new sheet: its "Print_Area", or nullopt when the sheet was not made.
+  std::optional<excel::Range> insertTable(vb::Date& startDate, vb::Date& endDate, TableOptions& options);
   void removeRowsFromDefaultCalendar(std::int32_t rowsToRemove, excel::Range& targetRange);
   void addRowsToDefaultCalendar(std::int32_t rowsToAdd, excel::Range& targetRange);
   std::optional<excel::Range> getAllMonthCaptionCells(const excel::Worksheet& FromSheet, bool StartMonday, bool isWeekly) const;
@@ -131,6 +167,11 @@ class XLCalendarCreator {
 
  private:
   Holiday& holidayProvider();
+  void tableBody(const excel::Worksheet& sheet, const vb::Variant& apts, bool formatted, bool isLandscape,
+                 const std::function<void(std::function<void()>)>& step);
+  void agendaBody(const excel::Worksheet& sheet, vb::Date startDate, vb::Date endDate, bool isLandscape,
+                  const HolidayArray& holidays, const vb::Variant& apts, bool formatted, bool includeNoEvents,
+                  MacroHost* host, const std::function<void(std::function<void()>)>& step);
   void closeBuildWorkbook() noexcept;
 
   std::int32_t colorMode_ = 0;
@@ -146,6 +187,15 @@ class XLCalendarCreator {
   std::int32_t stepNumber_ = 0;
   std::int32_t excelVersion_ = 0;
 };
+
+// The agenda's sheet name ("Agenda Mmm d", " - Mmm d" when the range has two ends) and its title.
+std::string AgendaSheetName(vb::Date startDate, vb::Date endDate);
+std::string AgendaTitle(vb::Date startDate, vb::Date endDate);
+
+// The table's heading, sheet name and the number format of a duration of v days.
+std::string TableHeading(vb::Date startDate, vb::Date endDate);
+std::string TableSheetName(vb::Date startDate, vb::Date endDate);
+std::string TableDurationFormat(double v);
 
 // The style index as text ("_" is not included): the setting, "1" by default.
 std::string StyleIndexText();

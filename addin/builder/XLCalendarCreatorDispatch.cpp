@@ -73,6 +73,48 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     if (a.has(5)) a.ref(5) = vb::Variant(o.Size);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
+  // startDate, endDate, TargetSheetAfter, StartMonday, dontShowWeekends, asPicture, importOutlook,
+  // showHolidays, showUserNotes, doImportGoogle, importFileorRange, isLandscape, modeStr.
+  method("insertAgenda", [this](Args& a) {
+    vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
+    AgendaOptions o;
+    if (a.has(2)) {
+      o.TargetSheetAfter = excel::sheetOf(a[2]);
+      if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
+    }
+    o.StartMonday = flag(a, 3);
+    o.dontShowWeekends = flag(a, 4);
+    o.asPicture = flag(a, 5);
+    o.importOutlook = flag(a, 6);
+    o.showHolidays = flag(a, 7);
+    o.showUserNotes = flag(a, 8);
+    o.doImportGoogle = flag(a, 9);
+    o.importFileorRange = flag(a, 10);
+    o.isLandscape = flag(a, 11);
+    o.modeStr = a.has(12) ? vb::CStr(a[12]) : "";
+    const auto result = creator_.insertAgenda(start, end, o);
+    if (a.has(3)) a.ref(3) = vb::Variant(o.StartMonday);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
+  // startDate, endDate, TargetSheetAfter, importOutlook, showUserNotes, doImportGoogle,
+  // importFileorRange, isLandscape, AutoFilter (True when left out), modeStr.
+  method("insertTable", [this](Args& a) {
+    vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
+    TableOptions o;
+    if (a.has(2)) {
+      o.TargetSheetAfter = excel::sheetOf(a[2]);
+      if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
+    }
+    o.importOutlook = flag(a, 3);
+    o.showUserNotes = flag(a, 4);
+    o.doImportGoogle = flag(a, 5);
+    o.importFileorRange = flag(a, 6);
+    o.isLandscape = flag(a, 7);
+    o.AutoFilter = !a.has(8) || vb::CBool(a[8]);
+    o.modeStr = a.has(9) ? vb::CStr(a[9]) : "";
+    const auto result = creator_.insertTable(start, end, o);
+    return result ? excel::rangeObject(*result) : vb::Variant();
+  });
   property("isTrunning", [this](Args&) { return vb::Variant(creator_.isTrunning()); });
 }
 

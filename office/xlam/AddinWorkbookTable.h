@@ -16,6 +16,9 @@ struct Entry {
 
 inline constexpr std::string_view kMonthlySheet = "Monthly_Schedule";
 inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
+inline constexpr std::string_view kAgendaSheet = "Agenda";
+inline constexpr std::string_view kTableSheet = "Table";
+inline constexpr std::string_view kScheduleSheet = "Schedule";
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},
@@ -44,6 +47,47 @@ inline constexpr std::array kEntries{
     Entry{Item::SheetName, kWeeklySheet, "WeeklyCalendar"},
     Entry{Item::SheetName, kWeeklySheet, "WeekEnd"},
     Entry{Item::SheetName, kWeeklySheet, "TrickAutoFit"},
+    Entry{Item::Sheet, kAgendaSheet, ""},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaTitle"},
+    Entry{Item::SheetName, kAgendaSheet, "HeadingLeft"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaDay"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaStartTime"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaEndTime"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaBullet"},
+    Entry{Item::SheetName, kAgendaSheet, "AgendaEvent"},
+    Entry{Item::SheetName, kAgendaSheet, "Print_Area"},
+    Entry{Item::Sheet, kTableSheet, ""},
+    Entry{Item::SheetName, kTableSheet, "TableDateRangeHeading"},
+    Entry{Item::SheetName, kTableSheet, "TableProtRow"},
+    Entry{Item::SheetName, kTableSheet, "TableDate"},
+    Entry{Item::SheetName, kTableSheet, "TableStart"},
+    Entry{Item::SheetName, kTableSheet, "TableDuration"},
+    Entry{Item::SheetName, kTableSheet, "TableSummary"},
+    Entry{Item::SheetName, kTableSheet, "TableLocation"},
+    Entry{Item::SheetName, kTableSheet, "TableSource"},
+    Entry{Item::SheetName, kTableSheet, "TableDetail"},
+    Entry{Item::SheetName, kTableSheet, "TableData"},
+    Entry{Item::SheetName, kTableSheet, "AutoFilterRow"},
+    Entry{Item::SheetName, kTableSheet, "Print_Area"},
+    Entry{Item::SheetName, kTableSheet, "Categories"},
+    Entry{Item::SheetName, kTableSheet, "Billing"},
+    Entry{Item::SheetName, kTableSheet, "Sensitivity"},
+    Entry{Item::SheetName, kTableSheet, "Resources"},
+    Entry{Item::SheetName, kTableSheet, "IsRecurring"},
+    Entry{Item::SheetName, kTableSheet, "Organizer"},
+    Entry{Item::SheetName, kTableSheet, "RequiredAttendees"},
+    Entry{Item::SheetName, kTableSheet, "OptionalAttendees"},
+    Entry{Item::SheetName, kTableSheet, "AddtionalCols"},
+    Entry{Item::SheetName, kTableSheet, "Daylo_NoOutlookAdditional"},
+    Entry{Item::Sheet, kScheduleSheet, ""},
+    Entry{Item::SheetName, kScheduleSheet, "WeekSchedule"},
+    Entry{Item::SheetName, kScheduleSheet, "DailyAptTable"},
+    Entry{Item::SheetName, kScheduleSheet, "AptTable"},
+    Entry{Item::SheetName, kScheduleSheet, "StartScedDate"},
+    Entry{Item::SheetName, kScheduleSheet, "TimeLookUp"},
+    Entry{Item::SheetName, kScheduleSheet, "WeekScheduleAsPict"},
+    Entry{Item::SheetName, kScheduleSheet, "ScheduleTitle"},
+    Entry{Item::SheetName, kScheduleSheet, "Print_Area"},
 };
 
 }  // namespace addin_workbook

@@ -5,7 +5,10 @@
 
 #include "addin/builder/TemplatePassword.h"
 #include "office/xlam/AddinWorkbookTable.h"
+#include "office/xlam/AgendaTemplate.h"
 #include "office/xlam/MonthlyTemplate.h"
+#include "office/xlam/ScheduleTemplate.h"
+#include "office/xlam/TableTemplate.h"
 #include "office/xlam/WeeklyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
@@ -26,8 +29,20 @@ int main(int argc, char** argv) {
     excel::Worksheet weekly = book.Worksheets().Add(std::nullopt, monthly);
     weekly.setName(addin_workbook::kWeeklySheet);
     addin_workbook::buildWeeklyTemplate(weekly);
+    excel::Worksheet agenda = book.Worksheets().Add(std::nullopt, weekly);
+    agenda.setName(addin_workbook::kAgendaSheet);
+    addin_workbook::buildAgendaTemplate(agenda);
+    excel::Worksheet table = book.Worksheets().Add(std::nullopt, agenda);
+    table.setName(addin_workbook::kTableSheet);
+    addin_workbook::buildTableTemplate(table);
+    excel::Worksheet schedule = book.Worksheets().Add(std::nullopt, table);
+    schedule.setName(addin_workbook::kScheduleSheet);
+    addin_workbook::buildScheduleTemplate(schedule);
     monthly.setVisible(excel::xlSheetVeryHidden);
     weekly.setVisible(excel::xlSheetVeryHidden);
+    agenda.setVisible(excel::xlSheetVeryHidden);
+    table.setVisible(excel::xlSheetVeryHidden);
+    schedule.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);

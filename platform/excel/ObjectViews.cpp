@@ -51,6 +51,7 @@ class SheetView : public com::AutomationObject {
     property("Name", [this](com::Args&) { return vb::Variant(sheet_.Name()); });
     property("Parent", [this](com::Args&) { return workbookObject(sheet_.Parent()); });
   }
+  const Worksheet& sheet() const { return sheet_; }
 
  private:
   Worksheet sheet_;
@@ -74,6 +75,13 @@ std::optional<Range> rangeOf(const vb::Variant& object) {
   const auto view = std::dynamic_pointer_cast<RangeView>(object.object());
   if (!view) return std::nullopt;
   return view->range();
+}
+
+std::optional<Worksheet> sheetOf(const vb::Variant& object) {
+  if (!object.isObject() || object.isNothing()) return std::nullopt;
+  const auto view = std::dynamic_pointer_cast<SheetView>(object.object());
+  if (!view) return std::nullopt;
+  return view->sheet();
 }
 
 Application* applicationOf(const vb::Variant& value) noexcept {

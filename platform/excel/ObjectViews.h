@@ -21,6 +21,7 @@ vb::Variant rangeObject(const Range& range);
 // nullptr or nullopt for any other value.
 Workbook* workbookOf(const vb::Variant& object);
 std::optional<Range> rangeOf(const vb::Variant& object);
+std::optional<Worksheet> sheetOf(const vb::Variant& object);
 
 // The application behind a value that applicationObject made; null for anything else (another
 // program's application object, Nothing, a text).

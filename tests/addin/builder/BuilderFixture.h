@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,6 +92,36 @@ class FixedApts final : public AptGatherer {
   std::int32_t max_;
   AptRequest* seen_;
 };
+
+// A fixed table for the agenda, table and schedule builds, which notes whether the build asked
+// for one row per day of a long entry (1) or not (0).
+class SplitNotingApts final : public AptGatherer {
+ public:
+  SplitNotingApts(vb::Variant table, int* split) : table_(std::move(table)), split_(split) {}
+  vb::Variant readInApts_Plus_Get_RowsPer(const AptRequest&, std::int32_t& maxPerDay) override {
+    maxPerDay = 0;
+    return table_;
+  }
+  vb::Variant Get_Apts(const AptRequest&, bool repeatMultiDayEvents) override {
+    *split_ = repeatMultiDayEvents ? 1 : 0;
+    return table_;
+  }
+
+ private:
+  vb::Variant table_;
+  int* split_;
+};
+
+// The dump against its golden file; DAYLOOM_UPDATE_GOLDEN=1 writes the file afresh.
+inline void expectGolden(const std::string& name, const std::string& seen) {
+  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (name + ".txt");
+  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    std::ofstream(golden, std::ios::binary) << seen;
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(seen, expected.str()) << golden;
+}
 
 class BuilderTest : public HolidayPrefixTest {
  protected:

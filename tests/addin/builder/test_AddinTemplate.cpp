@@ -6,6 +6,8 @@
 #include "office/xlam/MonthlyTemplate.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Names.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/Window.h"
 #include "platform/excel/Shapes.h"
 #include "platform/excel/Workbook.h"
 #include "platform/vb/Convert.h"
@@ -86,6 +88,77 @@ TEST_F(AddinTemplate, BlocksShowTheMonthFromCalStart) {
   EXPECT_EQ(sheet.Range("Compact").Cells(1, 1).Text(), "April 2026");
   EXPECT_EQ(sheet.Range("Week5_M").Row(), sheet.Range("Monthly").Row() + 2 + 4 * 6);
   EXPECT_GT(sheet.Range("TrickAutoFit").Column(), sheet.Range("CompactStartMonday").Column() + 6);
+}
+
+// What the agenda and the table rely on beyond their names: the headings' columns, the block's
+// parallel columns across the row the agenda copies, the page width, the table's data rows, filter
+// and frozen panes.
+TEST_F(AddinTemplate, AgendaAndTableKeepTheShapesTheirBuildersUse) {
+  excel::Worksheet agenda = book.Worksheets()("Agenda");
+  const excel::Range left = agenda.Range("HeadingLeft");
+  EXPECT_EQ(left.Offset(0, 1).Text(), "Time");
+  EXPECT_EQ(left.Offset(0, 4).Text(), "Event");
+  for (const char* name : {"AgendaDay", "AgendaStartTime", "AgendaEndTime", "AgendaBullet", "AgendaEvent"}) {
+    const excel::Range r = agenda.Range(name);
+    EXPECT_EQ(r.Row(), agenda.Range("AgendaDay").Row()) << name;
+    EXPECT_EQ(r.RowsCount(), agenda.Range("AgendaDay").RowsCount()) << name;
+    EXPECT_TRUE(r.Row() <= 10 && r.Row() + r.RowsCount() > 10) << name;
+  }
+  EXPECT_NE(vb::CStr(agenda.Range("AgendaEndTime").NumberFormat()).find("h:mm"), std::string::npos);
+  EXPECT_LE(agenda.Range("Print_Area").Width(), 485);
+
+  excel::Worksheet table = book.Worksheets()("Table");
+  EXPECT_EQ(table.Range("TableData").RowsCount(), 2);
+  EXPECT_EQ(table.Range("TableProtRow").Row(), table.Range("TableData").Row() + 1);
+  EXPECT_TRUE(table.AutoFilterMode());
+  EXPECT_EQ(table.Range("AutoFilterRow").Row() + 1, table.Range("TableDate").Row());
+  EXPECT_EQ(table.Range("AddtionalCols").ColumnsCount(), 8);
+  EXPECT_NE(table.Range("Daylo_NoOutlookAdditional").Text(), "");
+  EXPECT_NE(vb::CStr(table.Range("TableStart").NumberFormat()).find("h:mm"), std::string::npos);
+  table.Activate();
+  EXPECT_TRUE(book.ActiveWindow().FreezePanes());
+  EXPECT_EQ(book.ActiveWindow().SplitRow(), table.Range("AutoFilterRow").Row());
+}
+
+// The schedule grid: seven days of two columns under merged dates that follow "StartScedDate",
+// a holiday row and 19 all-day rows, 96 slots whose look-up texts stand two columns left of the
+// hour labels, and two free sheet rows above everything.
+TEST_F(AddinTemplate, ScheduleGridHasItsDaysSlotsAndLookUps) {
+  excel::Worksheet sheet = book.Worksheets()("Schedule");
+  const excel::Range grid = sheet.Range("WeekSchedule"), slots = sheet.Range("AptTable"), allDay = sheet.Range("DailyAptTable");
+  EXPECT_EQ(slots.RowsCount(), 96);
+  EXPECT_EQ(slots.ColumnsCount(), 14);
+  EXPECT_EQ(allDay.RowsCount(), 20);
+  EXPECT_EQ(allDay.Row(), grid.Row() + 1);
+  EXPECT_EQ(slots.Row(), allDay.Row() + allDay.RowsCount());
+  EXPECT_EQ(slots.Column(), grid.Column() + 1);
+  EXPECT_EQ(grid.Row() + grid.RowsCount(), slots.Row() + 96);
+  EXPECT_GE(sheet.Range("ScheduleTitle").Row(), 3);
+  EXPECT_LT(sheet.Range("ScheduleTitle").Row(), grid.Row());
+
+  sheet.Range("StartScedDate").setValue(vb::Variant::date(vb::DateSerial(2026, 5, 4)));
+  EXPECT_EQ(sheet.Range("StartScedDate").Address(), grid.Cells(1, 2).Address());
+  EXPECT_EQ(vb::CStr(grid.Cells(1, 4).Formula()), "=StartScedDate + 1");
+  for (long d = 0; d < 7; ++d) {
+    const excel::Range date = grid.Cells(1, 2 + 2 * d);
+    EXPECT_EQ(vb::CDbl(date.Value2()), vb::DateSerial(2026, 5, 4) + d) << d;
+    EXPECT_EQ(date.MergeArea().ColumnsCount(), 2) << d;
+  }
+
+  const excel::Range lookUp = sheet.Range("TimeLookUp");
+  EXPECT_EQ(lookUp.RowsCount(), 96);
+  EXPECT_EQ(lookUp.Row(), slots.Row());
+  EXPECT_EQ(lookUp.Column() + 2, grid.Column());
+  const struct {
+    long row;
+    const char* text;
+    const char* label;
+  } rows[] = {{1, "12 am", "12 am"}, {2, "12:15 am", ""}, {33, "8 am", "8 am"}, {49, "12 pm", "12 pm"}, {73, "6 pm", "6 pm"},
+              {96, "11:45 pm", ""}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(lookUp.Cells(r.row, 1).Text(), r.text);
+    EXPECT_EQ(lookUp.Cells(r.row, 1).Offset(0, 2).Text(), r.label);
+  }
 }
 
 }  // namespace

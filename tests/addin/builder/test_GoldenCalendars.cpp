@@ -17,16 +17,6 @@ vb::Date day(int y, int m, int d) { return vb::DateSerial(y, m, d); }
 
 using GoldenCalendars = BuilderTest;
 
-void expectGolden(const std::string& name, const std::string& seen) {
-  const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (name + ".txt");
-  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-    std::ofstream(golden, std::ios::binary) << seen;
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(seen, expected.str()) << golden;
-}
-
 TEST_F(GoldenCalendars, EachSizeAndWeekLayout) {
   writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 14), "Valentine's Day", false),
                                               holiday(day(2026, 2, 16), "Presidents Day", true),

@@ -43,6 +43,26 @@ TEST_F(Dispatch, AMacroBuildsWeeksAndSeesTheMovedStart) {
   EXPECT_EQ(excel::rangeOf(result)->Address(), "$B$2:$P$12");
 }
 
+TEST_F(Dispatch, AMacroBuildsAnAgendaAndATableAfterItsSheet) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  object->call("init", {excel::workbookObject(*addin_)});
+  const vb::Variant after = excel::sheetObject(target_->ActiveSheet());
+  std::vector<vb::Variant> agenda{vb::Variant::date(vb::DateSerial(2026, 3, 2)), vb::Variant::date(vb::DateSerial(2026, 3, 6)),
+                                  after, vb::Variant(false), vb::Variant(true)};
+  const vb::Variant printArea = object->invoke("insertAgenda", com::CallType::Method, agenda);
+  ASSERT_TRUE(excel::rangeOf(printArea));
+  EXPECT_EQ(excel::rangeOf(printArea)->Parent().Name(), "Agenda Mar 2 - Mar 6");
+  EXPECT_TRUE(vb::CBool(agenda[3]));  // no weekends: Monday start
+  std::vector<vb::Variant> table{vb::Variant::date(vb::DateSerial(2026, 3, 2)), vb::Variant::date(vb::DateSerial(2026, 3, 2)),
+                                 after};
+  const vb::Variant tableArea = object->invoke("insertTable", com::CallType::Method, table);
+  ASSERT_TRUE(excel::rangeOf(tableArea));
+  EXPECT_EQ(excel::rangeOf(tableArea)->Parent().Name(), "Table Mar 2");
+  EXPECT_EQ(excel::rangeOf(tableArea)->Parent().Index(), 2);
+  std::vector<vb::Variant> wrong{vb::Variant::date(0), vb::Variant::date(0), vb::Variant(1)};
+  EXPECT_EQ(vb::errorNumberOf([&] { object->invoke("insertTable", com::CallType::Method, wrong); }), vb::err::TypeMismatch);
+}
+
 TEST_F(Dispatch, ANonWorkbookIsATypeMismatch) {
   auto object = std::make_shared<XLCalendarCreatorDispatch>();
   EXPECT_EQ(vb::errorNumberOf([&] { object->call("init", {vb::Variant(1)}); }), vb::err::TypeMismatch);
