@@ -1,6 +1,7 @@
 // The main library DayloomV4.dll: its public classes, creatable by ProgID ("DayloomV4." + class name)
 // once registered, and the entry points of an in-process server.
 #include "addin/appointments/Get_Google_Or_OutlookDispatch.h"
+#include "addin/entry/EntryDispatch.h"
 #include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
 #include "addin/shared/CHM_HELP.h"
@@ -12,7 +13,9 @@ std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
                                                  dayloom::BackgroundWallPaperWordCoClass(),
-                                                 dayloom::GetGoogleOrOutlookCoClass()});
+                                                 dayloom::GetGoogleOrOutlookCoClass(), dayloom::ExcelCalendarCoClass(),
+                                                 dayloom::WordCalendarCoClass(), dayloom::WindowsCalendarCoClass(),
+                                                 dayloom::AboutManagerCoClass()});
 }
 
 }  // namespace
