@@ -54,6 +54,7 @@ class FormDatePicker2 : public forms::Form {
   void keyPressed(int keyAscii);
   void placeAtMouse();
   void placeRemembered();
+  bool onSomeMonitor() const;
 
   std::string dateFormatName_;
   bool isLoaded_ = false;

@@ -147,6 +147,20 @@ void FormDatePicker2::forceInScreenBounds() {
     WriteLog("-adjusting Me.Left-");
     setLeft(highestLeft);
   }
+  // A negative left is right on a monitor left of the primary one; off every monitor (one unplugged
+  // since) the window would never be seen again.
+  if (left() < 0 && !onSomeMonitor()) {
+    WriteLog("-adjusting Me.Left-");
+    setLeft(0);
+  }
+}
+
+bool FormDatePicker2::onSomeMonitor() const {
+  const int y = static_cast<int>(top() / PixelHeightTwips());
+  const int leftX = static_cast<int>(left() / PixelWidthTwips());
+  const int rightX = static_cast<int>((left() + width()) / PixelWidthTwips()) - 1;
+  return win::MonitorFromPoint({leftX, y}, win::MONITOR_DEFAULTTONULL) != 0 ||
+         win::MonitorFromPoint({rightX, y}, win::MONITOR_DEFAULTTONULL) != 0;
 }
 
 }  // namespace dayloom
