@@ -5,6 +5,7 @@
 #include "addin/entry/AboutManager.h"
 #include "addin/entry/FormWelcome.h"
 #include "addin/entry/PickerSettings.h"
+#include "addin/entry/UserNotesWriter.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Settings.h"
@@ -133,6 +134,32 @@ void FormDatePicker2::calendarEvent(std::string_view name, std::span<vb::Variant
   if (args.empty()) return;
   if (name == "DayClick") dayClicked(vb::CDate(args[0]), false);
   if (name == "DayDoubleClick") dayClicked(vb::CDate(args[0]), true);
+  if (name == "holidayAdded" && args.size() >= 2) noteSaved(vb::CDate(args[0]), vb::CStr(args[1]));
+  if (name == "noteRemoved") noteRemoved(vb::CDate(args[0]));
+}
+
+void FormDatePicker2::noteSaved(vb::Date d, const std::string& text) {
+  const NotesWriteFailure failure = AppendNote(d, text);
+  if (failure.path.empty()) return;
+  if (failure.folder)
+    MsgBoxLang(TranslateText("Unable to create data path: " + failure.path + "\nUnable to save note/holiday.\n" + failure.error,
+                             "No se pudo crear ruta de datos: " + failure.path + "\nNo se pudo guardar nota/dia feriado.\n" + failure.error,
+                             "Não é possível criar diretório: " + failure.path + "\nNão foi possível salvar nota.\n" + failure.error),
+               forms::vbInformation, vb::Variant("Dayloom"));
+  else
+    MsgBoxLang(TranslateText("Unable to save data to file: " + failure.path + "\n\n" + failure.error,
+                             "No se pudo guardar data al archivo: " + failure.path + "\n\n" + failure.error,
+                             "Não foi possível salvar os dados em arquivo: " + failure.path + "\n\n" + failure.error),
+               forms::vbInformation, vb::Variant("Dayloom"));
+}
+
+void FormDatePicker2::noteRemoved(vb::Date d) {
+  const NotesWriteFailure failure = RemoveNotesOfDay(d);
+  if (failure.path.empty()) return;
+  // The rewrite's message never had a Portuguese text: Portuguese shows the Spanish one.
+  MsgBoxLang(TranslateText("Unable to save data to file: " + failure.path + "\n\n" + failure.error,
+                           "No se pudo guardar data al archivo: " + failure.path + "\n\n" + failure.error),
+             forms::vbInformation, vb::Variant("Dayloom"));
 }
 
 void FormDatePicker2::translateMenus() {

@@ -50,6 +50,8 @@ class FormDatePicker2 : public forms::Form {
   void cancelCommand();
   void welcomeTick();
   void dayClicked(vb::Date d, bool doubleClick);
+  void noteSaved(vb::Date d, const std::string& text);
+  void noteRemoved(vb::Date d);
   void calendarEvent(std::string_view name, std::span<vb::Variant> args);
   void keyPressed(int keyAscii);
   void placeAtMouse();
