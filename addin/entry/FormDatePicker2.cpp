@@ -4,7 +4,9 @@
 
 #include "addin/entry/AboutManager.h"
 #include "addin/entry/FormWelcome.h"
+#include "addin/entry/PickerHolder.h"
 #include "addin/entry/PickerSettings.h"
+#include "addin/shared/CHM_HELP.h"
 #include "addin/entry/UserNotesWriter.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_ModuleState.h"
@@ -108,9 +110,9 @@ FormDatePicker2::FormDatePicker2()
   gotoMenu.add("GotoToday", "Today\tT").Click = [this] { ScrollingCalendar1.GotoToday(); };
   gotoMenu.add("GotoADate", "&Goto Date...\tG").Click = [this] { ScrollingCalendar1.gotoDate(0); };
   gotoMenu.add("GotoCV", "Current Value\tV").Click = [this] { ScrollingCalendar1.GotoCurrentValue(); };
-  addMenu("Customize", "Customize");
+  addMenu("Customize", "Customize").Click = [this] { customize(); };
   auto& helpMenu = addMenu("ShowHelp", "Help");
-  helpMenu.add("Help", "Dayloom Help");
+  helpMenu.add("Help", "Dayloom Help").Click = [] { CHM_HELP().DayloomHelp(vb::Variant(), 0); };
   helpMenu.add("About", "About").Click = [this] { ShowAbout(); };
 
 
@@ -131,11 +133,52 @@ FormDatePicker2::~FormDatePicker2() {
 }
 
 void FormDatePicker2::calendarEvent(std::string_view name, std::span<vb::Variant> args) {
-  if (args.empty()) return;
+  if (args.empty()) return calendarCommand(name);
   if (name == "DayClick") dayClicked(vb::CDate(args[0]), false);
   if (name == "DayDoubleClick") dayClicked(vb::CDate(args[0]), true);
   if (name == "holidayAdded" && args.size() >= 2) noteSaved(vb::CDate(args[0]), vb::CStr(args[1]));
   if (name == "noteRemoved") noteRemoved(vb::CDate(args[0]));
+}
+
+void FormDatePicker2::calendarCommand(std::string_view name) {
+  if (name == "userRequestCustomize") customize();
+}
+
+void FormDatePicker2::customize() {
+  int customizeStep = 0;
+  try {
+    const int mode = Shared().HostMode;
+    customizeStep = 1;
+    if (mode < 1 || mode > 5) {
+      // Created and released only, as the dialog's own start-up may have done something.
+      return;
+    }
+    const bool keepsValue = mode != 3;
+    const vb::Date kept = keepsValue ? ScrollingCalendar1.value() : 0;
+    customizeStep = 2;
+    hide();
+    const bool ok = RunOptionsDialog();
+    customizeStep = 3;
+    if (ok) {
+      ScrollingCalendar1.call("clearHolidays");
+      ScrollingCalendar1.call("clearNotes");
+      loadPicker();
+      customizeStep = 4;
+      if (keepsValue) ScrollingCalendar1.setValue(kept);
+      if ((mode == 2 || mode == 5) && Shared().WordApplication) {
+        try {
+          Shared().WordApplication->call("Run", {vb::Variant("Dayloom_Apply_Customize_Changes")});
+        } catch (const std::exception& e) {
+          if (mode == 5) ReportError("KQ error: " + std::to_string(customizeStep) + " " + e.what(), "");
+        }
+      }
+      ScrollingCalendar1.call("Redraw");
+    }
+    customizeStep = 5;
+    show(mode == 1 || mode == 2 ? forms::vbModeless : forms::vbModal);
+  } catch (const std::exception& e) {
+    if (IsDeveloperRun()) ReportError("KQ errorB: " + std::to_string(customizeStep) + " " + e.what(), "");
+  }
 }
 
 void FormDatePicker2::noteSaved(vb::Date d, const std::string& text) {

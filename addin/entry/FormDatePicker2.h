@@ -40,6 +40,8 @@ class FormDatePicker2 : public forms::Form {
   // The load step; the customize command runs it again.
   void loadPicker();
   void fitWindowToCalendar();
+  // The options dialog over the hidden picker, then the picker rebuilt with what it changed.
+  void customize();
   void forceInScreenBounds();
 
  private:
@@ -52,6 +54,7 @@ class FormDatePicker2 : public forms::Form {
   void dayClicked(vb::Date d, bool doubleClick);
   void noteSaved(vb::Date d, const std::string& text);
   void noteRemoved(vb::Date d);
+  void calendarCommand(std::string_view name);
   void calendarEvent(std::string_view name, std::span<vb::Variant> args);
   void keyPressed(int keyAscii);
   void placeAtMouse();

@@ -187,3 +187,43 @@ TEST(ClassIsLapTopTest, OnlyAKnownBatteryLifeMeansRunningOnBattery) {
 
 }  // namespace
 }  // namespace dayloom::testing
+
+namespace dayloom::testing {
+namespace {
+
+class CustomizeTest : public FormDatePicker2Test {
+ protected:
+  ~CustomizeTest() override { SetOptionsDialogRunner({}); }
+};
+
+TEST_F(CustomizeTest, ConfirmedOptionsRebuildThePickerOnTheSameDayCancelledOnesChangeNothing) {
+  Shared().HostMode = 1;
+  FormDatePicker2& p = EnsurePicker();
+  p.show();
+  p.setValue(DateSerial(2015, 4, 9));
+  writeNotes("20150410\tLate note\r\n");
+  struct Case {
+    bool ok;
+    int rows;
+    bool noteShown;
+  };
+  for (const Case& c : {Case{false, 14, false}, Case{true, 20, true}}) {
+    bool hiddenMeanwhile = false;
+    SetOptionsDialogRunner([&] {
+      hiddenMeanwhile = !p.visible();
+      option("TextShowRows", "20");
+      return c.ok;
+    });
+    ui().choose(*p.findMenu("Customize"));
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(p.visible());
+    EXPECT_FALSE(p.isModal());
+    EXPECT_EQ(vb::CLng(p.ScrollingCalendar1.get("displayWeeksCount")), c.rows);
+    EXPECT_EQ(p.ScrollingCalendar1.value(), DateSerial(2015, 4, 9));
+    EXPECT_EQ(p.ScrollingCalendar1.call("hasNote", {vb::Variant::date(DateSerial(2015, 4, 10))}).boolValue(), c.noteShown);
+    option("TextShowRows", "14");
+  }
+}
+
+}  // namespace
+}  // namespace dayloom::testing
