@@ -1,20 +1,17 @@
 #include "addin/entry/AboutManager.h"
 
+#include <memory>
 #include <utility>
+
+#include "addin/entry/AboutD.h"
+#include "platform/forms/Constants.h"
 
 namespace dayloom {
 
-namespace {
-std::function<void()>& aboutBox() {
-  static std::function<void()> show;
-  return show;
-}
-}  // namespace
-
-void AboutManager::setAboutBox(std::function<void()> show) { aboutBox() = std::move(show); }
-
 void AboutManager::About() {
-  if (aboutBox()) aboutBox()();
+  auto box = std::make_unique<AboutD>();
+  box->show(forms::vbModal);
+  if (box->isLoaded()) box->unload();
 }
 
 }  // namespace dayloom

@@ -1,7 +1,5 @@
 #pragma once
 // What the entries hand out as Info: the about box.
-#include <functional>
-
 namespace dayloom {
 
 class AboutManager {
@@ -11,8 +9,6 @@ class AboutManager {
   // Has no effect.
   void Help() {}
 
-  // The about box as this library shows it (set once, at start).
-  static void setAboutBox(std::function<void()> show);
 };
 
 }  // namespace dayloom
