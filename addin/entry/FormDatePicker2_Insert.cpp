@@ -23,12 +23,6 @@ namespace dayloom {
 
 namespace {
 
-std::string formatNameOption() {
-  if (Shared().DateFormatNames.empty()) LoadSharedLists();
-  const std::string first = Shared().DateFormatNames.empty() ? "" : NormalizeDateFormatName(Shared().DateFormatNames.front());
-  return NormalizeDateFormatName(PickerOption("ComboDateFormat", first));
-}
-
 void insertIntoExcel(vb::Date d, const std::string& formatName) {
   excel::Application* app = excel::applicationOf(vb::Variant(Shared().HostApplication));
   if (!app) return;
@@ -52,7 +46,7 @@ void insertIntoExcel(vb::Date d, const std::string& formatName) {
 
 void insertIntoWord(vb::Date d) {
   if (!Shared().WordApplication) return;
-  const std::string format = formatNameOption();
+  const std::string format = ChosenDateFormatName();
   const vb::Variant selection = Shared().WordApplication->get("Selection");
   if (!selection.isObject() || selection.isNothing()) return;
   const std::string text = format.empty() ? vb::CStr(vb::Variant::date(d))
@@ -81,7 +75,7 @@ void FormDatePicker2::insertPickedDate(vb::Date d) {
     } else if (mode == 2) {
       insertIntoWord(d);
     } else if (mode == 3) {
-      const std::string format = formatNameOption();
+      const std::string format = ChosenDateFormatName();
       std::string text;
       try {
         if (!format.empty()) text = vb::Format(vb::Variant::date(d), format, vb::vbSunday, vb::vbFirstJan1);

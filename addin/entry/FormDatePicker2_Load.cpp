@@ -48,9 +48,7 @@ void FormDatePicker2::loadPicker() {
   } catch (...) {
   }
   try {
-    if (Shared().DateFormatNames.empty()) LoadSharedLists();
-    const std::string first = Shared().DateFormatNames.empty() ? "" : NormalizeDateFormatName(Shared().DateFormatNames.front());
-    dateFormatName_ = NormalizeDateFormatName(PickerOption("ComboDateFormat", first));
+    dateFormatName_ = ChosenDateFormatName();
   } catch (...) {
   }
   try {

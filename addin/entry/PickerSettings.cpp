@@ -1,5 +1,6 @@
 #include "addin/entry/PickerSettings.h"
 
+#include "addin/shared/Globals_OptionLists.h"
 #include "addin/shared/Settings.h"
 
 namespace dayloom {
@@ -19,6 +20,12 @@ bool PickerFlag(std::string_view key, bool defaultValue) {
 bool PickerIsOne(std::string_view key, std::string_view defaultText) {
   const auto n = SettingNumber(PickerOption(key, defaultText));
   return n && *n == 1.0;
+}
+
+std::string ChosenDateFormatName() {
+  if (DateFormatNames().empty()) LoadSharedLists();
+  const std::string first = DateFormatNames().empty() ? "" : NormalizeDateFormatName(DateFormatNames().front());
+  return NormalizeDateFormatName(PickerOption("ComboDateFormat", first));
 }
 
 }  // namespace dayloom

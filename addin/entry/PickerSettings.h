@@ -15,4 +15,7 @@ bool PickerFlag(std::string_view key, bool defaultValue);
 // "1" and "1.0" count as 1; any text that is not a number counts as not 1.
 bool PickerIsOne(std::string_view key, std::string_view defaultText);
 
+// The chosen date-format name, normalized; the first name of the list when none was chosen.
+std::string ChosenDateFormatName();
+
 }  // namespace dayloom

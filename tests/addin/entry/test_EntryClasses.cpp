@@ -11,7 +11,9 @@
 #include "platform/excel/Range.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
+#include "addin/shared/FormClipboardConform.h"
 #include "platform/forms/Constants.h"
+#include "platform/forms/Runtime.h"
 #include "platform/win/Input.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dispatch.h"
@@ -183,6 +185,24 @@ TEST_F(EntryTest, TheModalStandAlonePickerCopiesToTheClipboardAndIsUnloaded) {
   w.ShowCalendar(StartUpPosition_PerSetOptions, false);
   EXPECT_EQ(Shared().HostMode, 3);
   EXPECT_EQ(CurrentPicker(), nullptr);
+}
+
+TEST_F(EntryTest, WithoutAChosenFormatTheFirstOfTheListIsUsedAndTheNoticeShowsTheText) {
+  Windows_Calendar w;
+  w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+  FormDatePicker2& picker = *CurrentPicker();
+  EXPECT_EQ(picker.dateFormatName(), "Long Date");
+  bool noticed = false;
+  ui().then([&] {
+    auto* notice = dynamic_cast<FormClipboardConform*>(forms::Screen::activeForm());
+    ASSERT_NE(notice, nullptr);
+    noticed = true;
+    EXPECT_EQ(notice->LabelDate.caption(), "Monday, March 9, 2015");
+    ui().click(notice->ComandOK);
+  });
+  ui().click(dayCell(picker, DateSerial(2015, 3, 9)));
+  EXPECT_TRUE(noticed);
+  EXPECT_EQ(win::input().clipboardText(), "Monday, March 9, 2015");
 }
 
 TEST_F(EntryTest, HostModeStaysAfterLoadOnlyAndTheCloseBoxOnlyHides) {
