@@ -8,6 +8,7 @@
 #include "addin/entry/PickerSettings.h"
 #include "addin/shared/CHM_HELP.h"
 #include "addin/entry/UserNotesWriter.h"
+#include "addin/holidays/Holiday.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Settings.h"
@@ -64,6 +65,7 @@ FormDatePicker2::FormDatePicker2()
       }),
       CommandCancel(add<forms::CommandButton>("CommandCancel")),
       TimerShowWelcome(add<forms::Timer>("TimerShowWelcome")) {
+  registerHolidayService();
   setCaption("Dayloom");
   setDispatch(std::make_shared<PickerFace>(*this));
   setWindowClass("FormDatePicker2");

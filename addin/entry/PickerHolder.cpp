@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "addin/entry/FormCalOptions.h"
 #include "addin/entry/PickerSettings.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "platform/forms/Constants.h"
@@ -77,6 +78,13 @@ void TrapUnlessDeveloper(const std::function<void()>& step) {
 
 void SetOptionsDialogRunner(OptionsDialogRunner runner) { optionsRunner() = std::move(runner); }
 
-bool RunOptionsDialog() { return optionsRunner() ? optionsRunner()() : false; }
+bool RunOptionsDialog() {
+  if (optionsRunner()) return optionsRunner()();
+  auto dialog = std::make_unique<FormCalOptions>();
+  dialog->show(forms::vbModal);
+  const bool ok = dialog->OKClicked;
+  if (dialog->isLoaded()) dialog->unload();
+  return ok;
+}
 
 }  // namespace dayloom

@@ -28,8 +28,8 @@ vb::Date RunPickADate(vb::Date startingDate, const std::function<void()>& takeHo
 // Runs the step; outside developer mode its errors are swallowed.
 void TrapUnlessDeveloper(const std::function<void()>& step);
 
-// The options dialog as the entries show it modally; returns whether OK closed it. An entry library
-// sets it; without one nothing is shown and the answer is false.
+// The options dialog shown modally and unloaded again; whether OK closed it. A runner set here takes
+// the dialog's place (a host that shows its own).
 using OptionsDialogRunner = std::function<bool()>;
 void SetOptionsDialogRunner(OptionsDialogRunner runner);
 bool RunOptionsDialog();
