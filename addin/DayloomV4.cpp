@@ -1,10 +1,11 @@
 // The main library DayloomV4.dll: its public classes, creatable by ProgID ("DayloomV4." + class name)
 // once registered, and the entry points of an in-process server.
-#include "addin/appointments/Get_Google_Or_OutlookDispatch.h"
-#include "addin/holidays/BackgroundWallPaperWord.h"
-#include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "addin/appointments/Get_Google_Or_Outlook.h"
+#include "addin/appointments/Get_Google_Or_OutlookDispatch.h"
 #include "addin/builder/AptGatherer.h"
+#include "addin/builder/XLCalendarCreatorDispatch.h"
+#include "addin/entry/EntryDispatch.h"
+#include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
 #include "addin/shared/CHM_HELP.h"
 #include "platform/com/InprocServer.h"
@@ -41,7 +42,9 @@ std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
                                                  dayloom::BackgroundWallPaperWordCoClass(),
-                                                 dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass()});
+                                                 dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass(),
+                                                 dayloom::ExcelCalendarCoClass(), dayloom::WordCalendarCoClass(),
+                                                 dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass()});
 }
 
 }  // namespace

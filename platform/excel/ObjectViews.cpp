@@ -5,6 +5,7 @@
 #include "platform/com/AutomationObject.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
+#include "platform/vb/Convert.h"
 
 namespace excel {
 
@@ -14,6 +15,10 @@ class ApplicationView : public com::AutomationObject {
  public:
   explicit ApplicationView(Application& app) : AutomationObject("Application"), app_(app) {
     property("Name", [&app](com::Args&) { return vb::Variant(app.Name()); });
+    property("Caption", [&app](com::Args&) { return vb::Variant(app.Caption()); });
+    property("Version", [&app](com::Args&) { return vb::Variant(app.Version()); });
+    property("DisplayAlerts", [&app](com::Args&) { return vb::Variant(app.DisplayAlerts()); },
+             [&app](com::Args&, const vb::Variant& v) { app.setDisplayAlerts(vb::CBool(v)); });
   }
   Application& application() const { return app_; }
 

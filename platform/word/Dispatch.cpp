@@ -100,6 +100,14 @@ class DocumentFace : public com::AutomationObject {
   Document d_;
 };
 
+// ActiveWindow as callers read its caption (the Word template hands it to the date picker).
+class WindowFace : public com::AutomationObject {
+ public:
+  explicit WindowFace(Application& app) : AutomationObject("Window") {
+    property("Caption", [&app](Args&) { return vb::Variant(app.ActiveWindowCaption()); }, {}, {}, com::DISPID_VALUE);
+  }
+};
+
 class ApplicationFace : public com::AutomationObject {
  public:
   ApplicationFace(Application& app, std::shared_ptr<Application> owned)
@@ -113,6 +121,7 @@ class ApplicationFace : public com::AutomationObject {
     property("ActiveDocument", [this](Args&) { return vb::Variant(dispatchOf(app_->ActiveDocument())); });
     property("Selection", [this](Args&) { return vb::Variant(std::make_shared<RangeFace>(app_->Selection(), "Selection")); });
     property("Caption", [this](Args&) { return vb::Variant(app_->ActiveWindowCaption()); });
+    property("ActiveWindow", [this](Args&) { return vb::Variant(std::make_shared<WindowFace>(*app_)); });
     method("Documents", [this](Args& a) {
       if (!a.has(0)) return vb::Variant(static_cast<std::int32_t>(app_->Documents().Count()));
       const vb::Variant& which = a[0];

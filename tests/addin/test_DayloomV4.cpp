@@ -2,6 +2,10 @@
 // and CreateObject loads by ProgID.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/com/AutomationObject.h"
 #include "platform/com/Creation.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Files.h"
@@ -25,6 +29,28 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
   const auto builder = com::CreateObject("DayloomV4.XLCalendarCreator");
   ASSERT_TRUE(builder);
   EXPECT_EQ(builder->typeName(), "XLCalendarCreator");
+
+  // The picker's doors answer their members in the order of their interfaces.
+  struct Entry {
+    const char* progId;
+    std::vector<std::string> members;
+  };
+  const Entry entries[] = {
+      {"DayloomV4.Excel_Calendar",
+       {"UnloadCalendar", "ShowCalendarToPickDate", "getHolidays", "calendarVisible", "ShowCalendar", "ShowOptions", "Info"}},
+      {"DayloomV4.Word_Calendar", {"UnloadCalendar", "ShowCalendar", "ShowOptions", "Info", "ShowCalendarToPickDate"}},
+      {"DayloomV4.Windows_Calendar", {"ShowCalendar", "LoadOnly", "Unload_me", "Info", "ShowOptions"}},
+      {"DayloomV4.AboutManager", {"About", "Help"}},
+  };
+  for (const Entry& e : entries) {
+    const auto object = com::CreateObject(e.progId);
+    ASSERT_TRUE(object) << e.progId;
+    for (std::size_t i = 0; i < e.members.size(); ++i)
+      EXPECT_EQ(object->dispIdOf(e.members[i]), com::kFirstMemberDispId + static_cast<com::DispId>(i)) << e.members[i];
+  }
+  const auto excel = com::CreateObject("DayloomV4.Excel_Calendar");
+  EXPECT_FALSE(excel->get("calendarVisible").boolValue());
+  EXPECT_EQ(excel->call("Info").object()->typeName(), "AboutManager");
 
   EXPECT_EQ(win::regsvr32({"/u", "/s", path}), win::kRegsvrOk);
   EXPECT_FALSE(com::CLSIDFromProgID("DayloomV4.Holiday"));
