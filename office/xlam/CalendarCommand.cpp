@@ -23,6 +23,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
 #include "platform/win/Paths.h"
+#include "platform/win/VbSettings.h"
 
 namespace addin_workbook {
 namespace {
@@ -93,7 +94,6 @@ CalendarOptions parse(const std::vector<std::string>& args) {
   std::optional<long> year, months, weeks;
   std::optional<vb::Date> month, from;
   std::vector<std::string> feeds;
-  bool holidaysOff = false;
   auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (monthly && a == "--year") {
@@ -134,7 +134,8 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       save("FormInsertCalendar", "ComboHolidayR", religionName(value()));
       save("FormInsertCalendar", "CheckShowHolidaysR", "True");
     } else if (a == "--no-holidays") {
-      holidaysOff = true;
+      save("FormInsertCalendar", "CheckShowHolidays", "False");
+      save("FormInsertCalendar", "CheckShowHolidaysR", "False");
     } else if (a == "--out") {
       o.out = windowsPath(value());
     } else if (a == "--into") {
@@ -144,10 +145,6 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     }
     return true;
   });
-  if (holidaysOff) {
-    save("FormInsertCalendar", "CheckShowHolidays", "False");
-    save("FormInsertCalendar", "CheckShowHolidaysR", "False");
-  }
   if (!feeds.empty())
     for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
   if (o.out && o.into) throw BadArguments("--out and --into exclude each other");
@@ -185,6 +182,28 @@ void pageSetUp(const excel::Worksheet& sheet, const vb::Variant& result, bool la
 
 std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" : ""; }
 
+// The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
+struct Sources {
+  bool holidays, notes, feeds, importFile;
+};
+
+bool savedFlag(const char* section, const std::string& key, bool fallback) {
+  const std::string text = win::GetSetting("Dayloom", section, key, fallback ? "True" : "False");
+  try {
+    return vb::CBool(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return fallback;
+  }
+}
+
+Sources savedSources() {
+  Sources s{savedFlag("FormInsertCalendar", "CheckShowHolidays", true), savedFlag("FormInsertCalendar", "CheckShowUserNotes", false),
+            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false)};
+  for (std::size_t r = 0; r < kFeedRows && !s.feeds; ++r)
+    s.feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)), false);
+  return s;
+}
+
 int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& o, std::ostream& out) {
   excel::Application& app = host.application();
   const std::string target = o.into ? *o.into : windowsPath(defaultName(o));
@@ -213,6 +232,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
       o.into ? std::nullopt : std::optional<excel::Worksheet>(book->Worksheets()(1));
 
   for (const Setting& s : o.settings) saveSetting(s);
+  const Sources sources = savedSources();
   const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");
   creator->call("init", {excel::workbookObject(addin)});
 
@@ -233,8 +253,9 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
       host.showProgress("Building " + sheet.Name() + " (" + std::to_string(i + 1) + " of " + std::to_string(o.count) + ")", "");
       std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(month), vb::Variant(o.monday),
                                     vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.noWeekends), vb::Variant(o.picture),
-                                    vb::Variant(false), vb::Variant(true), vb::Variant(false), vb::Variant(false),
-                                    vb::Variant(false), vb::Variant(o.landscape), vb::Variant(mode(o))};
+                                    vb::Variant(false), vb::Variant(sources.holidays), vb::Variant(sources.notes),
+                                    vb::Variant(sources.feeds), vb::Variant(sources.importFile), vb::Variant(o.landscape),
+                                    vb::Variant(mode(o))};
       const vb::Variant result = creator->invoke("insertMonthlyCalendar", com::CallType::Method, args);
       pageSetUp(sheet, result, true);
       if (!result.isEmpty()) ++built;
@@ -246,8 +267,8 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(o.first),
                                   vb::Variant(static_cast<std::int32_t>(o.count)), vb::Variant(o.monday), vb::Variant(o.noWeekends),
                                   vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.picture), vb::Variant(false),
-                                  vb::Variant(true), vb::Variant(false), vb::Variant(false), vb::Variant(false),
-                                  vb::Variant(o.landscape), vb::Variant(mode(o))};
+                                  vb::Variant(sources.holidays), vb::Variant(sources.notes), vb::Variant(sources.feeds),
+                                  vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(mode(o))};
     const vb::Variant result = creator->invoke("insertWeeksCalendar", com::CallType::Method, args);
     pageSetUp(sheet, result, o.landscape);
     if (!result.isEmpty()) ++built;

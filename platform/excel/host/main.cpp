@@ -43,15 +43,19 @@ class Host : public excel::CodeHost {
     return it == commands_.end() ? nullptr : &it->second;
   }
 
+  bool hasCommands() const { return !commands_.empty(); }
+
   int usage() const {
     std::cerr << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
     for (const auto& [name, c] : commands_) std::cerr << "       xlhost " << name << " " << c.usage << "\n";
     return 2;
   }
 
+  static std::string startupFolder() { return win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"); }
+
   // The add-ins of the user's start-up folder, each with its code.
   void openStartupAddins() {
-    const std::string folder = win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART");
+    const std::string folder = startupFolder();
     std::error_code ec;
     const fs::path host = win::windowsToHost(folder);
     if (!fs::is_directory(host, ec)) return;
@@ -98,6 +102,10 @@ int main(int argc, char** argv) {
     win::registerBuiltModules();
     host.openStartupAddins();
     if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+    if (!command.empty() && !host.hasCommands()) {
+      std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
+      return 1;
+    }
     return host.usage();
   } catch (const vb::Error& e) {
     std::cerr << "xlhost: " << errorText(e) << "\n";

@@ -192,6 +192,39 @@ TEST_F(Calendar, OptionsAreSavedAsTheDialogsSaveThemAndRepeatedWithout) {
   EXPECT_EQ(setting("FormInsertCalendar", "CheckShowHolidaysR"), "False");
 }
 
+// The saved sources reach the build: the file's appointment on this run and, with no options, on
+// the next; holidays off leaves Independence Day out.
+TEST_F(Calendar, TheSavedSourcesReachTheBuild) {
+  const fs::path csv = dir / "apts.csv";
+  std::ofstream(csv) << "Subject,Start Date,Start Time\nPicnic,2027-07-03,12:00\n";
+  auto shows = [](const fs::path& file, const std::string& text) {
+    excel::Application app;
+    const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(file), true).Worksheets()(1);
+    for (long r = 1; r <= 40; ++r)
+      for (long c = 1; c <= 16; ++c)
+        if (vb::CStr(ws.Cells(r, c).Value()).find(text) != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    bool picnic, independence;
+  } cases[] = {
+      {{"--csv", csv.string()}, true, true},
+      {{}, true, true},
+      {{"--no-holidays"}, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path out = dir / ("july" + std::to_string(++n) + ".xlsx");
+    std::vector<std::string> args = {"monthly", "--month", "2027-07", "--out", out.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(n);
+    ASSERT_EQ(run(args), 0);
+    EXPECT_EQ(shows(out, "Picnic"), c.picnic);
+    EXPECT_EQ(shows(out, "Independence Day"), c.independence);
+  }
+}
+
 TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
   const fs::path out = dir / "out.xlsx";
   struct Case {
