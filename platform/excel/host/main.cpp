@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookCode.h"
+#include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
+#include "platform/forms/Runtime.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
+    forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr));
     win::registerBuiltModules();
     host.openStartupAddins();
     if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
