@@ -2,6 +2,8 @@
 // are saved as the dialog saves them, so a run without options repeats the last choices; the builder
 // is created by ProgID and called late-bound, as the dialog's macro calls it.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/VbSettings.h"
 
@@ -180,6 +183,29 @@ void pageSetUp(const excel::Worksheet& sheet, const vb::Variant& result, bool la
   if (landscape) page.setOrientation(kLandscape);
 }
 
+// The library's log, where a build's errors go (entries with "ERR: ") while the build goes on.
+class LogWatch {
+ public:
+  LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log")) {
+    std::error_code ec;
+    start_ = fs::exists(file_, ec) ? fs::file_size(file_, ec) : 0;
+  }
+  const fs::path& file() const { return file_; }
+  // The errors logged since; a log started afresh meanwhile is read whole.
+  int errors() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t p = text.size() >= start_ ? start_ : 0;
+    int count = 0;
+    while ((p = text.find("ERR: ", p)) != std::string::npos) ++count, ++p;
+    return count;
+  }
+
+ private:
+  fs::path file_;
+  std::uintmax_t start_ = 0;
+};
+
 std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" : ""; }
 
 // The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
@@ -233,6 +259,15 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
 
   for (const Setting& s : o.settings) saveSetting(s);
   const Sources sources = savedSources();
+  const LogWatch log;
+  // Said after the build, however it ends.
+  struct ErrorSummary {
+    const LogWatch& log;
+    ~ErrorSummary() {
+      if (const int n = log.errors())
+        std::cerr << "calendar: " << n << (n == 1 ? " error" : " errors") << " logged in " << log.file().string() << "\n";
+    }
+  } summary{log};
   const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");
   creator->call("init", {excel::workbookObject(addin)});
 

@@ -280,4 +280,35 @@ TEST_F(Calendar, AnOutputThatCannotBeWrittenFailsAndLeavesTheOldFile) {
   EXPECT_TRUE(printed.empty());
 }
 
+// An add-in workbook without its templates: every build fails, the run says so, counts the errors
+// the builds logged and names the log; nothing is written.
+TEST_F(Calendar, BuildsThatFailAreCountedFromTheLog) {
+  CommandHost bare;
+  {
+    excel::Workbook& book = bare.app.Workbooks().Add();
+    book.SaveAs(win::hostToWindows(dir / "Bare.xlam"));
+    book.Close();
+  }
+  fs::copy_file(fs::path(DAYLOOM_ADDIN_FOLDER) / "DayloomV4.xlam.so", dir / "Bare.xlam.so");
+  excel::Workbook& addin = bare.app.Workbooks().Open(win::hostToWindows(dir / "Bare.xlam"), true);
+  std::string why;
+  ASSERT_TRUE(excel::openWorkbookCode(addin, bare, &why)) << why;
+  const fs::path out = dir / "none.xlsx";
+  std::ostringstream printedOut;
+  testing::internal::CaptureStderr();
+  const int code = bare.commands.at("calendar").run({"monthly", "--month", "2027-01", "--months", "2", "--out", out.string()}, printedOut);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(printedOut.str(), "");
+  EXPECT_FALSE(fs::exists(out));
+  const std::string log = win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log").string();
+  EXPECT_NE(err.find("calendar: nothing was built\n"), std::string::npos) << err;
+  std::ifstream in(log);
+  const std::string entries((std::istreambuf_iterator<char>(in)), {});
+  int logged = 0;
+  for (std::size_t p = 0; (p = entries.find(">>>>>> ERR: ", p)) != std::string::npos; ++p) ++logged;
+  ASSERT_GT(logged, 0);
+  EXPECT_NE(err.find("calendar: " + std::to_string(logged) + " errors logged in " + log + "\n"), std::string::npos) << err;
+}
+
 }  // namespace
