@@ -63,11 +63,12 @@ class Xlhost : public ::testing::Test {
   fs::path dir;
 };
 
-// Five years of months outlast the half second a build runs before the bar shows.
+// Six years of months outlast, with room to spare on a fast machine, the half second a build runs
+// before the bar shows.
 TEST_F(Xlhost, ALongBuildDrawsTheBarOnATerminalAndPrintsThePath) {
   install();
   const fs::path out = dir / "years.xlsx";
-  const TerminalRun run = runOnTerminal({"calendar", "monthly", "--month", "2027-01", "--months", "60", "--out", out.string()});
+  const TerminalRun run = runOnTerminal({"calendar", "monthly", "--month", "2027-01", "--months", "72", "--out", out.string()});
   ASSERT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_NE(run.screen.find("\r\033[K[#-----------]"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("Building "), std::string::npos);
