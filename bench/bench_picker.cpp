@@ -10,7 +10,7 @@
 #include "addin/entry/Windows_Calendar.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Settings.h"
-#include "demo/DemoHolidays.h"
+#include "tools/install/Install.h"
 #include "platform/forms/Headless.h"
 #include "platform/forms/Render.h"
 #include "platform/vb/Clock.h"
@@ -36,7 +36,7 @@ void BM_ShowCalendarToFirstPaint(benchmark::State& state) {
   win::ScopedPrefix prefix;
   forms::ScopedHeadless ui;
   win::regsvr32({"/s", win::programFolder() + "\\ScrollingDayloV3.ocx"});
-  dayloom::demo::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::demo::installedHolidayDataFolder());
+  dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
   dayloom::WriteSetting(dayloom::kSettingsApp, "FormCalOptions", "CheckShowHolidaysR", "1");
   dayloom::WriteSetting(dayloom::kSettingsApp, "FormDatePicker2", "isFirstRun", "0");
   writeThousandNotes();

@@ -5,61 +5,8 @@
 #include "addin/holidays/CountryList.h"
 #include "addin/shared/Translation.h"
 #include "addin/shared/Translation_HolidaySets.h"
-#include "platform/win/Environment.h"
-#include "platform/win/Files.h"
-#include "platform/win/Paths.h"
-
-namespace fs = std::filesystem;
 
 namespace dayloom::demo {
-
-namespace {
-
-// Copies the wanted files of `from` that `to` lacks or holds older, so what is rebuilt reaches the prefix.
-template <typename Wanted>
-int installNewer(const fs::path& from, const fs::path& to, Wanted wanted) {
-  fs::create_directories(to);
-  int copied = 0;
-  for (const auto& entry : fs::directory_iterator(from)) {
-    if (!entry.is_regular_file() || !wanted(entry.path())) continue;
-    const fs::path target = to / entry.path().filename();
-    if (fs::exists(target) && fs::last_write_time(target) >= entry.last_write_time()) continue;
-    fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-    ++copied;
-  }
-  return copied;
-}
-
-}  // namespace
-
-int installHolidayData(const fs::path& from, const fs::path& to) {
-  return installNewer(from, to, [](const fs::path& p) { return p.extension() == ".DAT"; });
-}
-
-int installAddinWorkbook(const fs::path& from) {
-  std::error_code ec;
-  if (!fs::exists(from / "DayloomV4.xlam", ec)) return 0;
-  return installNewer(from, installedAddinFolder(), [](const fs::path& p) {
-    const std::string name = p.filename().string();
-    return name == "DayloomV4.xlam" || name == "DayloomV4.xlam.so";
-  });
-}
-
-int installHelp(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  if (!fs::is_directory(from, ec)) return 0;
-  int copied = 0;
-  for (const auto& folder : fs::directory_iterator(from))
-    if (folder.is_directory())
-      copied += installNewer(folder.path(), to / folder.path().filename(), [](const fs::path&) { return true; });
-  return copied;
-}
-
-fs::path installedAddinFolder() {
-  return win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"));
-}
-
-fs::path installedHolidayDataFolder() { return win::windowsToHost(win::programFolder() + "\\data"); }
 
 std::vector<ShownHolidaySet> shownHolidaySets() {
   const int language = GetUILanguage();

@@ -9,6 +9,7 @@
 #include "addin/holidays/Holiday.h"
 #include "addin/shared/Translation_HolidaySets.h"
 #include "demo/DemoHolidays.h"
+#include "tools/install/Install.h"
 #include "platform/com/AutomationObject.h"
 #include "platform/com/Creation.h"
 #include "platform/com/Events.h"
@@ -51,7 +52,7 @@ void printEvent(com::DispId, std::string_view name, std::span<Variant> args) {
 }
 
 int fillHolidays(com::Dispatch& cal, int year) {
-  dayloom::demo::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::demo::installedHolidayDataFolder());
+  dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
   dayloom::Holiday holiday;
   const auto sets = dayloom::demo::shownHolidaySets();
   if (sets.empty()) return 0;

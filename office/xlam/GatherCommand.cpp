@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandOptions.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
@@ -30,13 +31,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSettingsRoot = "Software\\VB and VBA Program Settings\\Dayloom\\";
 constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
 
-// The rows of the iCal set-up.
-constexpr std::size_t kFeedRows = 10;
-
-struct BadArguments : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 struct GatherOptions {
   vb::Date from = 0, to = 0;
   std::vector<std::string> csvFiles;  // Windows paths
@@ -47,28 +41,10 @@ struct GatherOptions {
   std::optional<std::string> xlsx;
 };
 
-std::string windowsPath(const std::string& hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
-
-vb::Date isoDate(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char dash1 = 0, dash2 = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d%c%2d%c%2d", &y, &dash1, &m, &dash2, &d) != 5 || dash1 != '-' ||
-      dash2 != '-' || m < 1 || m > 12 || d < 1 || d > 31)
-    throw BadArguments("not a date (yyyy-mm-dd): " + text);
-  const vb::Date date = vb::DateSerial(y, m, d);
-  if (vb::Day(date) != d) throw BadArguments("not a date (yyyy-mm-dd): " + text);
-  return date;
-}
-
 GatherOptions parse(const std::vector<std::string>& args) {
   GatherOptions o;
   bool haveFrom = false, haveTo = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw BadArguments(a + " needs a value");
-      return args[++i];
-    };
+  readOptions(args, [&](const std::string& a, const auto& value) {
     if (a == "--from") {
       o.from = isoDate(value());
       haveFrom = true;
@@ -97,41 +73,14 @@ GatherOptions parse(const std::vector<std::string>& args) {
     } else if (a == "--xlsx") {
       o.xlsx = windowsPath(value());
     } else {
-      throw BadArguments("unknown argument: " + a);
+      return false;
     }
-  }
+    return true;
+  });
   if (!haveFrom || !haveTo) throw BadArguments("--from and --to are required");
   if (o.to < o.from) throw BadArguments("--to is before --from");
   return o;
 }
-
-// A setting changed for this call only: the stored value (or its absence) comes back afterwards.
-class TemporarySetting {
- public:
-  TemporarySetting(const std::string& section, std::string key, const std::string& value)
-      : path_(kSettingsRoot + section), key_(std::move(key)) {
-    auto& reg = *win::Registry::current();
-    previous_ = reg.read(win::Hive::CurrentUser, path_, key_);
-    reg.write(win::Hive::CurrentUser, path_, key_, win::RegValue::sz(value));
-  }
-  ~TemporarySetting() {
-    try {
-      auto& reg = *win::Registry::current();
-      if (previous_) {
-        reg.write(win::Hive::CurrentUser, path_, key_, *previous_);
-      } else if (const auto key = reg.openKey(win::Hive::CurrentUser, path_)) {
-        reg.deleteValue(*key, key_);
-      }
-    } catch (...) {
-    }
-  }
-  TemporarySetting(const TemporarySetting&) = delete;
-  TemporarySetting& operator=(const TemporarySetting&) = delete;
-
- private:
-  std::string path_, key_;
-  std::optional<win::RegValue> previous_;
-};
 
 // The hand-over file of the import dialog, written for this call and put back as it was.
 class TemporaryHandOver {
@@ -258,18 +207,13 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
   if (!o.feeds.empty()) {
     // The feeds given fill the first rows of the iCal set-up for this call; the other rows are off.
     std::vector<std::unique_ptr<TemporarySetting>> feedRows;
-    for (std::size_t r = 0; r < kFeedRows; ++r) {
-      const std::string suffix = r == 0 ? std::string() : std::to_string(r);
-      const bool given = r < o.feeds.size();
-      feedRows.push_back(std::make_unique<TemporarySetting>("FormGoogleICAL", "CheckDoImportGoogE" + suffix, given ? "True" : "False"));
-      if (given)
-        feedRows.push_back(std::make_unique<TemporarySetting>("FormGoogleICAL", "Text_URL_or_FilenameE" + suffix, o.feeds[r]));
-    }
+    for (const Setting& row : feedRowSettings(o.feeds)) feedRows.push_back(std::make_unique<TemporarySetting>(row));
     append(rows, g.get(o, false, false, true));
   }
   for (const std::string& file : o.csvFiles) {
-    TemporarySetting fromFile("FormImportFrom", "OptionFromFile", "True");
-    TemporarySetting name("FormImportFrom", "Text_ImportFileName", file);
+    const std::vector<Setting> fileSettings = importFileSettings(file);
+    TemporarySetting fromFile(fileSettings[0]);
+    TemporarySetting name(fileSettings[1]);
     append(rows, g.get(o, true, false));
   }
   for (const std::string& range : o.ranges) {

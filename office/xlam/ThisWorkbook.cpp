@@ -5,4 +5,5 @@ extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Work
   addin_workbook::addFormStatusMacros(book, host);
   host.addCommand(addin_workbook::holidaysCommand());
   host.addCommand(addin_workbook::gatherCommand(host));
+  host.addCommand(addin_workbook::calendarCommand(host, book));
 }

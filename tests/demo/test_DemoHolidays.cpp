@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,77 +8,18 @@
 #include "addin/holidays/Holiday.h"
 #include "addin/shared/Settings.h"
 #include "demo/DemoHolidays.h"
+#include "tools/install/Install.h"
 #include "tests/addin/holidays/HolidayTestSupport.h"
 
 namespace dayloom::demo {
 namespace {
 
-namespace fs = std::filesystem;
-
-class DemoHolidays : public test::HolidayPrefixTest {
- protected:
-  const fs::path built = prefix.root() / "built";
-  const fs::path installed = prefix.root() / "installed";
-
-  static void write(const fs::path& file, const std::string& text, fs::file_time_type when) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    fs::last_write_time(file, when);
-  }
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
-
-TEST_F(DemoHolidays, InstallCopiesFilesMissingOrOlderInThePrefix) {
-  const auto now = fs::file_time_type::clock::now();
-  const auto hourAgo = now - std::chrono::hours(1);
-  write(built / "NEW.DAT", "new", now);
-  write(built / "REBUILT.DAT", "rebuilt rules", now);
-  write(built / "EDITED.DAT", "built", hourAgo);
-  write(built / "notes.txt", "not data", now);
-  write(installed / "REBUILT.DAT", "old rules", hourAgo);
-  write(installed / "EDITED.DAT", "changed in the prefix", now);
-
-  EXPECT_EQ(installHolidayData(built, installed), 2);
-  EXPECT_EQ(read(installed / "NEW.DAT"), "new");
-  EXPECT_EQ(read(installed / "REBUILT.DAT"), "rebuilt rules");
-  EXPECT_EQ(read(installed / "EDITED.DAT"), "changed in the prefix");
-  EXPECT_FALSE(fs::exists(installed / "notes.txt"));
-  EXPECT_EQ(installHolidayData(built, installed), 0);  // nothing newer since
-}
-
-TEST_F(DemoHolidays, TheAddinWorkbookAndItsCodeGoToTheExcelStartupFolder) {
-  const auto now = fs::file_time_type::clock::now();
-  EXPECT_EQ(installAddinWorkbook(built), 0);  // a build without the add-in
-  write(built / "DayloomV4.xlam", "workbook", now);
-  write(built / "DayloomV4.xlam.so", "code", now);
-  write(built / "make_addin_workbook", "generator", now);
-  EXPECT_EQ(installAddinWorkbook(built), 2);
-  EXPECT_EQ(read(installedAddinFolder() / "DayloomV4.xlam.so"), "code");
-  EXPECT_FALSE(fs::exists(installedAddinFolder() / "make_addin_workbook"));
-  EXPECT_EQ(installedAddinFolder().filename(), "XLSTART");
-}
-
-TEST_F(DemoHolidays, HelpPagesGoIntoTheirFoldersInTheProgramFolder) {
-  const auto now = fs::file_time_type::clock::now();
-  EXPECT_EQ(installHelp(built / "help", installed), 0);  // a build without help
-  write(built / "help" / "DayloomHelp" / "47.html", "topic", now);
-  write(built / "help" / "Dayloom-Ayuda" / "index.html", "indice", now);
-  write(built / "help" / "stray.txt", "not a help folder", now);
-  EXPECT_EQ(installHelp(built / "help", installed), 2);
-  EXPECT_EQ(read(installed / "DayloomHelp" / "47.html"), "topic");
-  EXPECT_EQ(read(installed / "Dayloom-Ayuda" / "index.html"), "indice");
-  EXPECT_FALSE(fs::exists(installed / "stray.txt"));
-}
+using DemoHolidays = test::HolidayPrefixTest;
 
 // Against the data the build writes: each set shown goes by a name from the lists the user picks
 // from, and has holidays.
 TEST_F(DemoHolidays, ShownSetsGoByTheirListedNamesAndHaveHolidays) {
-  ASSERT_GT(installHolidayData(DAYLOOM_HOLIDAY_DATA, installedHolidayDataFolder()), 0);
+  ASSERT_GT(install::installHolidayData(DAYLOOM_HOLIDAY_DATA, install::installedHolidayDataFolder()), 0);
   set("FormCalOptions", "LanguageIsAuto", "False");
   for (const char* language : {"1", "2", "3"}) {
     SCOPED_TRACE(language);

@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookCode.h"
+#include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
+#include "platform/forms/Runtime.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
@@ -44,15 +47,19 @@ class Host : public excel::CodeHost {
     return it == commands_.end() ? nullptr : &it->second;
   }
 
+  bool hasCommands() const { return !commands_.empty(); }
+
   int usage() const {
     std::cerr << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
     for (const auto& [name, c] : commands_) std::cerr << "       xlhost " << name << " " << c.usage << "\n";
     return 2;
   }
 
+  static std::string startupFolder() { return win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"); }
+
   // The add-ins of the user's start-up folder, each with its code.
   void openStartupAddins() {
-    const std::string folder = win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART");
+    const std::string folder = startupFolder();
     const auto files = win::startupFolderFiles(folder, {".xlam", ".xlsm", ".xlsx"});
     for (const auto& file : files) {
       try {
@@ -88,9 +95,14 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
+    forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr));
     win::registerBuiltModules();
     host.openStartupAddins();
     if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+    if (!command.empty() && !host.hasCommands()) {
+      std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
+      return 1;
+    }
     return host.usage();
   } catch (const vb::Error& e) {
     std::cerr << "xlhost: " << errorText(e) << "\n";

@@ -46,10 +46,11 @@ TEST(AddinWorkbook, ItsCommandListsHolidaysThroughTheLibraryOnAFreshPrefix) {
   EXPECT_TRUE(win::isServerRegistered(library));
 }
 
-TEST(AddinWorkbook, WithoutTheAddinItsCommandsAreUnknown) {
+// Not a bad command line but a missing installation: a failure that says where the add-in belongs.
+TEST(AddinWorkbook, WithoutTheAddinItsCommandsFail) {
   win::ScopedPrefix prefix;
   const auto run = xlhost({"holidays", "United States", "2027"});
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
 }
 

@@ -1,0 +1,361 @@
+// "calendar monthly" and "calendar weekly": the insert dialog's work from a command line. The options
+// are saved as the dialog saves them, so a run without options repeats the last choices; the builder
+// is created by ProgID and called late-bound, as the dialog's macro calls it.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandOptions.h"
+#include "platform/com/Creation.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/ObjectViews.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/Strings.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+#include "platform/win/VbSettings.h"
+
+namespace addin_workbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLandscape = 2;
+
+enum class Kind { Monthly, Weekly };
+
+struct CalendarOptions {
+  Kind kind = Kind::Monthly;
+  vb::Date first = 0;  // the first month's first day, or the weekly start
+  long count = 1;      // months or weeks
+  long size = 3;       // 1 compact, 2 small, 3 medium, 4 large
+  bool monday = false, noWeekends = false, landscape = false, picture = false, ovulation = false;
+  std::vector<Setting> settings;  // saved before the build, as the dialogs save them
+  std::optional<std::string> out, into;  // Windows paths
+};
+
+// A list of the library's holiday class, from index 1, as texts.
+std::vector<std::string> listOf(const vb::Variant& list) {
+  std::vector<std::string> items;
+  if (!list.isArray()) return items;
+  const vb::Array& a = list.array();
+  for (long i = a.LBound(1); i <= a.UBound(1); ++i)
+    if (!a(i).isEmpty() && !vb::CStr(a(i)).empty()) items.push_back(vb::CStr(a(i)));
+  return items;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+// A country by its listed name or its data file; the data file it stands for.
+std::string countryFile(const std::string& given) {
+  const auto holiday = com::CreateObject("DayloomV4.Holiday");
+  const std::vector<std::string> names = listOf(holiday->call("CountryList", {vb::Variant(std::string())}));
+  const std::vector<std::string> files = listOf(holiday->call("CountryList", {vb::Variant(std::string("dat"))}));
+  for (std::size_t i = 0; i < names.size() && i < files.size(); ++i)
+    if (vb::LCase(names[i]) == vb::LCase(given) || vb::LCase(files[i]) == vb::LCase(given)) return files[i];
+  throw BadArguments("unknown country: " + given + " (choose one of: " + joined(names) + ")");
+}
+
+std::string religionName(const std::string& given) {
+  const auto holiday = com::CreateObject("DayloomV4.Holiday");
+  const std::vector<std::string> names = listOf(holiday->get("ReligionList"));
+  for (const auto& name : names)
+    if (vb::LCase(name) == vb::LCase(given)) return name;
+  throw BadArguments("unknown religion: " + given + " (choose one of: " + joined(names) + ")");
+}
+
+long sizeOption(const std::string& text) {
+  const char* names[] = {"compact", "small", "medium", "large"};
+  for (long i = 0; i < 4; ++i)
+    if (text == names[i]) return i + 1;
+  throw BadArguments("--size wants compact, small, medium or large: " + text);
+}
+
+CalendarOptions parse(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "monthly" && args[0] != "weekly"))
+    throw BadArguments(args.empty() ? "which calendar: monthly or weekly" : "unknown calendar: " + args[0]);
+  CalendarOptions o;
+  o.kind = args[0] == "monthly" ? Kind::Monthly : Kind::Weekly;
+  const bool monthly = o.kind == Kind::Monthly;
+  std::optional<long> year, months, weeks;
+  std::optional<vb::Date> month, from;
+  std::vector<std::string> feeds;
+  auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
+  readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
+    if (monthly && a == "--year") {
+      year = countOption(a, value(), 1900);
+      if (*year > 9998) throw BadArguments("--year is out of range: " + std::to_string(*year));
+    } else if (monthly && a == "--month") {
+      month = isoDate(value() + "-01");
+    } else if (monthly && a == "--months") {
+      months = countOption(a, value(), 1);
+    } else if (!monthly && a == "--from") {
+      from = isoDate(value());
+    } else if (!monthly && a == "--weeks") {
+      weeks = countOption(a, value(), 1);
+    } else if (a == "--size") {
+      o.size = sizeOption(value());
+    } else if (a == "--monday") {
+      o.monday = true;
+    } else if (a == "--no-weekends") {
+      o.noWeekends = true;
+    } else if (a == "--landscape") {
+      o.landscape = true;
+    } else if (a == "--picture") {
+      o.picture = true;
+    } else if (a == "--ovulation") {
+      o.ovulation = true;
+    } else if (a == "--ical") {
+      if (feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
+      feeds.push_back(feedRow(value()));
+    } else if (a == "--csv") {
+      for (const Setting& s : importFileSettings(existingFile(a, value()))) o.settings.push_back(s);
+      save("FormInsertCalendar", "CheckImportDataRange", "True");
+    } else if (a == "--notes") {
+      save("FormInsertCalendar", "CheckShowUserNotes", "True");
+    } else if (a == "--country") {
+      save("FormCalOptions", "ComboHolidayDat", countryFile(value()));
+      save("FormInsertCalendar", "CheckShowHolidays", "True");
+    } else if (a == "--religion") {
+      save("FormInsertCalendar", "ComboHolidayR", religionName(value()));
+      save("FormInsertCalendar", "CheckShowHolidaysR", "True");
+    } else if (a == "--no-holidays") {
+      save("FormInsertCalendar", "CheckShowHolidays", "False");
+      save("FormInsertCalendar", "CheckShowHolidaysR", "False");
+    } else if (a == "--out") {
+      o.out = windowsPath(value());
+    } else if (a == "--into") {
+      o.into = windowsPath(value());
+    } else {
+      return false;
+    }
+    return true;
+  });
+  if (!feeds.empty())
+    for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
+  if (o.out && o.into) throw BadArguments("--out and --into exclude each other");
+  if (monthly) {
+    if (year && (month || months)) throw BadArguments("--year excludes --month and --months");
+    if (months && !month) throw BadArguments("--months needs --month");
+    const vb::Date today = vb::Today();
+    o.first = month ? *month : vb::DateSerial(year ? static_cast<int>(*year) : vb::Year(today), 1, 1);
+    o.count = month ? months.value_or(1) : 12;
+  } else {
+    if (!from) throw BadArguments("--from is required");
+    o.first = *from;
+    o.count = weeks.value_or(1);
+  }
+  return o;
+}
+
+std::string isoText(vb::Date d) { return vb::Format(vb::Variant::date(d), "yyyy-mm-dd"); }
+
+// "Dayloom <year>.xlsx" for a whole year, else "Dayloom <kind> <first date>.xlsx".
+std::string defaultName(const CalendarOptions& o) {
+  if (o.kind == Kind::Monthly && o.count == 12 && vb::Month(o.first) == 1) return "Dayloom " + std::to_string(vb::Year(o.first)) + ".xlsx";
+  return std::string("Dayloom ") + (o.kind == Kind::Monthly ? "monthly " : "weekly ") + isoText(o.first) + ".xlsx";
+}
+
+// The add-in's page set-up of a result: one page wide, the result as the print area.
+void pageSetUp(const excel::Worksheet& sheet, const vb::Variant& result, bool landscape) {
+  excel::PageSetup page = sheet.PageSetup();
+  if (const auto range = excel::rangeOf(result)) page.setPrintArea(range->Address());
+  page.setZoom(vb::Variant(false));
+  page.setFitToPagesWide(vb::Variant(1));
+  page.setFitToPagesTall(vb::Variant(false));
+  if (landscape) page.setOrientation(kLandscape);
+}
+
+// The library's log, where a build's errors go (entries with "ERR: ") while the build goes on.
+class LogWatch {
+ public:
+  LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log")) {
+    std::error_code ec;
+    start_ = fs::exists(file_, ec) ? fs::file_size(file_, ec) : 0;
+  }
+  const fs::path& file() const { return file_; }
+  // The errors logged since; a log started afresh meanwhile is read whole.
+  int errors() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t p = text.size() >= start_ ? start_ : 0;
+    int count = 0;
+    while ((p = text.find("ERR: ", p)) != std::string::npos) ++count, ++p;
+    return count;
+  }
+
+ private:
+  fs::path file_;
+  std::uintmax_t start_ = 0;
+};
+
+std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" : ""; }
+
+// The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
+struct Sources {
+  bool holidays, notes, feeds, importFile;
+};
+
+bool savedFlag(const char* section, const std::string& key, bool fallback) {
+  const std::string text = win::GetSetting("Dayloom", section, key, fallback ? "True" : "False");
+  try {
+    return vb::CBool(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return fallback;
+  }
+}
+
+Sources savedSources() {
+  Sources s{savedFlag("FormInsertCalendar", "CheckShowHolidays", true), savedFlag("FormInsertCalendar", "CheckShowUserNotes", false),
+            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false)};
+  for (std::size_t r = 0; r < kFeedRows && !s.feeds; ++r)
+    s.feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)), false);
+  return s;
+}
+
+int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& o, std::ostream& out) {
+  excel::Application& app = host.application();
+  const std::string target = o.into ? *o.into : windowsPath(defaultName(o));
+  const std::string outFile = o.out ? *o.out : target;
+  excel::Workbook* book = nullptr;
+  if (o.into) {
+    try {
+      book = &app.Workbooks().Open(*o.into);
+    } catch (const vb::Error& e) {
+      std::cerr << "calendar: " << win::windowsToHost(*o.into).string() << " is not a workbook that can be opened: "
+                << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+      return 1;
+    }
+  } else {
+    book = &app.Workbooks().Add();
+  }
+  // Nobody sees the workbook once written: it closes on every way out, so the next command may open
+  // the same file.
+  struct Closer {
+    excel::Workbook* book;
+    ~Closer() {
+      vb::resumeNext([&] { book->Close(false); });
+    }
+  } closer{book};
+  const std::optional<excel::Worksheet> emptyFirst =
+      o.into ? std::nullopt : std::optional<excel::Worksheet>(book->Worksheets()(1));
+
+  for (const Setting& s : o.settings) saveSetting(s);
+  const Sources sources = savedSources();
+  const LogWatch log;
+  // Said after the build, however it ends.
+  struct ErrorSummary {
+    const LogWatch& log;
+    ~ErrorSummary() {
+      if (const int n = log.errors())
+        std::cerr << "calendar: " << n << (n == 1 ? " error" : " errors") << " logged in " << log.file().string() << "\n";
+    }
+  } summary{log};
+  const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");
+  creator->call("init", {excel::workbookObject(addin)});
+
+  int built = 0;
+  auto newSheet = [&](const std::string& name) {
+    excel::Sheets sheets = book->Worksheets();
+    excel::Worksheet sheet = sheets.Add(std::nullopt, sheets.items().back());
+    vb::resumeNext([&] { sheet.setName(name); });  // a taken name leaves Excel's own
+    sheet.Activate();
+    return sheet;
+  };
+  if (o.kind == Kind::Monthly) {
+    const vb::Date last = vb::DateSerial(vb::Year(o.first), vb::Month(o.first) + static_cast<int>(o.count), 0);
+    creator->call("BatchModeSet", {vb::Variant(true), vb::Variant::date(o.first), vb::Variant::date(last)});
+    for (long i = 0; i < o.count; ++i) {
+      const vb::Date month = vb::DateSerial(vb::Year(o.first), vb::Month(o.first) + static_cast<int>(i), 1);
+      const excel::Worksheet sheet = newSheet(vb::Format(vb::Variant::date(month), "mmmm yyyy"));
+      host.showProgress("Building " + sheet.Name() + " (" + std::to_string(i + 1) + " of " + std::to_string(o.count) + ")", "");
+      std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(month), vb::Variant(o.monday),
+                                    vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.noWeekends), vb::Variant(o.picture),
+                                    vb::Variant(false), vb::Variant(sources.holidays), vb::Variant(sources.notes),
+                                    vb::Variant(sources.feeds), vb::Variant(sources.importFile), vb::Variant(o.landscape),
+                                    vb::Variant(mode(o))};
+      const vb::Variant result = creator->invoke("insertMonthlyCalendar", com::CallType::Method, args);
+      pageSetUp(sheet, result, true);
+      if (!result.isEmpty()) ++built;
+    }
+    creator->call("BatchModeSet", {vb::Variant(false), vb::Variant::date(o.first), vb::Variant::date(last)});
+  } else {
+    const excel::Worksheet sheet = newSheet("Weeks " + isoText(o.first));
+    host.showProgress("Building " + sheet.Name(), "");
+    std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(o.first),
+                                  vb::Variant(static_cast<std::int32_t>(o.count)), vb::Variant(o.monday), vb::Variant(o.noWeekends),
+                                  vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.picture), vb::Variant(false),
+                                  vb::Variant(sources.holidays), vb::Variant(sources.notes), vb::Variant(sources.feeds),
+                                  vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(mode(o))};
+    const vb::Variant result = creator->invoke("insertWeeksCalendar", com::CallType::Method, args);
+    pageSetUp(sheet, result, o.landscape);
+    if (!result.isEmpty()) ++built;
+  }
+  host.closeProgress();
+  if (built == 0) {
+    std::cerr << "calendar: nothing was built\n";
+    return 1;
+  }
+  if (emptyFirst) {
+    const bool alerts = app.DisplayAlerts();
+    app.setDisplayAlerts(false);
+    excel::Worksheet(*emptyFirst).Delete();
+    app.setDisplayAlerts(alerts);
+  }
+  book->Worksheets()(1).Activate();
+  try {
+    book->SaveAs(outFile);
+  } catch (const vb::Error& e) {
+    std::cerr << "calendar: cannot write " << win::windowsToHost(outFile).string() << ": "
+              << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    return 1;
+  }
+  out << win::windowsToHost(outFile).string() << "\n";
+  return 0;
+}
+
+int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<std::string>& arguments, std::ostream& out) {
+  CalendarOptions o;
+  try {
+    o = parse(arguments);
+  } catch (const BadArguments& e) {
+    std::cerr << "calendar: " << e.what() << "\n";
+    return 2;
+  }
+  try {
+    return build(host, addin, o, out);
+  } catch (const vb::Error& e) {
+    host.closeProgress();
+    std::cerr << "calendar: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin) {
+  return {"calendar",
+          "monthly [--year Y | --month Y-MM [--months N]] | weekly --from DATE [--weeks N]; [--size compact|small|medium|large] "
+          "[--monday] [--no-weekends] [--landscape] [--picture] [--ovulation] [--ical FILE|URL]... [--csv FILE] [--notes] "
+          "[--country NAME|FILE.DAT] [--religion NAME] [--no-holidays] [--out FILE.xlsx | --into FILE.xlsx]",
+          [&host, &addin](const std::vector<std::string>& arguments, std::ostream& out) { return calendar(host, addin, arguments, out); }};
+}
+
+}  // namespace addin_workbook

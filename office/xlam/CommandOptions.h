@@ -1,0 +1,69 @@
+#pragma once
+// What the add-in's commands share: reading the command line, its dates and paths, and the settings
+// the dialogs would save, either for one call or for good.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/vb/DateTime.h"
+#include "platform/win/Registry.h"
+
+namespace addin_workbook {
+
+// A command line the command refuses: one line on stderr, exit 2.
+struct BadArguments : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The rows of the iCal set-up.
+inline constexpr std::size_t kFeedRows = 10;
+
+// Walks the words of a command line: each word goes to the handler with a way to take its value.
+// The handler returns false for a word it does not know.
+using OptionHandler = std::function<bool(const std::string& word, const std::function<const std::string&()>& value)>;
+void readOptions(const std::vector<std::string>& args, const OptionHandler& handler);
+
+std::string windowsPath(const std::string& hostPath);
+// yyyy-mm-dd, a real day.
+vb::Date isoDate(const std::string& text);
+// A whole number of at least `least`, named after its option in the complaint.
+long countOption(const std::string& option, const std::string& text, long least);
+
+// An --ical value as a feed row holds it: an address as given, a file as a Windows path. A file that
+// is not there is refused.
+std::string feedRow(const std::string& value);
+// A --csv value as a Windows path, refused when the file is not there.
+std::string existingFile(const std::string& option, const std::string& value);
+
+// A setting of the settings store's Dayloom application: section, key, value.
+struct Setting {
+  std::string section, key, value;
+};
+// The iCal set-up with exactly the feeds given as its active rows, in order.
+std::vector<Setting> feedRowSettings(const std::vector<std::string>& feeds);
+// The import from a file, with its name.
+std::vector<Setting> importFileSettings(const std::string& windowsFile);
+
+// As the dialog saves it.
+void saveSetting(const Setting& s);
+
+// A setting changed for this call only: the stored value (or its absence) comes back afterwards.
+class TemporarySetting {
+ public:
+  explicit TemporarySetting(const Setting& s);
+  TemporarySetting(const std::string& section, std::string key, const std::string& value)
+      : TemporarySetting(Setting{section, std::move(key), value}) {}
+  ~TemporarySetting();
+  TemporarySetting(const TemporarySetting&) = delete;
+  TemporarySetting& operator=(const TemporarySetting&) = delete;
+
+ private:
+  std::string path_, key_;
+  std::optional<win::RegValue> previous_;
+};
+
+}  // namespace addin_workbook

@@ -1,0 +1,314 @@
+// "calendar monthly|weekly" of the add-in's code, in process with argument vectors: the builder is
+// reached by ProgID as xlhost reaches it, the sheets placed and named, the settings saved as the
+// dialogs save them, and every bad command line refused before anything changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/WorkbookCode.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Convert.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/RegSvr32.h"
+#include "platform/win/Registry.h"
+#include "tools/install/Install.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CommandHost : public excel::CodeHost {
+ public:
+  excel::Application& application() override { return app; }
+  void addCommand(excel::HostCommand command) override { commands[command.name] = std::move(command); }
+  void showProgress(std::string_view text, std::string_view) override { progress.emplace_back(text); }
+  void closeProgress() override { ++closed; }
+
+  excel::Application app;
+  std::map<std::string, excel::HostCommand> commands;
+  std::vector<std::string> progress;
+  int closed = 0;
+};
+
+class Calendar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
+    win::registerBuiltModules();
+    excel::Workbook& addin = host.app.Workbooks().Open(win::hostToWindows(fs::path(DAYLOOM_ADDIN_FOLDER) / "DayloomV4.xlam"), true);
+    std::string why;
+    ASSERT_TRUE(excel::openWorkbookCode(addin, host, &why)) << why;
+    ASSERT_TRUE(host.commands.count("calendar"));
+    dir = prefix.root() / "work";
+    fs::create_directories(dir);
+  }
+
+  int run(std::vector<std::string> arguments) {
+    std::ostringstream out;
+    const int code = host.commands.at("calendar").run(arguments, out);
+    printed = out.str();
+    return code;
+  }
+  std::optional<std::string> setting(const std::string& section, const std::string& key) {
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, "Software\\VB and VBA Program Settings\\Dayloom\\" + section, key);
+    if (!v) return std::nullopt;
+    return v->text();
+  }
+  std::vector<std::string> sheetNames(const fs::path& file) {
+    excel::Application app;
+    std::vector<std::string> names;
+    for (const excel::Worksheet& ws : app.Workbooks().Open(win::hostToWindows(file), true).Worksheets().items()) names.push_back(ws.Name());
+    return names;
+  }
+
+  win::ScopedPrefix prefix;
+  CommandHost host;
+  fs::path dir;
+  std::string printed;
+};
+
+TEST_F(Calendar, AYearIsTwelveMonthSheetsAtB2OnePageWideWithTheHolidays) {
+  const fs::path out = dir / "year.xlsx";
+  ASSERT_EQ(run({"monthly", "--year", "2027", "--out", out.string()}), 0);
+  EXPECT_EQ(printed, out.string() + "\n");
+  EXPECT_EQ(sheetNames(out), (std::vector<std::string>{"January 2027", "February 2027", "March 2027", "April 2027", "May 2027",
+                                                      "June 2027", "July 2027", "August 2027", "September 2027", "October 2027",
+                                                      "November 2027", "December 2027"}));  // the empty first sheet is gone
+  excel::Application app;
+  excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out), true);
+  for (const excel::Worksheet& ws : book.Worksheets().items()) {
+    SCOPED_TRACE(ws.Name());
+    const excel::PageSetup page = ws.PageSetup();
+    EXPECT_EQ(page.PrintArea().rfind("$B$2:", 0), 0u) << page.PrintArea();
+    EXPECT_EQ(page.Orientation(), 2);
+    EXPECT_EQ(page.FitToPagesWide(), vb::Variant(1));
+  }
+  // The default holidays: the United States' set, Independence Day in July.
+  bool independence = false;
+  const excel::Worksheet july = book.Worksheets()("July 2027");
+  for (long r = 1; r <= 40; ++r)
+    for (long c = 1; c <= 16; ++c)
+      if (july.Cells(r, c).Value() == vb::Variant("Independence Day")) independence = true;
+  EXPECT_TRUE(independence);
+  // One report of its own a month, among the builder's reports; the progress closed at the end.
+  int months = 0;
+  for (const auto& text : host.progress) months += text.rfind("Building ", 0) == 0;
+  EXPECT_EQ(months, 12);
+  EXPECT_GE(host.closed, 1);
+}
+
+TEST_F(Calendar, SheetsGoAfterTheLastOneOfANewOrExistingWorkbook) {
+  struct Case {
+    std::vector<std::string> args;
+    bool into;
+    std::vector<std::string> sheets;
+  } cases[] = {
+      {{"monthly", "--month", "2027-11", "--months", "3"}, false, {"November 2027", "December 2027", "January 2028"}},
+      {{"weekly", "--from", "2027-03-03", "--weeks", "4"}, false, {"Weeks 2027-03-03"}},
+      {{"weekly", "--from", "2027-03-03"}, true, {"Mine", "Weeks 2027-03-03"}},
+      {{"monthly", "--month", "2027-02"}, true, {"Mine", "February 2027"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / "book.xlsx";
+    fs::remove(file);
+    std::vector<std::string> args = c.args;
+    if (c.into) {
+      excel::Application app;
+      excel::Workbook& mine = app.Workbooks().Add();
+      mine.Worksheets()(1).setName("Mine");
+      mine.Worksheets()(1).Range("A1").setValue(vb::Variant(42));
+      mine.SaveAs(win::hostToWindows(file));
+      args.insert(args.end(), {"--into", file.string()});
+    } else {
+      args.insert(args.end(), {"--out", file.string()});
+    }
+    SCOPED_TRACE(args[0] + " " + args[2]);
+    ASSERT_EQ(run(args), 0);
+    EXPECT_EQ(printed, file.string() + "\n");
+    EXPECT_EQ(sheetNames(file), c.sheets);
+    if (c.into) {
+      excel::Application app;
+      EXPECT_EQ(app.Workbooks().Open(win::hostToWindows(file), true).Worksheets()("Mine").Range("A1").Value(), vb::Variant(42));
+    }
+  }
+}
+
+TEST_F(Calendar, TheDefaultOutputIsNamedAfterTheKindAndFirstDateInTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const int yearCode = run({"monthly", "--year", "2026"});
+  const std::string yearPrinted = printed;
+  const int weekCode = run({"weekly", "--from", "2027-03-03", "--weeks", "2"});
+  fs::current_path(before);
+  EXPECT_EQ(yearCode, 0);
+  EXPECT_EQ(yearPrinted, (dir / "Dayloom 2026.xlsx").string() + "\n");
+  EXPECT_EQ(weekCode, 0);
+  EXPECT_EQ(printed, (dir / "Dayloom weekly 2027-03-03.xlsx").string() + "\n");
+}
+
+TEST_F(Calendar, OptionsAreSavedAsTheDialogsSaveThemAndRepeatedWithout) {
+  const fs::path csv = dir / "apts.csv";
+  std::ofstream(csv) << "Subject,Start Date\nDentist,2027-03-05\n";
+  const fs::path ics = dir / "team.ics";
+  std::ofstream(ics) << "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+  ASSERT_EQ(run({"monthly", "--month", "2027-03", "--country", "spain", "--religion", "Jewish", "--notes", "--csv", csv.string(),
+                 "--ical", ics.string(), "--ical", "https://example.org/a.ics", "--out", (dir / "a.xlsx").string()}),
+            0);
+  const std::map<std::pair<std::string, std::string>, std::string> saved = {
+      {{"FormCalOptions", "ComboHolidayDat"}, "DAYLODAT03.DAT"},
+      {{"FormInsertCalendar", "CheckShowHolidays"}, "True"},
+      {{"FormInsertCalendar", "ComboHolidayR"}, "Jewish"},
+      {{"FormInsertCalendar", "CheckShowHolidaysR"}, "True"},
+      {{"FormInsertCalendar", "CheckShowUserNotes"}, "True"},
+      {{"FormInsertCalendar", "CheckImportDataRange"}, "True"},
+      {{"FormImportFrom", "OptionFromFile"}, "True"},
+      {{"FormImportFrom", "Text_ImportFileName"}, win::hostToWindows(csv)},
+      {{"FormGoogleICAL", "CheckDoImportGoogE"}, "True"},
+      {{"FormGoogleICAL", "Text_URL_or_FilenameE"}, win::hostToWindows(ics)},
+      {{"FormGoogleICAL", "CheckDoImportGoogE1"}, "True"},
+      {{"FormGoogleICAL", "Text_URL_or_FilenameE1"}, "https://example.org/a.ics"},
+      {{"FormGoogleICAL", "CheckDoImportGoogE2"}, "False"},
+      {{"FormGoogleICAL", "CheckDoImportGoogE9"}, "False"},
+  };
+  auto expectSaved = [&] {
+    for (const auto& [key, value] : saved) EXPECT_EQ(setting(key.first, key.second), value) << key.first << " " << key.second;
+  };
+  expectSaved();
+  // A run without options leaves the last choices as they were.
+  ASSERT_EQ(run({"weekly", "--from", "2027-03-01", "--out", (dir / "b.xlsx").string()}), 0);
+  expectSaved();
+  ASSERT_EQ(run({"weekly", "--from", "2027-03-01", "--no-holidays", "--out", (dir / "c.xlsx").string()}), 0);
+  EXPECT_EQ(setting("FormInsertCalendar", "CheckShowHolidays"), "False");
+  EXPECT_EQ(setting("FormInsertCalendar", "CheckShowHolidaysR"), "False");
+}
+
+// The saved sources reach the build: the file's appointment on this run and, with no options, on
+// the next; holidays off leaves Independence Day out.
+TEST_F(Calendar, TheSavedSourcesReachTheBuild) {
+  const fs::path csv = dir / "apts.csv";
+  std::ofstream(csv) << "Subject,Start Date,Start Time\nPicnic,2027-07-03,12:00\n";
+  auto shows = [](const fs::path& file, const std::string& text) {
+    excel::Application app;
+    const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(file), true).Worksheets()(1);
+    for (long r = 1; r <= 40; ++r)
+      for (long c = 1; c <= 16; ++c)
+        if (vb::CStr(ws.Cells(r, c).Value()).find(text) != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    bool picnic, independence;
+  } cases[] = {
+      {{"--csv", csv.string()}, true, true},
+      {{}, true, true},
+      {{"--no-holidays"}, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path out = dir / ("july" + std::to_string(++n) + ".xlsx");
+    std::vector<std::string> args = {"monthly", "--month", "2027-07", "--out", out.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(n);
+    ASSERT_EQ(run(args), 0);
+    EXPECT_EQ(shows(out, "Picnic"), c.picnic);
+    EXPECT_EQ(shows(out, "Independence Day"), c.independence);
+  }
+}
+
+TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
+  const fs::path out = dir / "out.xlsx";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "monthly or weekly"},
+      {{"yearly"}, "unknown calendar: yearly"},
+      {{"monthly", "--bogus"}, "unknown argument: --bogus"},
+      {{"monthly", "--from", "2027-03-01"}, "unknown argument: --from"},
+      {{"weekly", "--from", "2027-02-30"}, "not a date"},
+      {{"monthly", "--month", "2027-13"}, "not a date"},
+      {{"weekly", "--from", "2027-03-01", "--weeks", "0"}, "--weeks"},
+      {{"monthly", "--month", "2027-03", "--months", "0"}, "--months"},
+      {{"monthly", "--month", "2027-03", "--months", "x"}, "--months"},
+      {{"monthly", "--months", "2"}, "--months needs --month"},
+      {{"weekly", "--weeks", "2"}, "--from is required"},
+      {{"monthly", "--size", "huge"}, "--size"},
+      {{"monthly", "--ical", "missing.ics"}, "no such file: missing.ics"},
+      {{"monthly", "--csv", "missing.csv"}, "no such file: missing.csv"},
+      {{"monthly", "--country", "Atlantis"}, "Spain"},  // the choices are listed
+      {{"monthly", "--religion", "Pastafarian"}, "Muslim"},
+      {{"monthly", "--year"}, "--year needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    // A saved option before the fault would show as a changed setting.
+    if (!args.empty()) args.insert(args.begin() + 1, {"--notes", "--country", "Spain", "--out", out.string()});
+    SCOPED_TRACE(c.says);
+    testing::internal::CaptureStderr();
+    const int code = run(args);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(setting("FormInsertCalendar", "CheckShowUserNotes"));
+    EXPECT_FALSE(setting("FormCalOptions", "ComboHolidayDat"));
+  }
+}
+
+TEST_F(Calendar, AnOutputThatCannotBeWrittenFailsAndLeavesTheOldFile) {
+  const fs::path text = dir / "notes.xlsx";
+  std::ofstream(text) << "not a workbook";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"weekly", "--from", "2027-03-01", "--into", text.string()}), 1);
+  EXPECT_EQ(run({"weekly", "--from", "2027-03-01", "--out", (dir / "no-such-folder" / "x.xlsx").string()}), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("not a workbook"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+  std::ifstream in(text);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a workbook");
+  EXPECT_TRUE(printed.empty());
+}
+
+// An add-in workbook without its templates: every build fails, the run says so, counts the errors
+// the builds logged and names the log; nothing is written.
+TEST_F(Calendar, BuildsThatFailAreCountedFromTheLog) {
+  CommandHost bare;
+  {
+    excel::Workbook& book = bare.app.Workbooks().Add();
+    book.SaveAs(win::hostToWindows(dir / "Bare.xlam"));
+    book.Close();
+  }
+  fs::copy_file(fs::path(DAYLOOM_ADDIN_FOLDER) / "DayloomV4.xlam.so", dir / "Bare.xlam.so");
+  excel::Workbook& addin = bare.app.Workbooks().Open(win::hostToWindows(dir / "Bare.xlam"), true);
+  std::string why;
+  ASSERT_TRUE(excel::openWorkbookCode(addin, bare, &why)) << why;
+  const fs::path out = dir / "none.xlsx";
+  std::ostringstream printedOut;
+  testing::internal::CaptureStderr();
+  const int code = bare.commands.at("calendar").run({"monthly", "--month", "2027-01", "--months", "2", "--out", out.string()}, printedOut);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(printedOut.str(), "");
+  EXPECT_FALSE(fs::exists(out));
+  const std::string log = win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log").string();
+  EXPECT_NE(err.find("calendar: nothing was built\n"), std::string::npos) << err;
+  std::ifstream in(log);
+  const std::string entries((std::istreambuf_iterator<char>(in)), {});
+  int logged = 0;
+  for (std::size_t p = 0; (p = entries.find(">>>>>> ERR: ", p)) != std::string::npos; ++p) ++logged;
+  ASSERT_GT(logged, 0);
+  EXPECT_NE(err.find("calendar: " + std::to_string(logged) + " errors logged in " + log + "\n"), std::string::npos) << err;
+}
+
+}  // namespace

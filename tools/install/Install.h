@@ -1,0 +1,26 @@
+#pragma once
+// What the installer puts where the product reads it: the holiday data and the help pages into the
+// program folder, the add-in workbook and its code into the user's Excel start-up folder. Each file
+// is copied when missing there or older, so what is rebuilt reaches the prefix.
+#include <filesystem>
+
+namespace dayloom::install {
+
+// Copies each .DAT file of `from` into `to` (created when missing) when `to` lacks it or holds an
+// older one, so rules edited and rebuilt reach the prefix. Returns how many were copied.
+int installHolidayData(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The program folder's data folder in the prefix, as a host path.
+std::filesystem::path installedHolidayDataFolder();
+
+// The add-in workbook the build made (`from`: build/office/xlam) and its code go into the user's Excel
+// start-up folder, where xlhost opens them. Returns how many files were copied; 0 when the build made
+// no add-in.
+int installAddinWorkbook(const std::filesystem::path& from);
+std::filesystem::path installedAddinFolder();
+
+// The help folders the build writes (`from`: build/help, one folder of pages a help file) into the
+// program folder `to`, page by page. Returns how many pages were copied.
+int installHelp(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace dayloom::install
