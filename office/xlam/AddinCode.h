@@ -17,9 +17,13 @@ excel::HostCommand holidaysCommand();
 // one a line, TAB-separated; the sources and the filter hold for this call only.
 excel::HostCommand gatherCommand(excel::CodeHost& host);
 
-// "calendar monthly|weekly ...": calendars built by the main library's builder into a new workbook
-// (its empty first sheet dropped) or into an existing one; the written path on `out`. Exit 0 written,
-// 1 failed, 2 a bad command line (nothing written, no setting changed).
+// "calendar monthly|weekly|agenda|table ...": calendars built by the main library's builder into a new
+// workbook (its empty first sheet dropped) or into an existing one; the written path on `out`. Exit 0
+// written, 1 failed, 2 a bad command line (nothing written, no setting changed).
 excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin);
+
+// "ovulation --last-period DATE [--cycle N] [--flow N] [--luteal N]": saves what the ovulation
+// options' OK would save; without options it says how to use it. Exit 0 saved, 2 a bad command line.
+excel::HostCommand ovulationCommand();
 
 }  // namespace addin_workbook

@@ -1,6 +1,7 @@
-// "calendar monthly" and "calendar weekly": the insert dialog's work from a command line. The options
+// "calendar monthly|weekly|agenda|table": the insert dialog's work from a command line. The options
 // are saved as the dialog saves them, so a run without options repeats the last choices; the builder
 // is created by ProgID and called late-bound, as the dialog's macro calls it.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,14 +36,15 @@ namespace fs = std::filesystem;
 
 constexpr int kLandscape = 2;
 
-enum class Kind { Monthly, Weekly };
+enum class Kind { Monthly, Weekly, Agenda, Table };
 
 struct CalendarOptions {
   Kind kind = Kind::Monthly;
-  vb::Date first = 0;  // the first month's first day, or the weekly start
+  vb::Date first = 0;  // the first month's first day, or the first day of the range
+  vb::Date last = 0;   // the range's last day (agenda and table)
   long count = 1;      // months or weeks
   long size = 3;       // 1 compact, 2 small, 3 medium, 4 large
-  bool monday = false, noWeekends = false, landscape = false, picture = false, ovulation = false;
+  bool monday = false, noWeekends = false, landscape = false, picture = false, ovulation = false, filter = true;
   std::vector<Setting> settings;  // saved before the build, as the dialogs save them
   std::optional<std::string> out, into;  // Windows paths
 };
@@ -88,14 +90,21 @@ long sizeOption(const std::string& text) {
   throw BadArguments("--size wants compact, small, medium or large: " + text);
 }
 
+constexpr const char* kKindNames[] = {"monthly", "weekly", "agenda", "table"};
+
 CalendarOptions parse(const std::vector<std::string>& args) {
-  if (args.empty() || (args[0] != "monthly" && args[0] != "weekly"))
-    throw BadArguments(args.empty() ? "which calendar: monthly or weekly" : "unknown calendar: " + args[0]);
+  const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
+  if (named == std::end(kKindNames))
+    throw BadArguments(args.empty() ? "which calendar: monthly, weekly, agenda or table" : "unknown calendar: " + args[0]);
   CalendarOptions o;
-  o.kind = args[0] == "monthly" ? Kind::Monthly : Kind::Weekly;
-  const bool monthly = o.kind == Kind::Monthly;
+  o.kind = static_cast<Kind>(named - std::begin(kKindNames));
+  const bool monthly = o.kind == Kind::Monthly, weekly = o.kind == Kind::Weekly, table = o.kind == Kind::Table;
+  const bool ranged = o.kind == Kind::Agenda || table;
+  // What the builder of each kind takes: the table has no day layout, no picture and no holidays;
+  // sizes and ovulation shading belong to the monthly and weekly grids.
+  const bool grid = monthly || weekly, days = !table;
   std::optional<long> year, months, weeks;
-  std::optional<vb::Date> month, from;
+  std::optional<vb::Date> month, from, to;
   std::vector<std::string> feeds;
   auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
@@ -108,19 +117,23 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       months = countOption(a, value(), 1);
     } else if (!monthly && a == "--from") {
       from = isoDate(value());
-    } else if (!monthly && a == "--weeks") {
+    } else if (ranged && a == "--to") {
+      to = isoDate(value());
+    } else if (weekly && a == "--weeks") {
       weeks = countOption(a, value(), 1);
-    } else if (a == "--size") {
+    } else if (table && a == "--no-filter") {
+      o.filter = false;
+    } else if (grid && a == "--size") {
       o.size = sizeOption(value());
-    } else if (a == "--monday") {
+    } else if (days && a == "--monday") {
       o.monday = true;
-    } else if (a == "--no-weekends") {
+    } else if (days && a == "--no-weekends") {
       o.noWeekends = true;
     } else if (a == "--landscape") {
       o.landscape = true;
-    } else if (a == "--picture") {
+    } else if (grid && a == "--picture") {
       o.picture = true;
-    } else if (a == "--ovulation") {
+    } else if (grid && a == "--ovulation") {
       o.ovulation = true;
     } else if (a == "--ical") {
       if (feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
@@ -130,13 +143,13 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       save("FormInsertCalendar", "CheckImportDataRange", "True");
     } else if (a == "--notes") {
       save("FormInsertCalendar", "CheckShowUserNotes", "True");
-    } else if (a == "--country") {
+    } else if (days && a == "--country") {
       save("FormCalOptions", "ComboHolidayDat", countryFile(value()));
       save("FormInsertCalendar", "CheckShowHolidays", "True");
-    } else if (a == "--religion") {
+    } else if (days && a == "--religion") {
       save("FormInsertCalendar", "ComboHolidayR", religionName(value()));
       save("FormInsertCalendar", "CheckShowHolidaysR", "True");
-    } else if (a == "--no-holidays") {
+    } else if (days && a == "--no-holidays") {
       save("FormInsertCalendar", "CheckShowHolidays", "False");
       save("FormInsertCalendar", "CheckShowHolidaysR", "False");
     } else if (a == "--out") {
@@ -157,10 +170,15 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     const vb::Date today = vb::Today();
     o.first = month ? *month : vb::DateSerial(year ? static_cast<int>(*year) : vb::Year(today), 1, 1);
     o.count = month ? months.value_or(1) : 12;
-  } else {
+  } else if (weekly) {
     if (!from) throw BadArguments("--from is required");
     o.first = *from;
     o.count = weeks.value_or(1);
+  } else {
+    if (!from || !to) throw BadArguments("--from and --to are required");
+    if (*to < *from) throw BadArguments("--to is before --from");
+    o.first = *from;
+    o.last = *to;
   }
   return o;
 }
@@ -170,7 +188,7 @@ std::string isoText(vb::Date d) { return vb::Format(vb::Variant::date(d), "yyyy-
 // "Dayloom <year>.xlsx" for a whole year, else "Dayloom <kind> <first date>.xlsx".
 std::string defaultName(const CalendarOptions& o) {
   if (o.kind == Kind::Monthly && o.count == 12 && vb::Month(o.first) == 1) return "Dayloom " + std::to_string(vb::Year(o.first)) + ".xlsx";
-  return std::string("Dayloom ") + (o.kind == Kind::Monthly ? "monthly " : "weekly ") + isoText(o.first) + ".xlsx";
+  return std::string("Dayloom ") + kKindNames[static_cast<int>(o.kind)] + " " + isoText(o.first) + ".xlsx";
 }
 
 // The add-in's page set-up of a result: one page wide, the result as the print area.
@@ -296,7 +314,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
       if (!result.isEmpty()) ++built;
     }
     creator->call("BatchModeSet", {vb::Variant(false), vb::Variant::date(o.first), vb::Variant::date(last)});
-  } else {
+  } else if (o.kind == Kind::Weekly) {
     const excel::Worksheet sheet = newSheet("Weeks " + isoText(o.first));
     host.showProgress("Building " + sheet.Name(), "");
     std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(o.first),
@@ -307,6 +325,29 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     const vb::Variant result = creator->invoke("insertWeeksCalendar", com::CallType::Method, args);
     pageSetUp(sheet, result, o.landscape);
     if (!result.isEmpty()) ++built;
+  } else {
+    // The builder places and names its own sheet after the one it is given: the workbook's last.
+    const bool agenda = o.kind == Kind::Agenda;
+    host.showProgress(std::string("Building the ") + (agenda ? "agenda " : "table ") + isoText(o.first) + " to " + isoText(o.last), "");
+    const vb::Variant after = excel::sheetObject(book->Worksheets().items().back());
+    const vb::Variant from = vb::Variant::date(o.first), to = vb::Variant::date(o.last);
+    std::vector<vb::Variant> args =
+        agenda ? std::vector<vb::Variant>{from, to, after, vb::Variant(o.monday), vb::Variant(o.noWeekends), vb::Variant(false),
+                                          vb::Variant(false), vb::Variant(sources.holidays), vb::Variant(sources.notes),
+                                          vb::Variant(sources.feeds), vb::Variant(sources.importFile), vb::Variant(o.landscape),
+                                          vb::Variant(std::string())}
+               : std::vector<vb::Variant>{from, to, after, vb::Variant(false), vb::Variant(sources.notes), vb::Variant(sources.feeds),
+                                          vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(o.filter),
+                                          vb::Variant(std::string())};
+    const vb::Variant result = creator->invoke(agenda ? "insertAgenda" : "insertTable", com::CallType::Method, args);
+    const auto range = excel::rangeOf(result);
+    // A result in another workbook (the builder opens one when it cannot use ours) is not this run's.
+    if (range && &range->Parent().Parent() == book) {
+      pageSetUp(range->Parent(), result, o.landscape);
+      ++built;
+    } else if (range && &range->Parent().Parent() != &addin) {
+      vb::resumeNext([&] { range->Parent().Parent().Close(false); });
+    }
   }
   host.closeProgress();
   if (built == 0) {
@@ -352,9 +393,10 @@ int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<st
 
 excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin) {
   return {"calendar",
-          "monthly [--year Y | --month Y-MM [--months N]] | weekly --from DATE [--weeks N]; [--size compact|small|medium|large] "
-          "[--monday] [--no-weekends] [--landscape] [--picture] [--ovulation] [--ical FILE|URL]... [--csv FILE] [--notes] "
-          "[--country NAME|FILE.DAT] [--religion NAME] [--no-holidays] [--out FILE.xlsx | --into FILE.xlsx]",
+          "monthly [--year Y | --month Y-MM [--months N]] | weekly --from DATE [--weeks N] | agenda --from DATE --to DATE | "
+          "table --from DATE --to DATE [--no-filter]; monthly and weekly: [--size compact|small|medium|large] [--picture] [--ovulation]; "
+          "all but table: [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]; "
+          "all: [--landscape] [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx]",
           [&host, &addin](const std::vector<std::string>& arguments, std::ostream& out) { return calendar(host, addin, arguments, out); }};
 }
 

@@ -6,4 +6,5 @@ extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Work
   host.addCommand(addin_workbook::holidaysCommand());
   host.addCommand(addin_workbook::gatherCommand(host));
   host.addCommand(addin_workbook::calendarCommand(host, book));
+  host.addCommand(addin_workbook::ovulationCommand());
 }

@@ -1,7 +1,8 @@
-// "calendar monthly|weekly" of the add-in's code, in process with argument vectors: the builder is
+// "calendar monthly|weekly|agenda|table" and "ovulation" of the add-in's code, in process with argument vectors: the builder is
 // reached by ProgID as xlhost reaches it, the sheets placed and named, the settings saved as the
 // dialogs save them, and every bad command line refused before anything changes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,14 @@
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/Registry.h"
+#include "platform/win/VbSettings.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
@@ -53,9 +56,9 @@ class Calendar : public ::testing::Test {
     fs::create_directories(dir);
   }
 
-  int run(std::vector<std::string> arguments) {
+  int run(std::vector<std::string> arguments, const std::string& command = "calendar") {
     std::ostringstream out;
-    const int code = host.commands.at("calendar").run(arguments, out);
+    const int code = host.commands.at(command).run(arguments, out);
     printed = out.str();
     return code;
   }
@@ -117,6 +120,10 @@ TEST_F(Calendar, SheetsGoAfterTheLastOneOfANewOrExistingWorkbook) {
       {{"weekly", "--from", "2027-03-03", "--weeks", "4"}, false, {"Weeks 2027-03-03"}},
       {{"weekly", "--from", "2027-03-03"}, true, {"Mine", "Weeks 2027-03-03"}},
       {{"monthly", "--month", "2027-02"}, true, {"Mine", "February 2027"}},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-31"}, false, {"Agenda Mar 1 - Mar 31"}},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-01"}, true, {"Mine", "Agenda Mar 1"}},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-31"}, false, {"Table Mar 1 2027 - Mar 31 2027"}},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-07"}, true, {"Mine", "Table Mar 1 2027 - Mar 7 2027"}},
   };
   for (const Case& c : cases) {
     const fs::path file = dir / "book.xlsx";
@@ -149,11 +156,15 @@ TEST_F(Calendar, TheDefaultOutputIsNamedAfterTheKindAndFirstDateInTheCurrentFold
   const int yearCode = run({"monthly", "--year", "2026"});
   const std::string yearPrinted = printed;
   const int weekCode = run({"weekly", "--from", "2027-03-03", "--weeks", "2"});
+  const std::string weekPrinted = printed;
+  const int tableCode = run({"table", "--from", "2027-04-01", "--to", "2027-04-30"});
   fs::current_path(before);
   EXPECT_EQ(yearCode, 0);
   EXPECT_EQ(yearPrinted, (dir / "Dayloom 2026.xlsx").string() + "\n");
   EXPECT_EQ(weekCode, 0);
-  EXPECT_EQ(printed, (dir / "Dayloom weekly 2027-03-03.xlsx").string() + "\n");
+  EXPECT_EQ(weekPrinted, (dir / "Dayloom weekly 2027-03-03.xlsx").string() + "\n");
+  EXPECT_EQ(tableCode, 0);
+  EXPECT_EQ(printed, (dir / "Dayloom table 2027-04-01.xlsx").string() + "\n");
 }
 
 TEST_F(Calendar, OptionsAreSavedAsTheDialogsSaveThemAndRepeatedWithout) {
@@ -231,7 +242,7 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{}, "monthly or weekly"},
+      {{}, "monthly, weekly, agenda or table"},
       {{"yearly"}, "unknown calendar: yearly"},
       {{"monthly", "--bogus"}, "unknown argument: --bogus"},
       {{"monthly", "--from", "2027-03-01"}, "unknown argument: --from"},
@@ -248,11 +259,22 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
       {{"monthly", "--country", "Atlantis"}, "Spain"},  // the choices are listed
       {{"monthly", "--religion", "Pastafarian"}, "Muslim"},
       {{"monthly", "--year"}, "--year needs a value"},
+      {{"agenda", "--from", "2027-03-10", "--to", "2027-03-09"}, "--to is before --from"},
+      {{"table", "--from", "2027-03-01"}, "--from and --to are required"},
+      {{"agenda", "--to", "2027-03-01"}, "--from and --to are required"},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-02-29"}, "not a date"},
+      {{"weekly", "--from", "2027-03-01", "--to", "2027-03-09"}, "unknown argument: --to"},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-09", "--no-filter"}, "unknown argument: --no-filter"},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-09", "--size", "small"}, "unknown argument: --size"},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--monday"}, "unknown argument: --monday"},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--religion", "Jewish"}, "unknown argument: --religion"},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--ovulation"}, "unknown argument: --ovulation"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     // A saved option before the fault would show as a changed setting.
-    if (!args.empty()) args.insert(args.begin() + 1, {"--notes", "--country", "Spain", "--out", out.string()});
+    if (!args.empty()) args.insert(args.begin() + 1, {"--notes", "--out", out.string()});
+    if (!args.empty() && args[0] != "table") args.insert(args.begin() + 1, {"--country", "Spain"});
     SCOPED_TRACE(c.says);
     testing::internal::CaptureStderr();
     const int code = run(args);
@@ -309,6 +331,109 @@ TEST_F(Calendar, BuildsThatFailAreCountedFromTheLog) {
   for (std::size_t p = 0; (p = entries.find(">>>>>> ERR: ", p)) != std::string::npos; ++p) ++logged;
   ASSERT_GT(logged, 0);
   EXPECT_NE(err.find("calendar: " + std::to_string(logged) + " errors logged in " + log + "\n"), std::string::npos) << err;
+}
+
+// Agenda and table carry the range's appointments, take the add-in's page set-up, and the table's
+// filter row goes with --no-filter.
+TEST_F(Calendar, AgendaAndTableShowTheRangeOnePageWide) {
+  const fs::path csv = dir / "apts.csv";
+  std::ofstream(csv) << "Subject,Start Date,Start Time\nDentist,2027-03-05,09:00\nPicnic,2027-04-03,12:00\n";
+  struct Case {
+    std::vector<std::string> args;
+    int orientation;
+    bool filter;
+  } cases[] = {
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-31", "--csv", csv.string()}, 1, false},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-31", "--landscape"}, 2, false},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-31"}, 1, true},
+      {{"table", "--from", "2027-03-01", "--to", "2027-03-31", "--no-filter", "--landscape"}, 2, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = dir / "range.xlsx";
+    fs::remove(out);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--out", out.string()});
+    SCOPED_TRACE(args[0] + " " + args.back());
+    ASSERT_EQ(run(args), 0);
+    excel::Application app;
+    const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(out), true).Worksheets()(1);
+    const excel::PageSetup page = ws.PageSetup();
+    EXPECT_FALSE(page.PrintArea().empty());
+    EXPECT_EQ(page.FitToPagesWide(), vb::Variant(1));
+    EXPECT_EQ(page.Orientation(), c.orientation);
+    if (args[0] == "table") {
+      EXPECT_EQ(ws.AutoFilterMode(), c.filter);
+    }
+    bool dentist = false, picnic = false;
+    for (long r = 1; r <= 60; ++r)
+      for (long col = 1; col <= 12; ++col) {
+        const std::string text = vb::CStr(ws.Cells(r, col).Value());
+        dentist |= text.find("Dentist") != std::string::npos;
+        picnic |= text.find("Picnic") != std::string::npos;
+      }
+    EXPECT_TRUE(dentist);  // the saved import reaches every later run
+    EXPECT_FALSE(picnic);  // outside the range
+  }
+}
+
+// What the ovulation options' OK saves, where the shading reads it; values not given are those the
+// options would show: the last saved, or the layout's when they were saved not to be remembered.
+TEST_F(Calendar, OvulationSavesTheCycleTheShadingReads) {
+  auto ovulation = [&](const char* key) { return setting("FormOvulation", key); };
+  ASSERT_EQ(run({"--last-period", "2027-03-01", "--cycle", "30"}, "ovulation"), 0);
+  EXPECT_FALSE(printed.empty());
+  const std::map<std::string, std::string> first = {
+      {"TextDuration", "30"},         {"TextDisDuration", "5"},  {"TextLeteal", "14"},
+      {"CheckShowDisDuration", "1"},  {"CheckShowFertile", "1"}, {"CheckDontRemember", "0"},
+      {"sessionID", std::to_string(::getpid())},
+  };
+  for (const auto& [key, value] : first) EXPECT_EQ(ovulation(key.c_str()), value) << key;
+  for (const char* key : {"LabelLastODate", "LabelLastODateV"})
+    EXPECT_EQ(vb::CDate(vb::Variant(ovulation(key).value_or(""))), vb::DateSerial(2027, 3, 1)) << key;
+
+  win::SaveSetting("Dayloom", "FormOvulation", "CheckShowFertile", "0");
+  ASSERT_EQ(run({"--last-period", "2027-03-29", "--flow", "4", "--luteal", "12"}, "ovulation"), 0);
+  EXPECT_EQ(ovulation("TextDuration"), "30");
+  EXPECT_EQ(ovulation("TextDisDuration"), "4");
+  EXPECT_EQ(ovulation("TextLeteal"), "12");
+  EXPECT_EQ(ovulation("CheckShowFertile"), "0");
+  EXPECT_EQ(vb::CDate(vb::Variant(ovulation("LabelLastODate").value_or(""))), vb::DateSerial(2027, 3, 29));
+
+  // Not to be remembered, from another session: the layout's values come back, the choice stays.
+  win::SaveSetting("Dayloom", "FormOvulation", "CheckDontRemember", "1");
+  win::SaveSetting("Dayloom", "FormOvulation", "sessionID", "0");
+  ASSERT_EQ(run({"--last-period", "2027-04-26", "--luteal", "13"}, "ovulation"), 0);
+  EXPECT_EQ(ovulation("TextDuration"), "28");
+  EXPECT_EQ(ovulation("TextDisDuration"), "5");
+  EXPECT_EQ(ovulation("TextLeteal"), "13");
+  EXPECT_EQ(ovulation("CheckShowFertile"), "1");
+  EXPECT_EQ(ovulation("CheckDontRemember"), "1");
+}
+
+TEST_F(Calendar, ABadOvulationCommandLineChangesNoSetting) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "usage: xlhost ovulation --last-period DATE"},
+      {{"--cycle", "28"}, "--last-period is required"},
+      {{"--last-period", "2027-02-29"}, "not a date"},
+      {{"--last-period"}, "--last-period needs a value"},
+      {{"--last-period", "2027-03-01", "--cycle", "9"}, "--cycle wants a whole number from 10 to 50: 9"},
+      {{"--last-period", "2027-03-01", "--flow", "7"}, "--flow wants a whole number from 1 to 6: 7"},
+      {{"--last-period", "2027-03-01", "--luteal", "x"}, "--luteal"},
+      {{"--last-period", "2027-03-01", "--weeks", "2"}, "unknown argument: --weeks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    testing::internal::CaptureStderr();
+    const int code = run(c.args, "ovulation");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const char* key : {"TextDuration", "LabelLastODate", "sessionID"}) EXPECT_FALSE(setting("FormOvulation", key)) << key;
+  }
 }
 
 }  // namespace

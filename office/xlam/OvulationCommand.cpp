@@ -1,0 +1,102 @@
+// "ovulation": the ovulation options' OK from a command line. The values not given are those the
+// options would show, so a run repeats the last choices apart from what it changes.
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandOptions.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/win/VbSettings.h"
+
+namespace addin_workbook {
+namespace {
+
+constexpr const char* kSection = "FormOvulation";
+constexpr const char* kUsage =
+    "ovulation --last-period DATE [--cycle N] [--flow N] [--luteal N]: saves the cycle that --ovulation shades";
+
+// A cycle input within the range the options' step buttons keep it in.
+struct Input {
+  const char* option;
+  const char* key;
+  const char* layout;  // shown when nothing is remembered
+  long least, most;
+};
+constexpr Input kInputs[] = {
+    {"--cycle", "TextDuration", "28", 10, 50},
+    {"--flow", "TextDisDuration", "5", 1, 6},
+    {"--luteal", "TextLeteal", "14", 10, 18},
+};
+constexpr const char* kMarks[] = {"CheckShowDisDuration", "CheckShowFertile"};  // both on when nothing is remembered
+
+std::string saved(const std::string& key) { return win::GetSetting("Dayloom", kSection, key, ""); }
+
+// Each xlhost run is a session of its own: values saved with "don't remember" in an earlier run are
+// not shown again.
+long sessionNumber() { return static_cast<long>(::getpid()); }
+
+int ovulation(const std::vector<std::string>& arguments, std::ostream& out) {
+  std::vector<Setting> settings;
+  std::optional<vb::Date> lastPeriod;
+  try {
+    if (arguments.empty()) throw BadArguments(std::string("usage: xlhost ") + kUsage);
+    std::optional<long> given[std::size(kInputs)];
+    readOptions(arguments, [&](const std::string& a, const auto& value) {
+      if (a == "--last-period") {
+        lastPeriod = isoDate(value());
+        return true;
+      }
+      for (std::size_t i = 0; i < std::size(kInputs); ++i) {
+        if (a != kInputs[i].option) continue;
+        const std::string text = value();
+        long n = kInputs[i].least - 1;
+        try {
+          n = countOption(a, text, kInputs[i].least);
+        } catch (const BadArguments&) {
+        }
+        if (n < kInputs[i].least || n > kInputs[i].most)
+          throw BadArguments(a + " wants a whole number from " + std::to_string(kInputs[i].least) + " to " +
+                             std::to_string(kInputs[i].most) + ": " + text);
+        given[i] = n;
+        return true;
+      }
+      return false;
+    });
+    if (!lastPeriod) throw BadArguments("--last-period is required");
+    // The remembering choice is read even when the values it guards are not.
+    const std::string dontRemember = saved("CheckDontRemember") == "1" ? "1" : "0";
+    const bool layout = dontRemember == "1" && saved("sessionID") != std::to_string(sessionNumber());
+    auto shown = [&](const char* key, const char* fallback) {
+      const std::string text = layout ? std::string() : saved(key);
+      return text.empty() ? std::string(fallback) : text;
+    };
+    for (std::size_t i = 0; i < std::size(kInputs); ++i)
+      settings.push_back({kSection, kInputs[i].key, given[i] ? std::to_string(*given[i]) : shown(kInputs[i].key, kInputs[i].layout)});
+    for (const char* mark : kMarks) settings.push_back({kSection, mark, shown(mark, "1")});
+    settings.push_back({kSection, "CheckDontRemember", dontRemember});
+  } catch (const BadArguments& e) {
+    std::cerr << "ovulation: " << e.what() << "\n";
+    return 2;
+  }
+  const std::string date = vb::CStr(vb::Variant::date(*lastPeriod));
+  settings.push_back({kSection, "LabelLastODateV", date});
+  settings.push_back({kSection, "LabelLastODate", date});
+  settings.push_back({kSection, "sessionID", std::to_string(sessionNumber())});
+  for (const Setting& s : settings) saveSetting(s);
+  out << "ovulation: last period " << date << ", cycle " << settings[0].value << " days, flow " << settings[1].value
+      << " days, luteal phase " << settings[2].value << " days\n";
+  return 0;
+}
+
+}  // namespace
+
+excel::HostCommand ovulationCommand() {
+  return {"ovulation", "--last-period DATE [--cycle N] [--flow N] [--luteal N]", ovulation};
+}
+
+}  // namespace addin_workbook
