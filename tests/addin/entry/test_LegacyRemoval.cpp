@@ -9,6 +9,9 @@
 
 #include "addin/entry/AboutManager.h"
 #include "addin/entry/Class_Unreg_legacyDaylo.h"
+#include "addin/entry/EntryDispatch.h"
+#include "platform/com/Dispatch.h"
+#include "platform/vb/Convert.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Input.h"
 #include "platform/win/Prefix.h"
@@ -127,6 +130,11 @@ TEST_F(LegacyRemovalTest, UsersWithoutOfficeAndUnknownCommands) {
     EXPECT_FALSE(AboutManager().genericCall(command));
   }
   EXPECT_EQ(valuesOf(optionsKey(me_, "14.0")).count("OPEN"), 1u);
+
+  // The uninstaller's way in: late-bound, by name.
+  const auto about = AboutManagerCoClass().create();
+  EXPECT_TRUE(vb::CBool(about->call("genericCall", {vb::Variant("ROQVRP")})));
+  EXPECT_EQ(valuesOf(optionsKey(me_, "14.0")).count("OPEN"), 0u);
 }
 
 TEST(OpenEntryNumber, ReadsTheRestOfTheNameOrGivesZero) {
