@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "addin/entry/AboutD.h"
+#include "addin/entry/Class_Unreg_legacyDaylo.h"
+#include "addin/shared/ErrorsAndLogger.h"
+#include "platform/win/Input.h"
 #include "platform/forms/Constants.h"
 
 namespace dayloom {
@@ -12,6 +15,43 @@ void AboutManager::About() {
   auto box = std::make_unique<AboutD>();
   box->show(forms::vbModal);
   if (box->isLoaded()) box->unload();
+}
+
+namespace {
+
+// A picture on the clipboard offers both bitmap formats.
+bool pictureWithoutText() {
+  auto& clipboard = win::input();
+  return !clipboard.clipboardText() && clipboard.clipboardPicture().has_value();
+}
+
+}  // namespace
+
+bool AboutManager::genericCall(const std::string& inputString) {
+  if (inputString == "RCIP") {
+    try {
+      if (!pictureWithoutText()) return false;
+      win::input().clearClipboard();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  int step = 5;
+  try {
+    if (inputString == "ISPICB") {
+      step = 40;
+      return pictureWithoutText();
+    }
+    if (inputString == "ROQVR" || inputString == "ROQVRP") {
+      auto cleanUp = std::make_unique<Class_Unreg_legacyDaylo>();
+      return cleanUp->RemoveLegacyDayloomFrom_HKEY_USERS(inputString == "ROQVRP");
+    }
+    return false;
+  } catch (const std::exception& e) {
+    ReportError("Error running " + inputString + " call: #" + std::to_string(step) + "  " + e.what(), "genericCall");
+    return false;
+  }
 }
 
 }  // namespace dayloom

@@ -25,6 +25,7 @@ class AboutManagerFace : public com::AutomationObject {
       : AutomationObject("AboutManager"), about_(std::move(about)) {
     method("About", [this](Args&) { return about_->About(), nothing(); });
     method("Help", [this](Args&) { return about_->Help(), nothing(); });
+    method("genericCall", [this](Args& a) { return vb::Variant(about_->genericCall(vb::CStr(a.required(0)))); });
   }
 
  private:

@@ -2,14 +2,19 @@
 
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/Errors.h"
+#include "platform/excel/ExtrasModel.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 
 namespace excel {
 
-Application::Application() : d_(std::make_unique<detail::ApplicationData>()), workbooks_(*d_) { d_->owner = this; }
+Application::Application() : d_(std::make_unique<detail::ApplicationData>()), workbooks_(*d_) {
+  d_->owner = this;
+  detail::syncMainWindow(*d_);
+}
 
 Application::~Application() {
+  detail::dropMainWindow(*d_);
   // Workbooks first: they mark their sheets closed while the data they point to still exists.
   d_->selection.reset();
   d_->activeCell.reset();

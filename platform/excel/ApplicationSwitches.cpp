@@ -10,8 +10,34 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
 #include "platform/win/Environment.h"
+#include "platform/win/Windows.h"
 
 namespace excel {
+
+namespace detail {
+
+void syncMainWindow(ApplicationData& app) {
+  auto& extras = extrasOf(app);
+  if (!extras.visible) return dropMainWindow(app);
+  if (extras.window) {
+    win::SetWindowText(extras.window, extras.caption);
+    return;
+  }
+  win::WindowSpec spec;
+  spec.className = "XLMAIN";
+  spec.title = extras.caption;
+  spec.visible = true;
+  extras.window = win::createWindow(spec);
+}
+
+void dropMainWindow(ApplicationData& app) {
+  auto& extras = extrasOf(app);
+  if (!extras.window) return;
+  win::DestroyWindow(extras.window);
+  extras.window = 0;
+}
+
+}  // namespace detail
 
 namespace {
 detail::ApplicationExtras& x(const Application& app) { return detail::extrasOf(app.data()); }
@@ -30,7 +56,10 @@ void Application::setScreenUpdating(bool on) { x(*this).screenUpdating = on; }
 bool Application::Interactive() const { return x(*this).interactive; }
 void Application::setInteractive(bool on) { x(*this).interactive = on; }
 bool Application::Visible() const { return x(*this).visible; }
-void Application::setVisible(bool on) { x(*this).visible = on; }
+void Application::setVisible(bool on) {
+  x(*this).visible = on;
+  detail::syncMainWindow(data());
+}
 
 vb::Variant Application::StatusBar() const {
   const auto& text = x(*this).statusBar;
@@ -67,7 +96,10 @@ void Application::setDefaultSaveFormat(int format) {
 }
 
 std::string Application::Caption() const { return x(*this).caption; }
-void Application::setCaption(std::string caption) { x(*this).caption = caption.empty() ? "Microsoft Excel" : std::move(caption); }
+void Application::setCaption(std::string caption) {
+  x(*this).caption = caption.empty() ? "Microsoft Excel" : std::move(caption);
+  detail::syncMainWindow(data());
+}
 
 vb::Variant Application::International(int index) const {
   const vb::Locale& l = vb::currentLocale();

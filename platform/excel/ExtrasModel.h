@@ -149,6 +149,9 @@ struct ApplicationExtras {
   std::optional<std::string> statusBar;  // nullopt: Excel's own messages
   int defaultSaveFormat = 51;
   std::string caption = "Microsoft Excel";
+  // The main window ("XLMAIN", titled the caption) in the window list while visible, so that
+  // other windows can find Excel and take it as their owner.
+  win::HWND window = 0;
   std::optional<std::string> path, startupPath;
   bool quit = false;
   ApplicationEvents events;
@@ -160,6 +163,9 @@ struct ApplicationExtras {
 SheetExtras& extrasOf(SheetData& sheet);
 WorkbookExtras& extrasOf(WorkbookData& book);
 ApplicationExtras& extrasOf(ApplicationData& app);
+// Registers or drops the main window to match Visible, and keeps its title the caption.
+void syncMainWindow(ApplicationData& app);
+void dropMainWindow(ApplicationData& app);
 // What a copied sheet takes along besides its cells and names: shapes and pictures, comments,
 // validations, hyperlinks, the AutoFilter, page setup, view and background. Everything is the copy's
 // own, anchored on the copy, so changing one sheet leaves the other as it was. Formulas of its

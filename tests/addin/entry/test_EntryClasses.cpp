@@ -15,6 +15,7 @@
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/win/Input.h"
+#include "platform/win/Windows.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dispatch.h"
 #include "platform/word/Document.h"
@@ -109,6 +110,26 @@ TEST_F(EntryTest, ExcelShowCalendarMovesAVisiblePickerOnlyForARealDate) {
   EXPECT_EQ(picker.left(), left);
   EXPECT_EQ(picker.top(), top);
   EXPECT_EQ(CurrentPicker(), &picker);
+}
+
+TEST_F(EntryTest, TheExcelPickerIsOwnedByTheMainWindowOfItsOwnExcel) {
+  // A second Excel in front, and a hidden one, must not be taken for the caller.
+  excel::Application hidden;
+  hidden.setCaption("Book1 - Excel");
+  hidden.setVisible(false);
+  excel::Application other;
+  other.setCaption("Book2 - Excel");
+  Excel_Calendar x;
+  x.ShowCalendar(excelCaller(), DateSerial(2015, 3, 20));
+  const auto owner = static_cast<win::HWND>(win::GetWindowLong(CurrentPicker()->hWnd(), win::GWL_HWNDPARENT));
+  ASSERT_NE(owner, 0);
+  EXPECT_EQ(win::GetClassName(owner), "XLMAIN");
+  EXPECT_EQ(win::GetWindowText(owner), "Book1 - Excel");
+  EXPECT_TRUE(win::IsWindowVisible(owner));
+
+  // Hiding Excel takes its window out of the list.
+  excel_.setVisible(false);
+  EXPECT_FALSE(win::IsWindow(owner));
 }
 
 TEST_F(EntryTest, AClickPutsTheDateIntoTheSelectionWithTheChosenFormat) {
