@@ -5,6 +5,7 @@
 #include "addin/builder/AptGatherer.h"
 #include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "addin/entry/EntryDispatch.h"
+#include "addin/holidays/BackgroundWallPaperExcel.h"
 #include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
 #include "addin/shared/CHM_HELP.h"
@@ -39,6 +40,7 @@ class SourcesGatherer final : public dayloom::AptGatherer {
 
 std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   dayloom::SetAptGathererFactory([] { return std::make_unique<SourcesGatherer>(); });
+  dayloom::registerBackgroundService();
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
                                                  dayloom::BackgroundWallPaperWordCoClass(),
