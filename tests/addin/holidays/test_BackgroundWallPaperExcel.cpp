@@ -173,3 +173,40 @@ TEST_F(ExcelBackground, WithoutATemporaryFolderOneLogLineAndNoPicture) {
 
 }  // namespace
 }  // namespace dayloom::test
+
+namespace dayloom::test {
+namespace {
+
+// The road through the calendar builds: applyWorksheetBackground with the add-in workbook the build
+// generated, once the picture class has made itself known.
+TEST_F(HolidayPrefixTest, FinishedSheetsGetTheAddinWorkbooksPicture) {
+  std::filesystem::create_directories(win::windowsToHost(win::Environ("Temp")));
+  registerBackgroundService();
+  excel::Application app;
+  app.setVersion("16.0");
+  excel::Workbook& addin = app.Workbooks().Open(win::hostToWindows(DAYLOOM_ADDIN_WORKBOOK), true);
+  excel::Worksheet sheet = app.Workbooks().Add().Worksheets()(1);
+  sheet.Range("B3").setValue(vb::Variant(std::string("March")));
+  set("FormInsertCalendar", "WallPaperText", "Our year");
+  applyWorksheetBackground(sheet, false);
+  const std::string file = win::Environ("Temp") + "\\qvbak.bmp";
+  EXPECT_EQ(excel::backgroundPicture(*sheet.data()), file);
+  std::ifstream in(win::windowsToHost(file), std::ios::binary);
+  const auto saved = ooxml::decodeBmp(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->width, 640);
+  EXPECT_EQ(saved->height, 400);
+  excel::Worksheet back = addin.Worksheets()("Back");
+  EXPECT_EQ(back.Shapes()("UserText").TextEffect().Text(), "Our year");
+  EXPECT_DOUBLE_EQ(back.Shapes()("UserText").Width(), 8 * 13.2);
+
+  // With the option off the next sheet keeps its plain look.
+  set("FormInsertCalendar", "CheckShowWallPaper", "0");
+  excel::Worksheet plain = app.Workbooks().Add().Worksheets()(1);
+  plain.Range("A2").setValue(vb::Variant(1.0));
+  applyWorksheetBackground(plain, false);
+  EXPECT_EQ(excel::backgroundPicture(*plain.data()), "");
+}
+
+}  // namespace
+}  // namespace dayloom::test
