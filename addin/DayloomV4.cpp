@@ -8,6 +8,7 @@
 #include "addin/holidays/BackgroundWallPaperExcel.h"
 #include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
+#include "addin/holidays/OvulationGUI.h"
 #include "addin/shared/CHM_HELP.h"
 #include "platform/com/InprocServer.h"
 #include "platform/excel/ObjectViews.h"
@@ -43,7 +44,7 @@ std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   dayloom::registerBackgroundService();
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
-                                                 dayloom::BackgroundWallPaperWordCoClass(),
+                                                 dayloom::BackgroundWallPaperWordCoClass(), dayloom::OvulationGUICoClass(),
                                                  dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass(),
                                                  dayloom::ExcelCalendarCoClass(), dayloom::WordCalendarCoClass(),
                                                  dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass()});
