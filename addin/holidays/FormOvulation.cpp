@@ -99,7 +99,8 @@ FormOvulation::FormOvulation()
   setWindowClass("FormOvulation");
   setBorderStyle(forms::vbFixedDialog);
   move(0, 0, 352 * kTwipsPerPoint, 290 * kTwipsPerPoint);
-  Frame1.setCaption("Ovulation & Fertility Calendar:");
+  // A single ampersand would mark an access key and vanish from the frame.
+  Frame1.setCaption("Ovulation && Fertility Calendar:");
   placeInPoints(Frame1, 10, 6, 332, 219);
   struct Text {
     forms::Label& label;

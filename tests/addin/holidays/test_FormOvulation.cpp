@@ -13,9 +13,11 @@
 #include "platform/excel/ObjectViews.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
+#include "tests/support/Pictures.h"
 
 namespace dayloom::test {
 namespace {
@@ -55,6 +57,8 @@ TEST_F(OvulationDialog, FirstUseShowsTheLayoutValuesInEachLanguageAndNoOk) {
     std::string seen;
     const bool accepted = open(1, [&](FormOvulation& form) {
       seen = ui->describe(form);
+      // A picture for a person to look at; the dump is what is checked.
+      forms::testing::saveScreenshot(forms::renderForm(form), "ovulation-dialog-" + std::to_string(language));
       EXPECT_FALSE(form.CommandOK.enabled());
       ui->click(form.CommandCancel);
     });
