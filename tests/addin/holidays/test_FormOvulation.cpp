@@ -9,6 +9,8 @@
 #include "addin/holidays/FormOvulation.h"
 #include "addin/holidays/OvulationGUI.h"
 #include "addin/shared/Globals_ModuleState.h"
+#include "platform/com/AutomationObject.h"
+#include "platform/com/Registration.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/forms/Constants.h"
@@ -16,6 +18,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "tests/support/Pictures.h"
 
@@ -37,6 +40,12 @@ class OvulationDialog : public HolidayPrefixTest {
     EXPECT_TRUE(seen);
     EXPECT_EQ(Shared().OvulationForm, nullptr);
     return accepted;
+  }
+  static void RemoveSettingQuietly(const char* key) {
+    try {
+      RemoveSetting(kSettingsApp, "FormOvulation", key);
+    } catch (...) {
+    }
   }
   static std::string stored(const char* key) { return ReadSetting(kSettingsApp, "FormOvulation", key, "<none>"); }
   static void useLanguage(int language) {
@@ -144,6 +153,60 @@ TEST_F(OvulationDialog, WithoutThePickerTheDateStaysAndTheFailureIsLogged) {
   });
   EXPECT_FALSE(accepted);
   EXPECT_NE(log().find("LabelLastODate_Click"), std::string::npos);
+}
+
+// A stand-in for the picker class: it notes the date it was opened at and answers a set date.
+struct PickerScript {
+  vb::Date openedAt = -1;
+  vb::Date answer = 0;
+};
+
+class FakePicker : public com::AutomationObject {
+ public:
+  explicit FakePicker(PickerScript& script) : AutomationObject("Excel_Calendar") {
+    method("ShowCalendarToPickDate", [&script](com::Args& a) {
+      script.openedAt = vb::CDate(a.required(1));
+      return vb::Variant::date(script.answer);
+    });
+  }
+};
+
+TEST_F(OvulationDialog, APickedDateIsShownLongAndStoredTwiceAlike) {
+  PickerScript script;
+  auto library = std::make_shared<com::ServerLibrary>(
+      "FakePicker.dll", std::vector<com::CoClass>{{"Excel_Calendar", "DayloomV4.Excel_Calendar", "{6C1E0B7A-93D2-4F0E-8B51-2A7D4C9E1F36}",
+                                                   [&script] { return std::make_shared<FakePicker>(script); }}});
+  com::loadLibrary(library);
+  ASSERT_EQ(library->DllRegisterServer("C:\\Program Files\\FakePicker.dll"), 0);
+  const vb::Date today = vb::DateSerial(2024, 3, 10);
+  struct Case {
+    const char* stored;  // the date the dialog opens with
+    vb::Date openedAt;
+    vb::Date answer;  // 0: the user closed the picker
+    const char* caption;  // the region's long date, whatever the interface language
+  };
+  const Case cases[] = {
+      {"", today, vb::DateSerial(2024, 3, 1), "Friday, March 1, 2024"},
+      {"1/30/2024", today, 0, "Tuesday, January 30, 2024"},  // 40 days ago: the picker opens at today
+      {"2/29/2024", vb::DateSerial(2024, 2, 29), vb::DateSerial(2024, 2, 28), "Wednesday, February 28, 2024"},
+  };
+  useLanguage(3);
+  for (const Case& c : cases) {
+    RemoveSettingQuietly("LabelLastODateV");
+    if (*c.stored) set("FormOvulation", "LabelLastODateV", c.stored);
+    script.answer = c.answer;
+    open(1, [&](FormOvulation& form) {
+      ui->click(form.LabelLastODate);
+      EXPECT_EQ(script.openedAt, c.openedAt) << c.stored;
+      EXPECT_EQ(form.LabelLastODate.caption(), c.caption) << c.stored;
+      EXPECT_EQ(form.CommandOK.enabled(), c.answer > 0 || *c.stored) << c.stored;
+      ui->click(form.CommandOK);
+    });
+    const std::string expected = c.answer > 0 ? vb::CStr(vb::Variant::date(c.answer)) : std::string(c.stored);
+    EXPECT_EQ(stored("LabelLastODateV"), expected) << c.stored;
+    EXPECT_EQ(stored("LabelLastODate"), stored("LabelLastODateV")) << c.stored;
+  }
+  library->DllUnregisterServer();
 }
 
 // "Dont Remember Settings.": the same session sees its values; another session finds them gone.
