@@ -5,8 +5,10 @@
 #include "addin/builder/AptGatherer.h"
 #include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "addin/entry/EntryDispatch.h"
+#include "addin/holidays/BackgroundWallPaperExcel.h"
 #include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
+#include "addin/holidays/OvulationGUI.h"
 #include "addin/shared/CHM_HELP.h"
 #include "platform/com/InprocServer.h"
 #include "platform/excel/ObjectViews.h"
@@ -39,9 +41,10 @@ class SourcesGatherer final : public dayloom::AptGatherer {
 
 std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   dayloom::SetAptGathererFactory([] { return std::make_unique<SourcesGatherer>(); });
+  dayloom::registerBackgroundService();
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
-                                                 dayloom::BackgroundWallPaperWordCoClass(),
+                                                 dayloom::BackgroundWallPaperWordCoClass(), dayloom::OvulationGUICoClass(),
                                                  dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass(),
                                                  dayloom::ExcelCalendarCoClass(), dayloom::WordCalendarCoClass(),
                                                  dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass()});

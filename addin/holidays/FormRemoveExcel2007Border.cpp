@@ -1,5 +1,6 @@
 #include "addin/holidays/FormRemoveExcel2007Border.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +10,13 @@
 #include "platform/win/Paths.h"
 
 namespace dayloom {
+
+void writeTemporaryBitmap(const std::string& windowsPath, const std::string& bytes) {
+  const std::filesystem::path file = win::windowsToHost(windowsPath);
+  std::error_code ec;
+  if (std::filesystem::is_symlink(file, ec)) std::filesystem::remove(file, ec);
+  win::writeFileAtomically(file, bytes, win::FileKind::PrivateState);
+}
 
 void FormRemoveExcel2007Border::getPictFromClipboard_andSave(const std::string& filePath) {
   auto picture = win::input().clipboardPicture();
@@ -35,8 +43,7 @@ void FormRemoveExcel2007Border::cutAndSave(const std::string& filePath) {
   for (int y = 1; y <= h; ++y)
     for (int x = 1; x <= w; ++x)
       picture2_.pixels.push_back(picture1_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture1_.width) + static_cast<std::size_t>(x)]);
-  // Written whole and renamed over the old file, so a reader never sees half a bitmap.
-  win::writeFileAtomically(win::windowsToHost(filePath), ooxml::encodeBmp(picture2_), win::FileKind::PrivateState);
+  writeTemporaryBitmap(filePath, ooxml::encodeBmp(picture2_));
 }
 
 }  // namespace dayloom

@@ -7,6 +7,11 @@
 
 namespace dayloom {
 
+// Writes a bitmap file of the temporary folder (Windows path) whole and renames it over the old one,
+// so no reader takes half a bitmap. A link left at the name is replaced, not written through, so the
+// bitmap never lands in a file elsewhere.
+void writeTemporaryBitmap(const std::string& windowsPath, const std::string& bytes);
+
 class FormRemoveExcel2007Border {
  public:
   // The clipboard's picture without its frame, saved as a bitmap file at the Windows path. Raises

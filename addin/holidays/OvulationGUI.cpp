@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "addin/holidays/FormOvulation.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
@@ -11,6 +13,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
+#include "platform/forms/Constants.h"
 #include "platform/vb/Strings.h"
 
 namespace dayloom {
@@ -29,6 +32,29 @@ std::int32_t whole(const char* key, std::int32_t fallback) {
 }
 
 }  // namespace
+
+bool OvulationGUI::ShowOvualtionForm(const vb::Variant& aApp, std::int32_t sessionID, const std::string& Mode) {
+  ModuleState& shared = Shared();
+  if (!shared.OvulationForm) shared.OvulationForm = std::make_shared<FormOvulation>();
+  auto* form = dynamic_cast<FormOvulation*>(shared.OvulationForm.get());
+  if (!form) return false;
+  form->hostIsExcel = vb::UCase(Mode) == "EXCEL";
+  bool accepted = false;
+  try {
+    shared.OvulationFormAccepted = false;
+    form->hostApplication = aApp;
+    form->sessionID = sessionID;
+    form->show(forms::vbModal);
+  } catch (const std::exception&) {
+  }
+  try {
+    accepted = shared.OvulationFormAccepted;
+    form->unload();
+  } catch (const std::exception&) {
+  }
+  shared.OvulationForm.reset();
+  return accepted;
+}
 
 std::string OvulationGUI::generic(const std::string&) const { return ""; }
 
@@ -93,6 +119,18 @@ void OvulationGUI::addOvulationShading(const OvulationDayTargets& days, bool inc
   } catch (const vb::Error& e) {
     ReportError((e.description().empty() ? vb::errorText(e.number()) : e.description()) + "   |AddholM", "addOvulationShading");
   }
+}
+
+OvulationGUIDispatch::OvulationGUIDispatch() : AutomationObject("OvulationGUI") {
+  using com::Args;
+  method("ShowOvualtionForm", [this](Args& a) {
+    return vb::Variant(object_.ShowOvualtionForm(a.required(0), vb::CLng(a.required(1)), vb::CStr(a.required(2))));
+  });
+  method("generic", [this](Args& a) { return vb::Variant(object_.generic(vb::CStr(a.required(0)))); });
+}
+
+com::CoClass OvulationGUICoClass() {
+  return {"OvulationGUI", kOvulationGUIProgId, kOvulationGUIClsid, [] { return std::make_shared<OvulationGUIDispatch>(); }};
 }
 
 }  // namespace dayloom

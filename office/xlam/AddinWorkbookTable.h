@@ -19,6 +19,7 @@ inline constexpr std::string_view kWeeklySheet = "Weekly_Schedule";
 inline constexpr std::string_view kAgendaSheet = "Agenda";
 inline constexpr std::string_view kTableSheet = "Table";
 inline constexpr std::string_view kScheduleSheet = "Schedule";
+inline constexpr std::string_view kBackSheet = "Back";
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},
@@ -88,6 +89,9 @@ inline constexpr std::array kEntries{
     Entry{Item::SheetName, kScheduleSheet, "WeekScheduleAsPict"},
     Entry{Item::SheetName, kScheduleSheet, "ScheduleTitle"},
     Entry{Item::SheetName, kScheduleSheet, "Print_Area"},
+    Entry{Item::Sheet, kBackSheet, ""},
+    Entry{Item::Shape, kBackSheet, "BackGround"},
+    Entry{Item::Shape, kBackSheet, "UserText"},
 };
 
 }  // namespace addin_workbook

@@ -6,6 +6,7 @@
 #include "addin/builder/TemplatePassword.h"
 #include "office/xlam/AddinWorkbookTable.h"
 #include "office/xlam/AgendaTemplate.h"
+#include "office/xlam/BackTemplate.h"
 #include "office/xlam/MonthlyTemplate.h"
 #include "office/xlam/ScheduleTemplate.h"
 #include "office/xlam/TableTemplate.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     excel::Worksheet schedule = book.Worksheets().Add(std::nullopt, table);
     schedule.setName(addin_workbook::kScheduleSheet);
     addin_workbook::buildScheduleTemplate(schedule);
+    addin_workbook::addBackSheet(book, std::filesystem::absolute(argv[1]).parent_path());
     monthly.setVisible(excel::xlSheetVeryHidden);
     weekly.setVisible(excel::xlSheetVeryHidden);
     agenda.setVisible(excel::xlSheetVeryHidden);

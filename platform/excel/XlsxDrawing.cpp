@@ -93,7 +93,9 @@ std::string textBodyXml(const detail::ShapeData& s) {
   std::string runProps = "<a:rPr lang=\"en-US\" sz=\"" + std::to_string(std::lround(s.fontSize * 100)) + "\"" + (s.fontBold ? " b=\"1\"" : "") +
                          (s.fontItalic ? " i=\"1\"" : "") + ">" + solidFill(s.fontColor) + "<a:latin" + attribute("typeface", s.fontName) +
                          "/></a:rPr>";
-  std::string out = "<xdr:txBody><a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"t\"/><a:lstStyle/>";
+  // WordArt is a text box whose body says so; the letters stand alone, without fill or line.
+  std::string out = std::string("<xdr:txBody><a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"t\"") +
+                    (s.type == msoTextEffect ? " fromWordArt=\"1\"" : "") + "/><a:lstStyle/>";
   std::istringstream lines(s.text);
   std::string line;
   bool any = false;
@@ -107,7 +109,7 @@ std::string textBodyXml(const detail::ShapeData& s) {
 
 std::string shapeXml(const detail::ShapeData& s) {
   std::string out = "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr>" + nonVisualXml(s) +
-                    (s.type == msoTextBox ? "<xdr:cNvSpPr txBox=\"1\"/>" : "<xdr:cNvSpPr/>") + "</xdr:nvSpPr><xdr:spPr>" + transformXml(s) +
+                    (s.type == msoTextBox || s.type == msoTextEffect ? "<xdr:cNvSpPr txBox=\"1\"/>" : "<xdr:cNvSpPr/>") + "</xdr:nvSpPr><xdr:spPr>" + transformXml(s) +
                     "<a:prstGeom prst=\"" + presetOf(s.autoShapeType) + "\"><a:avLst/></a:prstGeom>";
   out += s.fillVisible ? solidFill(s.fillColor) : "<a:noFill/>";
   out += "<a:ln w=\"" + std::to_string(emu(s.lineWeight)) + "\">" + (s.lineVisible ? solidFill(s.lineColor) : "<a:noFill/>") + "</a:ln>";
@@ -276,7 +278,7 @@ std::shared_ptr<detail::ShapeData> newShape(detail::SheetData& sheet, const pugi
   x.lastShapeId = std::max(x.lastShapeId, s->id);
   s->type = type;
   s->name = cNvPr.attribute("name").value();
-  if (s->name.empty()) s->name = (type == msoPicture ? "Picture " : type == msoTextBox ? "TextBox " : "Rectangle ") + std::to_string(s->id);
+  if (s->name.empty()) s->name = (type == msoPicture ? "Picture " : type == msoTextBox ? "TextBox " : type == msoTextEffect ? "WordArt " : "Rectangle ") + std::to_string(s->id);
   s->visible = !cNvPr.attribute("hidden").as_bool();
   return s;
 }
@@ -300,7 +302,8 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
     } else if (auto sp = anchor.child("sp")) {
       auto nv = sp.child("nvSpPr");
       bool textBox = nv.child("cNvSpPr").attribute("txBox").as_bool();
-      auto s = newShape(*sheet, nv.child("cNvPr"), textBox ? msoTextBox : msoAutoShape);
+      bool wordArt = sp.child("txBody").child("a:bodyPr").attribute("fromWordArt").as_bool();
+      auto s = newShape(*sheet, nv.child("cNvPr"), wordArt ? msoTextEffect : textBox ? msoTextBox : msoAutoShape);
       auto spPr = sp.child("spPr");
       readPlace(sizes, anchor, spPr, *s);
       s->autoShapeType = autoShapeOf(spPr.child("a:prstGeom").attribute("prst").value());
@@ -446,7 +449,8 @@ std::string writeSheetDrawings(const detail::SheetData& sheet, int sheetNumber, 
 
   std::vector<const detail::ShapeData*> shapes;
   for (const auto& s : x.shapes)
-    if (!s->deleted && (s->type == msoAutoShape || s->type == msoTextBox || (s->type == msoPicture && s->picture))) shapes.push_back(s.get());
+    if (!s->deleted && (s->type == msoAutoShape || s->type == msoTextBox || s->type == msoTextEffect ||
+                         (s->type == msoPicture && s->picture))) shapes.push_back(s.get());
   if (!shapes.empty()) {
     std::string part = "xl/drawings/drawing" + n + ".xml";
     RelationsOut drawingRels;

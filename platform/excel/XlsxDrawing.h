@@ -1,7 +1,7 @@
 #pragma once
 // The drawing layer of a worksheet in a workbook file: pictures, text boxes and simple shapes in a
-// DrawingML part with their media, comments in a comments part with the legacy VML drawing that
-// shows them, and the sheet's background picture. Groups and WordArt are not written.
+// DrawingML part with their media, WordArt as a text box marked as such, comments in a comments part
+// with the legacy VML drawing that shows them, and the sheet's background picture. Groups are not written.
 #include <pugixml.hpp>
 
 #include <memory>

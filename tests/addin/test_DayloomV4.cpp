@@ -41,6 +41,7 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
       {"DayloomV4.Word_Calendar", {"UnloadCalendar", "ShowCalendar", "ShowOptions", "Info", "ShowCalendarToPickDate"}},
       {"DayloomV4.Windows_Calendar", {"ShowCalendar", "LoadOnly", "Unload_me", "Info", "ShowOptions"}},
       {"DayloomV4.AboutManager", {"About", "Help"}},
+      {"DayloomV4.OvulationGUI", {"ShowOvualtionForm", "generic"}},
   };
   for (const Entry& e : entries) {
     const auto object = com::CreateObject(e.progId);

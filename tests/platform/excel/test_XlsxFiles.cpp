@@ -132,6 +132,7 @@ void addSheetExtras(Worksheet plan, const fs::path& folder) {
   Shape box = plan.Shapes().AddTextbox(msoTextOrientationHorizontal, 300, 20, 120, 40);
   box.TextFrame().Characters().setText("Two\nlines <&>");
   box.TextFrame().Characters().Font().setBold(true);
+  Shape(plan.data(), detail::addShape(*plan.data(), msoTextEffect, "WordArt", 60, 300, 150, 40)).TextEffect().setText("Happy Year");
   Shape oval = plan.Shapes().AddShape(msoShapeOval, 40, 400, 80, 30);
   oval.Fill().ForeColor().setRGB(0x3366CC);
   oval.Line().setVisible(msoFalse);

@@ -1,0 +1,29 @@
+#pragma once
+// BackgroundWallPaperExcel: the picture "BackGround" of the add-in workbook's sheet "Back", with the
+// user's text in the WordArt "UserText" centred over it, as a calendar sheet's background picture.
+// applyWorksheetBackground creates one per sheet once registerBackgroundService has run.
+#include <string>
+
+#include "addin/shared/DayloSpecific_ExcelFns_Background.h"
+#include "platform/excel/Application.h"
+
+namespace dayloom {
+
+class BackgroundWallPaperExcel final : public BackgroundService {
+ public:
+  void init_ForExcel(excel::Workbook* addinBook) override;
+  // Leaves the sheet as it was when no picture could be made; a failed frame cut leaves it with none.
+  void SetBackGround_toExcel(const excel::Worksheet& sheet, const std::string& UserText) override;
+
+ private:
+  bool PutBackground_InClipBoard(bool noText);
+  std::string TempBitmapPath() const;
+  bool SaveRangePic(const std::string& UserText);
+
+  excel::Workbook* addinBook_ = nullptr;
+};
+
+// Makes applyWorksheetBackground use BackgroundWallPaperExcel; once per process is enough.
+void registerBackgroundService();
+
+}  // namespace dayloom
