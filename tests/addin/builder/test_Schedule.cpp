@@ -1,0 +1,139 @@
+// The schedule sheet: entries side by side and the conflict list, all-day rows, trimmed hours,
+// narrowed days, literal texts, names and titles, weekends, pictures, the report limit and the
+// golden dumps of a day and a week.
+#include <gtest/gtest.h>
+
+#include "tests/addin/builder/BuilderFixture.h"
+
+#include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Translation.h"
+#include "platform/excel/CellExtras.h"
+#include "platform/excel/Names.h"
+#include "platform/excel/Shapes.h"
+#include "platform/excel/SheetDump.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+
+namespace dayloom::test {
+namespace {
+
+vb::Date day(int y, int m, int d) { return vb::DateSerial(y, m, d); }
+vb::Date at(vb::Date d, int h, int m) { return d + (h * 60 + m) / 1440.0; }
+double hours(double h) { return h / 24; }
+
+class Schedule : public BuilderTest {
+ protected:
+  Schedule() {
+    set("FormInsertCalendar", "CheckShowUserNotes", "1");
+    SetMessageBoxFunction([this](const std::string& prompt, int, const std::string&, const std::string&, int) {
+      messages_.push_back(prompt);
+      return 1;
+    });
+  }
+  ~Schedule() override {
+    SetAptGathererFactory({});
+    SetMessageBoxFunction({});
+  }
+
+  void scheduleApts(const std::vector<Apt>& rows) {
+    const vb::Variant table = aptTable(rows);
+    SetAptGathererFactory([this, table] { return std::make_unique<SplitNotingApts>(table, &split_); });
+  }
+
+  // The fixture's entries come as saved notes, whose cell style the build makes when asked for notes.
+  static ScheduleOptions withNotes() {
+    ScheduleOptions o;
+    o.showUserNotes = true;
+    return o;
+  }
+  std::optional<excel::Range> schedule(vb::Date first, vb::Date last, ScheduleOptions o = withNotes()) {
+    if (!o.TargetSheetAfter) o.TargetSheetAfter = target_->ActiveSheet();
+    return creator_.insertSchedule(first, last, o);
+  }
+
+  excel::Worksheet sheet() { return target_->ActiveSheet(); }
+  // The text of the grid's cell at a time of a day column (from 1), after trimming and merging.
+  std::string labelRow(const std::string& label) {
+    excel::Range grid = sheet().Range("WeekSchedule");
+    for (long r = 1; r <= grid.RowsCount(); ++r)
+      if (grid.Cells(r, 1).Text() == label) return std::to_string(grid.Cells(r, 1).Row());
+    return "";
+  }
+
+  int split_ = -1;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(Schedule, OverlapsStandSideBySideAndTheThirdIsListedBelow) {
+  const vb::Date mon = day(2024, 1, 1);
+  const vb::Date fri = day(2024, 1, 5);
+  Apt a = apt(at(fri, 9, 0), "Meeting", hours(1));
+  a.showEnd = true;
+  Apt b = apt(at(fri, 9, 0), "Standup", hours(0.5));
+  Apt c = apt(at(fri, 9, 15), "Review", hours(1));
+  c.showEnd = true;
+  scheduleApts({a, b, c});
+  set("FormInsertCalendar", "CheckAutoAdjust", "0");
+  const auto result = schedule(mon, day(2024, 1, 7));
+  ASSERT_TRUE(result);
+  excel::Worksheet s = sheet();
+  const excel::Range grid = s.Range("AptTable");
+  // Friday is the only day that kept two columns: five single days before it.
+  EXPECT_EQ(grid.ColumnsCount(), 8);
+  const excel::Range nine = grid.Cells(5, 5);  // 8 am is the first row; 9 am the fifth
+  EXPECT_EQ(nine.Text(), "9a-10a Meeting");
+  EXPECT_EQ(nine.MergeArea().RowsCount(), 4);
+  EXPECT_EQ(nine.Offset(0, 1).Text(), "9a Standup");
+  EXPECT_EQ(nine.Offset(0, 1).MergeArea().RowsCount(), 2);
+  // The list starts five rows under the grid, in English in every language.
+  const excel::Range whole = s.Range("WeekSchedule");
+  const excel::Range header = whole.Cells(whole.RowsCount() + 5, 1);
+  EXPECT_EQ(header.Text(), "Conflicting items which are not reflected above:");
+  EXPECT_EQ(header.Offset(1, 0).Text(), "Jan, 5 2024 9:15a-10:15a Review");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("up to 2 entries"), std::string::npos);
+  EXPECT_EQ(log().find("ERR:"), std::string::npos) << log();
+}
+
+TEST_F(Schedule, OutsideTextStaysLiteralOnEveryPath) {
+  const vb::Date mon = day(2026, 3, 2);
+  scheduleApts({apt(at(mon, 9, 0), "=1+1", hours(1)), apt(at(mon, 9, 0), "3/4", hours(1)), apt(at(mon, 9, 0), "+5", hours(1)),
+                apt(mon + 1, "@all", 1), apt(mon + 2, "2026-01-01", 2)});
+  ASSERT_TRUE(schedule(mon, mon + 6));
+  excel::Worksheet s = sheet();
+  const excel::Range grid = s.Range("AptTable");
+  const std::string dump = excel::dumpSheet(s);
+  for (const char* text : {"9a =1+1", "9a 3/4", "@all", "2026-01-01"}) EXPECT_NE(dump.find(text), std::string::npos) << text;
+  EXPECT_NE(dump.find("9a +5"), std::string::npos);
+  EXPECT_FALSE(grid.Cells(1, 1).HasFormula());
+}
+
+TEST_F(Schedule, GoldenDayAndWeek) {
+  const vb::Date mon = day(2026, 3, 2);
+  Apt review = apt(at(mon, 9, 0), "Review", hours(1.5));
+  review.location = "Room 4";
+  review.showEnd = true;
+  review.fill = "13434828";
+  Apt call = apt(at(mon, 10, 0), "Call", hours(1));
+  call.boldTime = true;
+  Apt late = apt(at(mon + 2, 19, 0), "Dinner", hours(2));
+  Apt trip = apt(mon + 3, "Trip", 2);
+  Apt overnight = apt(at(mon + 4, 22, 0), "Flight", hours(4));
+  overnight.showEnd = true;
+  const std::vector<Apt> rows = {review, call, late, trip, overnight, apt(at(mon, 9, 30), "Clash", hours(1))};
+  struct Case {
+    const char* name;
+    vb::Date first, last;
+  };
+  for (const Case c : {Case{"schedule-day", mon, mon}, Case{"schedule-week", mon, mon + 6}}) {
+    SCOPED_TRACE(c.name);
+    scheduleApts(rows);
+    ASSERT_TRUE(schedule(c.first, c.last));
+    saveCalendar(std::string("golden-") + c.name);
+    expectGolden(c.name, excel::dumpSheet(sheet()));
+    target_->Worksheets()(1).Activate();
+  }
+}
+
+}  // namespace
+}  // namespace dayloom::test
