@@ -135,5 +135,109 @@ TEST_F(Schedule, GoldenDayAndWeek) {
   }
 }
 
+TEST(ScheduleNames, NameAndTitleFollowTheirOwnWeekBounds) {
+  vb::ScopedLocale english{"en-US"};
+  struct Case {
+    const char* what;
+    vb::Date first, last;
+    bool english;
+    const char* name;
+    const char* title;
+  } cases[] = {
+      {"one day", day(2024, 3, 5), day(2024, 3, 5), false, "Day of Mar 5, 2024", "Dayloom Schedule for Tuesday, March 5, 2024"},
+      {"Monday to Saturday", day(2024, 3, 4), day(2024, 3, 9), false, "Week of Monday, March 4, 2024",
+       "Dayloom Schedule for Week Beginning Monday, March 4, 2024"},
+      {"Sunday to Saturday", day(2024, 3, 3), day(2024, 3, 9), false, "Mar 3 - Mar 9, 2024",
+       "Dayloom Schedule for Week Beginning Sunday, March 3, 2024"},
+      {"Wednesday to Tuesday", day(2024, 3, 6), day(2024, 3, 12), false, "Mar 6 - Mar 12, 2024",
+       "Dayloom Schedule for Wednesday, March 6, 2024 - Tuesday, March 12, 2024"},
+      {"Monday to Thursday", day(2024, 3, 4), day(2024, 3, 7), false, "Mar 4 - Mar 7, 2024",
+       "Dayloom Schedule for Week Beginning Monday, March 4, 2024"},
+      {"English-only week", day(2024, 3, 4), day(2024, 3, 9), true, "Week of Mar 4, 2024",
+       "Dayloom Schedule for Week Beginning Monday, March 4, 2024"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ScheduleSheetName(c.first, c.last, c.english), c.name);
+    EXPECT_EQ(ScheduleTitle(c.first, c.last, c.english), c.title);
+  }
+}
+
+TEST_F(Schedule, ASpanishWeekNameIsCutBeforeItsNumber) {
+  set("FormCalOptions", "LanguageIsAuto", "0");
+  set("FormCalOptions", "LanguageValue", std::to_string(UILanguage_Spanish));
+  vb::ScopedLocale spanish{"es-ES"};
+  scheduleApts({});
+  const vb::Date mon = day(2026, 9, 14);
+  ASSERT_TRUE(schedule(mon, mon + 5));
+  const std::string first = sheet().Name();
+  target_->Worksheets()(1).Activate();
+  ASSERT_TRUE(schedule(mon, mon + 5));
+  const std::string second = sheet().Name();
+  EXPECT_LE(first.size(), 31u) << first;
+  EXPECT_EQ(first.rfind("Semana del ", 0), 0u) << first;
+  EXPECT_LE(second.size(), 31u) << second;
+  EXPECT_EQ(second.substr(second.size() - 4), " (2)") << second;
+}
+
+// The hours kept: the chosen ones, their fallbacks, and auto-adjust widening them to the entries.
+TEST_F(Schedule, TheGridKeepsTheChosenHours) {
+  const vb::Date mon = day(2026, 3, 2);
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* autoAdjust;
+    std::vector<Apt> apts;
+    const char* firstLabel;
+    const char* lastLabel;  // the label of the last hour kept
+    long rows;
+  } cases[] = {
+      {"8 to 6", "8 am", "6 pm", "0", {}, "8 am", "5 pm", 40},
+      {"whole day", "12 am", "12 am", "0", {}, "12 am", "11 pm", 96},
+      {"unknown texts fall back", "25 o'clock", "never", "0", {}, "8 am", "5 pm", 40},
+      {"auto-adjust, entries inside", "8 am", "6 pm", "1", {apt(at(mon, 9, 0), "In", hours(1))}, "8 am", "5 pm", 40},
+      {"auto-adjust, early entry", "8 am", "6 pm", "1", {apt(at(mon, 6, 30), "Early", hours(1))}, "6 am", "5 pm", 48},
+      {"auto-adjust, late entry", "8 am", "6 pm", "1", {apt(at(mon, 19, 15), "Late", hours(0.5))}, "8 am", "8 pm", 49},
+      {"auto-adjust, no entries", "9 am", "5 pm", "1", {}, "9 am", "4 pm", 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set("FormInsertCalendar", "ComboTimeFrom", c.from);
+    set("FormInsertCalendar", "ComboTimeTo", c.to);
+    set("FormInsertCalendar", "CheckAutoAdjust", c.autoAdjust);
+    scheduleApts(c.apts);
+    ASSERT_TRUE(schedule(mon, mon));
+    const excel::Range grid = sheet().Range("AptTable");
+    const excel::Range labels = sheet().Range("WeekSchedule").Columns(1);
+    const long offset = grid.Row() - labels.Row();
+    EXPECT_EQ(grid.RowsCount(), c.rows);
+    EXPECT_EQ(labels.Cells(offset + 1, 1).Text().find(c.firstLabel), 0u) << labels.Cells(offset + 1, 1).Text();
+    std::string last;
+    for (long r = grid.RowsCount(); r >= 1 && last.empty(); --r) last = labels.Cells(offset + r, 1).Text();
+    EXPECT_EQ(last, c.lastLabel);
+    target_->Worksheets()(1).Activate();
+  }
+}
+
+TEST_F(Schedule, AllDayRowsTakeHolidaysFirstAndTheTopmostRowFreeOnAllTheirDays) {
+  const vb::Date mon = day(2026, 3, 2);
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(mon + 1, "Bank Day", true)}));
+  scheduleApts({apt(mon + 1, "Middle", 1), apt(mon, "Span", 3), apt(mon - 2, "Before", 4)});
+  ScheduleOptions o = withNotes();
+  o.showHolidays = true;
+  ASSERT_TRUE(schedule(mon, mon + 6, o));
+  const excel::Range area = sheet().Range("DailyAptTable");
+  EXPECT_EQ(area.Cells(1, 2).Text(), "Bank Day");  // Monday kept one column, Tuesday is the second
+  EXPECT_EQ(vb::CLng(area.Cells(1, 2).Font().Color()), 0x0000FF);
+  EXPECT_EQ(area.Cells(2, 2).Text(), "Middle");
+  EXPECT_EQ(area.Cells(2, 1).Text(), "");  // Tuesday's row is taken, so the span goes below on all its days
+  EXPECT_EQ(area.Cells(3, 1).Text(), "Span");
+  EXPECT_EQ(area.Cells(3, 1).MergeArea().ColumnsCount(), 3);
+  EXPECT_EQ(area.Cells(4, 1).Text(), "Before");  // began before the range: only its last two days show
+  EXPECT_EQ(area.Cells(4, 1).MergeArea().ColumnsCount(), 2);
+  EXPECT_EQ(area.RowsCount(), 4);  // the holiday row and the rows in use, no empty one
+}
+
 }  // namespace
 }  // namespace dayloom::test
