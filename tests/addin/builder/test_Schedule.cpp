@@ -5,6 +5,10 @@
 
 #include "tests/addin/builder/BuilderFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "addin/builder/TemplatePassword.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/CellExtras.h"
@@ -237,6 +241,119 @@ TEST_F(Schedule, AllDayRowsTakeHolidaysFirstAndTheTopmostRowFreeOnAllTheirDays) 
   EXPECT_EQ(area.Cells(4, 1).Text(), "Before");  // began before the range: only its last two days show
   EXPECT_EQ(area.Cells(4, 1).MergeArea().ColumnsCount(), 2);
   EXPECT_EQ(area.RowsCount(), 4);  // the holiday row and the rows in use, no empty one
+}
+
+// The dates of the header row, left to right.
+std::vector<double> headerDates(const excel::Worksheet& s) {
+  std::vector<double> dates;
+  const excel::Range header = s.Range("WeekSchedule").Rows(1);
+  for (long c = 1; c <= header.ColumnsCount(); ++c)
+    if (const vb::Variant v = header.Cells(1, c).Value2(); !v.isEmpty() && vb::IsNumeric(v)) dates.push_back(vb::CDbl(v));
+  return dates;
+}
+
+TEST_F(Schedule, EveryDayOfTheRangeGetsItsColumns) {
+  struct Case {
+    const char* what;
+    vb::Date first, last;
+    std::size_t days;
+  } cases[] = {
+      {"one day, times dropped", at(day(2026, 3, 4), 15, 0), at(day(2026, 3, 4), 9, 0), 1},
+      {"ten days", day(2026, 3, 2), day(2026, 3, 11), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scheduleApts({apt(at(std::floor(c.last), 9, 0), "Last day", hours(1))});
+    vb::Date first = c.first, last = c.last;
+    ScheduleOptions o = withNotes();
+    o.TargetSheetAfter = target_->ActiveSheet();
+    ASSERT_TRUE(creator_.insertSchedule(first, last, o));
+    EXPECT_EQ(first, std::floor(c.first));
+    EXPECT_EQ(last, std::floor(c.last));
+    const std::vector<double> dates = headerDates(sheet());
+    ASSERT_EQ(dates.size(), c.days);
+    for (std::size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(dates[i], first + static_cast<double>(i));
+    EXPECT_EQ(sheet().Range("AptTable").ColumnsCount(), static_cast<long>(c.days));
+    EXPECT_NE(excel::dumpSheet(sheet()).find("9a Last day"), std::string::npos);
+    target_->Worksheets()(1).Activate();
+  }
+}
+
+// Without weekends the five days left share the whole width, and the second Monday gets a separator.
+TEST_F(Schedule, WithoutWeekendsTheWeekdaysShareTheWidth) {
+  scheduleApts({});
+  ScheduleOptions o = withNotes();
+  o.dontShowWeekends = true;
+  o.isLandscape = true;
+  const vb::Date mon = day(2026, 3, 2);
+  ASSERT_TRUE(schedule(mon, mon + 13, o));
+  excel::Worksheet s = sheet();
+  const std::vector<double> dates = headerDates(s);
+  ASSERT_EQ(dates.size(), 10u);
+  for (double d : dates) EXPECT_LT(vb::Weekday(d, vb::vbMonday), 6) << d;
+  const excel::Range grid = s.Range("AptTable");
+  EXPECT_NEAR(grid.Columns(1).Width(), 800.0 / 10, 2.0);
+  const excel::Range secondMonday = grid.Columns(6);
+  EXPECT_EQ(vb::CLng(secondMonday.Cells(2, 1).Borders(excel::xlEdgeLeft).Weight()), creator_.getOuterBorderWeight());
+  EXPECT_NE(vb::CLng(grid.Columns(5).Cells(2, 1).Borders(excel::xlEdgeLeft).Weight()), creator_.getOuterBorderWeight());
+}
+
+TEST_F(Schedule, APictureTakesTheGridsPlaceAndEveryUsedColumnIsCleared) {
+  scheduleApts({apt(at(day(2026, 3, 14), 9, 0), "Far right", hours(1))});
+  ScheduleOptions o = withNotes();
+  o.asPicture = true;
+  const vb::Date mon = day(2026, 3, 2);
+  ASSERT_TRUE(schedule(mon, mon + 13, o));  // fourteen days reach past column Z
+  excel::Worksheet s = sheet();
+  ASSERT_EQ(s.Shapes().Count(), 1);
+  EXPECT_EQ(s.Shapes()(1).Left(), 20);
+  EXPECT_EQ(s.Shapes()(1).Top(), 20);
+  const std::string dump = excel::dumpSheet(s);
+  EXPECT_EQ(dump.find("Far right"), std::string::npos) << dump.substr(0, 2000);
+  EXPECT_EQ(dump.find(" = text"), std::string::npos) << dump.substr(0, 2000);
+}
+
+TEST_F(Schedule, BadRangesMakeNoSheet) {
+  scheduleApts({});
+  struct Case {
+    const char* what;
+    vb::Date first, last;
+  } cases[] = {
+      {"ends before it starts", day(2026, 3, 9), day(2026, 3, 2)},
+      {"past the sheet's last column", day(2026, 1, 1), day(2026, 1, 1) + 9000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long sheets = target_->Worksheets().Count();
+    const std::string before = log();
+    EXPECT_FALSE(schedule(c.first, c.last));
+    EXPECT_EQ(target_->Worksheets().Count(), sheets);
+    const std::string added = log().substr(before.size());
+    std::size_t reports = 0;
+    for (std::size_t at = added.find("ERR:"); at != std::string::npos; at = added.find("ERR:", at + 1)) ++reports;
+    EXPECT_EQ(reports, 1u) << added;
+    EXPECT_TRUE(addin_->ProtectStructure());
+  }
+}
+
+// A template without its names: each step that needs one is reported, at most fifteen times, and
+// the template is hidden again and the add-in protected whatever the count.
+TEST_F(Schedule, ATemplateLackingItsNamesIsReportedAndHiddenAgain) {
+  addin_->Unprotect(kDefaultTemplatePassword);
+  for (const char* n : {"WeekSchedule", "AptTable", "DailyAptTable", "StartScedDate", "TimeLookUp", "ScheduleTitle", "WeekScheduleAsPict"})
+    addin_->Worksheets()("Schedule").getNames()(n).Delete();
+  addin_->Protect(kDefaultTemplatePassword, true, true);
+  scheduleApts({apt(at(day(2026, 3, 2), 9, 0), "Review", hours(1))});
+  ScheduleOptions o = withNotes();
+  o.dontShowWeekends = true;
+  schedule(day(2026, 3, 2), day(2026, 3, 15), o);
+  const std::string text = log();
+  std::size_t reports = 0;
+  for (std::size_t at = text.find("(sched)"); at != std::string::npos; at = text.find("(sched)", at + 1)) ++reports;
+  EXPECT_GE(reports, 5u) << text;
+  EXPECT_LE(reports, 15u) << text;
+  EXPECT_TRUE(addin_->ProtectStructure());
+  EXPECT_EQ(addin_->Worksheets()("Schedule").Visible(), excel::xlSheetVeryHidden);
 }
 
 }  // namespace
