@@ -299,11 +299,11 @@ TEST_F(Schedule, WithoutWeekendsTheWeekdaysShareTheWidth) {
 }
 
 TEST_F(Schedule, APictureTakesTheGridsPlaceAndEveryUsedColumnIsCleared) {
-  scheduleApts({apt(at(day(2026, 3, 14), 9, 0), "Far right", hours(1))});
+  scheduleApts({apt(at(day(2026, 3, 30), 9, 0), "Far right", hours(1))});
   ScheduleOptions o = withNotes();
   o.asPicture = true;
   const vb::Date mon = day(2026, 3, 2);
-  ASSERT_TRUE(schedule(mon, mon + 13, o));  // fourteen days reach past column Z
+  ASSERT_TRUE(schedule(mon, mon + 29, o));  // thirty days reach past column Z
   excel::Worksheet s = sheet();
   ASSERT_EQ(s.Shapes().Count(), 1);
   EXPECT_EQ(s.Shapes()(1).Left(), 20);
