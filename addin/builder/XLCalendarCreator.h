@@ -87,21 +87,9 @@ struct TableOptions {
   std::string modeStr;
 };
 
-// The optional arguments of insertSchedule and insertSchedule_Excel12; StartMonday is taken and
-// ignored. Without TargetSheetAfter the schedule goes to a new workbook.
-struct ScheduleOptions {
-  std::optional<excel::Worksheet> TargetSheetAfter;
-  bool StartMonday = false;
-  bool dontShowWeekends = false;
-  bool asPicture = false;
-  bool importOutlook = false;
-  bool showHolidays = false;
-  bool showUserNotes = false;
-  bool doImportGoogle = false;
-  bool importFileorRange = false;
-  bool isLandscape = false;
-  std::string modeStr;
-};
+// The optional arguments of insertSchedule and insertSchedule_Excel12 are the agenda's; the schedule
+// ignores StartMonday and leaves it as it was. Without TargetSheetAfter it goes to a new workbook.
+using ScheduleOptions = AgendaOptions;
 
 class XLCalendarCreator {
  public:

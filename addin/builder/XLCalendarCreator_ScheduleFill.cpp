@@ -57,6 +57,20 @@ void reportedAt(const char* location, Step&& step) {
   builder::reported(std::forward<Step>(step), [&](const std::string& d) { ReportError(d, location, nullptr); });
 }
 
+// Once in a builder's life: the user hears that the all-day rows were full.
+void tellAllDayRowsFull(bool& shown, excel::Workbook* addin) {
+  if (shown) return;
+  shown = true;
+  if (addin) {
+    ExcelAppAdapter host(addin->getApplication());
+    CloseStatusForm(&host);
+  }
+  MsgBoxLang(vb::Variant(TranslateText(
+                 "The maximum amount of daily appointments (19) has been exceeded.  Some appointments will not be populated.",
+                 "El número máximo de citas diarias (19) ha sido superado. Algunas citas no serán pobladas")),
+             64, vb::Variant("Dayloom"));
+}
+
 vb::Variant partRow(const vb::Array& apt, long r, const schedule::EntryPart& part, const std::string& entry) {
   vb::Array row(1, 1, 1, 13);
   row(1, 1) = vb::Variant::date(part.start);
@@ -187,13 +201,7 @@ void XLCalendarCreator::AddScheduleHolidays(const HolidayArray& list, vb::Date s
       placed = true;
     });
     if (!placed) {
-      if (slot > area.RowsCount() && !capacityMessageShown_) {
-        capacityMessageShown_ = true;
-        MsgBoxLang(vb::Variant(TranslateText(
-                       "The maximum amount of daily appointments (19) has been exceeded.  Some appointments will not be populated.",
-                       "El número máximo de citas diarias (19) ha sido superado. Algunas citas no serán pobladas")),
-                   64, vb::Variant("Dayloom"));
-      }
+      if (slot > area.RowsCount()) tellAllDayRowsFull(capacityMessageShown_, addinWorkbook_);
       continue;
     }
     reportedAt("AddScheduleApt_NoTime nb", [&] {
@@ -221,17 +229,7 @@ void XLCalendarCreator::AddScheduleApt_NoTime(const vb::Variant& rowApt, vb::Dat
     long slot = 2;
     while (slot <= area.RowsCount() && !IsBlankCellArea(area.Cells(slot, column).Resize(1, 2L * daySpan))) ++slot;
     if (slot > area.RowsCount()) {
-      if (!capacityMessageShown_) {
-        capacityMessageShown_ = true;
-        if (addinWorkbook_) {
-          ExcelAppAdapter host(addinWorkbook_->getApplication());
-          CloseStatusForm(&host);
-        }
-        MsgBoxLang(vb::Variant(TranslateText(
-                       "The maximum amount of daily appointments (19) has been exceeded.  Some appointments will not be populated.",
-                       "El número máximo de citas diarias (19) ha sido superado. Algunas citas no serán pobladas")),
-                   64, vb::Variant("Dayloom"));
-      }
+      tellAllDayRowsFull(capacityMessageShown_, addinWorkbook_);
       return;
     }
     excel::Range block = daySpan > 1 ? area.Cells(slot, column).Resize(1, 2L * daySpan) : area.Cells(slot, column);

@@ -356,5 +356,46 @@ TEST_F(Schedule, ATemplateLackingItsNamesIsReportedAndHiddenAgain) {
   EXPECT_EQ(addin_->Worksheets()("Schedule").Visible(), excel::xlSheetVeryHidden);
 }
 
+TEST_F(Schedule, FullAllDayRowsAreToldOncePerBuilder) {
+  const vb::Date mon = day(2026, 3, 2);
+  std::vector<Apt> many;
+  for (int i = 0; i < 21; ++i) many.push_back(apt(mon, "Item " + std::to_string(i), 1));
+  scheduleApts(many);
+  ASSERT_TRUE(schedule(mon, mon));
+  const std::string dump = excel::dumpSheet(sheet());
+  EXPECT_NE(dump.find("\"Item 18\""), std::string::npos);
+  EXPECT_EQ(dump.find("\"Item 19\""), std::string::npos);  // the holiday row and 19 more
+  EXPECT_EQ(messages_.size(), 1u);
+  target_->Worksheets()(1).Activate();
+  ASSERT_TRUE(schedule(mon, mon));
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(Schedule, TimeLabelsTakeTheChosenTimeDisplay) {
+  struct Case {
+    const char* choice;
+    const char* format;  // of the label cells
+    const char* nineAm;  // the label as stored
+  } cases[] = {
+      {"1pm", "Ham/pm_ ", "9 am"},
+      {"13:00", "H:MM_ ", "9 am"},
+      {"1:00", nullptr, "9 "},
+  };
+  set("FormInsertCalendar", "CheckAutoAdjust", "0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    set("FormCommon", "ComboTimeFormatE", c.choice);
+    scheduleApts({});
+    ASSERT_TRUE(schedule(day(2026, 3, 2), day(2026, 3, 2)));
+    const excel::Range labels = sheet().Range("WeekSchedule").Columns(1);
+    const excel::Range nine = labels.Cells(sheet().Range("AptTable").Row() - labels.Row() + 5, 1);
+    EXPECT_EQ(vb::CStr(nine.Value()), c.nineAm);
+    if (c.format) {
+      EXPECT_EQ(vb::CStr(nine.NumberFormat()), c.format);
+    }
+    target_->Worksheets()(1).Activate();
+  }
+}
+
 }  // namespace
 }  // namespace dayloom::test
