@@ -112,7 +112,7 @@ TEST_F(Schedule, OutsideTextStaysLiteralOnEveryPath) {
   EXPECT_FALSE(grid.Cells(1, 1).HasFormula());
 }
 
-TEST_F(Schedule, GoldenDayAndWeek) {
+TEST_F(Schedule, GoldenSchedules) {
   const vb::Date mon = day(2026, 3, 2);
   Apt review = apt(at(mon, 9, 0), "Review", hours(1.5));
   review.location = "Room 4";
@@ -128,11 +128,21 @@ TEST_F(Schedule, GoldenDayAndWeek) {
   struct Case {
     const char* name;
     vb::Date first, last;
+    bool noWeekends, picture;
+    const char* autoAdjust;
   };
-  for (const Case c : {Case{"schedule-day", mon, mon}, Case{"schedule-week", mon, mon + 6}}) {
+  for (const Case c : {Case{"schedule-day", mon, mon, false, false, "1"}, Case{"schedule-week", mon, mon + 6, false, false, "1"},
+                       Case{"schedule-10-days", mon, mon + 9, false, false, "0"},
+                       Case{"schedule-no-weekends", mon, mon + 6, true, false, "1"},
+                       Case{"schedule-picture", mon, mon + 6, false, true, "1"}}) {
     SCOPED_TRACE(c.name);
+    set("FormInsertCalendar", "CheckAutoAdjust", c.autoAdjust);
     scheduleApts(rows);
-    ASSERT_TRUE(schedule(c.first, c.last));
+    ScheduleOptions o = withNotes();
+    o.dontShowWeekends = c.noWeekends;
+    o.asPicture = c.picture;
+    o.isLandscape = true;
+    ASSERT_TRUE(schedule(c.first, c.last, o));
     saveCalendar(std::string("golden-") + c.name);
     expectGolden(c.name, excel::dumpSheet(sheet()));
     target_->Worksheets()(1).Activate();
