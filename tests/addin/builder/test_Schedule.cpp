@@ -407,5 +407,37 @@ TEST_F(Schedule, TimeLabelsTakeTheChosenTimeDisplay) {
   }
 }
 
+TEST_F(Schedule, WithoutATargetSheetTheScheduleGoesToANewWorkbook) {
+  scheduleApts({apt(at(day(2026, 3, 2), 9, 0), "Review", hours(1))});
+  const long books = app_.Workbooks().Count();
+  const long sheets = target_->Worksheets().Count();
+  vb::Date first = day(2026, 3, 2), last = first;
+  ScheduleOptions o = withNotes();
+  const auto grid = creator_.insertSchedule(first, last, o);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(app_.Workbooks().Count(), books + 1);
+  EXPECT_EQ(target_->Worksheets().Count(), sheets);
+  EXPECT_NE(&grid->Parent().Parent(), target_);
+  EXPECT_NE(excel::dumpSheet(grid->Parent()).find("9a Review"), std::string::npos);
+}
+
+TEST_F(Schedule, TheTemplateIsHiddenWhileTheSheetIsFilled) {
+  // The template is hidden as soon as it is copied, so no later failure can leave it showing.
+  struct SeesTheTemplate final : AptGatherer {
+    excel::Workbook* addin;
+    int* visible;
+    SeesTheTemplate(excel::Workbook* a, int* v) : addin(a), visible(v) {}
+    vb::Variant readInApts_Plus_Get_RowsPer(const AptRequest&, std::int32_t& maxPerDay) override {
+      maxPerDay = 0;
+      *visible = addin->Worksheets()("Schedule").Visible();
+      return vb::Variant();
+    }
+  };
+  int visibleWhileFilling = -1;
+  SetAptGathererFactory([this, &visibleWhileFilling] { return std::make_unique<SeesTheTemplate>(addin_, &visibleWhileFilling); });
+  ASSERT_TRUE(schedule(day(2026, 3, 2), day(2026, 3, 8)));
+  EXPECT_EQ(visibleWhileFilling, excel::xlSheetVeryHidden);
+}
+
 }  // namespace
 }  // namespace dayloom::test
