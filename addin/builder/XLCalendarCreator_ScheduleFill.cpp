@@ -24,6 +24,7 @@
 #include "platform/excel/Workbook.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Strings.h"
 
 namespace dayloom {
 namespace {
@@ -145,6 +146,19 @@ void XLCalendarCreator::addScheduleAptsAndHolidays(const excel::Worksheet& sheet
     }
   }
 
+
+  if (vb::InStr(1, vb::UCase(o.modeStr), "|OVULATION|") > 0 && Ovualtion)
+    builder::ignored([&] {
+      const excel::Range header = sheet.Range("StartScedDate").EntireRow();
+      OvulationDayTargets days;
+      for (long k = 1; k <= allDay->ColumnsCount(); k += 2) {
+        const excel::Range cell = allDay->Cells(1, k);
+        const vb::Variant date = header.Cells(1, cell.Column()).Value2();
+        if (date.isEmpty() || !vb::IsNumeric(date)) continue;
+        days.emplace(IntText(vb::Variant(std::floor(vb::CDbl(date)))), cell.MergeArea());
+      }
+      Ovualtion->addOvulationShading(days, false, startDate, endDate, "Excel");
+    });
 }
 
 void XLCalendarCreator::AddScheduleApt_Time(const vb::Variant& rowApt, vb::Date startDate, vb::Date endDate,

@@ -439,5 +439,19 @@ TEST_F(Schedule, TheTemplateIsHiddenWhileTheSheetIsFilled) {
   EXPECT_EQ(visibleWhileFilling, excel::xlSheetVeryHidden);
 }
 
+TEST_F(Schedule, OvulationModeShadesTheFirstAllDayRowOfItsDays) {
+  vb::ScopedManualClock clock(day(2024, 3, 10));
+  set("FormOvulation", "LabelLastODate", "3/1/2024");
+  set("FormOvulation", "TextDuration", "28");
+  set("FormOvulation", "TextDisDuration", "5");
+  scheduleApts({});
+  ScheduleOptions o = withNotes();
+  o.modeStr = "x|ovulation|";
+  ASSERT_TRUE(schedule(day(2024, 3, 11), day(2024, 3, 17), o));
+  const excel::Range area = sheet().Range("DailyAptTable");
+  EXPECT_EQ(vb::CLng(area.Cells(1, 5).Interior().Color()), 16753628);  // 15 March, the ovulation day
+  EXPECT_NE(vb::CLng(area.Cells(1, 1).Interior().Color()), 16753628);
+}
+
 }  // namespace
 }  // namespace dayloom::test
