@@ -18,6 +18,7 @@
 #include "platform/vb/Variant.h"
 
 namespace excel {
+class Application;
 class Workbook;
 class Worksheet;
 }  // namespace excel
@@ -86,6 +87,10 @@ struct TableOptions {
   std::string modeStr;
 };
 
+// The optional arguments of insertSchedule and insertSchedule_Excel12 are the agenda's; the schedule
+// ignores StartMonday and leaves it as it was. Without TargetSheetAfter it goes to a new workbook.
+using ScheduleOptions = AgendaOptions;
+
 class XLCalendarCreator {
  public:
   XLCalendarCreator();
@@ -111,6 +116,9 @@ class XLCalendarCreator {
   std::optional<excel::Range> insertAgenda(vb::Date& startDate, vb::Date& endDate, AgendaOptions& options);
   // One row an appointment on a new sheet: its "Print_Area", or nullopt when the sheet was not made.
   std::optional<excel::Range> insertTable(vb::Date& startDate, vb::Date& endDate, TableOptions& options);
+  // A time grid of the days on a new sheet: its "WeekSchedule", or nullopt when the sheet was not made.
+  std::optional<excel::Range> insertSchedule(vb::Date& startDate, vb::Date& endDate, ScheduleOptions& options);
+  std::optional<excel::Range> insertSchedule_Excel12(vb::Date& startDate, vb::Date& endDate, ScheduleOptions& options);
   void removeRowsFromDefaultCalendar(std::int32_t rowsToRemove, excel::Range& targetRange);
   void addRowsToDefaultCalendar(std::int32_t rowsToAdd, excel::Range& targetRange);
   std::optional<excel::Range> getAllMonthCaptionCells(const excel::Worksheet& FromSheet, bool StartMonday, bool isWeekly) const;
@@ -174,6 +182,30 @@ class XLCalendarCreator {
                   MacroHost* host, const std::function<void(std::function<void()>)>& step);
   void closeBuildWorkbook() noexcept;
 
+  // The schedule's steps, in the order the road calls them.
+  std::optional<excel::Range> scheduleRoad(vb::Date& startDate, vb::Date& endDate, ScheduleOptions& o, bool excel12);
+  void Sched_Add_More_Columns_Maybe(const excel::Worksheet& sheet, std::int32_t dayCount);
+  void addScheduleAptsAndHolidays(const excel::Worksheet& sheet, vb::Date startDate, vb::Date endDate, const ScheduleOptions& o);
+  void AddScheduleApt_Time(const vb::Variant& rowApt, vb::Date startDate, vb::Date endDate, const excel::Range& grid,
+                           const std::string& styleName, bool isHC, const std::string& fmtWhole, const std::string& fmtMinutes);
+  void AddScheduleHolidays(const HolidayArray& list, vb::Date startDate, vb::Date endDate, const excel::Range& area);
+  void AddScheduleApt_NoTime(const vb::Variant& rowApt, vb::Date startDate, vb::Date endDate, const excel::Range& area,
+                             const std::string& styleName);
+  void TrimSched(const excel::Worksheet& sheet, std::int32_t dayCount);
+  std::vector<excel::Range> MergeScheduleCells(const excel::Worksheet& sheet);
+  void setSchedColWidths(const excel::Worksheet& sheet, const std::vector<excel::Range>& twoColumnDays, bool isLandscape);
+  void SetPrimarySchedColor(const excel::Worksheet& sheet);
+  void AptBordersAround_Sched(excel::Range block);
+  void formatScheduleTimeLabels(const excel::Worksheet& sheet);
+  void listScheduleConflicts(const excel::Worksheet& sheet, bool excel12, MacroHost* host);
+  void writeScheduleTitle(const excel::Worksheet& sheet, const std::string& title);
+  void removeScheduleHelpers(const excel::Worksheet& sheet);
+  void schedulePicture(const excel::Worksheet& sheet, excel::Application& app);
+
+  std::vector<excel::Range> aptBlocks_;
+  std::optional<std::vector<std::string>> conflictingApts_;
+  bool capacityMessageShown_ = false;
+
   std::int32_t colorMode_ = 0;
   excel::Workbook* addinWorkbook_ = nullptr;
   std::unique_ptr<AptGatherer> aptGatherer_;
@@ -191,6 +223,10 @@ class XLCalendarCreator {
 // The agenda's sheet name ("Agenda Mmm d", " - Mmm d" when the range has two ends) and its title.
 std::string AgendaSheetName(vb::Date startDate, vb::Date endDate);
 std::string AgendaTitle(vb::Date startDate, vb::Date endDate);
+
+// The schedule's sheet name and title; englishOnly for the Excel12 member.
+std::string ScheduleSheetName(vb::Date startDate, vb::Date endDate, bool englishOnly);
+std::string ScheduleTitle(vb::Date startDate, vb::Date endDate, bool englishOnly);
 
 // The table's heading, sheet name and the number format of a duration of v days.
 std::string TableHeading(vb::Date startDate, vb::Date endDate);

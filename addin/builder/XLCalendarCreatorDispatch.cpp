@@ -13,6 +13,28 @@ namespace {
 
 bool flag(const com::Args& a, std::size_t i) { return a.has(i) && vb::CBool(a[i]); }
 
+// The arguments after the two dates that the agenda and the schedules share: TargetSheetAfter,
+// StartMonday, dontShowWeekends, asPicture, importOutlook, showHolidays, showUserNotes,
+// doImportGoogle, importFileorRange, isLandscape, modeStr.
+AgendaOptions dayBuildOptions(com::Args& a) {
+  AgendaOptions o;
+  if (a.has(2)) {
+    o.TargetSheetAfter = excel::sheetOf(a[2]);
+    if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
+  }
+  o.StartMonday = flag(a, 3);
+  o.dontShowWeekends = flag(a, 4);
+  o.asPicture = flag(a, 5);
+  o.importOutlook = flag(a, 6);
+  o.showHolidays = flag(a, 7);
+  o.showUserNotes = flag(a, 8);
+  o.doImportGoogle = flag(a, 9);
+  o.importFileorRange = flag(a, 10);
+  o.isLandscape = flag(a, 11);
+  o.modeStr = a.has(12) ? vb::CStr(a[12]) : "";
+  return o;
+}
+
 }  // namespace
 
 XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCalendarCreator") {
@@ -73,25 +95,10 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     if (a.has(5)) a.ref(5) = vb::Variant(o.Size);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
-  // startDate, endDate, TargetSheetAfter, StartMonday, dontShowWeekends, asPicture, importOutlook,
-  // showHolidays, showUserNotes, doImportGoogle, importFileorRange, isLandscape, modeStr.
+  // startDate, endDate, then the shared day-build arguments.
   method("insertAgenda", [this](Args& a) {
     vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
-    AgendaOptions o;
-    if (a.has(2)) {
-      o.TargetSheetAfter = excel::sheetOf(a[2]);
-      if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
-    }
-    o.StartMonday = flag(a, 3);
-    o.dontShowWeekends = flag(a, 4);
-    o.asPicture = flag(a, 5);
-    o.importOutlook = flag(a, 6);
-    o.showHolidays = flag(a, 7);
-    o.showUserNotes = flag(a, 8);
-    o.doImportGoogle = flag(a, 9);
-    o.importFileorRange = flag(a, 10);
-    o.isLandscape = flag(a, 11);
-    o.modeStr = a.has(12) ? vb::CStr(a[12]) : "";
+    AgendaOptions o = dayBuildOptions(a);
     const auto result = creator_.insertAgenda(start, end, o);
     if (a.has(3)) a.ref(3) = vb::Variant(o.StartMonday);
     return result ? excel::rangeObject(*result) : vb::Variant();
@@ -115,6 +122,16 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     const auto result = creator_.insertTable(start, end, o);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
+  // startDate, endDate (both written back as whole days), then the shared day-build arguments.
+  for (const bool excel12 : {false, true})
+    method(excel12 ? "insertSchedule_Excel12" : "insertSchedule", [this, excel12](Args& a) {
+      vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
+      ScheduleOptions o = dayBuildOptions(a);
+      const auto result = excel12 ? creator_.insertSchedule_Excel12(start, end, o) : creator_.insertSchedule(start, end, o);
+      a.ref(0) = vb::Variant::date(start);
+      a.ref(1) = vb::Variant::date(end);
+      return result ? excel::rangeObject(*result) : vb::Variant();
+    });
   property("isTrunning", [this](Args&) { return vb::Variant(creator_.isTrunning()); });
 }
 

@@ -63,6 +63,22 @@ TEST_F(Dispatch, AMacroBuildsAnAgendaAndATableAfterItsSheet) {
   EXPECT_EQ(vb::errorNumberOf([&] { object->invoke("insertTable", com::CallType::Method, wrong); }), vb::err::TypeMismatch);
 }
 
+TEST_F(Dispatch, AMacroBuildsBothSchedulesAndSeesTheWholeDays) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  object->call("init", {excel::workbookObject(*addin_)});
+  const vb::Variant after = excel::sheetObject(target_->ActiveSheet());
+  for (const char* member : {"insertSchedule", "insertSchedule_Excel12"}) {
+    SCOPED_TRACE(member);
+    std::vector<vb::Variant> args{vb::Variant::date(vb::DateSerial(2026, 3, 2) + 0.75), vb::Variant::date(vb::DateSerial(2026, 3, 2) + 0.25),
+                                  after};
+    const vb::Variant grid = object->invoke(member, com::CallType::Method, args);
+    ASSERT_TRUE(excel::rangeOf(grid));
+    EXPECT_EQ(excel::rangeOf(grid)->Parent().Name().rfind("Day of Mar 2, 2026", 0), 0u);
+    EXPECT_EQ(vb::CDbl(args[0]), vb::DateSerial(2026, 3, 2));
+    EXPECT_EQ(vb::CDbl(args[1]), vb::DateSerial(2026, 3, 2));
+  }
+}
+
 TEST_F(Dispatch, ANonWorkbookIsATypeMismatch) {
   auto object = std::make_shared<XLCalendarCreatorDispatch>();
   EXPECT_EQ(vb::errorNumberOf([&] { object->call("init", {vb::Variant(1)}); }), vb::err::TypeMismatch);
