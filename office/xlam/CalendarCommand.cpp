@@ -1,4 +1,4 @@
-// "calendar monthly|weekly|agenda|table": the insert dialog's work from a command line. The options
+// "calendar monthly|weekly|agenda|table|schedule": the insert dialog's work from a command line. The options
 // are saved as the dialog saves them, so a run without options repeats the last choices; the builder
 // is created by ProgID and called late-bound, as the dialog's macro calls it.
 #include <algorithm>
@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr int kLandscape = 2;
 
-enum class Kind { Monthly, Weekly, Agenda, Table };
+enum class Kind { Monthly, Weekly, Agenda, Table, Schedule };
 
 struct CalendarOptions {
   Kind kind = Kind::Monthly;
@@ -45,6 +45,7 @@ struct CalendarOptions {
   long count = 1;      // months or weeks
   long size = 3;       // 1 compact, 2 small, 3 medium, 4 large
   bool monday = false, noWeekends = false, landscape = false, picture = false, ovulation = false, filter = true;
+  bool excel12 = false;  // the schedule's older layout
   std::vector<Setting> settings;  // saved before the build, as the dialogs save them
   std::optional<std::string> out, into;  // Windows paths
 };
@@ -90,16 +91,31 @@ long sizeOption(const std::string& text) {
   throw BadArguments("--size wants compact, small, medium or large: " + text);
 }
 
-constexpr const char* kKindNames[] = {"monthly", "weekly", "agenda", "table"};
+constexpr const char* kKindNames[] = {"monthly", "weekly", "agenda", "table", "schedule"};
+
+// "8am" or "8 am" as the schedule's hour lists write it ("8 am"); nullopt for anything else.
+std::optional<std::string> hourText(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  const std::string lower = vb::LCase(text);
+  if (lower.size() < 3 || lower.size() > 4) return std::nullopt;
+  const std::string suffix = lower.substr(lower.size() - 2), digits = lower.substr(0, lower.size() - 2);
+  if ((suffix != "am" && suffix != "pm") || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int hour = std::stoi(digits);
+  if (hour < 1 || hour > 12) return std::nullopt;
+  return std::to_string(hour) + " " + suffix;
+}
 
 CalendarOptions parse(const std::vector<std::string>& args) {
   const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
   if (named == std::end(kKindNames))
-    throw BadArguments(args.empty() ? "which calendar: monthly, weekly, agenda or table" : "unknown calendar: " + args[0]);
+    throw BadArguments(args.empty() ? "which calendar: monthly, weekly, agenda, table or schedule" : "unknown calendar: " + args[0]);
   CalendarOptions o;
   o.kind = static_cast<Kind>(named - std::begin(kKindNames));
   const bool monthly = o.kind == Kind::Monthly, weekly = o.kind == Kind::Weekly, table = o.kind == Kind::Table;
-  const bool ranged = o.kind == Kind::Agenda || table;
+  const bool schedule = o.kind == Kind::Schedule;
+  const bool ranged = o.kind == Kind::Agenda || table || schedule;
+  if (schedule) o.landscape = true;  // the add-in prints schedules across the page
   // What the builder of each kind takes: the table has no day layout, no picture and no holidays;
   // sizes and ovulation shading belong to the monthly and weekly grids.
   const bool grid = monthly || weekly, days = !table;
@@ -123,6 +139,18 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       weeks = countOption(a, value(), 1);
     } else if (table && a == "--no-filter") {
       o.filter = false;
+    } else if (schedule && a == "--hours") {
+      const std::string hours = value();
+      const auto dash = hours.find('-');
+      const auto first = dash == std::string::npos ? std::nullopt : hourText(hours.substr(0, dash));
+      const auto last = dash == std::string::npos ? std::nullopt : hourText(hours.substr(dash + 1));
+      if (!first || !last) throw BadArguments("--hours wants FROM-TO such as 8am-6pm: " + hours);
+      save("FormInsertCalendar", "ComboTimeFrom", *first);
+      save("FormInsertCalendar", "ComboTimeTo", *last);
+    } else if (schedule && a == "--no-auto-adjust") {
+      save("FormInsertCalendar", "CheckAutoAdjust", "False");
+    } else if (schedule && a == "--excel12") {
+      o.excel12 = true;
     } else if (grid && a == "--size") {
       o.size = sizeOption(value());
     } else if (days && a == "--monday") {
@@ -327,8 +355,11 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     if (!result.isEmpty()) ++built;
   } else {
     // The builder places and names its own sheet after the one it is given: the workbook's last.
-    const bool agenda = o.kind == Kind::Agenda;
-    host.showProgress(std::string("Building the ") + (agenda ? "agenda " : "table ") + isoText(o.first) + " to " + isoText(o.last), "");
+    // The schedule takes the agenda's arguments.
+    const bool agenda = o.kind == Kind::Agenda || o.kind == Kind::Schedule;
+    host.showProgress(std::string("Building the ") + kKindNames[static_cast<int>(o.kind)] + " " + isoText(o.first) + " to " +
+                          isoText(o.last),
+                      "");
     const vb::Variant after = excel::sheetObject(book->Worksheets().items().back());
     const vb::Variant from = vb::Variant::date(o.first), to = vb::Variant::date(o.last);
     std::vector<vb::Variant> args =
@@ -339,7 +370,10 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
                : std::vector<vb::Variant>{from, to, after, vb::Variant(false), vb::Variant(sources.notes), vb::Variant(sources.feeds),
                                           vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(o.filter),
                                           vb::Variant(std::string())};
-    const vb::Variant result = creator->invoke(agenda ? "insertAgenda" : "insertTable", com::CallType::Method, args);
+    const char* member = o.kind == Kind::Schedule ? (o.excel12 ? "insertSchedule_Excel12" : "insertSchedule")
+                         : agenda                  ? "insertAgenda"
+                                                   : "insertTable";
+    const vb::Variant result = creator->invoke(member, com::CallType::Method, args);
     const auto range = excel::rangeOf(result);
     // A result in another workbook (the builder opens one when it cannot use ours) is not this run's.
     if (range && &range->Parent().Parent() == book) {
@@ -394,7 +428,7 @@ int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<st
 excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin) {
   return {"calendar",
           "monthly [--year Y | --month Y-MM [--months N]] | weekly --from DATE [--weeks N] | agenda --from DATE --to DATE | "
-          "table --from DATE --to DATE [--no-filter]; monthly and weekly: [--size compact|small|medium|large] [--picture] [--ovulation]; "
+          "table --from DATE --to DATE [--no-filter] | schedule --from DATE --to DATE [--hours 8am-6pm] [--no-auto-adjust] [--excel12]; monthly and weekly: [--size compact|small|medium|large] [--picture] [--ovulation]; "
           "all but table: [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]; "
           "all: [--landscape] [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx]",
           [&host, &addin](const std::vector<std::string>& arguments, std::ostream& out) { return calendar(host, addin, arguments, out); }};

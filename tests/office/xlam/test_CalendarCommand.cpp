@@ -1,4 +1,4 @@
-// "calendar monthly|weekly|agenda|table" and "ovulation" of the add-in's code, in process with argument vectors: the builder is
+// "calendar monthly|weekly|agenda|table|schedule" and "ovulation" of the add-in's code, in process with argument vectors: the builder is
 // reached by ProgID as xlhost reaches it, the sheets placed and named, the settings saved as the
 // dialogs save them, and every bad command line refused before anything changes.
 #include <gtest/gtest.h>
@@ -242,7 +242,7 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{}, "monthly, weekly, agenda or table"},
+      {{}, "monthly, weekly, agenda, table or schedule"},
       {{"yearly"}, "unknown calendar: yearly"},
       {{"monthly", "--bogus"}, "unknown argument: --bogus"},
       {{"monthly", "--from", "2027-03-01"}, "unknown argument: --from"},
@@ -269,6 +269,10 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
       {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--monday"}, "unknown argument: --monday"},
       {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--religion", "Jewish"}, "unknown argument: --religion"},
       {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--ovulation"}, "unknown argument: --ovulation"},
+      {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "13am-6pm"}, "--hours"},
+      {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "8am"}, "--hours"},
+      {{"schedule", "--from", "2027-03-01"}, "--from and --to are required"},
+      {{"agenda", "--from", "2027-03-01", "--to", "2027-03-09", "--excel12"}, "unknown argument: --excel12"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -373,6 +377,36 @@ TEST_F(Calendar, AgendaAndTableShowTheRangeOnePageWide) {
       }
     EXPECT_TRUE(dentist);  // the saved import reaches every later run
     EXPECT_FALSE(picnic);  // outside the range
+  }
+}
+
+// A week's schedule: landscape, one page wide, overlapping entries placed, the hours saved as the
+// insert dialog saves them.
+TEST_F(Calendar, AScheduleOfAWeekShowsItsEntriesAndKeepsTheChosenHours) {
+  const fs::path csv = dir / "week.csv";
+  std::ofstream(csv) << "Subject,Start Date,Start Time,End Date,End Time\n"
+                        "Standup,2027-03-01,09:00,2027-03-01,09:30\nReview,2027-03-01,09:15,2027-03-01,10:30\n"
+                        "Later,2027-03-09,09:00,2027-03-09,10:00\n";
+  for (const char* member : {"", "--excel12"}) {
+    const fs::path out = dir / "schedule.xlsx";
+    fs::remove(out);
+    std::vector<std::string> args{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--csv", csv.string(),
+                                  "--hours",  "9am-5pm", "--out", out.string()};
+    if (*member) args.push_back(member);
+    SCOPED_TRACE(*member ? member : "schedule");
+    ASSERT_EQ(run(args), 0);
+    excel::Application app;
+    const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(out), true).Worksheets()(1);
+    EXPECT_EQ(ws.PageSetup().Orientation(), 2);
+    EXPECT_EQ(ws.PageSetup().FitToPagesWide(), vb::Variant(1));
+    std::string shown;
+    for (long r = 1; r <= 80; ++r)
+      for (long col = 1; col <= 30; ++col) shown += vb::CStr(ws.Cells(r, col).Value()) + "|";
+    EXPECT_NE(shown.find("Standup"), std::string::npos);
+    EXPECT_NE(shown.find("Review"), std::string::npos);
+    EXPECT_EQ(shown.find("Later"), std::string::npos);  // outside the week
+    EXPECT_EQ(setting("FormInsertCalendar", "ComboTimeFrom"), "9 am");
+    EXPECT_EQ(setting("FormInsertCalendar", "ComboTimeTo"), "5 pm");
   }
 }
 
