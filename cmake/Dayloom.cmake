@@ -42,3 +42,21 @@ function(dayloom_bench name source)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
   endif()
 endfunction()
+
+# dayloom_office_file(<target> FILE <name> GENERATOR <target> CODE <target> COMMENT <text>): an Office
+# file the generator program writes at build time, in a prefix of its own that is thrown away, and the
+# module of its code, <name>.so beside it, which the host program loads with the file.
+function(dayloom_office_file target)
+  cmake_parse_arguments(ARG "" "FILE;GENERATOR;CODE;COMMENT" "" ${ARGN})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_FILE})
+  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/generator-prefix)
+  add_custom_command(
+    OUTPUT ${file}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix}
+    COMMAND ${CMAKE_COMMAND} -E env DAYLOOM_PREFIX=${prefix} $<TARGET_FILE:${ARG_GENERATOR}> ${file}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${prefix}
+    DEPENDS ${ARG_GENERATOR}
+    COMMENT "${ARG_COMMENT}")
+  set_target_properties(${ARG_CODE} PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_FILE} SUFFIX ".so")
+  add_custom_target(${target} ALL DEPENDS ${file} ${ARG_CODE})
+endfunction()

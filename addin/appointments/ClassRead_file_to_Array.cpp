@@ -11,6 +11,7 @@
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Formatting.h"
+#include "platform/forms/Constants.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
@@ -20,8 +21,6 @@ namespace dayloom {
 
 namespace {
 
-constexpr int vbExclamation = 48;
-constexpr int vbInformation = 64;
 constexpr long xlNone = -4142;
 constexpr char kQuotePlaceholder = '\x1e';
 
@@ -151,7 +150,7 @@ vb::Variant ClassRead_file_to_Array::Read_File_as_2D_Array(const std::string& fi
                                                            excel::Application* excelApp, bool resolveColors) {
   if (!fileExistsNotFolder(filePath)) {
     errorMessage = "Error: File '" + filePath + "' NOT found.";
-    show(quiet, errorMessage, vbExclamation);
+    show(quiet, errorMessage, forms::vbExclamation);
     return vb::Variant(false);
   }
   try {
@@ -162,13 +161,13 @@ vb::Variant ClassRead_file_to_Array::Read_File_as_2D_Array(const std::string& fi
     vb::Variant table = readText(filePath, columnCount, delimiterKind, firstRow, firstColumn, textQualifier);
     if (table.isString()) {  // the empty-file warning
       errorMessage = table.stringValue();
-      show(quiet, errorMessage, vbInformation);
+      show(quiet, errorMessage, forms::vbInformation);
       return vb::Variant();
     }
     return table;
   } catch (const std::exception& e) {
     errorMessage = "Read_File_as_2D_Array error:\n" + describe(e);
-    show(quiet, errorMessage, vbExclamation);
+    show(quiet, errorMessage, forms::vbExclamation);
     return vb::Variant();
   }
 }

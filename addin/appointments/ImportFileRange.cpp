@@ -16,6 +16,7 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
+#include "platform/forms/Constants.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
@@ -27,10 +28,6 @@ namespace dayloom {
 
 namespace {
 
-constexpr int vbOKCancel = 1;
-constexpr int vbExclamation = 48;
-constexpr int vbInformation = 64;
-constexpr int vbOK = 1;
 constexpr std::string_view kSection = "FormImportFrom";
 const std::string kLineEnd = "\r\n";
 
@@ -171,11 +168,11 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date, vb::Date, bool, bool is
                                               vb::Variant("No se pudo localizar el archivo para importar '" + source +
                                                           "'. Esta data no será importada"),
                                               vb::Variant("Não foi possível localizar arquivo de importação: " + source)})),
-                   vbInformation, vb::Variant("Dayloom"));
+                   forms::vbInformation, vb::Variant("Dayloom"));
       else
         MsgBoxLang(box("Unable to locate import from Range data. This data will not be imported",
                        "No se pudo localizar importacion desde el rango de la data. Esta data no será importada"),
-                   vbInformation, vb::Variant("Dayloom"));
+                   forms::vbInformation, vb::Variant("Dayloom"));
       ReportError("getImportFile_RangeData Error 20 ", "");
       return vb::Variant();
     }
@@ -226,7 +223,7 @@ vb::Variant AptImport::convertImportData_ToAptArray(const vb::Variant& table, ex
       closeProgress(excelApp);
       MsgBoxLang(box("Error processing import data: Required column '" + english + "' not found.",
                      "Error al procesar data para importar: Columna requerida '" + spanish + "' no encontrada."),
-                 vbExclamation, vb::Variant("Dayloom"));
+                 forms::vbExclamation, vb::Variant("Dayloom"));
       return failed("");
     };
     step = 10;
@@ -354,8 +351,8 @@ bool AptImport::log_Any_Import_From_Range_Fails(excel::Application* excelApp, co
             "desde Archivo/Rango cancelada." +
                 kLineEnd + kLineEnd + "Ver este archivo de registro para detalles: " + kLineEnd + path + kLineEnd + kLineEnd +
                 "Abrir archivo de registro en una ventana separada ahora?"),
-        vbOKCancel + vbExclamation, vb::Variant("Dayloom"));
-    if (answer == vbOK) shellOpenAndWait(path, false);
+        forms::vbOKCancel + forms::vbExclamation, vb::Variant("Dayloom"));
+    if (answer == forms::vbOK) shellOpenAndWait(path, false);
     return true;
   }
   MsgBoxLang(box("Warning: Import from File/Range data contains unrecognizable Data.  All such data will be ignored (treated as blanks)." +
@@ -365,7 +362,7 @@ bool AptImport::log_Any_Import_From_Range_Fails(excel::Application* excelApp, co
                  "(tratada como espacio en blanco)." +
                      kLineEnd + kLineEnd + "Ver este archivo de registro para detalles: " + kLineEnd + path + kLineEnd + kLineEnd +
                      "El nombre del archivo de arriba ha sido puesto en el portapapeles de Windows para su conveniencia."),
-             vbInformation, vb::Variant("Dayloom"));
+             forms::vbInformation, vb::Variant("Dayloom"));
   return false;
 }
 

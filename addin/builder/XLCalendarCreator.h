@@ -175,6 +175,12 @@ class XLCalendarCreator {
 
  private:
   Holiday& holidayProvider();
+  // The builder's one gatherer, made on first use.
+  AptGatherer& aptGatherer();
+  // The appointments of a range outside batch mode, for the agenda, table and schedule, each from a
+  // gatherer of its own.
+  vb::Variant rangeAppointments(vb::Date startDate, vb::Date endDate, bool notes, bool outlook, bool google, bool import,
+                                bool split, excel::Application* app);
   void tableBody(const excel::Worksheet& sheet, const vb::Variant& apts, bool formatted, bool isLandscape,
                  const std::function<void(std::function<void()>)>& step);
   void agendaBody(const excel::Worksheet& sheet, vb::Date startDate, vb::Date endDate, bool isLandscape,

@@ -118,13 +118,9 @@ std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate,
 
   stepNumber_ = 200;
   if (o.dontShowWeekends) o.StartMonday = true;
-  std::unique_ptr<AptGatherer> gatherer;
   vb::Variant apts;
   step([&] {
-    gatherer = MakeAptGatherer();
-    const AptRequest request{startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange,
-                             false, batchStart_, batchEnd_, app, nullptr};
-    apts = gatherer->Get_Apts(request, true);
+    apts = rangeAppointments(startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange, true, app);
   });
 
   std::optional<excel::Worksheet> sheet =
@@ -149,7 +145,6 @@ std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate,
     });
   }
   stepNumber_ = 900;
-  gatherer.reset();
   if (formatted) step([&] { incrementStyleIndex(); });
   step([&] { protectAddinWorkbook(); });
   UpdateStatusForm(host, "False");

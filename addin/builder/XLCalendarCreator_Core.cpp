@@ -42,6 +42,17 @@ Holiday& XLCalendarCreator::holidayProvider() {
   return *holidayProvider_;
 }
 
+AptGatherer& XLCalendarCreator::aptGatherer() {
+  if (!aptGatherer_) aptGatherer_ = MakeAptGatherer();
+  return *aptGatherer_;
+}
+
+vb::Variant XLCalendarCreator::rangeAppointments(vb::Date startDate, vb::Date endDate, bool notes, bool outlook, bool google,
+                                                 bool import, bool split, excel::Application* app) {
+  const AptRequest request{startDate, endDate, notes, outlook, google, import, false, batchStart_, batchEnd_, app, nullptr};
+  return MakeAptGatherer()->Get_Apts(request, split);
+}
+
 void XLCalendarCreator::closeBuildWorkbook() noexcept {
   excel::Workbook* book = buildWorkbook_;
   buildWorkbook_ = nullptr;

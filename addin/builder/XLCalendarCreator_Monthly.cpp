@@ -161,14 +161,13 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     stepNumber_ = 25;
     record("Before setSizeMonthly");
     stepNumber_ = 30;
-    if (!aptGatherer_) aptGatherer_ = MakeAptGatherer();
     UpdateStatusForm(macroHost, progress(vb::Format(vb::Variant::date(MonthDate), "Mmmm"), " Dayloom (loading appointments). . .",
                                          " Dayloom (cargando citas). . .", " Dayloom (carregando cotações). . ."));
     stepNumber_ = 40;
     step([&] {
       AptRequest request{monthStart, LastDayOfMonth(monthStart), o.GetUserNotes, o.getOutlook, o.getGoogle, o.importFileorRange,
                          batchModeOn_, batchStart_, batchEnd_, app, buildWorkbook_};
-      aptArray = aptGatherer_->readInApts_Plus_Get_RowsPer(request, maxPerDay);
+      aptArray = aptGatherer().readInApts_Plus_Get_RowsPer(request, maxPerDay);
     });
     builder::ignored([&] {
       if (!IsFilledArray(aptArray)) return;

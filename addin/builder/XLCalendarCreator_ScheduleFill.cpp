@@ -97,10 +97,8 @@ void XLCalendarCreator::addScheduleAptsAndHolidays(const excel::Worksheet& sheet
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
   vb::Variant apts;
   builder::ignored([&] {
-    std::unique_ptr<AptGatherer> gatherer = MakeAptGatherer();
-    const AptRequest request{startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange,
-                             false, batchStart_, batchEnd_, app, nullptr};
-    apts = gatherer->Get_Apts(request, false);
+    apts = rangeAppointments(startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange, false,
+                             app);
   });
 
   const bool showR = builder::settingOn("FormInsertCalendar", "CheckShowHolidaysR", false);

@@ -126,13 +126,9 @@ std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, 
     Shared().StyleSuffix = "_" + StyleIndexText();
   });
 
-  std::unique_ptr<AptGatherer> gatherer;
   vb::Variant apts;
   step([&] {
-    gatherer = MakeAptGatherer();
-    const AptRequest request{startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange,
-                             false, batchStart_, batchEnd_, app, nullptr};
-    apts = gatherer->Get_Apts(request, false);
+    apts = rangeAppointments(startDate, endDate, o.showUserNotes, o.importOutlook, o.doImportGoogle, o.importFileorRange, false, app);
   });
 
   std::optional<excel::Worksheet> sheet = builder::placeTemplateCopy(app, addinWorkbook_, "Table", o.TargetSheetAfter,
@@ -169,7 +165,6 @@ std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, 
       application().setCutCopyMode(false);
     });
   }
-  gatherer.reset();
   if (formatted) step([&] { incrementStyleIndex(); });
   step([&] { protectAddinWorkbook(); });
   UpdateStatusForm(host, "False");

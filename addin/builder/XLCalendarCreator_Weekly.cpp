@@ -103,14 +103,13 @@ std::optional<excel::Range> XLCalendarCreator::insertWeeksCalendar(excel::Range&
     }
     excel::Workbook& target = TargetTopLeftCell.Parent().Parent();
     if (!fatal) {
-      if (!aptGatherer_) aptGatherer_ = MakeAptGatherer();
       const vb::Date lastDay = startDate + 7.0 * rowCount - 1;
       vb::Variant aptArray;
       std::int32_t busiest = 0;
       step([&] {
         AptRequest request{startDate, lastDay, o.getNotes, o.getOutlook, o.getGoogle, o.importFileorRange,
                            batchModeOn_, batchStart_, batchEnd_, app, work};
-        aptArray = aptGatherer_->readInApts_Plus_Get_RowsPer(request, busiest);
+        aptArray = aptGatherer().readInApts_Plus_Get_RowsPer(request, busiest);
       });
       double density = 1;
       builder::ignored([&] {

@@ -12,10 +12,7 @@
 namespace dayloom {
 
 void writeTemporaryBitmap(const std::string& windowsPath, const std::string& bytes) {
-  const std::filesystem::path file = win::windowsToHost(windowsPath);
-  std::error_code ec;
-  if (std::filesystem::is_symlink(file, ec)) std::filesystem::remove(file, ec);
-  win::writeFileAtomically(file, bytes, win::FileKind::PrivateState);
+  win::writeFileAtomically(win::windowsToHost(windowsPath), bytes, win::FileKind::PrivateState);
 }
 
 void FormRemoveExcel2007Border::getPictFromClipboard_andSave(const std::string& filePath) {

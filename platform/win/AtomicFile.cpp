@@ -58,7 +58,10 @@ int createTemporary(const fs::path& target, mode_t mode, fs::path& created) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const fs::path& target, FileKind kind) : target_(realTarget(fs::absolute(target))) {
+// A user's link to a document is followed, as other programs follow it; our own state never writes
+// through a link someone else may have put at its name.
+AtomicFileWriter::AtomicFileWriter(const fs::path& target, FileKind kind)
+    : target_(kind == FileKind::Document ? realTarget(fs::absolute(target)) : fs::absolute(target)) {
   struct stat st{};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, "is a folder");

@@ -16,18 +16,20 @@ enum class FileKind {
   // A file the user names (a workbook, an export, a copy): a new one gets 0666 less the umask, as
   // from any other program; one replaced keeps its mode.
   Document,
-  // The prefix's own state (logs, settings): 0600 whatever the umask or the mode of the old file.
+  // The prefix's own state (logs, settings, temporary pictures): 0600 whatever the umask or the mode
+  // of the old file; a symbolic link at its name is replaced, never written through.
   PrivateState,
 };
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileKind kind);
 
-// The same, fed in pieces (for copies of large files). Nothing replaces the target until commit();
-// an object destroyed without commit() removes its temporary file.
 // Appends the bytes with one write() on an O_APPEND descriptor (a new file is the owner's alone): the
 // kernel puts the whole entry at the end at once, so the entries of processes logging together never
 // interleave. False when the file cannot be opened or the bytes were not all written.
 bool appendInOneWrite(const std::filesystem::path& file, std::string_view bytes);
+
+// The same, fed in pieces (for copies of large files). Nothing replaces the target until commit();
+// an object destroyed without commit() removes its temporary file.
 
 class AtomicFileWriter {
  public:

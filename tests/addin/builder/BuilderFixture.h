@@ -28,6 +28,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "tests/addin/holidays/HolidayTestSupport.h"
+#include "tests/support/GoldenText.h"
 
 namespace dayloom::test {
 
@@ -115,12 +116,7 @@ class SplitNotingApts final : public AptGatherer {
 // The dump against its golden file; DAYLOOM_UPDATE_GOLDEN=1 writes the file afresh.
 inline void expectGolden(const std::string& name, const std::string& seen) {
   const std::filesystem::path golden = std::filesystem::path(DAYLOOM_BUILDER_GOLDEN) / (name + ".txt");
-  if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-    std::ofstream(golden, std::ios::binary) << seen;
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(seen, expected.str()) << golden;
+  testsupport::expectGoldenText(golden, seen);
 }
 
 class BuilderTest : public HolidayPrefixTest {

@@ -21,6 +21,7 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/GoldenText.h"
 
 namespace dayloom::test {
 namespace {
@@ -74,12 +75,7 @@ TEST_F(OvulationDialog, FirstUseShowsTheLayoutValuesInEachLanguageAndNoOk) {
     EXPECT_FALSE(accepted);
     const std::filesystem::path golden =
         std::filesystem::path(DAYLOOM_GOLDEN_FOLDER) / ("ovulation-dialog-" + std::to_string(language) + ".txt");
-    if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-      std::ofstream(golden, std::ios::binary) << seen;
-    std::ifstream in(golden, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(seen, expected.str()) << golden;
+    testsupport::expectGoldenText(golden, seen);
   }
   EXPECT_EQ(stored("TextDuration"), "<none>");
   // Opening the dialog on Excel without a workbook gives the user one to return to.

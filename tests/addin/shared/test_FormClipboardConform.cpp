@@ -16,6 +16,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Prefix.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/GoldenText.h"
 
 namespace fs = std::filesystem;
 
@@ -62,12 +63,7 @@ TEST_F(NoticeTest, EachLanguageShowsItsTextsAndTheUntranslatedTitleAndButton) {
     ASSERT_GT(picture.width, 0);
     forms::testing::saveScreenshot(picture, "clipboard-notice-" + std::to_string(language));
     const fs::path golden = fs::path(DAYLOOM_GOLDEN_FOLDER) / ("clipboard-notice-" + std::to_string(language) + ".txt");
-    if (const char* update = std::getenv("DAYLOOM_UPDATE_GOLDEN"); update && std::string(update) == "1")
-      std::ofstream(golden, std::ios::binary) << seen;
-    std::ifstream in(golden, std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(seen, expected.str()) << golden;
+    testsupport::expectGoldenText(golden, seen);
   }
 }
 
