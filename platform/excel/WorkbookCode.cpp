@@ -3,11 +3,7 @@
 #include "platform/excel/Workbook.h"
 #include "platform/win/Modules.h"
 
-namespace fs = std::filesystem;
-
 namespace excel {
-
-fs::path workbookCodeFile(const fs::path& workbookFile) { return win::documentCodeFile(workbookFile); }
 
 bool openWorkbookCode(Workbook& book, CodeHost& host, std::string* error) {
   return win::runDocumentCode(

@@ -5,7 +5,6 @@
 //   void Workbook_Open(excel::Workbook& book, excel::CodeHost& host);
 // registers the workbook's macros (book.Macros()) and the commands it offers the host's command line.
 // The code reaches the main library only by ProgID, late-bound, as macros do.
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -38,8 +37,6 @@ class CodeHost {
 };
 
 using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);
-
-std::filesystem::path workbookCodeFile(const std::filesystem::path& workbookFile);
 
 // Loads the code beside the workbook's file and runs its Workbook_Open. False, with *error saying
 // why, when the workbook has no code, it does not load, or Workbook_Open fails; a workbook without

@@ -10,11 +10,7 @@
 #include "platform/win/Paths.h"
 #include "platform/word/Application.h"
 
-namespace fs = std::filesystem;
-
 namespace word {
-
-fs::path templateCodeFile(const fs::path& templateFile) { return win::documentCodeFile(templateFile); }
 
 bool openTemplateCode(Application& app, Document& thisDocument, std::string* error) {
   return win::runDocumentCode(

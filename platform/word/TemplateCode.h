@@ -5,7 +5,6 @@
 //   void AutoExec(word::Application& app, word::Document& thisDocument);
 // registers the template's macros (app.addMacro). The code reaches the main library only by
 // ProgID, late-bound, as macros do.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,6 @@ class Application;
 class Document;
 
 using AutoExecProc = void (*)(Application& app, Document& thisDocument);
-
-std::filesystem::path templateCodeFile(const std::filesystem::path& templateFile);
 
 // Loads the code beside the template's file and runs its AutoExec. False, with *error saying why,
 // when it does not load or AutoExec fails; a template without code gives false with an empty *error.
