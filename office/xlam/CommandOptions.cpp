@@ -5,6 +5,7 @@
 
 #include "platform/vb/DateTime.h"
 #include "platform/win/Paths.h"
+#include "platform/win/VbSettings.h"
 
 namespace addin_workbook {
 
@@ -12,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSettingsRoot = "Software\\VB and VBA Program Settings\\Dayloom\\";
 
 }  // namespace
 
@@ -79,10 +79,10 @@ std::vector<Setting> importFileSettings(const std::string& windowsFile) {
 }
 
 void saveSetting(const Setting& s) {
-  win::Registry::current()->write(win::Hive::CurrentUser, kSettingsRoot + s.section, s.key, win::RegValue::sz(s.value));
+  win::SaveSetting("Dayloom", s.section, s.key, s.value);
 }
 
-TemporarySetting::TemporarySetting(const Setting& s) : path_(kSettingsRoot + s.section), key_(s.key) {
+TemporarySetting::TemporarySetting(const Setting& s) : path_(win::settingsKeyPath("Dayloom", s.section)), key_(s.key) {
   auto& reg = *win::Registry::current();
   previous_ = reg.read(win::Hive::CurrentUser, path_, key_);
   reg.write(win::Hive::CurrentUser, path_, key_, win::RegValue::sz(s.value));

@@ -21,14 +21,13 @@
 #include "platform/vb/Strings.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
-#include "platform/win/Registry.h"
+#include "platform/win/VbSettings.h"
 
 namespace addin_workbook {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSettingsRoot = "Software\\VB and VBA Program Settings\\Dayloom\\";
 constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
 
 struct GatherOptions {
@@ -143,8 +142,7 @@ vb::Variant rangeValues(excel::Application& app, const std::string& spec) {
 }
 
 std::string callerKey() {
-  const auto v = win::Registry::current()->read(win::Hive::CurrentUser, std::string(kSettingsRoot) + "Dayloom", "AptsCallerKey");
-  const std::string key = v ? v->text() : std::string();
+  const std::string key = win::GetSetting("Dayloom", "Dayloom", "AptsCallerKey");
   return key.size() == 28 ? key : kDefaultCallerKey;
 }
 
