@@ -125,6 +125,23 @@ TEST_F(SampleMarkup, AnItalicEntryIsMeasuredGenerously) {
   EXPECT_FALSE(vb::CBool(sheet_.Range("Z6").Font().Bold()));
 }
 
+// Limits count characters: a short text of two-byte letters is neither measured nor reformatted.
+TEST_F(SampleMarkup, LengthsCountCharactersNotBytes) {
+  sheet_.Range("C5:D7").setNumberFormat("@");
+  AptEntry e;
+  e.start = kDay;
+  e.duration = 1;
+  std::string umlauts;
+  for (int i = 0; i < 150; ++i) umlauts += "\xC3\xBC";  // u with diaeresis
+  e.subject = umlauts;
+  write(e, false);
+  EXPECT_EQ(vb::CStr(sheet_.Range("C5").NumberFormat()), "@");
+  e.subject = umlauts.substr(0, 24);
+  write(e, false);
+  EXPECT_EQ(vb::CStr(sheet_.Range("C6").Value2()), umlauts.substr(0, 24));
+  EXPECT_TRUE(sheet_.Range("Z6").Value2().isEmpty());
+}
+
 TEST_F(SampleMarkup, ADeveloperHearsOfAFullDay) {
   std::vector<std::string> shown;
   SetMessageBoxFunction([&](const std::string& prompt, int, const std::string&, const std::string&, int) {
