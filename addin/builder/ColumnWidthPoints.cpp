@@ -9,7 +9,7 @@
 namespace dayloom::builder {
 namespace {
 
-constexpr float kCharactersPerPoint = 0.177778f;  // Calibri 11 on a 96 dpi screen
+constexpr float kCharactersPerPoint = 0.177778f;  // a first guess that the measurements correct
 constexpr double kClose = 0.03;
 constexpr int kMostSettings = 7;  // each one is a write and a read across the automation interface
 
