@@ -4,21 +4,54 @@
 
 #include "addin/builder/BuilderSteps.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "platform/vb/Error.h"
 
 namespace dayloom::builder {
+namespace {
 
-void SetColumnWidth(const excel::Range& range, double points) noexcept {
+constexpr float kCharactersPerPoint = 0.177778f;  // a first guess that the measurements correct
+constexpr double kClose = 0.03;
+constexpr int kMostSettings = 7;  // each one is a write and a read across the automation interface
+
+class RangeGauge final : public ColumnGauge {
+ public:
+  explicit RangeGauge(const excel::Range& range) : columns_(range.EntireColumn()), first_(range.Columns(1)) {}
+  void setColumnWidth(float characters) override { columns_.setColumnWidth(characters); }
+  float width() const override { return static_cast<float>(first_.Width()); }
+
+ private:
+  excel::Range columns_;
+  excel::Range first_;
+};
+
+}  // namespace
+
+void fitColumnWidth(ColumnGauge& column, float points) noexcept {
   reported(
       [&] {
-        if (points <= 0) return;
-        excel::Range columns = range.EntireColumn();
-        double factor = 0.177778;
-        for (int attempt = 0; attempt < 7; ++attempt) {
-          columns.setColumnWidth(points * factor);
-          const double error = (columns.Columns(1).Width() - points) / points;
-          if (std::fabs(error) < 0.03) return;
-          factor *= error < 0 ? 1 + std::fabs(error) : 1 - std::fabs(error);
+        // The relative error divides by the wanted width.
+        if (!(points > 0)) vb::raise(vb::err::DivisionByZero);
+        float factor = kCharactersPerPoint;
+        float units = factor * points;
+        float error = 1;
+        for (int passes = 0; passes < kMostSettings && !(std::fabs(error) < kClose);) {
+          column.setColumnWidth(units);
+          error = (column.width() - points) / points;
+          if (std::fabs(error) > kClose) {
+            factor = error <= 0 ? std::fabs(factor * std::fabs(error) + factor) : std::fabs(factor - factor * std::fabs(error));
+            units = factor * points;
+          }
+          ++passes;
         }
+      },
+      [](const std::string& d) { ReportError("SetColumnWidth error: " + d, ""); });
+}
+
+void SetColumnWidth(const excel::Range& range, float points) noexcept {
+  reported(
+      [&] {
+        RangeGauge gauge(range);
+        fitColumnWidth(gauge, points);
       },
       [](const std::string& d) { ReportError("SetColumnWidth error: " + d, ""); });
 }

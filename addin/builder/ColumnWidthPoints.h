@@ -4,8 +4,20 @@
 
 namespace dayloom::builder {
 
-// Sets the width of the range's entire columns so that its first column comes within 3 percent of
-// the points, in at most 7 settings; a failure is reported and ends the call.
-void SetColumnWidth(const excel::Range& range, double points) noexcept;
+// The two things the fitting does to a column, apart so the loop can be watched without a sheet.
+class ColumnGauge {
+ public:
+  virtual ~ColumnGauge() = default;
+  virtual void setColumnWidth(float characters) = 0;  // every column of the range
+  virtual float width() const = 0;                    // the first column, in points
+};
+
+// Sets the width so that the first column comes within 3 percent of the points, in at most 7
+// settings. A failure is reported ("SetColumnWidth error: ...") and the column keeps the last width
+// set; points of 0 or below are reported the same way and leave the column alone.
+void fitColumnWidth(ColumnGauge& column, float points) noexcept;
+
+// fitColumnWidth on the range's entire columns, measured by its first column.
+void SetColumnWidth(const excel::Range& range, float points) noexcept;
 
 }  // namespace dayloom::builder

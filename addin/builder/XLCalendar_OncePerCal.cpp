@@ -12,6 +12,8 @@
 #include "addin/shared/Globals_OptionLists.h"
 #include "addin/shared/GoodAnyProj_Excel_Cells.h"
 #include "addin/shared/Settings.h"
+#include "addin/shared/Translation.h"
+#include "platform/excel/CellExtras.h"
 #include "platform/excel/CellFormat.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
@@ -23,6 +25,41 @@ namespace {
 
 constexpr std::size_t kMaxSubject = 256;
 constexpr std::size_t kMeasureAbove = 17;  // shorter texts fit without the costly row fitting
+
+// HTML samples: "ZZZi" marks a sample's subject and "#" sets off the address of its page, whose
+// last character is a closing mark. Print-friendly samples carry no links.
+std::string takeSampleLink(std::string& subject, bool printFriendly) {
+  if (vb::Left(subject, 4) == "ZZZi") subject = vb::Mid(subject, 5);
+  const long hash = vb::InStr(subject, "#");
+  if (hash == 0) return "";
+  const long linkLength = vb::Len(subject) - hash - 1;
+  std::string link = printFriendly || linkLength <= 0 ? std::string() : vb::Mid(subject, hash + 1, linkLength);
+  subject = vb::Left(subject, hash - 1);
+  return link;
+}
+
+// Print-friendly markup: the first "<i ...>" up to its "</" becomes an italic run of the cell, whose
+// text lacks the leading "'". An unclosed run loses its tags and stays upright.
+void takeItalicMarkup(std::string& text, long& start, long& length) {
+  const long open = vb::InStr(text, "<i");
+  if (open == 0) return;
+  const long openEnd = vb::InStr(open, text, ">");
+  if (openEnd == 0) return;
+  const long close = vb::InStr(openEnd, text, "</");
+  text = vb::Replace(vb::Left(text, open - 1) + vb::Mid(text, openEnd + 1), "</i>", "");
+  if (close == 0 || close - openEnd - 1 <= 0) return;
+  start = open - 1;
+  length = close - openEnd - 1;
+}
+
+// The screen tip's subject: the text before any italic note in brackets, after any "label: ".
+std::string linkSubject(const std::string& shown) {
+  const long note = vb::InStr(shown, "(<i");
+  std::string subject = note > 0 ? vb::Trim(vb::Left(shown, note - 1)) : shown;
+  const long label = vb::InStr(subject, ": ");
+  if (label > 0) subject = vb::Mid(subject, label + 2);
+  return subject;
+}
 
 excel::Range unionOf(const std::optional<excel::Range>& a, const excel::Range& b) { return a ? excel::Union(*a, b) : b; }
 
@@ -122,7 +159,8 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
   }
 }
 
-void XLCalendar_OncePerCal::writeArea(excel::Range area, const std::string& text, bool merge, double w1, double w2) {
+void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2) {
+  const std::string& text = entry.text;
   builder::ignored([&] {
     if (merge) {
       area.UnMerge();
@@ -131,19 +169,26 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const std::string& text
   });
   builder::ignored([&] { area.Cells(1, 1).setValue(vb::Variant(text)); });
   builder::ignored([&] {
-    if (text.size() > kMaxSubject) area.setNumberFormat("General");
+    if (entry.italicStart > 0) area.Cells(1, 1).Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
+  });
+  builder::ignored([&] {
+    if (vb::Len(text) > static_cast<long>(kMaxSubject)) area.setNumberFormat("General");
   });
   builder::ignored([&] {
     if (!wrapEntries_) return;
     area.setWrapText(true);
-    if (area.Cells(1, 1).Text().size() <= kMeasureAbove) return;
+    if (vb::Len(area.Cells(1, 1).Text()) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
     const long columns = area.ColumnsCount();
     sheet.Columns(measuringColumn_).setColumnWidth((w1 + w2 + 0.9999) * static_cast<double>(columns) / 2);
     excel::Range row = area.EntireRow();
     const double h0 = vb::CDbl(row.RowHeight());
-    sheet.Cells(area.Row(), measuringColumn_).setValue(vb::Variant(text));
+    excel::Range measure = sheet.Cells(area.Row(), measuringColumn_);
+    // Italic letters run wider than the measuring cell's upright ones: measure generously.
+    const bool widen = printFriendly && entry.italicStart > 0;
+    measure.setValue(vb::Variant(widen ? text + "n" : text));
+    if (widen) measure.Font().setBold(true);
     row.AutoFitRows();
     const double h = vb::CDbl(row.RowHeight());
     row.setRowHeight(h < h0 ? h0 : h + 0.1);
@@ -162,6 +207,19 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const std::string& text
   builder::ignored([&] {
     excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
     if (vb::Trim(vb::CStr(right.Value2())).empty() && right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
+  });
+  if (entry.link.empty()) return;
+  builder::ignored([&] {
+    excel::Range first = area.Cells(1, 1);
+    const vb::Variant fontName = first.Font().Name(), fontSize = first.Font().Size();
+    const std::string tip = linkSubject(vb::Mid(text, 2)) +
+                            TranslateText(" History, Quotes and Facts", " Historia, Datos, y Cosas Para Hacer",
+                                          " história, citações e eventos", "");
+    area.Parent().Hyperlinks().Add(first, "/" + entry.link, "", tip, vb::CStr(first.Value()));
+    // The link's own look would replace the entry's font.
+    first.Font().setUnderline(excel::xlUnderlineStyleNone);
+    first.Font().setName(vb::CStr(fontName));
+    first.Font().setSize(vb::CDbl(fontSize));
   });
 }
 
@@ -188,14 +246,22 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
     const vb::Date firstDay = std::max(std::floor(entry.start), rangeFirst);
     slot = getBlankAptSlot(block, day->second, firstDay, span, startMonday, Shared().AptRowsPerDay);
   });
-  if (!slot && IsDeveloperRun()) DeveloperLog("Tov: Cannot find Apt Slot ");
+  if (!slot && IsDeveloperRun())
+    vb::resumeNext([] { MsgBoxLang(vb::Variant(std::string("Tov: Cannot find Apt Slot "))); });
 
-  subject = vb::Trim(vb::Left(subject, static_cast<long>(kMaxSubject)));
-  const std::string time = timeText(entry.start, entry.duration, entry.showEndTime);
-  std::string text = "'";
-  if (!time.empty()) text += time + " ";
-  text += subject;
-  if (!entry.location.empty()) text += " (" + entry.location + ")";
+  EntryText written;
+  std::string time;
+  builder::ignored([&] {
+    subject = vb::Trim(vb::Left(subject, static_cast<long>(kMaxSubject)));
+    if (IsHtmlSamplesMode()) written.link = takeSampleLink(subject, printFriendly);
+    time = timeText(entry.start, entry.duration, entry.showEndTime);
+    std::string& text = written.text;
+    text = "'";
+    if (!time.empty()) text += time + " ";
+    text += subject;
+    if (!entry.location.empty()) text += " (" + entry.location + ")";
+    if (printFriendly) takeItalicMarkup(text, written.italicStart, written.italicLength);
+  });
   if (!slot) return "";
 
   double w1 = 0, w2 = 0;
@@ -205,7 +271,7 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
     w2 = first.Cells(1, 2).ColumnWidth();
   });
   // Every area is merged so the entry reads once across its day columns, however many days it spans.
-  for (const excel::Range& area : slot->Areas()) writeArea(area, text, area.Count() > 1, w1, w2);
+  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, w1, w2);
 
   builder::ignored([&] {
     if (entry.sourceKey.empty()) return;
@@ -225,7 +291,7 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   builder::ignored([&] {
     if (!entry.boldTime || time.empty()) return;
     for (const excel::Range& area : slot->Areas())
-      area.Cells(1, 1).Characters(1, static_cast<long>(time.size())).Font().setBold(true);
+      area.Cells(1, 1).Characters(1, vb::Len(time)).Font().setBold(true);
   });
   return slot->Address();
 }

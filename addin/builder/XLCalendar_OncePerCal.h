@@ -43,8 +43,16 @@ class XLCalendar_OncePerCal {
   std::string timeText(vb::Date start, vb::Date duration, bool showEndTime);
 
  private:
+  // What every area of the slot receives.
+  struct EntryText {
+    std::string text;         // with the leading "'" that keeps it text
+    long italicStart = 0;     // in the cell's characters; 0: no italic run
+    long italicLength = 0;
+    std::string link;         // the page the cell links to; "" for none
+  };
+
   void loadSettings();
-  void writeArea(excel::Range area, const std::string& text, bool merge, double w1, double w2);
+  void writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2);
 
   std::string excelTimeFormat_;
   std::string wholeHourFormat_;
