@@ -6,8 +6,11 @@
 #include "addin/entry/AboutD.h"
 #include "addin/entry/Class_Unreg_legacyDaylo.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "platform/win/Input.h"
 #include "platform/forms/Constants.h"
+#include "platform/ooxml/PictureFile.h"
+#include "platform/vb/Error.h"
+#include "platform/win/Files.h"
+#include "platform/win/Input.h"
 
 namespace dayloom {
 
@@ -25,7 +28,16 @@ bool pictureWithoutText() {
   return !clipboard.clipboardText() && clipboard.clipboardPicture().has_value();
 }
 
+bool pictureToClipboard(const char* file) {
+  return vb::resumeNext(
+      [file] { win::input().setClipboardPicture(ooxml::LoadPicture(win::AppPath("DayloomV4") + "\\" + file)); });
+}
+
 }  // namespace
+
+bool AboutManager::Icon_InsertCal_ToClipboard() { return pictureToClipboard("InsertDaylo.gif"); }
+
+bool AboutManager::Icon_ShowCal_ToClipboard() { return pictureToClipboard("ShowDaylo.gif"); }
 
 bool AboutManager::genericCall(const std::string& inputString) {
   if (inputString == "RCIP") {

@@ -26,6 +26,8 @@ class AboutManagerFace : public com::AutomationObject {
     method("About", [this](Args&) { return about_->About(), nothing(); });
     method("Help", [this](Args&) { return about_->Help(), nothing(); });
     method("genericCall", [this](Args& a) { return vb::Variant(about_->genericCall(vb::CStr(a.required(0)))); });
+    method("Icon_InsertCal_ToClipboard", [this](Args&) { return vb::Variant(about_->Icon_InsertCal_ToClipboard()); });
+    method("Icon_ShowCal_ToClipboard", [this](Args&) { return vb::Variant(about_->Icon_ShowCal_ToClipboard()); });
   }
 
  private:

@@ -25,4 +25,8 @@ inline constexpr std::uint64_t kMaxParts = 100'000;
 // A small file can declare a huge picture; its pixels are not worth gigabytes of memory.
 inline constexpr std::uint64_t kMaxPicturePixels = 40'000'000;
 
+// A picture file is read whole before it is decoded. Toolbar pictures and backgrounds are kilobytes
+// to a few megabytes; a bigger file is no picture worth holding twice in memory.
+inline constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{64} << 20;
+
 }  // namespace ooxml

@@ -31,6 +31,12 @@ int installHolidayData(const fs::path& from, const fs::path& to) {
   return installNewer(from, to, [](const fs::path& p) { return p.extension() == ".DAT"; });
 }
 
+int installToolbarPictures(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return 0;
+  return installNewer(from, to, [](const fs::path& p) { return p.extension() == ".gif"; });
+}
+
 int installAddinWorkbook(const fs::path& from) {
   std::error_code ec;
   if (!fs::exists(from / "DayloomV4.xlam", ec)) return 0;

@@ -76,5 +76,17 @@ TEST_F(Install, HelpPagesGoIntoTheirFoldersInTheProgramFolder) {
   EXPECT_FALSE(fs::exists(installed / "stray.txt"));
 }
 
+TEST_F(Install, ToolbarPicturesGoBesideTheLibrary) {
+  const auto now = fs::file_time_type::clock::now();
+  EXPECT_EQ(installToolbarPictures(built / "icons", installed), 0);  // a build without them
+  write(built / "icons" / "InsertDaylo.gif", "insert", now);
+  write(built / "icons" / "ShowDaylo.gif", "show", now);
+  write(built / "icons" / "draft.png", "not shipped", now);
+  EXPECT_EQ(installToolbarPictures(built / "icons", installed), 2);
+  EXPECT_EQ(read(installed / "ShowDaylo.gif"), "show");
+  EXPECT_FALSE(fs::exists(installed / "draft.png"));
+  EXPECT_EQ(installToolbarPictures(built / "icons", installed), 0);  // nothing newer since
+}
+
 }  // namespace
 }  // namespace dayloom::install

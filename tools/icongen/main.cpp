@@ -1,0 +1,32 @@
+// icongen FOLDER: draws the toolbar pictures and writes them into FOLDER as GIF files, under the
+// names the library loads them by.
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/ooxml/Gif.h"
+#include "tools/icongen/ToolbarPictures.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: icongen FOLDER\n";
+    return 2;
+  }
+  try {
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    for (const auto& p : dayloom::icongen::toolbarPictures()) {
+      std::ofstream out(folder / p.file, std::ios::binary | std::ios::trunc);
+      out << ooxml::encodeGif(p.picture);
+      if (!out.flush()) {
+        std::cerr << "icongen: cannot write " << (folder / p.file).string() << "\n";
+        return 1;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "icongen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
