@@ -131,7 +131,7 @@ int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, 
 }  // namespace
 
 excel::HostCommand ovulationCommand(excel::CodeHost& host) {
-  return {"ovulation", "[--last-period DATE [--cycle N] [--flow N] [--luteal N]]  (without options: the options on screen)",
+  return {"ovulation", "[--last-period DATE [--cycle N] [--flow N] [--luteal N]]  (without options: the ovulation dialog on the screen)",
           [&host](const std::vector<std::string>& arguments, std::ostream& out) { return ovulation(host, arguments, out); }};
 }
 
