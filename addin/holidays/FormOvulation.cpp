@@ -55,12 +55,16 @@ void placeInPoints(forms::Control& c, double left, double top, double width, dou
 // Runs at the end of the host process, which is the end of the Office session the dialog served.
 void forgetAtSessionEnd() {
   try {
-    if (SettingBool(setting("CheckDontRemember", false)).value_or(false)) ForgetOvulationCycleData();
+    ForgetUnrememberedOvulationData();
   } catch (...) {
   }
 }
 
 }  // namespace
+
+void ForgetUnrememberedOvulationData() {
+  if (SettingBool(setting("CheckDontRemember", false)).value_or(false)) ForgetOvulationCycleData();
+}
 
 void ForgetOvulationCycleData() {
   for (const char* key : kCycleKeys) {

@@ -61,5 +61,7 @@ class FormOvulation : public forms::Form {
 // The values a "Dont Remember Settings." session leaves in the store: the cycle inputs and the date.
 // Removed when the host application ends, and by the dialog when it meets them from another session.
 void ForgetOvulationCycleData();
+// What the end of the host session runs: the same, when the user chose not to remember them.
+void ForgetUnrememberedOvulationData();
 
 }  // namespace dayloom

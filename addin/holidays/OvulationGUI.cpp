@@ -127,6 +127,12 @@ OvulationGUIDispatch::OvulationGUIDispatch() : AutomationObject("OvulationGUI") 
     return vb::Variant(object_.ShowOvualtionForm(a.required(0), vb::CLng(a.required(1)), vb::CStr(a.required(2))));
   });
   method("generic", [this](Args& a) { return vb::Variant(object_.generic(vb::CStr(a.required(0)))); });
+  // Beyond the class's members: the add-in workbook runs it as it closes, so that "Dont Remember
+  // Settings." holds when the host ends.
+  method("ForgetUnrememberedSettings", [](Args&) {
+    ForgetUnrememberedOvulationData();
+    return vb::Variant();
+  });
 }
 
 com::CoClass OvulationGUICoClass() {

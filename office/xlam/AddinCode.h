@@ -22,8 +22,12 @@ excel::HostCommand gatherCommand(excel::CodeHost& host);
 // written, 1 failed, 2 a bad command line (nothing written, no setting changed).
 excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin);
 
-// "ovulation --last-period DATE [--cycle N] [--flow N] [--luteal N]": saves what the ovulation
-// options' OK would save; without options it says how to use it. Exit 0 saved, 2 a bad command line.
-excel::HostCommand ovulationCommand();
+// "ovulation": without options, the ovulation options dialog on the host's screen (exit 1 when there
+// is none, or on Cancel); "--last-period DATE [--cycle N] [--flow N] [--luteal N]" saves what its OK
+// would save. Exit 0 saved, 2 a bad command line.
+excel::HostCommand ovulationCommand(excel::CodeHost& host);
+
+// The end of the session, as the workbook closes: the cycle values the user chose not to remember go.
+void forgetUnrememberedCycle();
 
 }  // namespace addin_workbook

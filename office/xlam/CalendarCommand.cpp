@@ -331,6 +331,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     for (long i = 0; i < o.count; ++i) {
       const vb::Date month = vb::DateSerial(vb::Year(o.first), vb::Month(o.first) + static_cast<int>(i), 1);
       const excel::Worksheet sheet = newSheet(vb::Format(vb::Variant::date(month), "mmmm yyyy"));
+      host.progressBuild(static_cast<int>(i + 1), static_cast<int>(o.count));
       host.showProgress("Building " + sheet.Name() + " (" + std::to_string(i + 1) + " of " + std::to_string(o.count) + ")", "");
       std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(month), vb::Variant(o.monday),
                                     vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.noWeekends), vb::Variant(o.picture),
@@ -344,6 +345,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     creator->call("BatchModeSet", {vb::Variant(false), vb::Variant::date(o.first), vb::Variant::date(last)});
   } else if (o.kind == Kind::Weekly) {
     const excel::Worksheet sheet = newSheet("Weeks " + isoText(o.first));
+    host.progressBuild(1, 1);
     host.showProgress("Building " + sheet.Name(), "");
     std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(o.first),
                                   vb::Variant(static_cast<std::int32_t>(o.count)), vb::Variant(o.monday), vb::Variant(o.noWeekends),
@@ -357,6 +359,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     // The builder places and names its own sheet after the one it is given: the workbook's last.
     // The schedule takes the agenda's arguments.
     const bool agenda = o.kind == Kind::Agenda || o.kind == Kind::Schedule;
+    host.progressBuild(1, 1);
     host.showProgress(std::string("Building the ") + kKindNames[static_cast<int>(o.kind)] + " " + isoText(o.first) + " to " +
                           isoText(o.last),
                       "");

@@ -1,5 +1,6 @@
-// "ovulation": the ovulation options' OK from a command line. The values not given are those the
-// options would show, so a run repeats the last choices apart from what it changes.
+// "ovulation": the ovulation options, on screen as the add-in's menu opens them, or their OK from a
+// command line. There the values not given are those the options would show, so a run repeats the
+// last choices apart from what it changes.
 #include <unistd.h>
 
 #include <iostream>
@@ -9,16 +10,20 @@
 
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
+#include "platform/com/Creation.h"
+#include "platform/com/Dispatch.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
 #include "platform/win/VbSettings.h"
 
 namespace addin_workbook {
 namespace {
 
 constexpr const char* kSection = "FormOvulation";
-constexpr const char* kUsage =
-    "ovulation --last-period DATE [--cycle N] [--flow N] [--luteal N]: saves the cycle that --ovulation shades";
+constexpr const char* kProgId = "DayloomV4.OvulationGUI";
 
 // A cycle input within the range the options' step buttons keep it in.
 struct Input {
@@ -40,11 +45,42 @@ std::string saved(const std::string& key) { return win::GetSetting("Dayloom", kS
 // not shown again.
 long sessionNumber() { return static_cast<long>(::getpid()); }
 
-int ovulation(const std::vector<std::string>& arguments, std::ostream& out) {
+// What is saved now, as the shading will read it.
+void printSaved(std::ostream& out) {
+  out << "ovulation: last period " << saved("LabelLastODateV") << ", cycle " << saved("TextDuration") << " days, flow "
+      << saved("TextDisDuration") << " days, luteal phase " << saved("TextLeteal") << " days\n";
+  if (saved("CheckDontRemember") == "1") out << "ovulation: not remembered: forgotten when xlhost ends\n";
+}
+
+// The options dialog, as the add-in's menu opens it: the library's, by ProgID, on the host's screen.
+int dialog(excel::CodeHost& host, std::ostream& out) {
+  std::string why;
+  if (!host.openScreen(&why)) {
+    std::cerr << "ovulation: " << why << "\n";
+    return 1;
+  }
+  bool accepted = false;
+  try {
+    const auto gui = com::CreateObject(kProgId);
+    accepted = vb::CBool(gui->call("ShowOvualtionForm", {excel::applicationObject(host.application()),
+                                                         vb::Variant(sessionNumber()), vb::Variant("EXCEL")}));
+  } catch (const vb::Error& e) {
+    std::cerr << "ovulation: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    return 1;
+  }
+  if (!accepted) {
+    std::cerr << "ovulation: cancelled; nothing saved\n";
+    return 1;
+  }
+  printSaved(out);
+  return 0;
+}
+
+int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (arguments.empty()) return dialog(host, out);
   std::vector<Setting> settings;
   std::optional<vb::Date> lastPeriod;
   try {
-    if (arguments.empty()) throw BadArguments(std::string("usage: xlhost ") + kUsage);
     std::optional<long> given[std::size(kInputs)];
     readOptions(arguments, [&](const std::string& a, const auto& value) {
       if (a == "--last-period") {
@@ -88,15 +124,19 @@ int ovulation(const std::vector<std::string>& arguments, std::ostream& out) {
   settings.push_back({kSection, "LabelLastODate", date});
   settings.push_back({kSection, "sessionID", std::to_string(sessionNumber())});
   for (const Setting& s : settings) saveSetting(s);
-  out << "ovulation: last period " << date << ", cycle " << settings[0].value << " days, flow " << settings[1].value
-      << " days, luteal phase " << settings[2].value << " days\n";
+  printSaved(out);
   return 0;
 }
 
 }  // namespace
 
-excel::HostCommand ovulationCommand() {
-  return {"ovulation", "--last-period DATE [--cycle N] [--flow N] [--luteal N]", ovulation};
+excel::HostCommand ovulationCommand(excel::CodeHost& host) {
+  return {"ovulation", "[--last-period DATE [--cycle N] [--flow N] [--luteal N]]  (without options: the ovulation dialog on the screen)",
+          [&host](const std::vector<std::string>& arguments, std::ostream& out) { return ovulation(host, arguments, out); }};
+}
+
+void forgetUnrememberedCycle() {
+  vb::resumeNext([] { com::CreateObject(kProgId)->call("ForgetUnrememberedSettings", {}); });
 }
 
 }  // namespace addin_workbook

@@ -1,4 +1,4 @@
-// The workbook's own module: what runs when it opens.
+// The workbook's own module: what runs when it opens and when it closes.
 #include "office/xlam/AddinCode.h"
 
 extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Workbook& book, excel::CodeHost& host) {
@@ -6,5 +6,9 @@ extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Work
   host.addCommand(addin_workbook::holidaysCommand());
   host.addCommand(addin_workbook::gatherCommand(host));
   host.addCommand(addin_workbook::calendarCommand(host, book));
-  host.addCommand(addin_workbook::ovulationCommand());
+  host.addCommand(addin_workbook::ovulationCommand(host));
+}
+
+extern "C" __attribute__((visibility("default"))) void Workbook_BeforeClose(excel::Workbook&, excel::CodeHost&) {
+  addin_workbook::forgetUnrememberedCycle();
 }

@@ -3,7 +3,9 @@
 // file ("DayloomV4.xlam" → "DayloomV4.xlam.so") that the host loads when it opens the workbook from a
 // trusted folder. Its entry point, with C linkage,
 //   void Workbook_Open(excel::Workbook& book, excel::CodeHost& host);
-// registers the workbook's macros (book.Macros()) and the commands it offers the host's command line.
+// registers the workbook's macros (book.Macros()) and the commands it offers the host's command line;
+//   void Workbook_BeforeClose(excel::Workbook& book, excel::CodeHost& host);
+// when it has one, runs as the host closes the workbook, at the latest when the host ends.
 // The code reaches the main library only by ProgID, late-bound, as macros do.
 #include <functional>
 #include <ostream>
@@ -34,13 +36,27 @@ class CodeHost {
   // or ""). closeProgress ends the build's progress.
   virtual void showProgress(std::string_view text, std::string_view context) = 0;
   virtual void closeProgress() = 0;
+  // A run of `count` builds (a year of monthly sheets is 12): build `number`, from 1, begins, and
+  // the progress texts until the next call are its own. closeProgress ends the run.
+  virtual void progressBuild(int /*number*/, int /*count*/) {}
+  // Puts the code's windows (forms, message boxes) on a screen for the rest of the process. False,
+  // with *why saying so, when the host has none.
+  virtual bool openScreen(std::string* why) {
+    if (why) *why = "this host shows no windows";
+    return false;
+  }
 };
 
 using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);
+using WorkbookBeforeCloseProc = void (*)(Workbook& book, CodeHost& host);
 
 // Loads the code beside the workbook's file and runs its Workbook_Open. False, with *error saying
 // why, when the workbook has no code, it does not load, or Workbook_Open fails; a workbook without
 // code gives false with an empty *error.
 bool openWorkbookCode(Workbook& book, CodeHost& host, std::string* error = nullptr);
+
+// Runs Workbook_BeforeClose of the code beside the workbook. True when it ran or the code has none;
+// false, with *error saying why, when it failed. A workbook without code gives true.
+bool closeWorkbookCode(Workbook& book, CodeHost& host, std::string* error = nullptr);
 
 }  // namespace excel

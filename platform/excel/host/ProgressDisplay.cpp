@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/vb/Clock.h"
@@ -25,10 +26,22 @@ std::string_view firstCharacters(std::string_view text, std::size_t count) {
 
 }  // namespace
 
-std::string progressLine(int step, std::uint32_t elapsedMs, std::string_view text, int width) {
-  // A build does not know its length, so the mark travels across the bar and starts again.
-  std::string bar(ProgressDisplay::kBarCells, '-');
-  bar[static_cast<std::size_t>(step % ProgressDisplay::kBarCells)] = '#';
+std::string progressBar(int step, int number, int count) {
+  constexpr int cells = ProgressDisplay::kBarCells;
+  std::string bar(cells, '-');
+  // No build knows how many reports it makes, so the mark goes round its share and starts again.
+  int done = 0, share = cells;
+  if (count > 0 && number > 0) {
+    number = std::min(number, count);
+    done = cells * (number - 1) / count;
+    share = std::max(1, cells * number / count - done);
+  }
+  std::fill(bar.begin(), bar.begin() + done, '#');
+  bar[static_cast<std::size_t>(done + step % share)] = '>';
+  return bar;
+}
+
+std::string progressLine(const std::string& bar, std::uint32_t elapsedMs, std::string_view text, int width) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%5.1fs ", elapsedMs / 1000.0);
   std::string line = "[" + bar + "] " + seconds;
@@ -53,13 +66,23 @@ void ProgressDisplay::write(std::string_view bytes) {
   }
 }
 
+void ProgressDisplay::begin(std::uint32_t now) {
+  if (running_) return;
+  running_ = true;
+  startTick_ = now;
+  step_ = 0;
+}
+
+void ProgressDisplay::build(int number, int count) {
+  begin(vb::timeGetTime());
+  build_ = number;
+  builds_ = count;
+  step_ = 0;
+}
+
 void ProgressDisplay::report(std::string_view text, std::string_view context) {
   const std::uint32_t now = vb::timeGetTime();
-  if (!running_) {
-    running_ = true;
-    startTick_ = now;
-    step_ = 0;
-  }
+  begin(now);
   const std::uint32_t elapsed = now - startTick_;
   reports_.push_back({std::string(text), std::string(context), elapsed});
   if (!terminal_) {
@@ -68,7 +91,7 @@ void ProgressDisplay::report(std::string_view text, std::string_view context) {
   }
   const int step = step_++;
   if (elapsed < kQuietMs) return;
-  write("\r\033[K" + progressLine(step, elapsed, text, width()));
+  write("\r\033[K" + progressLine(progressBar(step, build_, builds_), elapsed, text, width()));
   drawn_ = true;
 }
 
@@ -76,6 +99,7 @@ void ProgressDisplay::close() {
   if (terminal_ && drawn_) write("\r\033[K");
   drawn_ = false;
   running_ = false;
+  build_ = builds_ = 0;
 }
 
 }  // namespace excel

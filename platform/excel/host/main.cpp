@@ -1,6 +1,7 @@
 // xlhost: plays Excel for the add-in. As Excel does on start, it opens the add-ins in the user's Excel
 // start-up folder and runs their code, which offers commands of its own; before that, on a fresh
-// prefix, it registers the modules the build made, as a setup would.
+// prefix, it registers the modules the build made, as a setup would. As Excel does when it ends, it
+// closes those add-ins again, which runs their closing code.
 //   xlhost dump FILE           the canonical dump of every sheet, then the text each cell shows
 //   xlhost copy IN OUT         opens IN and saves it as OUT in the format of OUT's extension
 //   xlhost COMMAND ARGS...     a command of an add-in's code
@@ -20,6 +21,7 @@
 #include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
 #include "platform/forms/Runtime.h"
+#include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
@@ -37,10 +39,23 @@ std::string errorText(const vb::Error& e) { return e.description().empty() ? vb:
 
 class Host : public excel::CodeHost {
  public:
+  ~Host() override { closeStartupAddins(); }
+
   excel::Application& application() override { return app_; }
   void addCommand(excel::HostCommand command) override { commands_[command.name] = std::move(command); }
   void showProgress(std::string_view text, std::string_view context) override { progress_.report(text, context); }
   void closeProgress() override { progress_.close(); }
+  void progressBuild(int number, int count) override { progress_.build(number, count); }
+  // Windows only for the code that asks: a build's message boxes stay lines on the error stream.
+  bool openScreen(std::string* why) override {
+    try {
+      forms::openScreen();
+      return true;
+    } catch (const vb::Error& e) {
+      if (why) *why = errorText(e);
+      return false;
+    }
+  }
 
   const excel::HostCommand* command(std::string_view name) const {
     const auto it = commands_.find(std::string(name));
@@ -65,7 +80,8 @@ class Host : public excel::CodeHost {
       try {
         excel::Workbook& book = app_.Workbooks().Open(folder + "\\" + file.filename().string(), true);
         std::string why;
-        if (!excel::openWorkbookCode(book, *this, &why) && !why.empty()) std::cerr << "xlhost: " << why << "\n";
+        if (excel::openWorkbookCode(book, *this, &why)) addins_.push_back(&book);
+        else if (!why.empty()) std::cerr << "xlhost: " << why << "\n";
       } catch (const vb::Error& e) {
         std::cerr << "xlhost: " << file.filename().string() << ": " << errorText(e) << "\n";
       }
@@ -73,9 +89,23 @@ class Host : public excel::CodeHost {
   }
 
  private:
+  // Last opened, first closed; however the process ends short of a crash, so that what an add-in
+  // promised to forget at the session's end is forgotten.
+  void closeStartupAddins() noexcept {
+    for (auto it = addins_.rbegin(); it != addins_.rend(); ++it) {
+      try {
+        std::string why;
+        if (!excel::closeWorkbookCode(**it, *this, &why)) std::cerr << "xlhost: " << why << "\n";
+      } catch (...) {
+      }
+    }
+    addins_.clear();
+  }
+
   excel::Application app_;
   excel::ProgressDisplay progress_{STDERR_FILENO};
   std::map<std::string, excel::HostCommand> commands_;
+  std::vector<excel::Workbook*> addins_;
 };
 
 }  // namespace

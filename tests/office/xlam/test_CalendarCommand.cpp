@@ -15,6 +15,10 @@
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Headless.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/TextBox.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Environment.h"
@@ -36,11 +40,18 @@ class CommandHost : public excel::CodeHost {
   void addCommand(excel::HostCommand command) override { commands[command.name] = std::move(command); }
   void showProgress(std::string_view text, std::string_view) override { progress.emplace_back(text); }
   void closeProgress() override { ++closed; }
+  void progressBuild(int number, int count) override { builds.emplace_back(number, count); }
+  bool openScreen(std::string* why) override {
+    if (!screen) *why = "No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)";
+    return screen;
+  }
 
   excel::Application app;
   std::map<std::string, excel::HostCommand> commands;
   std::vector<std::string> progress;
+  std::vector<std::pair<int, int>> builds;
   int closed = 0;
+  bool screen = false;
 };
 
 class Calendar : public ::testing::Test {
@@ -48,9 +59,9 @@ class Calendar : public ::testing::Test {
   void SetUp() override {
     dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
     win::registerBuiltModules();
-    excel::Workbook& addin = host.app.Workbooks().Open(win::hostToWindows(fs::path(DAYLOOM_ADDIN_FOLDER) / "DayloomV4.xlam"), true);
+    addin = &host.app.Workbooks().Open(win::hostToWindows(fs::path(DAYLOOM_ADDIN_FOLDER) / "DayloomV4.xlam"), true);
     std::string why;
-    ASSERT_TRUE(excel::openWorkbookCode(addin, host, &why)) << why;
+    ASSERT_TRUE(excel::openWorkbookCode(*addin, host, &why)) << why;
     ASSERT_TRUE(host.commands.count("calendar"));
     dir = prefix.root() / "work";
     fs::create_directories(dir);
@@ -76,6 +87,7 @@ class Calendar : public ::testing::Test {
 
   win::ScopedPrefix prefix;
   CommandHost host;
+  excel::Workbook* addin = nullptr;
   fs::path dir;
   std::string printed;
 };
@@ -108,6 +120,10 @@ TEST_F(Calendar, AYearIsTwelveMonthSheetsAtB2OnePageWideWithTheHolidays) {
   for (const auto& text : host.progress) months += text.rfind("Building ", 0) == 0;
   EXPECT_EQ(months, 12);
   EXPECT_GE(host.closed, 1);
+  // The host is told which build of how many each month is, in order.
+  std::vector<std::pair<int, int>> builds;
+  for (int i = 1; i <= 12; ++i) builds.emplace_back(i, 12);
+  EXPECT_EQ(host.builds, builds);
 }
 
 TEST_F(Calendar, SheetsGoAfterTheLastOneOfANewOrExistingWorkbook) {
@@ -449,7 +465,6 @@ TEST_F(Calendar, ABadOvulationCommandLineChangesNoSetting) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{}, "usage: xlhost ovulation --last-period DATE"},
       {{"--cycle", "28"}, "--last-period is required"},
       {{"--last-period", "2027-02-29"}, "not a date"},
       {{"--last-period"}, "--last-period needs a value"},
@@ -468,6 +483,75 @@ TEST_F(Calendar, ABadOvulationCommandLineChangesNoSetting) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     for (const char* key : {"TextDuration", "LabelLastODate", "sessionID"}) EXPECT_FALSE(setting("FormOvulation", key)) << key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+forms::Control& controlNamed(forms::Form& form, const std::string& name) {
+  for (forms::Control* c : form.controls())
+    if (c->name() == name) return *c;
+  throw std::runtime_error("no control " + name);
+}
+
+// Without options the add-in opens the library's options dialog on the host's screen, for its
+// session; OK saves what the dialog saves, Cancel nothing. A host without a screen says why.
+TEST_F(Calendar, OvulationWithoutOptionsOpensTheDialogOnTheHostsScreen) {
+  auto saved = [&](const char* key) { return setting("FormOvulation", key); };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}, "ovulation"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ovulation: No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)\n");
+
+  forms::ScopedHeadless ui;
+  host.screen = true;
+  const std::string march = vb::CStr(vb::Variant::date(vb::DateSerial(2027, 3, 1)));
+  win::SaveSetting("Dayloom", "FormOvulation", "LabelLastODateV", march);
+  std::string shown;
+  ui->then([&] {
+    forms::Form* form = forms::Screen::activeForm();
+    ASSERT_NE(form, nullptr);
+    shown = form->windowClass();
+    ui->click(controlNamed(*form, "CommandCancel"));
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}, "ovulation"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ovulation: cancelled; nothing saved\n");
+  EXPECT_EQ(shown, "FormOvulation");
+  EXPECT_FALSE(saved("TextDuration"));
+
+  ui->then([&] {
+    forms::Form& form = *forms::Screen::activeForm();
+    dynamic_cast<forms::TextBox&>(controlNamed(form, "TextDuration")).setText("31");
+    ui->click(controlNamed(form, "CommandOK"));
+  });
+  ASSERT_EQ(run({}, "ovulation"), 0);
+  EXPECT_EQ(saved("TextDuration"), "31");
+  EXPECT_EQ(saved("LabelLastODate"), march);
+  EXPECT_EQ(saved("sessionID"), std::to_string(::getpid()));
+  EXPECT_EQ(printed, "ovulation: last period " + march + ", cycle 31 days, flow 5 days, luteal phase 14 days\n");
+  EXPECT_TRUE(ui->failures().empty());
+}
+
+// The add-in's closing, which xlhost runs as it ends: the cycle goes when it was not to be
+// remembered, the choice itself stays; remembered values are left alone.
+TEST_F(Calendar, ClosingTheAddinForgetsTheCycleOnlyWhenNotToBeRemembered) {
+  const char* cycle[] = {"TextDuration", "TextDisDuration", "TextLeteal", "LabelLastODate", "LabelLastODateV"};
+  for (const char* dontRemember : {"0", "1"}) {
+    SCOPED_TRACE(dontRemember);
+    for (const char* key : cycle) win::SaveSetting("Dayloom", "FormOvulation", key, "30");
+    win::SaveSetting("Dayloom", "FormOvulation", "CheckDontRemember", dontRemember);
+    std::string why;
+    ASSERT_TRUE(excel::closeWorkbookCode(*addin, host, &why)) << why;
+    for (const char* key : cycle) EXPECT_EQ(setting("FormOvulation", key).has_value(), dontRemember == std::string("0")) << key;
+    EXPECT_EQ(setting("FormOvulation", "CheckDontRemember"), dontRemember);
+  }
+  // A workbook without code has nothing to close.
+  excel::Workbook& plain = host.app.Workbooks().Add();
+  std::string why;
+  EXPECT_TRUE(excel::closeWorkbookCode(plain, host, &why));
+  EXPECT_EQ(why, "");
 }
 
 }  // namespace

@@ -14,25 +14,49 @@
 namespace {
 
 using excel::ProgressDisplay;
+using excel::progressBar;
 using excel::progressLine;
 
-TEST(ProgressLine, BarMovesWithEachReportAndTheTextIsCutByCharacters) {
+// A run's builds fill the bar; each report steps the mark on inside the running build's share and
+// round again. A run of unknown length has the whole bar as its one share.
+TEST(ProgressBar, FillsWithTheBuildsDoneAndMovesWithTheReportsOfTheRunningOne) {
   struct Case {
-    int step;
+    int step, number, count;
+    std::string bar;
+  };
+  const std::string none(24, '-');
+  const Case cases[] = {
+      {0, 0, 0, ">" + none.substr(1)},
+      {25, 0, 0, "->" + none.substr(2)},  // round the whole bar and on
+      {0, 1, 12, ">" + none.substr(1)},
+      {1, 1, 12, "->" + none.substr(2)},
+      {2, 1, 12, ">" + none.substr(1)},  // a month's share is two cells
+      {0, 4, 12, "######>" + none.substr(7)},
+      {3, 12, 12, std::string(22, '#') + "->"},
+      {0, 13, 12, std::string(22, '#') + ">-"},  // a build past the count stays in the last share
+      {7, 72, 72, std::string(23, '#') + ">"},
+      {1, 5, 72, "#>" + none.substr(2)},  // builds narrower than a cell keep the mark on one
+      {30, 1, 1, "------>" + none.substr(7)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(progressBar(c.step, c.number, c.count), c.bar) << c.step << " " << c.number << "/" << c.count;
+}
+
+TEST(ProgressLine, TheTextIsCutByCharactersToTheWidth) {
+  struct Case {
     std::uint32_t elapsedMs;
     std::string text;
     int width;
     std::string line;
   };
+  const std::string bar = progressBar(0, 0, 0);
   const Case cases[] = {
-      {0, 600, "Month 1", 80, "[#-----------]   0.6s Month 1"},
-      {1, 1250, "Month 2", 80, "[-#----------]   1.2s Month 2"},
-      {13, 61000, "x", 80, "[-#----------]  61.0s x"},
-      // 30 columns: 22 taken by bar and time, the last one left free, so 7 characters of text.
-      {2, 500, "Año nuevo en marzo", 30, "[--#---------]   0.5s Año nue"},
-      {2, 500, "Año nuevo", 20, "[--#---------]   0.5s "},
+      {600, "Month 1", 80, "[" + bar + "]   0.6s Month 1"},
+      {61000, "x", 80, "[" + bar + "]  61.0s x"},
+      // 42 columns: 34 taken by bar and time, the last one left free, so 7 characters of text.
+      {500, "Año nuevo en marzo", 42, "[" + bar + "]   0.5s Año nue"},
+      {500, "Año nuevo", 32, "[" + bar + "]   0.5s "},
   };
-  for (const Case& c : cases) EXPECT_EQ(progressLine(c.step, c.elapsedMs, c.text, c.width), c.line) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(progressLine(bar, c.elapsedMs, c.text, c.width), c.line) << c.text;
 }
 
 // Everything the terminal received so far.
@@ -48,7 +72,7 @@ std::string drain(int fd) {
   return out;
 }
 
-TEST(ProgressDisplay, OnATerminalOneLineIsRedrawnOnceTheBuildHasRunHalfASecond) {
+TEST(ProgressDisplay, OnATerminalOneLineIsRedrawnOnceTheRunHasGoneOnHalfASecond) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
@@ -56,25 +80,34 @@ TEST(ProgressDisplay, OnATerminalOneLineIsRedrawnOnceTheBuildHasRunHalfASecond) 
   const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);
   winsize size{};
-  size.ws_col = 36;
+  size.ws_col = 48;
   size.ws_row = 24;
   ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
 
   vb::ScopedManualClock clock(46000.0);
   ProgressDisplay display(terminal);
+  display.build(1, 2);
   display.report("Starting");
-  EXPECT_EQ(drain(master), "");  // a short build shows nothing
+  EXPECT_EQ(drain(master), "");  // a short run shows nothing
   clock->advanceMs(700);
   display.report("Building the weekly calendar", "[Book1]Week");
-  EXPECT_EQ(drain(master), "\r\033[K[-#----------]   0.7s Building the ");
+  EXPECT_EQ(drain(master), "\r\033[K[->----------------------]   0.7s Building the ");
   clock->advanceMs(800);
+  display.build(2, 2);
   display.report("Styles");
-  EXPECT_EQ(drain(master), "\r\033[K[--#---------]   1.5s Styles");
+  EXPECT_EQ(drain(master), "\r\033[K[############>-----------]   1.5s Styles");
   display.close();
   EXPECT_EQ(drain(master), "\r\033[K");
   EXPECT_FALSE(display.open());
+  // The next run starts afresh, of unknown length until it says otherwise.
+  display.report("Again");
+  clock->advanceMs(600);
+  display.report("Again");
+  EXPECT_EQ(drain(master), "\r\033[K[->----------------------]   0.6s Again");
+  display.close();
+  drain(master);
 
-  ASSERT_EQ(display.reports().size(), 3u);
+  ASSERT_EQ(display.reports().size(), 5u);
   EXPECT_EQ(display.reports()[1].text, "Building the weekly calendar");
   EXPECT_EQ(display.reports()[1].context, "[Book1]Week");
   EXPECT_EQ(display.reports()[1].elapsedMs, 700u);

@@ -1,5 +1,6 @@
-// The xlhost binary running "calendar": on a terminal the progress bar is drawn and cleared around
-// the written path; the exit codes tell written, failed and a bad command line apart.
+// The xlhost binary: on a terminal the progress bar of "calendar" fills with the builds done and is
+// cleared before the written path; the exit codes tell written, failed and a bad command line apart;
+// "ovulation" needs a screen for its dialog, and the add-in forgets an unremembered cycle as xlhost ends.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -7,12 +8,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/VbSettings.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -63,15 +66,31 @@ class Xlhost : public ::testing::Test {
   fs::path dir;
 };
 
-// Six years of months outlast, with room to spare on a fast machine, the half second a build runs
-// before the bar shows.
-TEST_F(Xlhost, ALongBuildDrawsTheBarOnATerminalAndPrintsThePath) {
+// Six years of months outlast, with room to spare on a fast machine, the half second a run goes on
+// before the bar shows. Each drawn line of a month's own report shows the months before it done.
+TEST_F(Xlhost, ALongBuildFillsTheBarWithTheMonthsDoneAndPrintsThePath) {
   install();
   const fs::path out = dir / "years.xlsx";
   const TerminalRun run = runOnTerminal({"calendar", "monthly", "--month", "2027-01", "--months", "72", "--out", out.string()});
   ASSERT_EQ(run.exitCode, 0) << run.screen;
-  EXPECT_NE(run.screen.find("\r\033[K[#-----------]"), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find("Building "), std::string::npos);
+  const std::regex drawn("\r\033\\[K\\[(#*)(-*)>(-*)\\] +[0-9.]+s ([^\r]*)");
+  std::size_t lines = 0, lastDone = 0, monthLines = 0;
+  for (std::sregex_iterator it(run.screen.begin(), run.screen.end(), drawn), end; it != end; ++it, ++lines) {
+    const std::smatch& m = *it;
+    const std::size_t done = m[1].length();
+    EXPECT_EQ(done + m[2].length() + 1 + m[3].length(), 24u) << m.str();
+    EXPECT_GE(done, lastDone) << m.str();  // never back
+    lastDone = done;
+    std::smatch month;
+    const std::string text = m[4];
+    if (std::regex_search(text, month, std::regex("\\(([0-9]+) of 72\\)"))) {
+      ++monthLines;
+      EXPECT_EQ(done, 24u * static_cast<std::size_t>(std::stoi(month[1]) - 1) / 72) << text;
+    }
+  }
+  EXPECT_GT(monthLines, 0u) << run.screen;
+  EXPECT_EQ(lastDone, 23u) << "the last month's share is the bar's last cell";
+  EXPECT_GT(lines, monthLines);  // the builder's own reports are drawn too
   // The bar is cleared before the path is printed on a line of its own.
   EXPECT_NE(run.screen.find("\r\033[K" + out.string() + "\r\n"), std::string::npos) << run.screen;
   EXPECT_TRUE(fs::exists(out));
@@ -90,6 +109,29 @@ TEST_F(Xlhost, ExitCodesOfBadCommandLinesAndAMissingAddin) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_EQ(noAddin.out + bad.out + unwritable.out, "");
+}
+
+// The dialog needs a screen: without one xlhost says so as every windowed program here does.
+// Values saved with "Dont Remember Settings." on are gone once xlhost has ended; others stay.
+TEST_F(Xlhost, OvulationNeedsAScreenForItsDialogAndForgetsAnUnrememberedCycleAtTheEnd) {
+  install();
+  win::ScopedEnv noDisplay{"DISPLAY", nullptr};
+  const auto noScreen = testsupport::runProgram(DAYLOOM_XLHOST, {"ovulation"}, true);
+  EXPECT_EQ(noScreen.exitCode, 1);
+  EXPECT_EQ(noScreen.out, "ovulation: No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)\n");
+
+  auto stored = [](const char* key) { return win::GetSetting("Dayloom", "FormOvulation", key, "<none>"); };
+  for (const char* dontRemember : {"0", "1"}) {
+    SCOPED_TRACE(dontRemember);
+    win::SaveSetting("Dayloom", "FormOvulation", "CheckDontRemember", dontRemember);
+    const auto saved = testsupport::runProgram(DAYLOOM_XLHOST, {"ovulation", "--last-period", "2027-03-01", "--cycle", "30"});
+    EXPECT_EQ(saved.exitCode, 0);
+    const bool forgotten = dontRemember == std::string("1");
+    EXPECT_EQ(saved.out.find("forgotten when xlhost ends") != std::string::npos, forgotten) << saved.out;
+    for (const char* key : {"TextDuration", "TextDisDuration", "TextLeteal", "LabelLastODate", "LabelLastODateV"})
+      EXPECT_EQ(stored(key) == "<none>", forgotten) << key;
+    EXPECT_EQ(stored("CheckDontRemember"), dontRemember);
+  }
 }
 
 }  // namespace
