@@ -26,4 +26,10 @@ excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin
 // options' OK would save; without options it says how to use it. Exit 0 saved, 2 a bad command line.
 excel::HostCommand ovulationCommand();
 
+// "picker [FILE [CELL]] | --standalone, [--screenshot PNG]": the date picker on screen through the main
+// library's Excel_Calendar, picks going into CELL of FILE (a new workbook without), which is saved
+// when the picker closes; --standalone shows it as Windows_Calendar does. --screenshot writes the
+// picker as first shown and closes it. Exit 0 done, 1 failed (no display too), 2 a bad command line.
+excel::HostCommand pickerCommand(excel::CodeHost& host);
+
 }  // namespace addin_workbook

@@ -34,6 +34,9 @@ class CodeHost {
   // or ""). closeProgress ends the build's progress.
   virtual void showProgress(std::string_view text, std::string_view context) = 0;
   virtual void closeProgress() = 0;
+  // Real windows for a command that shows them; raises vb::Error saying why there is no screen. A
+  // host that shows its forms another way (a test's headless backend) keeps them as they are.
+  virtual void openScreen() {}
 };
 
 using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);

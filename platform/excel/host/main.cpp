@@ -20,6 +20,7 @@
 #include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
 #include "platform/forms/Runtime.h"
+#include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
@@ -41,6 +42,7 @@ class Host : public excel::CodeHost {
   void addCommand(excel::HostCommand command) override { commands_[command.name] = std::move(command); }
   void showProgress(std::string_view text, std::string_view context) override { progress_.report(text, context); }
   void closeProgress() override { progress_.close(); }
+  void openScreen() override { forms::openScreen(); }
 
   const excel::HostCommand* command(std::string_view name) const {
     const auto it = commands_.find(std::string(name));
