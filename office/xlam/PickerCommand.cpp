@@ -2,7 +2,6 @@
 // picks go into is saved when the person closes the picker; --standalone opens it as the stand-alone
 // program does, picks going to the clipboard.
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/XlsxFileFormat.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/HostLoop.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Convert.h"
@@ -58,32 +58,10 @@ PickerOptions parse(const std::vector<std::string>& args) {
 
 std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
-// The first form a person sees, in load order.
-forms::Form* shownForm() {
-  for (forms::Form* f : forms::Runtime::instance().forms())
-    if (f->visible()) return f;
-  return nullptr;
-}
-
-bool loaded(const forms::Form* form) {
-  for (const forms::Form* f : forms::Runtime::instance().forms())
-    if (f == form) return true;
-  return false;
-}
-
-// Excel's message loop while the picker is up: the person's clicks and keys reach it until it closes.
-void runWhile(const std::function<bool()>& open) {
-  while (open()) {
-    forms::Form* form = shownForm();
-    if (!form) return;  // nothing left that a person could close
-    forms::Runtime::instance().backend().runModalLoop(*form, [&] { return !open() || !loaded(form) || !form->visible(); });
-  }
-}
-
 // The picker as first painted, into the PNG; false when it cannot be written.
 bool saveScreenshot(const fs::path& png) {
   forms::Runtime::instance().backend().doEvents();
-  const forms::Form* form = shownForm();
+  const forms::Form* form = forms::firstShownForm();
   if (!form) {
     std::cerr << "picker: the picker did not open\n";
     return false;
@@ -150,12 +128,12 @@ int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
   calendar->call("ShowCalendar", {excel});
   const auto open = [&] { return vb::CBool(calendar->get("calendarVisible")); };
   if (o.screenshot) {
-    const bool written = open() && saveScreenshot(*o.screenshot);
+    const bool written = saveScreenshot(*o.screenshot);
     calendar->call("UnloadCalendar");
     app.setVisible(false);
     return written ? 0 : 1;
   }
-  runWhile(open);
+  forms::runWhile(open);
   calendar->call("UnloadCalendar");
   app.setVisible(false);
   // A new workbook without a file is written only when something went into it.

@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/HostLoop.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/word/TemplateCode.h"
@@ -103,24 +105,6 @@ int runMacro(const std::vector<std::string_view>& args) {
   return 0;
 }
 
-forms::Form* shownForm() {
-  for (forms::Form* f : forms::Runtime::instance().forms())
-    if (f->visible()) return f;
-  return nullptr;
-}
-
-bool loaded(const forms::Form* form) {
-  for (const forms::Form* f : forms::Runtime::instance().forms())
-    if (f == form) return true;
-  return false;
-}
-
-// Word's message loop while a window of the add-in is up.
-void runWhileAFormIsShown() {
-  while (forms::Form* form = shownForm())
-    forms::Runtime::instance().backend().runModalLoop(*form, [form] { return !loaded(form) || !form->visible(); });
-}
-
 int badPicker(const std::string& why) {
   std::cerr << "wordhost: picker: " << why << "\n";
   return 2;
@@ -159,10 +143,17 @@ int picker(const std::vector<std::string_view>& args) {
   for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
   word::Document doc = existing ? app.Documents().Open(windowsPath(file->string())) : app.Documents().Add();
   app.setVisible(true);  // its main window owns the picker
-  app.Run("Dayloom_ShowCalendar");
+  try {
+    app.Run("Dayloom_ShowCalendar");
+  } catch (const vb::Error& e) {
+    std::cerr << "wordhost: " << e.description() << " (is the Dayloom template in "
+              << win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")).string()
+              << "? scripts/run puts it there)\n";
+    return 1;
+  }
   if (screenshot) {
     forms::Runtime::instance().backend().doEvents();
-    const forms::Form* form = shownForm();
+    const forms::Form* form = forms::firstShownForm();
     if (!form) {
       std::cerr << "wordhost: the picker did not open\n";
       return 1;
@@ -170,7 +161,7 @@ int picker(const std::vector<std::string_view>& args) {
     forms::savePng(forms::renderForm(*form), *screenshot);
     return 0;
   }
-  runWhileAFormIsShown();
+  forms::runWhile([] { return true; });  // Word's loop, while a window of the add-in is up
   app.setVisible(false);
   // A new document without a file is written only when something went into it.
   if (!file && doc.Saved()) return 0;

@@ -28,10 +28,13 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/VbSettings.h"
+#include "tests/support/NoDisplay.h"
+#include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
@@ -226,6 +229,35 @@ TEST_F(Picker, TheStandAlonePickerCopiesAPickAndIsGoneWhenClosed) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// The options confirmed from the picker start the tray program, which is not installed: the person
+// sees nothing (an unexpected message box would fail the script), the log names the program.
+TEST_F(Picker, AMissingTrayProgramIsOnlyLogged) {
+  ui->then([&] {
+    forms::Form* picker = shownForm("Dayloom in Excel");
+    ASSERT_NE(picker, nullptr);
+    ui->choose(*picker->findMenu("Customize"));
+  });
+  ui->then([&] {
+    forms::Form* options = shownForm("Dayloom Options");
+    ASSERT_NE(options, nullptr);
+    forms::Control* ok = nullptr;
+    eachControl(*options, [&](forms::Control& c) {
+      if (c.name() == "CommandOK") ok = &c;
+    });
+    ASSERT_NE(ok, nullptr);
+    ui->click(*ok);
+  });
+  ui->then([&] { closePicker("Dayloom in Excel"); });
+  ASSERT_EQ(run({}), 0) << complaint;
+  EXPECT_EQ(complaint, "");
+  EXPECT_EQ(ui->pendingSteps(), 0u);
+  std::ifstream in(win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log"));
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("The tray program did not start: C:\\Program Files\\Korvel Works\\Dayloom V4\\DayloomV4_SysTray.exe"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(Picker, AScreenshotIsThePickerAsShownAndClosesItWithoutWriting) {
   const fs::path png = dir / "picker.png";
   for (const std::vector<std::string>& args :
@@ -245,6 +277,18 @@ TEST_F(Picker, AScreenshotIsThePickerAsShownAndClosesItWithoutWriting) {
   EXPECT_EQ(run({"--screenshot", (dir / "file" / "p.png").string()}), 1);
   EXPECT_EQ(complaint, "picker: Path/File access error: cannot write " + (dir / "file" / "p.png").string() + "\n");
   EXPECT_TRUE(forms::Runtime::instance().forms().empty());
+}
+
+TEST_F(Picker, WithoutADisplayXlhostSaysHowToGetOneAndWritesNothing) {
+  ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
+  testsupport::NoDisplay noDisplay;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"picker", "book.xlsx", "B2"}, std::vector<std::string>{"picker", "--standalone"}}) {
+    SCOPED_TRACE(args.back());
+    const auto run = testsupport::runProgram(DAYLOOM_XLHOST, args, true);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "xlhost: No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)\n");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 }  // namespace
