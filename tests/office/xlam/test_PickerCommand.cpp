@@ -282,7 +282,8 @@ TEST_F(Picker, AScreenshotIsThePickerAsShownAndClosesItWithoutWriting) {
 TEST_F(Picker, WithoutADisplayXlhostSaysHowToGetOneAndWritesNothing) {
   ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
   testsupport::NoDisplay noDisplay;
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"picker", "book.xlsx", "B2"}, std::vector<std::string>{"picker", "--standalone"}}) {
+  const std::vector<std::string> runs[] = {{"picker", "book.xlsx", "B2"}, {"picker", "--standalone"}};
+  for (const auto& args : runs) {
     SCOPED_TRACE(args.back());
     const auto run = testsupport::runProgram(DAYLOOM_XLHOST, args, true);
     EXPECT_EQ(run.exitCode, 1);
