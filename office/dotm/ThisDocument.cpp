@@ -1,6 +1,7 @@
-// The template's own module: what runs when Word loads it as a global template. Its macro
-// "Dayloom_Apply_Customize_Changes" gives the active document the template's page background with
-// the text it is given, through the main library's BackgroundWallPaperWord, reached by ProgID.
+// The template's own module: what runs when Word loads it as a global template. Its macros reach the
+// main library by ProgID: "Dayloom_Apply_Customize_Changes" gives the active document the template's
+// page background with the text it is given (BackgroundWallPaperWord); "Dayloom_ShowCalendar" opens
+// the date picker over Word (Word_Calendar), whose picks go to Word's selection.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     auto wallpaper = com::CreateObject("DayloomV4.BackgroundWallPaperWord");
     wallpaper->call("init_ForWord", {vb::Variant(word::dispatchOf(self))});
     wallpaper->call("SetBackGround_toWord", {vb::Variant(word::dispatchOf(application->ActiveDocument())), vb::Variant(text)});
+    return vb::Variant();
+  });
+  // The picker lives while the template holds its door: the library drops the picker with the last
+  // reference to it.
+  auto calendar = std::make_shared<std::shared_ptr<com::Dispatch>>();
+  app.addMacro("Dayloom_ShowCalendar", [calendar, application](std::vector<vb::Variant>&) {
+    if (!*calendar) *calendar = com::CreateObject("DayloomV4.Word_Calendar");
+    (*calendar)->call("ShowCalendar", {vb::Variant(word::dispatchOf(*application))});
     return vb::Variant();
   });
 }

@@ -30,4 +30,10 @@ excel::HostCommand ovulationCommand(excel::CodeHost& host);
 // The end of the session, as the workbook closes: the cycle values the user chose not to remember go.
 void forgetUnrememberedCycle();
 
+// "picker [FILE [CELL]] | --standalone, [--screenshot PNG]": the date picker on screen through the main
+// library's Excel_Calendar, picks going into CELL of FILE (a new workbook without), which is saved
+// when the picker closes; --standalone shows it as Windows_Calendar does. --screenshot writes the
+// picker as first shown and closes it. Exit 0 done, 1 failed (no display too), 2 a bad command line.
+excel::HostCommand pickerCommand(excel::CodeHost& host);
+
 }  // namespace addin_workbook

@@ -7,6 +7,7 @@ extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Work
   host.addCommand(addin_workbook::gatherCommand(host));
   host.addCommand(addin_workbook::calendarCommand(host, book));
   host.addCommand(addin_workbook::ovulationCommand(host));
+  host.addCommand(addin_workbook::pickerCommand(host));
 }
 
 extern "C" __attribute__((visibility("default"))) void Workbook_BeforeClose(excel::Workbook&, excel::CodeHost&) {

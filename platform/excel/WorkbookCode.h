@@ -40,11 +40,9 @@ class CodeHost {
   // the progress texts until the next call are its own. closeProgress ends the run.
   virtual void progressBuild(int /*number*/, int /*count*/) {}
   // Puts the code's windows (forms, message boxes) on a screen for the rest of the process. False,
-  // with *why saying so, when the host has none.
-  virtual bool openScreen(std::string* why) {
-    if (why) *why = "this host shows no windows";
-    return false;
-  }
+  // with *why saying so, when there is none. A host that shows its forms another way (a test's
+  // headless backend) keeps them as they are.
+  virtual bool openScreen(std::string* /*why*/) { return true; }
 };
 
 using WorkbookOpenProc = void (*)(Workbook& book, CodeHost& host);

@@ -51,12 +51,12 @@ Form::Form() : font_(std::make_shared<StdFont>()) {
 }
 
 Form::~Form() {
+  // A form dropped while still loaded: the backend lets go of its controls (a tool tip's) while they
+  // still exist.
+  if (loaded_) Runtime::instance().backend().formUnloaded(*this);
   destroyControls();
   focus_ = nullptr;
-  if (loaded_) {
-    Runtime::instance().backend().formUnloaded(*this);
-    unlinkWindow(hwnd_);
-  }
+  if (loaded_) unlinkWindow(hwnd_);
   Runtime::instance().formDestroyed(*this);
 }
 

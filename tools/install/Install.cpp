@@ -46,6 +46,15 @@ int installAddinWorkbook(const fs::path& from) {
   });
 }
 
+int installWordTemplate(const fs::path& from) {
+  std::error_code ec;
+  if (!fs::exists(from / "Dayloom.dotm", ec)) return 0;
+  return installNewer(from, installedWordTemplateFolder(), [](const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name == "Dayloom.dotm" || name == "Dayloom.dotm.so";
+  });
+}
+
 int installHelp(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   if (!fs::is_directory(from, ec)) return 0;
@@ -58,6 +67,10 @@ int installHelp(const fs::path& from, const fs::path& to) {
 
 fs::path installedAddinFolder() {
   return win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"));
+}
+
+fs::path installedWordTemplateFolder() {
+  return win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP"));
 }
 
 fs::path installedHolidayDataFolder() { return win::windowsToHost(win::programFolder() + "\\data"); }

@@ -23,6 +23,11 @@ int installToolbarPictures(const std::filesystem::path& from, const std::filesys
 int installAddinWorkbook(const std::filesystem::path& from);
 std::filesystem::path installedAddinFolder();
 
+// The Word template the build made (`from`: build/office/dotm) and its code go into the user's Word
+// start-up folder, where wordhost loads them. Returns how many files were copied.
+int installWordTemplate(const std::filesystem::path& from);
+std::filesystem::path installedWordTemplateFolder();
+
 // The help folders the build writes (`from`: build/help, one folder of pages a help file) into the
 // program folder `to`, page by page. Returns how many pages were copied.
 int installHelp(const std::filesystem::path& from, const std::filesystem::path& to);

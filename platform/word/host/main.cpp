@@ -9,6 +9,12 @@
 //                                                       registering the built modules on a fresh
 //                                                       prefix), runs a template macro with FILE
 //                                                       as the active document, and saves
+//   wordhost picker [FILE] [--screenshot PNG]           loads the start-up templates likewise and
+//                                                       opens the date picker over FILE (a new
+//                                                       document without) by the template's macro;
+//                                                       picks go to the selection, and FILE is saved
+//                                                       when the picker closes. --screenshot writes
+//                                                       the picker as first shown and closes it
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -17,11 +23,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/Form.h"
+#include "platform/forms/HostLoop.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/word/TemplateCode.h"
 #include "platform/word/Application.h"
+#include "platform/word/DocxFile.h"
 #include "platform/word/Dump.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +46,8 @@ std::string windowsPath(std::string_view hostPath) { return win::hostToWindows(f
 int usage() {
   std::cerr << "usage: wordhost dump FILE\n       wordhost copy IN OUT\n"
                "       wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n"
-               "       wordhost run MACRO FILE [ARG...] [--out OUT]\n";
+               "       wordhost run MACRO FILE [ARG...] [--out OUT]\n"
+               "       wordhost picker [FILE] [--screenshot PNG]\n";
   return 2;
 }
 
@@ -91,6 +105,73 @@ int runMacro(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+int badPicker(const std::string& why) {
+  std::cerr << "wordhost: picker: " << why << "\n";
+  return 2;
+}
+
+// The name a new document without a file is saved under, numbered past the files of the current folder.
+fs::path freeDocumentName() {
+  for (int n = 1;; ++n) {
+    const fs::path name = fs::absolute("Document" + std::to_string(n) + ".docx");
+    if (!fs::exists(name)) return name;
+  }
+}
+
+int picker(const std::vector<std::string_view>& args) {
+  std::optional<fs::path> file, screenshot;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--screenshot") {
+      if (i + 1 >= args.size()) return badPicker("--screenshot needs a value");
+      screenshot = fs::path(args[++i]);
+    } else if (args[i].empty() || args[i].substr(0, 2) == "--") {
+      return badPicker("unknown argument: " + std::string(args[i]));
+    } else if (file) {
+      return badPicker("too many arguments: " + std::string(args[i]));
+    } else {
+      file = fs::path(args[i]);
+    }
+  }
+  const bool existing = file && fs::exists(*file);
+  if (file && !existing && word::docx::formatOfExtension(*file) == 0)
+    return badPicker("a new document is saved as .docx, .docm, .dotx or .dotm: " + file->string());
+  forms::openScreen();
+  win::registerBuiltModules();
+  word::Application app;
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  word::Document doc = existing ? app.Documents().Open(windowsPath(file->string())) : app.Documents().Add();
+  app.setVisible(true);  // its main window owns the picker
+  try {
+    app.Run("Dayloom_ShowCalendar");
+  } catch (const vb::Error& e) {
+    std::cerr << "wordhost: " << e.description() << " (is the Dayloom template in "
+              << win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")).string()
+              << "? scripts/run puts it there)\n";
+    return 1;
+  }
+  if (screenshot) {
+    forms::Runtime::instance().backend().doEvents();
+    const forms::Form* form = forms::firstShownForm();
+    if (!form) {
+      std::cerr << "wordhost: the picker did not open\n";
+      return 1;
+    }
+    forms::savePng(forms::renderForm(*form), *screenshot);
+    return 0;
+  }
+  forms::runWhile([] { return true; });  // Word's loop, while a window of the add-in is up
+  app.setVisible(false);
+  // A new document without a file is written only when something went into it.
+  if (!file && doc.Saved()) return 0;
+  const fs::path target = file ? fs::absolute(*file) : freeDocumentName();
+  if (existing) doc.Save();
+  else doc.SaveAs(win::hostToWindows(target));
+  std::cout << target.string() << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +190,7 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "insert") return insert(args);
     if (args[0] == "run") return runMacro(args);
+    if (args[0] == "picker") return picker(args);
     return usage();
   } catch (const vb::Error& e) {
     std::cerr << "wordhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";

@@ -1,0 +1,224 @@
+// xlhost picker and wordhost picker as a person runs them on a desktop: the picker's window comes up
+// over the workbook or document, the person's keys and clicks (XTest) pick today, Escape closes it,
+// and the file then holds the date. Runs under xvfb-run (label gui).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/forms/Render.h"
+#include "platform/forms/fltk/Screen.h"
+#include "platform/win/Input.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/VbSettings.h"
+#include "platform/win/Windows.h"
+#include "tests/support/RunProgram.h"
+#include "tools/install/Install.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The person at the screen, through XTest on a connection of its own.
+class Person {
+ public:
+  Person() : d_(XOpenDisplay(nullptr)) {}
+  ~Person() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool present() const { return d_ != nullptr; }
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(d_, -1, x, y, 0);
+    XSync(d_, False);
+  }
+  std::pair<int, int> pointer() {
+    Window root, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return {rx, ry};
+  }
+  void click() {
+    XTestFakeButtonEvent(d_, 1, True, 0);
+    XTestFakeButtonEvent(d_, 1, False, 0);
+    XSync(d_, False);
+  }
+  void tap(KeySym sym) {
+    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), True, 0);
+    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), False, 0);
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+};
+
+bool until(const std::function<bool()>& done, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// One of our programs, started as a person starts it, its output into a file.
+class Program {
+ public:
+  Program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& output) : output_(output) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && exitCode_ < 0 && !ended(0)) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Whether it ended within ms; its exit code in exitCode().
+  bool ended(int ms) {
+    return until(
+        [&] {
+          int status = 0;
+          if (exitCode_ >= 0) return true;
+          if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+          exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+          return true;
+        },
+        ms);
+  }
+  int exitCode() const { return exitCode_; }
+  std::string output() const {
+    std::ifstream in(output_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+  int exitCode_ = -1;
+};
+
+class PickerScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!person.present()) GTEST_SKIP() << "no X display: run under xvfb-run";
+    dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
+    ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
+    ASSERT_GT(dayloom::install::installWordTemplate(DAYLOOM_TEMPLATE_FOLDER), 0);
+    // The first-run welcome would sit in front of the picker.
+    win::SaveSetting("Dayloom", "FormDatePicker2", "isFirstRun", "0");
+    dir = prefix.root() / "work";
+    fs::create_directories(dir);
+  }
+
+  // The picker's window once it is shown: its rectangle on the screen.
+  win::RECT pickerWindow(const std::string& title) {
+    win::HWND w = 0;
+    EXPECT_TRUE(until([&] { return (w = win::FindWindow(std::nullopt, title)) != 0 && win::IsWindowVisible(w); })) << title;
+    win::RECT r{};
+    win::GetWindowRect(w, r);
+    return r;
+  }
+
+  // Today's day, picked the way a person does with the keyboard and the mouse: T brings today into
+  // view and puts the pointer on it, a click inserts it, Escape closes the picker.
+  void pickToday(const win::RECT& r) {
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    person.moveTo(cx, cy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    person.tap(XK_t);
+    ASSERT_TRUE(until([&] { return person.pointer() != std::make_pair(cx, cy); })) << "T did not move the pointer onto today";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    person.click();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void pickTodayAndClose(const win::RECT& r) {
+    pickToday(r);
+    person.tap(XK_Escape);
+  }
+
+  win::ScopedPrefix prefix;
+  Person person;
+  fs::path dir;
+};
+
+TEST_F(PickerScreen, AScreenshotShowsThisMonth) {
+  const fs::path png = dir / "x.png";
+  Program xlhost(DAYLOOM_XLHOST, {"picker", "--screenshot", png.string()}, dir / "out.txt");
+  ASSERT_TRUE(xlhost.ended(10000));
+  ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  const auto picture = forms::loadPng(png);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_GT(picture->width, 150);
+  EXPECT_GT(picture->height, 200);
+}
+
+TEST_F(PickerScreen, AClickInExcelLeavesTheCellHoldingTheDate) {
+  Program xlhost(DAYLOOM_XLHOST, {"picker", (dir / "book.xlsx").string(), "B2"}, dir / "out.txt");
+  pickTodayAndClose(pickerWindow("Dayloom in Excel"));
+  ASSERT_TRUE(xlhost.ended(10000)) << xlhost.output();
+  ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  EXPECT_EQ(xlhost.output(), (dir / "book.xlsx").string() + "\n");
+  const auto dump = testsupport::runProgram(DAYLOOM_XLHOST, {"dump", (dir / "book.xlsx").string()}, true);
+  ASSERT_EQ(dump.exitCode, 0) << dump.out;
+  const std::string shown = vb::Format(vb::Variant::date(vb::Today()), "m/d/yyyy");
+  EXPECT_NE(dump.out.find(" B2 \"" + shown + "\""), std::string::npos) << dump.out;
+}
+
+TEST_F(PickerScreen, AClickInWordGoesToTheSelection) {
+  Program wordhost(DAYLOOM_WORDHOST, {"picker", (dir / "doc.docx").string()}, dir / "out.txt");
+  pickTodayAndClose(pickerWindow("Dayloom in Word"));
+  ASSERT_TRUE(wordhost.ended(10000)) << wordhost.output();
+  ASSERT_EQ(wordhost.exitCode(), 0) << wordhost.output();
+  const auto dump = testsupport::runProgram(DAYLOOM_WORDHOST, {"dump", (dir / "doc.docx").string()}, true);
+  ASSERT_EQ(dump.exitCode, 0) << dump.out;
+  // In the first format of the options' list, the regional long date.
+  EXPECT_EQ(dump.out, "paragraph 1\n  run \"" + vb::Format(vb::Variant::date(vb::Today()), "Long Date") + "\"\n");
+}
+
+TEST_F(PickerScreen, TheStandAlonePickerPutsAPickOnTheClipboard) {
+  // The copy notice in front of the picker has its in-process test.
+  win::SaveSetting("Dayloom", "FormCalOptions", "DontShowCopyConfirm", "1");
+  Program xlhost(DAYLOOM_XLHOST, {"picker", "--standalone"}, dir / "out.txt");
+  const win::RECT picker = pickerWindow("Dayloom");
+  pickToday(picker);
+  // Another program reads it while the picker is up.
+  forms::openScreen();
+  std::optional<std::string> copied;
+  EXPECT_TRUE(until([&] { return (copied = win::input().clipboardText()).has_value() && !copied->empty(); }));
+  EXPECT_EQ(copied.value_or(""), vb::Format(vb::Variant::date(vb::Today()), "Long Date"));
+  person.tap(XK_Escape);
+  ASSERT_TRUE(xlhost.ended(10000)) << xlhost.output();
+  EXPECT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+}
+
+}  // namespace
