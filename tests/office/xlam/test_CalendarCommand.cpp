@@ -28,31 +28,14 @@
 #include "platform/win/RegSvr32.h"
 #include "platform/win/Registry.h"
 #include "platform/win/VbSettings.h"
+#include "tests/office/xlam/CommandHost.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CommandHost : public excel::CodeHost {
- public:
-  excel::Application& application() override { return app; }
-  void addCommand(excel::HostCommand command) override { commands[command.name] = std::move(command); }
-  void showProgress(std::string_view text, std::string_view) override { progress.emplace_back(text); }
-  void closeProgress() override { ++closed; }
-  void progressBuild(int number, int count) override { builds.emplace_back(number, count); }
-  bool openScreen(std::string* why) override {
-    if (!screen) *why = "No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)";
-    return screen;
-  }
-
-  excel::Application app;
-  std::map<std::string, excel::HostCommand> commands;
-  std::vector<std::string> progress;
-  std::vector<std::pair<int, int>> builds;
-  int closed = 0;
-  bool screen = false;
-};
+using testsupport::CommandHost;
 
 class Calendar : public ::testing::Test {
  protected:
@@ -499,6 +482,7 @@ forms::Control& controlNamed(forms::Form& form, const std::string& name) {
 // session; OK saves what the dialog saves, Cancel nothing. A host without a screen says why.
 TEST_F(Calendar, OvulationWithoutOptionsOpensTheDialogOnTheHostsScreen) {
   auto saved = [&](const char* key) { return setting("FormOvulation", key); };
+  host.screen = false;
   testing::internal::CaptureStderr();
   EXPECT_EQ(run({}, "ovulation"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

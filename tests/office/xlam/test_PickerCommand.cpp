@@ -35,22 +35,14 @@
 #include "platform/win/VbSettings.h"
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
+#include "tests/office/xlam/CommandHost.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CommandHost : public excel::CodeHost {
- public:
-  excel::Application& application() override { return app; }
-  void addCommand(excel::HostCommand command) override { commands[command.name] = std::move(command); }
-  void showProgress(std::string_view, std::string_view) override {}
-  void closeProgress() override {}
-
-  excel::Application app;
-  std::map<std::string, excel::HostCommand> commands;
-};
+using testsupport::CommandHost;
 
 // The controls inside a container, its user controls' own controls too.
 void eachControl(forms::Container& c, const std::function<void(forms::Control&)>& f) {
