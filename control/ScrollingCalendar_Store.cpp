@@ -4,11 +4,20 @@
 
 namespace dayloom {
 
+// Every holiday and note asks this of every cell while the picker loads: comparing the cells' keys
+// with the date's own key spares parsing each tag each time.
 int ScrollingCalendar::firstCellOf(vb::Date d) const {
-  for (int i = 0; i < Label1.count(); ++i) {
-    const auto shown = cellDate(i);
-    if (shown && *shown == d) return i;
+  const std::string key = dateKey(d);
+  if (dateFromKey(key) != d) {
+    // A date no key spells exactly (a fraction of a second) still gets the cell that parses to it.
+    for (int i = 0; i < Label1.count(); ++i) {
+      const auto shown = cellDate(i);
+      if (shown && *shown == d) return i;
+    }
+    return -1;
   }
+  for (int i = 0; i < Label1.count(); ++i)
+    if (Label1(i).tag() == key) return i;
   return -1;
 }
 
