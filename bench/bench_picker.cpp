@@ -60,20 +60,27 @@ void installPicker() {
   dayloom::WriteSetting(dayloom::kSettingsApp, "FormDatePicker2", "isFirstRun", "0");
 }
 
-void BM_ShowCalendarToFirstPaint(benchmark::State& state) {
-  win::ScopedPrefix prefix;
-  forms::ScopedHeadless ui;
+// Cold shows of the stand-alone picker, each timed to the first paint that `paint` makes of it.
+template <class Paint>
+void showCold(benchmark::State& state, Paint paint) {
   installPicker();
   writeThousandNotes();
   for (auto _ : state) {
     dayloom::ReleaseSharedForms();
     dayloom::Windows_Calendar w;
     w.ShowCalendar(dayloom::StartUpPosition_PerSetOptions, true);
-    benchmark::DoNotOptimize(forms::renderForm(*dayloom::CurrentPicker()).pixels.data());
+    paint(*dayloom::CurrentPicker());
     state.PauseTiming();
     w.Unload_me();
+    forms::Runtime::instance().backend().doEvents();
     state.ResumeTiming();
   }
+}
+
+void BM_ShowCalendarToFirstPaint(benchmark::State& state) {
+  win::ScopedPrefix prefix;
+  forms::ScopedHeadless ui;
+  showCold(state, [](forms::Form& picker) { benchmark::DoNotOptimize(forms::renderForm(picker).pixels.data()); });
 }
 BENCHMARK(BM_ShowCalendarToFirstPaint)->Unit(benchmark::kMillisecond);
 
@@ -83,18 +90,7 @@ void BM_ShowCalendarToFirstPaintOnScreen(benchmark::State& state) {
   if (!display || !*display) return state.SkipWithError("no display: run under xvfb-run");
   win::ScopedPrefix prefix;
   forms::openScreen();
-  installPicker();
-  writeThousandNotes();
-  for (auto _ : state) {
-    dayloom::ReleaseSharedForms();
-    dayloom::Windows_Calendar w;
-    w.ShowCalendar(dayloom::StartUpPosition_PerSetOptions, true);
-    dayloom::CurrentPicker()->refresh();
-    state.PauseTiming();
-    w.Unload_me();
-    forms::Runtime::instance().backend().doEvents();
-    state.ResumeTiming();
-  }
+  showCold(state, [](forms::Form& picker) { picker.refresh(); });
 }
 BENCHMARK(BM_ShowCalendarToFirstPaintOnScreen)->Unit(benchmark::kMillisecond);
 
@@ -110,12 +106,25 @@ forms::Control& dayCell(dayloom::FormDatePicker2& picker, vb::Date d) {
 
 constexpr int kParagraphs = 10'000;
 
-void BM_ClickInsertsIntoWord(benchmark::State& state) {
+// A returning user on a fixed day who picks dates in the given format; the picker goes at the end.
+struct ClickMachine {
+  explicit ClickMachine(const char* format) {
+    installPicker();
+    dayloom::WriteSetting(dayloom::kSettingsApp, "FormCalOptions", "ComboDateFormat", format);
+  }
+  ~ClickMachine() {
+    dayloom::UnloadPicker();
+    dayloom::ReleaseSharedForms();
+  }
+  forms::Control& cell(vb::Date d) { return dayCell(*dayloom::CurrentPicker(), d); }
+
   win::ScopedPrefix prefix;
-  vb::ScopedManualClock clock(vb::DateSerial(2026, 6, 15) + 0.5);
+  vb::ScopedManualClock clock{vb::DateSerial(2026, 6, 15) + 0.5};
   forms::ScopedHeadless ui;
-  installPicker();
-  dayloom::WriteSetting(dayloom::kSettingsApp, "FormCalOptions", "ComboDateFormat", "mmmm d, yyyy");
+};
+
+void BM_ClickInsertsIntoWord(benchmark::State& state) {
+  ClickMachine machine("mmmm d, yyyy");
   word::Application app;
   word::Document doc = app.Documents().Add();
   std::string text;
@@ -125,21 +134,15 @@ void BM_ClickInsertsIntoWord(benchmark::State& state) {
   app.Selection().SetRange(middle, middle);
   dayloom::Word_Calendar w;
   w.ShowCalendar(vb::Variant(word::dispatchOf(app)), vb::DateSerial(2026, 6, 15));
-  forms::Control& cell = dayCell(*dayloom::CurrentPicker(), vb::DateSerial(2026, 6, 24));
-  for (auto _ : state) ui->click(cell);
+  forms::Control& cell = machine.cell(vb::DateSerial(2026, 6, 24));
+  for (auto _ : state) machine.ui->click(cell);
   if (doc.Content().Text().find("June 24, 2026") == std::string::npos) state.SkipWithError("the date was not inserted");
-  dayloom::UnloadPicker();
-  dayloom::ReleaseSharedForms();
 }
 BENCHMARK(BM_ClickInsertsIntoWord)->Unit(benchmark::kMillisecond);
 
 // The column is narrowed again before each click, so each click finds "#" and fits it.
 void BM_ClickInsertsIntoExcelWithAutoFit(benchmark::State& state) {
-  win::ScopedPrefix prefix;
-  vb::ScopedManualClock clock(vb::DateSerial(2026, 6, 15) + 0.5);
-  forms::ScopedHeadless ui;
-  installPicker();
-  dayloom::WriteSetting(dayloom::kSettingsApp, "FormCalOptions", "ComboDateFormat", "dddd, mmmm d, yyyy");
+  ClickMachine machine("dddd, mmmm d, yyyy");
   excel::Application excel;
   excel.Workbooks().Add();
   excel::Worksheet sheet = excel.ActiveSheet();
@@ -148,17 +151,15 @@ void BM_ClickInsertsIntoExcelWithAutoFit(benchmark::State& state) {
   sheet.Range("B2").Select();
   dayloom::Excel_Calendar x;
   x.ShowCalendar(excel::applicationObject(excel), vb::DateSerial(2026, 6, 15));
-  forms::Control& cell = dayCell(*dayloom::CurrentPicker(), vb::DateSerial(2026, 6, 24));
+  forms::Control& cell = machine.cell(vb::DateSerial(2026, 6, 24));
   for (auto _ : state) {
     state.PauseTiming();
     sheet.Range("B:B").setColumnWidth(3);
     state.ResumeTiming();
-    ui->click(cell);
+    machine.ui->click(cell);
   }
   if (sheet.Range("B:B").ColumnWidth() <= 3 || sheet.Range("B2").Text().starts_with('#'))
     state.SkipWithError("the column was not fitted");
-  dayloom::UnloadPicker();
-  dayloom::ReleaseSharedForms();
 }
 // Argument: rows of the column holding text beside the date.
 BENCHMARK(BM_ClickInsertsIntoExcelWithAutoFit)->Arg(2)->Arg(10'000)->ArgName("rows")->Unit(benchmark::kMillisecond);
