@@ -11,6 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "../PickerFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "addin/entry/FormCalOptions.h"
 #include "addin/entry/FormDatePicker2.h"
 #include "addin/entry/PickerHolder.h"
@@ -18,10 +24,12 @@
 #include "addin/entry/Windows_Calendar.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Settings.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Clock.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Locale.h"
 #include "platform/win/Environment.h"
@@ -121,6 +129,33 @@ class PickerScreenTest : public ::testing::Test {
   Server server_;
 };
 
+// The channel (0 red, 1 green, 2 blue) that stands out of a clearly coloured pixel, -1 for greys and
+// pale tints: anti-aliased text keeps its colour's leading channel.
+int leadingChannel(int r, int g, int b) {
+  if (std::max({r, g, b}) - std::min({r, g, b}) < 80) return -1;
+  return r >= g && r >= b ? 0 : g >= b ? 1 : 2;
+}
+
+// Pixels of the colour's kind in the day's cell as the window shows it (the menu bar above the
+// client area).
+int pixelsInCell(const win::Picture& shot, FormDatePicker2& picker, vb::Date day, forms::OleColor colour) {
+  const forms::Control& cell = testing::shownDayCell(picker, day);
+  const double tpp = forms::Screen::twipsPerPixelX();
+  const int bar = shot.height - static_cast<int>(std::lround(picker.scaleHeight() / tpp));
+  const int x0 = static_cast<int>(std::lround(cell.formX() / tpp)), y0 = bar + static_cast<int>(std::lround(cell.formY() / tpp));
+  const forms::OleColor rgb = forms::translateColor(colour);
+  const int want = leadingChannel(forms::redOf(rgb), forms::greenOf(rgb), forms::blueOf(rgb));
+  // Three pixels in from each side: the month's frame lines run along the cells' edges.
+  const int w = static_cast<int>(cell.width() / tpp), h = static_cast<int>(cell.height() / tpp);
+  int n = 0;
+  for (int y = std::max(0, y0 + 3); y < std::min(shot.height, y0 + h - 3); ++y)
+    for (int x = std::max(0, x0 + 3); x < std::min(shot.width, x0 + w - 3); ++x) {
+      const std::uint32_t p = shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+      n += want >= 0 && leadingChannel(static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)) == want;
+    }
+  return n;
+}
+
 TEST_F(PickerScreenTest, ThePickerShowsThisMonthWithHolidaysAndNotes) {
   Windows_Calendar w;
   w.ShowCalendar(StartUpPosition_PerSetOptions, true);
@@ -128,7 +163,21 @@ TEST_F(PickerScreenTest, ThePickerShowsThisMonthWithHolidaysAndNotes) {
   ASSERT_NE(picker, nullptr);
   // Wholly on the screen, wherever the options put it: the server only gives what it shows.
   picker->move(1500, 1500, picker->width(), picker->height());
-  forms::testing::expectMatchesGolden(windowOf("FormDatePicker2"), "picker");
+  const win::Picture shot = windowOf("FormDatePicker2");
+  forms::testing::expectMatchesGolden(shot, "picker");
+
+  // A mark is a few dozen pixels, under the golden's tolerance: each is looked for where it belongs.
+  const auto holiday = static_cast<forms::OleColor>(vb::CLng(picker->ScrollingCalendar1.get("HolidayForeColor")));
+  const auto note = static_cast<forms::OleColor>(vb::CLng(picker->ScrollingCalendar1.get("NoteForeColor")));
+  using vb::DateSerial;
+  for (vb::Date day : {DateSerial(2026, 12, 25), DateSerial(2026, 12, 5), DateSerial(2027, 1, 1)})
+    EXPECT_GT(pixelsInCell(shot, *picker, day, holiday), 5) << vb::CStr(vb::Variant::date(day)) << " shows no holiday";
+  for (vb::Date day : {DateSerial(2026, 12, 3), DateSerial(2026, 12, 17)})
+    EXPECT_GT(pixelsInCell(shot, *picker, day, note), 5) << vb::CStr(vb::Variant::date(day)) << " shows no note";
+  for (vb::Date day : {DateSerial(2026, 12, 9), DateSerial(2026, 12, 16)}) {
+    EXPECT_EQ(pixelsInCell(shot, *picker, day, holiday), 0) << vb::CStr(vb::Variant::date(day));
+    EXPECT_EQ(pixelsInCell(shot, *picker, day, note), 0) << vb::CStr(vb::Variant::date(day));
+  }
   w.Unload_me();
 }
 
