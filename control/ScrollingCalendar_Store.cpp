@@ -7,6 +7,7 @@ namespace dayloom {
 // Every holiday and note asks this of every cell while the picker loads: comparing the cells' keys
 // with the date's own key spares parsing each tag each time.
 int ScrollingCalendar::firstCellOf(vb::Date d) const {
+  if (keyedLast_ < keyedFirst_ || d < keyedFirst_ || d > keyedLast_) return -1;
   const std::string key = dateKey(d);
   if (dateFromKey(key) != d) {
     // A date no key spells exactly (a fraction of a second) still gets the cell that parses to it.
