@@ -4,8 +4,8 @@
 
 namespace dayloom {
 
-// Every holiday and note asks this of every cell while the picker loads: comparing the cells' keys
-// with the date's own key spares parsing each tag each time.
+// Loading the picker asks this for each of thousands of holidays and notes: a date outside the keyed
+// dates needs no look, and the others compare keys instead of parsing every cell's tag.
 int ScrollingCalendar::firstCellOf(vb::Date d) const {
   if (keyedLast_ < keyedFirst_ || d < keyedFirst_ || d > keyedLast_) return -1;
   const std::string key = dateKey(d);

@@ -48,8 +48,8 @@ class ControlArrayBase {
 
   ControlSet& owner_;
   std::string name_;
-  // By index, empty where no member is loaded: a calendar's hundreds of cells are read by index on
-  // every draw, where a tree's lookups and walks showed up.
+  // By index, null where no member is loaded: a calendar reads its hundreds of cells by index on
+  // every draw and every mark.
   std::vector<Control*> byIndex_;
   int count_ = 0;
 };

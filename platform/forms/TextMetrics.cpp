@@ -57,8 +57,8 @@ struct Measured {  // in font units
   int lines = 1;
 };
 
-// A font name and style resolved to its file and face once; the string cache's keys start with the
-// face's own prefix, not its path.
+// A font name and style resolved to its file and face once, with the start of its string cache keys
+// (the file's path) made once too.
 struct Resolved {
   FontFile file;
   Face* face = nullptr;
