@@ -238,11 +238,40 @@ std::string dateKey(vb::Date d) {
   return text;
 }
 
+namespace {
+
+// The digits at [from, from + count), or -1 when one is not a digit.
+int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The keys dateKey writes, read without sscanf: the calendar reads a cell's key on every draw.
+bool readWrittenKey(std::string_view key, int& y, int& m, int& d, int& hh, int& mm, int& ss) {
+  if (key.size() != 10 && key.size() != 19) return false;
+  if (key[4] != '-' || key[7] != '-') return false;
+  y = digitsAt(key, 0, 4), m = digitsAt(key, 5, 2), d = digitsAt(key, 8, 2);
+  if (y < 0 || m < 0 || d < 0) return false;
+  if (key.size() == 10) return true;
+  if (key[10] != ' ' || key[13] != ':' || key[16] != ':') return false;
+  hh = digitsAt(key, 11, 2), mm = digitsAt(key, 14, 2), ss = digitsAt(key, 17, 2);
+  return hh >= 0 && mm >= 0 && ss >= 0;
+}
+
+}  // namespace
+
 std::optional<vb::Date> dateFromKey(std::string_view key) {
   int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-  const std::string text(key);
-  const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &m, &d, &hh, &mm, &ss);
-  if (n != 3 && n != 6) return std::nullopt;
+  if (!readWrittenKey(key, y, m, d, hh, mm, ss)) {
+    y = m = d = hh = mm = ss = 0;
+    const std::string text(key);
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &m, &d, &hh, &mm, &ss);
+    if (n != 3 && n != 6) return std::nullopt;
+  }
   try {
     const vb::Date day = vb::DateSerial(y, m, d);
     const vb::Date time = vb::TimeSerial(hh, mm, ss);

@@ -329,6 +329,9 @@ class ScrollingCalendar : public forms::UserControl {
   vb::Date topRowDate_ = 0;
   bool topRowDateValid_ = false;
   int todayCellIndex_ = -1;
+  // The first and last dates that day cells have been keyed with since the calendar was last
+  // cleared (last < first: none): a date outside has no cell, found without looking at any.
+  vb::Date keyedFirst_ = 1, keyedLast_ = 0;
   int boldCellIndex_ = 0;
   int hoverCellIndex_ = -1;
   int usedCellCount_ = 98;

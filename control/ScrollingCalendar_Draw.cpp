@@ -1,5 +1,6 @@
 // Dates, colours, tips, month labels and month lines of the cells that positionRows placed; the
 // today mark; the row the value lands in.
+#include <algorithm>
 #include <cmath>
 
 #include "control/MiscFunctions.h"
@@ -203,6 +204,9 @@ void ScrollingCalendar::drawCalendar_LinesAndText(int rows) {
       forms::Label& cell = Label1(index);
       const bool edge = i == 0 || i == count - 1;
       cell.setTag(dateKey(d));
+      if (keyedLast_ < keyedFirst_) keyedFirst_ = keyedLast_ = d;
+      keyedFirst_ = std::min(keyedFirst_, d);
+      keyedLast_ = std::max(keyedLast_, d);
       cell.setBackColor(plainBackColor(d));
       cell.setForeColor(dayForeColor_);
       cell.setToolTipText("");

@@ -44,6 +44,8 @@ void ScrollingCalendar::clearCalendar() {
       cell->font().setBold(false);
       cell->setToolTipText("");
     }
+    keyedFirst_ = 1;
+    keyedLast_ = 0;
     if (dayCellRing_) dayCellRing_->Reset();
     for (auto* line : Line1.all()) line->setVisible(false);
     if (lineRing_) lineRing_->Reset();

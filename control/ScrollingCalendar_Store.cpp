@@ -4,11 +4,21 @@
 
 namespace dayloom {
 
+// Loading the picker asks this for each of thousands of holidays and notes: a date outside the keyed
+// dates needs no look, and the others compare keys instead of parsing every cell's tag.
 int ScrollingCalendar::firstCellOf(vb::Date d) const {
-  for (int i = 0; i < Label1.count(); ++i) {
-    const auto shown = cellDate(i);
-    if (shown && *shown == d) return i;
+  if (keyedLast_ < keyedFirst_ || d < keyedFirst_ || d > keyedLast_) return -1;
+  const std::string key = dateKey(d);
+  if (dateFromKey(key) != d) {
+    // A date no key spells exactly (a fraction of a second) still gets the cell that parses to it.
+    for (int i = 0; i < Label1.count(); ++i) {
+      const auto shown = cellDate(i);
+      if (shown && *shown == d) return i;
+    }
+    return -1;
   }
+  for (int i = 0; i < Label1.count(); ++i)
+    if (Label1(i).tag() == key) return i;
   return -1;
 }
 

@@ -114,9 +114,9 @@ void FormCalOptions::layOut() {
     double top;
   } groups[] = {{"Popup Calendar Size && layout:", 0, 3780}, {"Short-Cut to launch Dayloom in Windows:", 1, 1560},
                 {"Clicking the Month Selects:", 0, 5340},    {"Inserted Date Text Fitting:", 2, 2760},
-                {"Short-Cut to launch Dayloom in Word:", 3, 960}, {"Default Calendar Date Value:", 2, 4440},
+                {"Short-Cut to launch Dayloom in Word:", 3, 960}, {"Default Calendar Date Value:", 2, 4740},
                 {"Target Date Format:", 0, 2280},            {"Default Calendar Date Value:", 3, 3360},
-                {"Short-Cut to launch Dayloom in Excel:", 2, 960}, {"Default Screen Position:", 0, 2880}};
+                {"Short-Cut to launch Dayloom in Excel:", 2, 960}, {"Default Screen Position:", 0, 2820}};
   for (int i = 0; i < 10; ++i) {
     Label3(i).setContainer(FrameM(groups[i].page));
     Label3(i).setCaption(groups[i].caption);
@@ -125,14 +125,15 @@ void FormCalOptions::layOut() {
 
   // General.
   CheckShowHolidays.setCaption("Mark Holidays && Observances for:");
-  CheckShowHolidays.move(240, 660, 3000, 285);
+  // Wide enough for the caption on one line in the fonts that stand in for Tahoma.
+  CheckShowHolidays.move(240, 660, 3660, 285);
   CheckShowHolidays.setValue(forms::vbChecked);
   ComboHoliday.setStyle(forms::vbComboDropdownList);
-  ComboHoliday.move(3300, 630, 3000, 315);
+  ComboHoliday.move(3960, 630, 2520, 315);
   CheckShowHolidaysR.setCaption("Mark detailed Religious Holidays:");
-  CheckShowHolidaysR.move(240, 1080, 3000, 285);
+  CheckShowHolidaysR.move(240, 1080, 3660, 285);
   ComboHolidayR.setStyle(forms::vbComboDropdownList);
-  ComboHolidayR.move(3300, 1050, 3000, 315);
+  ComboHolidayR.move(3960, 1050, 2520, 315);
   CheckHolidayInToolTip.setCaption("Show Holidays in Dayloom pop-up Calendar");
   CheckHolidayInToolTip.setToolTipText("Set: Dayloom will display the Holiday directly on Dayloom");
   CheckHolidayInToolTip.move(240, 1500, 4500, 285);
@@ -212,8 +213,9 @@ void FormCalOptions::layOut() {
   CheckUpdateCalendar.setCaption("Update Calendar on date selection change");
   CheckUpdateCalendar.setToolTipText("Click here to have the Calendar reflect the Excel selected date.");
   CheckUpdateCalendar.setValue(forms::vbChecked);
-  CheckUpdateCalendar.move(240, 4260, 6000, 285);
-  FrameExcelDate.move(240, 4680, 6240, 600);
+  // Below the fitting frame and above its own group's caption.
+  CheckUpdateCalendar.move(240, 4320, 6000, 285);
+  FrameExcelDate.move(240, 4980, 6240, 600);
   OptionDefaultToToday.setCaption("Always today's date");
   OptionDefaultToToday.move(120, 200, 2800, 285);
   OptionDefaultToSelected.setCaption("Per selected date in Excel ");

@@ -93,7 +93,10 @@ void logTrace(const std::string& prefix, long rows, const std::string& fileName,
 
 }  // namespace
 
-std::string descrambleHolidayText(std::string_view scrambled) {
+namespace {
+
+// Unit by unit through UTF-16: the rule for every text, a surrogate's and a failing one's too.
+std::string descrambleUnits(std::string_view scrambled) {
   std::u16string units = vb::toUtf16(scrambled);
   for (std::size_t i = 0; i < units.size(); ++i) {
     const unsigned c = lowByteOf(units[i]);
@@ -104,6 +107,27 @@ std::string descrambleHolidayText(std::string_view scrambled) {
     units[i] = withLowByte(units[i], (c - 1) ^ kHolidayScrambleKey);
   }
   return vb::toUtf8(units);
+}
+
+}  // namespace
+
+// Each picker that starts cold reads two files of some 200 KB: one pass from UTF-8 to UTF-8 for the
+// characters of the basic plane, which are their own single units.
+std::string descrambleHolidayText(std::string_view scrambled) {
+  std::string out;
+  out.reserve(scrambled.size() + scrambled.size() / 4);
+  for (std::size_t pos = 0; pos < scrambled.size();) {
+    const auto byte = static_cast<unsigned char>(scrambled[pos]);
+    const char32_t cp = byte < 0x80 ? (++pos, byte) : vb::nextCodePoint(scrambled, pos);
+    const unsigned c = cp & 0xFF;
+    if (c == 0 || cp >= 0x10000 || (cp >= 0xD800 && cp <= 0xDFFF)) return descrambleUnits(scrambled);
+    const char32_t plain = withLowByte(static_cast<char16_t>(cp), (c - 1) ^ kHolidayScrambleKey);
+    if (plain < 0x80)
+      out.push_back(static_cast<char>(plain));
+    else
+      vb::appendUtf8(out, plain);
+  }
+  return out;
 }
 
 std::string scrambleHolidayText(std::string_view plain) {

@@ -21,26 +21,34 @@ bool sameName(std::string_view a, std::string_view b) {
 // ---- ControlArrayBase ----
 
 int ControlArrayBase::lbound() const {
-  if (members_.empty()) vb::raise(vb::err::SubscriptOutOfRange);
-  return members_.begin()->first;
+  for (const Control* c : byIndex_)
+    if (c) return c->index();
+  vb::raise(vb::err::SubscriptOutOfRange);
 }
 
 int ControlArrayBase::ubound() const {
-  if (members_.empty()) vb::raise(vb::err::SubscriptOutOfRange);
-  return members_.rbegin()->first;
+  if (count_ == 0) vb::raise(vb::err::SubscriptOutOfRange);
+  return static_cast<int>(byIndex_.size()) - 1;
 }
 
 Control& ControlArrayBase::member(int index) const {
-  const auto it = members_.find(index);
-  if (it == members_.end()) vb::raise(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
-  return *it->second;
+  if (!exists(index)) vb::raise(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+  return *byIndex_[static_cast<std::size_t>(index)];
+}
+
+void ControlArrayBase::place(int index, Control* c) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= byIndex_.size()) byIndex_.resize(at + 1, nullptr);
+  count_ += (c != nullptr) - (byIndex_[at] != nullptr);
+  byIndex_[at] = c;
+  while (!byIndex_.empty() && !byIndex_.back()) byIndex_.pop_back();
 }
 
 Control& ControlArrayBase::loadMember(int index) {
   if (index < 0) vb::raise(380, "Invalid property value");
   if (exists(index)) vb::raise(360, "Object already loaded");
-  if (members_.empty()) vb::raise(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
-  const Control& model = *members_.begin()->second;
+  if (count_ == 0) vb::raise(340, "Control array element '" + std::to_string(index) + "' doesn't exist");
+  const Control& model = *members().front();
   auto control = make();
   control->copyFrom(model);
   control->visible_ = false;
@@ -55,7 +63,9 @@ void ControlArrayBase::unload(int index) {
 
 std::vector<Control*> ControlArrayBase::members() const {
   std::vector<Control*> out;
-  for (const auto& [index, c] : members_) out.push_back(c);
+  out.reserve(static_cast<std::size_t>(count_));
+  for (Control* c : byIndex_)
+    if (c) out.push_back(c);
   return out;
 }
 
@@ -85,7 +95,7 @@ Control& ControlSet::adopt(std::unique_ptr<Control> control, std::string name, i
   c.watchFont();
   container.children_.push_back(&c);
   if (c.hasTabIndex()) tabOrder_.push_back(&c);
-  if (array) array->members_[index] = &c;
+  if (array) array->place(index, &c);
   controls_.push_back(std::move(control));
   c.sited();
   if (Form* f = formIfAny(); f && !designTime) {
@@ -109,7 +119,7 @@ void ControlSet::destroy(Control& c) {
   }
   std::erase(c.container_->children_, &c);
   std::erase(tabOrder_, &c);
-  if (c.array_) c.array_->members_.erase(c.index_);
+  if (c.array_) c.array_->place(c.index_, nullptr);
   const auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& p) { return p.get() == &c; });
   std::unique_ptr<Control> doomed = std::move(*it);
   controls_.erase(it);

@@ -5,7 +5,6 @@
 //   auto& ok = add<CommandButton>("CommandOK");
 //   auto& days = addArray<Label>("Label1", 7, &frame);   // design-time members 0..6
 //   days.load(7);                                         // VB's Load Label1(7)
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,11 +21,11 @@ class ControlArrayBase {
  public:
   virtual ~ControlArrayBase() = default;
   const std::string& name() const { return name_; }
-  int count() const { return static_cast<int>(members_.size()); }
+  int count() const { return count_; }
   // Raise Subscript out of range (9) for an array without members.
   int lbound() const;
   int ubound() const;
-  bool exists(int index) const { return members_.count(index) > 0; }
+  bool exists(int index) const { return index >= 0 && index < static_cast<int>(byIndex_.size()) && byIndex_[index]; }
   // Raises Control array element doesn't exist (340).
   Control& member(int index) const;
   // VB's Load: a new member that copies the properties and handlers of the member with the lowest
@@ -45,9 +44,14 @@ class ControlArrayBase {
 
  private:
   friend class ControlSet;
+  void place(int index, Control* c);
+
   ControlSet& owner_;
   std::string name_;
-  std::map<int, Control*> members_;
+  // By index, null where no member is loaded: a calendar reads its hundreds of cells by index on
+  // every draw and every mark.
+  std::vector<Control*> byIndex_;
+  int count_ = 0;
 };
 
 template <class T>

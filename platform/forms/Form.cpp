@@ -424,10 +424,12 @@ void Form::forEachTimer(const std::function<void(Timer&)>& f) {
 
 void Form::forEachUserControl(const std::function<void(UserControl&)>& f) {
   std::function<void(ControlSet&)> walk = [&](ControlSet& set) {
+    // By kind, not dynamic_cast: every change of a control's visibility walks here.
     for (Control* c : set.controls()) {
-      if (auto* u = dynamic_cast<UserControl*>(c)) {
-        f(*u);
-        walk(*u);
+      if (c->kind() == ControlKind::UserControl) {
+        auto& u = static_cast<UserControl&>(*c);
+        f(u);
+        walk(u);
       }
     }
   };

@@ -5,6 +5,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <list>
 #include <map>
 #include <mutex>
@@ -24,14 +26,22 @@ struct Face {
   int descent = 212;
   bool hasKerning = false;
   std::unordered_map<char32_t, std::pair<FT_UInt, long>> glyphs;  // code point -> glyph, advance
+  // Latin-1 by code point, without hashing: column widths measure text a glyph at a time.
+  std::array<std::pair<FT_UInt, long>, 256> latin{};
+  std::bitset<256> latinKnown;
 
   std::pair<FT_UInt, long> glyph(char32_t cp) {
     if (!ft) return {0, unitsPerEm / 2};
+    if (cp < latin.size() && latinKnown[cp]) return latin[cp];
     if (auto it = glyphs.find(cp); it != glyphs.end()) return it->second;
     const FT_UInt index = FT_Get_Char_Index(ft, cp);
     long advance = 0;
     if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) == 0)
       advance = ft->glyph->advance.x;
+    if (cp < latin.size()) {
+      latinKnown[cp] = true;
+      return latin[cp] = {index, advance};
+    }
     return glyphs.emplace(cp, std::make_pair(index, advance)).first->second;
   }
 
@@ -45,6 +55,14 @@ struct Face {
 struct Measured {  // in font units
   long widest = 0;
   int lines = 1;
+};
+
+// A font name and style resolved to its file and face once, with the start of its string cache keys
+// (the file's path) made once too.
+struct Resolved {
+  FontFile file;
+  Face* face = nullptr;
+  std::string cachePrefix;
 };
 
 }  // namespace
@@ -62,7 +80,11 @@ struct TextMetrics::Impl {
   FontCatalog catalog;
   FT_Library library = nullptr;
   std::map<std::string, Face> faces;  // by file path; "" is the estimate
-  std::map<std::tuple<std::string, bool, bool>, std::pair<FontFile, Face*>> resolved;
+  // Transparent: looked up by a view of the name, without copying it.
+  std::map<std::tuple<std::string, bool, bool>, Resolved, std::less<>> resolved;
+  std::tuple<std::string, bool, bool> lastKey;  // the last font asked for and its answer: callers ask in runs
+  Resolved* last = nullptr;
+  std::string scratchKey;  // reused for the string cache's lookups
 
   // Least recently used strings at the back.
   std::size_t capacity;
@@ -72,12 +94,22 @@ struct TextMetrics::Impl {
 
   mutable std::mutex mutex;
 
-  std::pair<FontFile, Face*> resolve(const FontSpec& spec) {
-    auto key = std::make_tuple(spec.name, spec.bold, spec.italic);
-    if (auto it = resolved.find(key); it != resolved.end()) return it->second;
-    FontFile file = catalog.find(spec.name, spec.bold, spec.italic);
-    Face* face = &openFace(file.path.string());
-    return resolved.emplace(key, std::make_pair(file, face)).first->second;
+  Resolved& resolve(const FontSpec& spec) {
+    if (last && std::get<1>(lastKey) == spec.bold && std::get<2>(lastKey) == spec.italic && std::get<0>(lastKey) == spec.name)
+      return *last;
+    const auto key = std::make_tuple(std::string_view(spec.name), spec.bold, spec.italic);
+    auto it = resolved.find(key);
+    if (it == resolved.end()) {
+      Resolved r;
+      r.file = catalog.find(spec.name, spec.bold, spec.italic);
+      const std::string path = r.file.path.string();
+      r.face = &openFace(path);
+      r.cachePrefix = path + '\x1f';
+      it = resolved.emplace(std::make_tuple(spec.name, spec.bold, spec.italic), std::move(r)).first;
+    }
+    lastKey = it->first;
+    last = &it->second;
+    return *last;
   }
 
   Face& openFace(const std::string& path) {
@@ -101,10 +133,21 @@ struct TextMetrics::Impl {
     return faces.emplace(path, std::move(face)).first->second;
   }
 
-  Measured measureUnits(Face& face, const std::string& path, bool kerning, std::string_view text) {
-    Key key;
-    key.reserve(path.size() + text.size() + 3);
-    key.append(path).push_back('\x1f');
+  // One code point without a line break: its advance, from the face's own glyph cache.
+  static bool singleGlyph(Face& face, std::string_view text, Measured& m) {
+    if (text.empty()) return false;
+    std::size_t pos = 0;
+    const char32_t cp = vb::nextCodePoint(text, pos);
+    if (pos != text.size() || cp == U'\r' || cp == U'\n') return false;
+    m.widest = face.glyph(cp).second;
+    return true;
+  }
+
+  Measured measureUnits(Face& face, const std::string& prefix, bool kerning, std::string_view text) {
+    Measured m;
+    if (singleGlyph(face, text, m)) return m;
+    Key& key = scratchKey;
+    key.assign(prefix);
     key.push_back(kerning ? 'k' : '-');
     key.append(text);
     if (auto it = strings.find(key); it != strings.end()) {
@@ -112,7 +155,6 @@ struct TextMetrics::Impl {
       return it->second.first;
     }
 
-    Measured m;
     long line = 0;
     FT_UInt previous = 0;
     bool havePrevious = false;
@@ -135,7 +177,7 @@ struct TextMetrics::Impl {
     m.widest = std::max(m.widest, line);
 
     order.push_front(key);
-    strings.emplace(std::move(key), std::make_pair(m, order.begin()));
+    strings.emplace(key, std::make_pair(m, order.begin()));
     while (strings.size() > capacity) {
       strings.erase(order.back());
       order.pop_back();
@@ -156,8 +198,9 @@ TextMetrics& TextMetrics::shared() {
 
 TextExtent TextMetrics::measure(const FontSpec& font, std::string_view utf8) {
   std::lock_guard lock(impl_->mutex);
-  auto [file, face] = impl_->resolve(font);
-  const Measured m = impl_->measureUnits(*face, file.path.string(), font.kerning, utf8);
+  const Resolved& r = impl_->resolve(font);
+  Face* face = r.face;
+  const Measured m = impl_->measureUnits(*face, r.cachePrefix, font.kerning, utf8);
   const double scale = font.size / face->unitsPerEm;
   TextExtent e;
   e.width = static_cast<double>(m.widest) * scale;
@@ -169,7 +212,7 @@ TextExtent TextMetrics::measure(const FontSpec& font, std::string_view utf8) {
 
 FontFile TextMetrics::fontFile(const FontSpec& font) {
   std::lock_guard lock(impl_->mutex);
-  return impl_->resolve(font).first;
+  return impl_->resolve(font).file;
 }
 
 std::vector<std::string> TextMetrics::families() {

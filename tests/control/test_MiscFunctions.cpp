@@ -95,6 +95,10 @@ TEST(MiscFunctions, DateKeysReadBackWithTheirCenturyAndTime) {
   EXPECT_EQ(dateKey(DateSerial(1050, 3, 4)), "1050-03-04");
   EXPECT_EQ(dateKey(DateSerial(2015, 3, 18) + 0.25), "2015-03-18 06:00:00");
   EXPECT_NE(dateKey(DateSerial(2015, 3, 18) + 0.25), dateKey(DateSerial(2015, 3, 18)));
+  // Keys in another spelling still read as before.
+  EXPECT_EQ(dateFromKey("2015-3-8"), DateSerial(2015, 3, 8));
+  EXPECT_EQ(dateFromKey("2015-03-18 6:30:00"), DateSerial(2015, 3, 18) + vb::TimeSerial(6, 30, 0));
+  EXPECT_EQ(dateFromKey("2015-03-18T06:30:00"), DateSerial(2015, 3, 18));
   EXPECT_FALSE(dateFromKey("18/03/15"));
   EXPECT_FALSE(dateFromKey(""));
 }

@@ -133,5 +133,31 @@ TEST_F(StoreTest, MarksFollowTheDatesWhenRowsScrollIn) {
   EXPECT_EQ(cell(later + 1).foreColor(), c.NoteForeColor());
 }
 
+// Rows scrolled in from either side and a jump to another year: the cells they show take marks
+// added afterwards, the edges of what is shown among them.
+TEST_F(StoreTest, MarksAddedAfterScrollingOrAJumpReachTheCellsNowShown) {
+  auto& c = host->cal;
+  const auto expectMarked = [&](vb::Date d, forms::OleColor colour) {
+    SCOPED_TRACE(dateKey(d));
+    ASSERT_GE(c.cellIndexOfDate(d), 0);
+    EXPECT_EQ(cell(d).foreColor(), colour);
+  };
+  c.scrollWeeks(5);
+  c.addHoliday(c.lastVisibleDay(), "Below");
+  expectMarked(c.lastVisibleDay(), c.HolidayForeColor());
+  c.scrollWeeks(-9);
+  c.addNote(c.firstVisibleDay(), "Above");
+  expectMarked(c.firstVisibleDay(), c.NoteForeColor());
+  vb::Date far = day + 1000;
+  c.gotoDate(far);
+  c.addHoliday(c.firstVisibleDay(), "First after the jump");
+  c.addNote(c.lastVisibleDay(), "Last after the jump");
+  expectMarked(c.firstVisibleDay(), c.HolidayForeColor());
+  expectMarked(c.lastVisibleDay(), c.NoteForeColor());
+  c.addHoliday(day, "No longer shown");
+  EXPECT_EQ(c.cellIndexOfDate(day), -1);
+  EXPECT_TRUE(c.isHoliday(day));
+}
+
 }  // namespace
 }  // namespace dayloom::testing

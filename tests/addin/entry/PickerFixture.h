@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "addin/entry/FormDatePicker2.h"
@@ -25,6 +26,17 @@
 #include "platform/win/RegSvr32.h"
 
 namespace dayloom::testing {
+
+// The visible day cell of the picker's calendar that shows the date (each cell carries its date,
+// yyyy-mm-dd, in its Tag).
+inline forms::Control& shownDayCell(FormDatePicker2& picker, vb::Date d) {
+  const std::string key = vb::Format(vb::Variant::date(d), "yyyy-mm-dd");
+  for (int i = 0;; ++i) {
+    forms::Control* cell = picker.ScrollingCalendar1.control().findControl("Label1", i);
+    if (!cell) throw std::runtime_error("no cell shows " + key);
+    if (cell->tag() == key && cell->visible()) return *cell;
+  }
+}
 
 class PickerTest : public ::testing::Test {
  protected:
@@ -60,16 +72,7 @@ class PickerTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  // The visible day cell of the picker's calendar that shows the date (each cell carries its date,
-  // yyyy-mm-dd, in its Tag).
-  static forms::Control& dayCell(FormDatePicker2& picker, vb::Date d) {
-    const std::string key = vb::Format(vb::Variant::date(d), "yyyy-mm-dd");
-    for (int i = 0;; ++i) {
-      forms::Control* cell = picker.ScrollingCalendar1.control().findControl("Label1", i);
-      if (!cell) throw std::runtime_error("no cell shows " + key);
-      if (cell->tag() == key && cell->visible()) return *cell;
-    }
-  }
+  static forms::Control& dayCell(FormDatePicker2& picker, vb::Date d) { return shownDayCell(picker, d); }
 
   forms::Headless& ui() { return *ui_; }
 

@@ -9,6 +9,7 @@
 #include "addin/entry/Windows_Calendar.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
+#include "platform/forms/TextMetrics.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Windows.h"
@@ -179,6 +180,59 @@ TEST_F(OptionsTest, WithoutExcelItsPageIsDisabledAndSaysWhy) {
     });
   }
   ::unsetenv("DAYLOOM_OFFICE_VERSION");
+}
+
+// Where a control's ink lies in its container (twips): a caption's own width, after the mark of a
+// check box or option button, not the room the control reserves.
+struct Ink {
+  double left, top, right, bottom;
+  double textRight;  // where the caption ends, on one line
+};
+
+Ink inkOf(const forms::Control& c) {
+  std::string caption;
+  double markTwips = 0;
+  if (auto* l = dynamic_cast<const forms::Label*>(&c)) caption = l->caption();
+  if (auto* b = dynamic_cast<const forms::CheckBox*>(&c)) caption = b->caption(), markTwips = 17 * 15;
+  if (auto* o = dynamic_cast<const forms::OptionButton*>(&c)) caption = o->caption(), markTwips = 17 * 15;
+  std::string shown;  // "&&" shows "&", a lone "&" marks the access key
+  for (std::size_t i = 0; i < caption.size(); ++i)
+    if (caption[i] != '&' || (i + 1 < caption.size() && caption[++i] == '&')) shown += caption[i];
+  if (caption.empty()) return {c.left(), c.top(), c.left() + c.width(), c.top() + c.height(), c.left() + c.width()};
+  auto& metrics = forms::TextMetrics::shared();
+  const double text = markTwips + metrics.width(c.font().spec(), shown) * 20;
+  // A label's line stands at its top; a check box's or option button's is centred.
+  const double line = std::min(c.height(), metrics.line(c.font().spec()).height * 20);
+  const double top = markTwips > 0 ? c.top() + (c.height() - line) / 2 : c.top();
+  return {c.left(), top, c.left() + std::min(text, c.width()), top + line, c.left() + text};
+}
+
+TEST_F(OptionsTest, OnEveryPageEachCaptionFitsOnOneLineAndNothingCoversAnother) {
+  FormCalOptions d;
+  d.load();
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    d.showPage(page);
+    std::vector<const forms::Control*> shown;
+    for (const forms::Control* c : d.controls()) {
+      // The pages' own controls and those of the frames on them.
+      const forms::Control* box = dynamic_cast<const forms::Control*>(&c->container());
+      const forms::Control* page = box && box->name() == "FrameM" ? box : box ? dynamic_cast<const forms::Control*>(&box->container()) : nullptr;
+      if (page && page->name() == "FrameM" && page->visible() && c->visible()) shown.push_back(c);
+    }
+    ASSERT_GT(shown.size(), 5u);
+    for (const forms::Control* c : shown) {
+      const Ink ink = inkOf(*c);
+      EXPECT_LE(ink.textRight, ink.left + c->width() + 1e-6) << c->path() << " is cut";
+      for (const forms::Control* other : shown) {
+        if (other <= c || &other->container() != &c->container()) continue;
+        const Ink o = inkOf(*other);
+        const bool apart = ink.right <= o.left || o.right <= ink.left || ink.bottom <= o.top || o.bottom <= ink.top;
+        EXPECT_TRUE(apart) << c->path() << " and " << other->path() << " overlap";
+      }
+    }
+  }
+  d.unload();
 }
 
 // Records program starts instead of making them.

@@ -47,6 +47,15 @@ TEST(HolidayScrambling, ChangesOnlyTheLowByteOfEachUnit) {
   EXPECT_EQ(descrambleHolidayText(vb::toUtf8(stored)), vb::toUtf8(plain));
 }
 
+// Whole names in every plane: the basic plane's characters take one pass, a text with one from
+// another plane goes unit by unit, and both give back what was stored.
+TEST(HolidayScrambling, NamesInAnyPlaneComeBackAsStored) {
+  for (const char* plain : {"New Year's Day\nDía de la Madre\nЁлка חנוכה", "Tu BiShvat 🌳 and € 5", "\uFFFD\uE000 private use"}) {
+    SCOPED_TRACE(plain);
+    EXPECT_EQ(descrambleHolidayText(scrambleHolidayText(plain)), plain);
+  }
+}
+
 TEST(HolidayScrambling, DecodesLowByteOneToTheKeyByte) {
   const std::u16string decoded = vb::toUtf16(descrambleHolidayText(vb::toUtf8(std::u16string(1, u'\u0401'))));
   ASSERT_EQ(decoded.size(), 1u);

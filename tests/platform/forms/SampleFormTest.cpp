@@ -225,8 +225,18 @@ TEST_F(SampleFormTest, ControlArrayErrorsAreVbs) {
       EXPECT_EQ(e.number(), c.error);
     }
   }
+  // A gap below the loaded member: bounds and count follow the members, not the gap.
+  EXPECT_EQ(form.days.count(), 2);
+  EXPECT_EQ(form.days.lbound(), 0);
+  EXPECT_EQ(form.days.ubound(), 3);
+  EXPECT_FALSE(form.days.exists(2));
+  EXPECT_FALSE(form.days.exists(-1));
   form.days.unload(3);
   EXPECT_FALSE(form.days.exists(3));
+  EXPECT_EQ(form.days.count(), 1);
+  EXPECT_EQ(form.days.ubound(), 0);
+  Label& again = form.days.load(3);
+  EXPECT_EQ(&form.days(3), &again);
 }
 
 TEST_F(SampleFormTest, UnloadDropsRunTimeMembersAndAReloadStartsOver) {

@@ -124,6 +124,25 @@ TEST(TextMetrics, NonLatinAndInvalidTextStillMeasure) {
   EXPECT_GT(tm.width(f, std::string("a\xff" "b")), tm.width(f, "ab"));  // a bad byte takes a glyph's room
 }
 
+// Fonts asked for in turn, a glyph at a time and in strings: each answer is its own font's, and a
+// string is the sum of its glyphs.
+TEST(TextMetrics, AlternatingFontsAndSingleGlyphsMeasureAsStrings) {
+  TextMetrics tm;
+  const FontSpec plain = font("Arial", 10), bold = font("Arial", 10, true), other = font("Courier New", 10);
+  const double plainW = tm.width(plain, "b"), boldW = tm.width(bold, "b"), otherW = tm.width(other, "b");
+  EXPECT_GT(boldW, plainW);
+  EXPECT_NE(otherW, plainW);
+  for (const char* glyph : {"W", "\xc3\xa9", "\xc4\x80", "\xe2\x82\xac"}) {  // W, é, Ā, €
+    SCOPED_TRACE(glyph);
+    const std::string twice = std::string(glyph) + glyph;
+    for (const FontSpec& f : {plain, bold, other, plain}) EXPECT_NEAR(tm.width(f, glyph) * 2, tm.width(f, twice), 1e-9);
+  }
+  EXPECT_EQ(tm.width(plain, "b"), plainW);
+  EXPECT_EQ(tm.width(bold, "b"), boldW);
+  EXPECT_EQ(tm.width(other, "b"), otherW);
+  EXPECT_EQ(tm.measure(plain, "W\r").height, 2 * tm.line(plain).height);  // a break is no glyph
+}
+
 TEST(TextMetrics, StringCacheIsBoundedAndKeepsResultsStable) {
   TextMetrics tm(FontCatalog(), 8);
   const FontSpec f = font("Calibri", 11);

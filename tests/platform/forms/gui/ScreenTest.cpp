@@ -34,6 +34,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/support/XWindows.h"
+
 namespace forms {
 namespace {
 
@@ -82,22 +84,7 @@ class Person {
     return found;
   }
   // A window of this program by its WM_CLASS.
-  Window findWindow(const std::string& windowClass) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-      XClassHint hint{};
-      if (XGetClassHint(d_, children[i], &hint)) {
-        if (hint.res_class && windowClass == hint.res_class) found = children[i];
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  Window findWindow(const std::string& windowClass) { return testing::findTopLevel(d_, windowClass); }
 
  private:
   // A key code for the symbol; symbols the keyboard lacks (ñ, é) go on a spare code, as a
