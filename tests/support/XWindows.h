@@ -3,6 +3,7 @@
 // by its WM_CLASS, and what the server shows of a window, as a picture. Include it after the model's
 // headers: X11's macros (None, KeyPress ...) clash with their names.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/win/Input.h"
@@ -12,24 +13,30 @@
 
 namespace forms::testing {
 
-// 0 when there is none (viewableOnly: none that is mapped and shown).
-inline Window findTopLevel(Display* d, const std::string& windowClass, bool viewableOnly = false) {
+// The first top-level window the test accepts; 0 when none is.
+inline Window firstTopLevel(Display* d, const std::function<bool(Window)>& accept) {
   Window root, parent, *children = nullptr;
   unsigned n = 0;
   Window found = 0;
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
-  for (unsigned i = 0; i < n && !found; ++i) {
-    XWindowAttributes a{};
-    if (viewableOnly && (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)) continue;
-    XClassHint hint{};
-    if (XGetClassHint(d, children[i], &hint)) {
-      if (hint.res_class && windowClass == hint.res_class) found = children[i];
-      if (hint.res_name) XFree(hint.res_name);
-      if (hint.res_class) XFree(hint.res_class);
-    }
-  }
+  for (unsigned i = 0; i < n && !found; ++i)
+    if (accept(children[i])) found = children[i];
   if (children) XFree(children);
   return found;
+}
+
+// 0 when there is none (viewableOnly: none that is mapped and shown).
+inline Window findTopLevel(Display* d, const std::string& windowClass, bool viewableOnly = false) {
+  return firstTopLevel(d, [&](Window w) {
+    XWindowAttributes a{};
+    if (viewableOnly && (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)) return false;
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint)) return false;
+    const bool match = hint.res_class && windowClass == hint.res_class;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return match;
+  });
 }
 
 // The whole window as the server holds it; empty when it cannot be read.

@@ -2,53 +2,27 @@
 // real input reach the host form's handlers.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "control/MiscFunctions.h"
 #include "control/ScrollingCalendar.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/Windows.h"
+#include "tests/support/Waits.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// X11 last: its macros clash with the model's names.
+#include "tests/support/XPerson.h"
 
 namespace dayloom {
 namespace {
 
-// The person at the screen, through XTest on a connection of its own.
-class Person {
- public:
-  Person() : d_(XOpenDisplay(nullptr)) {}
-  ~Person() {
-    if (d_) XCloseDisplay(d_);
-  }
-  void moveTo(win::POINT p) {
-    XTestFakeMotionEvent(d_, -1, p.x, p.y, 0);
-    XSync(d_, False);
-  }
-  void click(int b) {
-    XTestFakeButtonEvent(d_, static_cast<unsigned>(b), True, 0);
-    XTestFakeButtonEvent(d_, static_cast<unsigned>(b), False, 0);
-    XSync(d_, False);
-  }
-  void tap(KeySym sym) {
-    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), True, 0);
-    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), False, 0);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
+using forms::testing::Person;
+using forms::testing::settle;
+using forms::testing::until;
 
 class Host : public forms::Form {
  public:
@@ -60,23 +34,6 @@ class Host : public forms::Form {
   }
   ScrollingCalendar& cal = add<ScrollingCalendar>("ScrollingCalendar1");
 };
-
-bool until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < end) {
-    forms::Runtime::instance().backend().doEvents();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-void settle() {
-  for (int i = 0; i < 20; ++i) {
-    forms::Runtime::instance().backend().doEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 win::POINT centre(const forms::Control& c) {
   win::RECT r{};
@@ -103,7 +60,7 @@ TEST(CalendarScreen, WheelClickAndDayMenuReachTheHost) {
   const win::POINT at{outer.left + static_cast<int>((cell.left() + cell.width() / 2) / 15),
                       outer.top + static_cast<int>((c.PictureInner.top() + cell.top() + cell.height() / 2) / 15)};
   Person person;
-  person.moveTo(at);
+  person.moveTo(at.x, at.y);
   ASSERT_TRUE(until([&] { return c.value() == day; }));
   person.click(1);
   ASSERT_TRUE(until([&] { return !log.empty(); }));
@@ -115,7 +72,8 @@ TEST(CalendarScreen, WheelClickAndDayMenuReachTheHost) {
 
   // The menu's own loop reads the keys: the fifth item shown is the customize command.
   const vb::Date now = c.value();
-  person.moveTo(centre(c.PictureOuter));
+  const win::POINT middle = centre(c.PictureOuter);
+  person.moveTo(middle.x, middle.y);
   settle();
   person.click(3);
   for (int i = 0; i < 5; ++i) person.tap(XK_Down);

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -28,58 +27,19 @@
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/Waits.h"
 #include "tools/install/Install.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// X11 last: its macros clash with the model's names.
+#include "tests/support/XPerson.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The person at the screen, through XTest on a connection of its own.
-class Person {
- public:
-  Person() : d_(XOpenDisplay(nullptr)) {}
-  ~Person() {
-    if (d_) XCloseDisplay(d_);
-  }
-  bool present() const { return d_ != nullptr; }
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(d_, -1, x, y, 0);
-    XSync(d_, False);
-  }
-  std::pair<int, int> pointer() {
-    Window root, child;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned mask = 0;
-    XQueryPointer(d_, DefaultRootWindow(d_), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    return {rx, ry};
-  }
-  void click() {
-    XTestFakeButtonEvent(d_, 1, True, 0);
-    XTestFakeButtonEvent(d_, 1, False, 0);
-    XSync(d_, False);
-  }
-  void tap(KeySym sym) {
-    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), True, 0);
-    XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), False, 0);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
-
-bool until(const std::function<bool()>& done, int ms = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
+using forms::testing::Person;
+// The picker runs in a program of its own: waiting here runs no loop of this one.
+using forms::testing::waitFor;
 
 // One of our programs, started as a person starts it, its output into a file.
 class Program {
@@ -105,7 +65,7 @@ class Program {
   }
   // Whether it ended within ms; its exit code in exitCode().
   bool ended(int ms) {
-    return until(
+    return waitFor(
         [&] {
           int status = 0;
           if (exitCode_ >= 0) return true;
@@ -113,7 +73,7 @@ class Program {
           exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
           return true;
         },
-        ms);
+        std::chrono::milliseconds(ms));
   }
   int exitCode() const { return exitCode_; }
   std::string output() const {
@@ -130,7 +90,7 @@ class Program {
 class PickerScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!person.present()) GTEST_SKIP() << "no X display: run under xvfb-run";
+    if (!person.display()) GTEST_SKIP() << "no X display: run under xvfb-run";
     dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
     ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
     ASSERT_GT(dayloom::install::installWordTemplate(DAYLOOM_TEMPLATE_FOLDER), 0);
@@ -143,7 +103,7 @@ class PickerScreen : public ::testing::Test {
   // The picker's window once it is shown: its rectangle on the screen.
   win::RECT pickerWindow(const std::string& title) {
     win::HWND w = 0;
-    EXPECT_TRUE(until([&] { return (w = win::FindWindow(std::nullopt, title)) != 0 && win::IsWindowVisible(w); })) << title;
+    EXPECT_TRUE(waitFor([&] { return (w = win::FindWindow(std::nullopt, title)) != 0 && win::IsWindowVisible(w); })) << title;
     win::RECT r{};
     win::GetWindowRect(w, r);
     return r;
@@ -156,7 +116,7 @@ class PickerScreen : public ::testing::Test {
     person.moveTo(cx, cy);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     person.tap(XK_t);
-    ASSERT_TRUE(until([&] { return person.pointer() != std::make_pair(cx, cy); })) << "T did not move the pointer onto today";
+    ASSERT_TRUE(waitFor([&] { return person.pointer() != std::make_pair(cx, cy); })) << "T did not move the pointer onto today";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     person.click();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -214,7 +174,7 @@ TEST_F(PickerScreen, TheStandAlonePickerPutsAPickOnTheClipboard) {
   // Another program reads it while the picker is up.
   forms::openScreen();
   std::optional<std::string> copied;
-  EXPECT_TRUE(until([&] { return (copied = win::input().clipboardText()).has_value() && !copied->empty(); }));
+  EXPECT_TRUE(waitFor([&] { return (copied = win::input().clipboardText()).has_value() && !copied->empty(); }));
   EXPECT_EQ(copied.value_or(""), vb::Format(vb::Variant::date(vb::Today()), "Long Date"));
   person.tap(XK_Escape);
   ASSERT_TRUE(xlhost.ended(10000)) << xlhost.output();

@@ -4,12 +4,9 @@
 // only change when the picker does. Runs under xvfb-run (label gui).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "../PickerFixture.h"
 
@@ -26,7 +23,6 @@
 #include "addin/shared/Settings.h"
 #include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
-#include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
@@ -38,35 +34,14 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/RegSvr32.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/Waits.h"
 #include "tools/install/Install.h"
 
 // X11 last: its macros clash with the model's names.
-#include "tests/support/XWindows.h"
-
-#include <X11/extensions/XTest.h>
+#include "tests/support/XPerson.h"
 
 namespace dayloom {
 namespace {
-
-// The X server seen from a connection of the test's own.
-class Server {
- public:
-  Server() : d_(XOpenDisplay(nullptr)) {}
-  ~Server() {
-    if (d_) XCloseDisplay(d_);
-  }
-  // The pointer in a corner, away from every window: no cell is hovered.
-  void parkPointer() {
-    const Screen* s = DefaultScreenOfDisplay(d_);
-    XTestFakeMotionEvent(d_, -1, WidthOfScreen(s) - 1, HeightOfScreen(s) - 1, 0);
-    XSync(d_, False);
-  }
-  Window findWindow(const std::string& windowClass) { return forms::testing::findTopLevel(d_, windowClass, true); }
-  win::Picture grab(Window w) { return forms::testing::grabWindow(d_, w); }
-
- private:
-  Display* d_;
-};
 
 class PickerScreenTest : public ::testing::Test {
  protected:
@@ -92,33 +67,18 @@ class PickerScreenTest : public ::testing::Test {
     const auto notes = win::windowsToHost(UserNotesFile());
     std::filesystem::create_directories(notes.parent_path());
     std::ofstream(notes, std::ios::binary) << "20261203\tDentist\r\n20261217\tOffice party\r\n";
-    server_.parkPointer();
+    person_.parkPointer();
   }
 
   static void option(const std::string& key, const std::string& value) { WriteSetting(kSettingsApp, "FormCalOptions", key, value); }
 
-  // Runs the program's loop until the condition holds (false after two seconds), then a little more
-  // so that every paint has reached the server.
-  static bool until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    bool held = false;
-    while (!held && std::chrono::steady_clock::now() < end) {
-      forms::Runtime::instance().backend().doEvents();
-      held = done();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (int i = 0; i < 20; ++i) {
-      forms::Runtime::instance().backend().doEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return held;
-  }
-
-  // The form's window, once shown, as a picture.
+  // The form's window, once shown and every paint has reached the server, as a picture.
   win::Picture windowOf(const std::string& windowClass) {
     Window w = 0;
-    EXPECT_TRUE(until([&] { return (w = server_.findWindow(windowClass)) != 0; })) << windowClass << " is not on the screen";
-    return w ? server_.grab(w) : win::Picture{};
+    EXPECT_TRUE(forms::testing::until([&] { return (w = person_.findWindow(windowClass, true)) != 0; }))
+        << windowClass << " is not on the screen";
+    forms::testing::settle();
+    return w ? person_.grab(w) : win::Picture{};
   }
 
   win::ScopedEnv locale_{"LC_ALL", "en_US.UTF-8"};
@@ -126,7 +86,7 @@ class PickerScreenTest : public ::testing::Test {
   win::ScopedPrefix prefix_;
   vb::ScopedLocale vbLocale_{"en-US"};
   vb::ScopedManualClock clock_{vb::DateSerial(2026, 12, 10) + vb::TimeSerial(10, 0, 0)};
-  Server server_;
+  forms::testing::Person person_;
 };
 
 // The channel (0 red, 1 green, 2 blue) that stands out of a clearly coloured pixel, -1 for greys and

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -19,12 +18,11 @@
 #include "platform/win/Input.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/VbSettings.h"
+#include "tests/support/Waits.h"
 #include "tools/install/Install.h"
 
 // X11 last: its macros clash with the model's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/XPerson.h"
 
 namespace {
 
@@ -78,66 +76,9 @@ class Child {
   bool ended_ = false;
 };
 
-// The person at the screen, on a connection of its own.
-class Person {
- public:
-  Person() : d_(XOpenDisplay(nullptr)) {}
-  ~Person() {
-    if (d_) XCloseDisplay(d_);
-  }
-  Display* display() const { return d_; }
-  Window findWindow(const std::string& windowClass) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-      XWindowAttributes a;
-      XClassHint hint{};
-      if (XGetWindowAttributes(d_, children[i], &a) && a.map_state == IsViewable && XGetClassHint(d_, children[i], &hint)) {
-        if (hint.res_class && windowClass == hint.res_class) found = children[i];
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-  win::Picture picture(Window w) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d_, w, &a);
-    win::Picture p;
-    XImage* image = XGetImage(d_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!image) return p;
-    p.width = a.width;
-    p.height = a.height;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) p.pixels.push_back(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFF));
-    XDestroyImage(image);
-    return p;
-  }
-  void clickAt(Window w, int x, int y) {
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(d_, w, DefaultRootWindow(d_), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(d_, -1, rx, ry, 0);
-    XTestFakeButtonEvent(d_, 1, True, 0);
-    XTestFakeButtonEvent(d_, 1, False, 0);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
-
-bool until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
+using forms::testing::Person;
+// The dialog is xlhost's: waiting here runs no loop of this one.
+using forms::testing::waitFor;
 
 long pixelsOf(const win::Picture& p, std::uint32_t rgb) {
   long n = 0;
@@ -156,11 +97,11 @@ TEST(OvulationDialogOnScreen, ShowsAndItsOkSavesTheCycleForXlhostsSession) {
   ASSERT_NE(person.display(), nullptr) << "run under xvfb-run";
   Child xlhost({"ovulation"});
   Window w = 0;
-  ASSERT_TRUE(until([&] { return (w = person.findWindow("FormOvulation")) != 0; })) << "no dialog window";
+  ASSERT_TRUE(waitFor([&] { return (w = person.findWindow("FormOvulation", true)) != 0; })) << "no dialog window";
   // Drawn once the swatches of the two marks show.
   win::Picture shot;
-  ASSERT_TRUE(until([&] {
-    shot = person.picture(w);
+  ASSERT_TRUE(waitFor([&] {
+    shot = person.grab(w);
     return pixelsOf(shot, 0xFAB0BC) > 100 && pixelsOf(shot, 0xE4B9FF) > 100;
   })) << "the dialog's colour swatches never showed";
   forms::savePng(shot, fs::path(DAYLOOM_SCREENSHOTS) / "ovulation-dialog-screen.png");

@@ -8,9 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../SampleWindow.h"
@@ -27,110 +25,25 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/Windows.h"
 
-// X11 last: its macros (KeyPress, None ...) clash with the model's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "tests/support/Waits.h"
 
-#include "tests/support/XWindows.h"
+// X11 last: its macros (KeyPress, None ...) clash with the model's names.
+#include "tests/support/XPerson.h"
+
+#include <X11/Xatom.h>
 
 namespace forms {
 namespace {
 
 using Log = std::vector<std::string>;
 
-// The person at the screen: a connection of its own that sends input through XTest.
-class Person {
- public:
-  Person() : d_(XOpenDisplay(nullptr)) {}
-  ~Person() {
-    if (d_) XCloseDisplay(d_);
-  }
-  Display* display() const { return d_; }
-  void moveTo(int x, int y) {
-    XTestFakeMotionEvent(d_, -1, x, y, 0);
-    XSync(d_, False);
-  }
-  void button(int b, bool down) {
-    XTestFakeButtonEvent(d_, static_cast<unsigned>(b), down, 0);
-    XSync(d_, False);
-  }
-  void click(int b = 1) {
-    button(b, true);
-    button(b, false);
-  }
-  void key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(d_, codeFor(sym), down, 0);
-    XSync(d_, False);
-  }
-  void tap(KeySym sym) {
-    key(sym, true);
-    key(sym, false);
-  }
-  // A mapped override-redirect window of that size (a tool tip, a menu).
-  bool popupShown(int width, int height) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    bool found = false;
-    XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !found; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d_, children[i], &a))
-        found = a.override_redirect && a.map_state == IsViewable && a.width == width && a.height == height;
-    }
-    if (children) XFree(children);
-    return found;
-  }
-  // A window of this program by its WM_CLASS.
-  Window findWindow(const std::string& windowClass) { return testing::findTopLevel(d_, windowClass); }
-
- private:
-  // A key code for the symbol; symbols the keyboard lacks (ñ, é) go on a spare code, as a
-  // keyboard of another language has them.
-  KeyCode codeFor(KeySym sym) {
-    if (KeyCode c = XKeysymToKeycode(d_, sym); c != 0) return c;
-    int minCode = 0, maxCode = 0, per = 0;
-    XDisplayKeycodes(d_, &minCode, &maxCode);
-    KeySym* map = XGetKeyboardMapping(d_, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
-    KeyCode spare = 0;
-    for (int c = maxCode; c >= minCode && !spare; --c) {
-      bool empty = true;
-      for (int k = 0; k < per; ++k) empty = empty && map[(c - minCode) * per + k] == NoSymbol;
-      if (empty) spare = static_cast<KeyCode>(c);
-    }
-    XFree(map);
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(d_, spare, 2, syms, 1);
-    XSync(d_, False);
-    return spare;
-  }
-
-  Display* d_;
-};
+using testing::Person;
+using testing::settle;
+using testing::until;
 
 class ScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { openScreen(); }
-
-  // Runs the program's loop until the condition holds (false after two seconds).
-  static bool until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
-      Runtime::instance().backend().doEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
-  // Lets the loop run a little (events already sent arrive).
-  static void settle() {
-    for (int i = 0; i < 10; ++i) {
-      Runtime::instance().backend().doEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
 
   // The screen point of a point of the form's client area in pixels.
   static win::POINT at(const Form& f, const Control& c) {
