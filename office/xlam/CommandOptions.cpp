@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/vb/DateTime.h"
 #include "platform/win/Paths.h"
@@ -26,6 +27,8 @@ void readOptions(const std::vector<std::string>& args, const OptionHandler& hand
     if (!handler(word, value)) throw BadArguments("unknown argument: " + word);
   }
 }
+
+void refuseArguments(const std::string& command, const BadArguments& e) { std::cerr << command << ": " << e.what() << "\n"; }
 
 std::string windowsPath(const std::string& hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
 

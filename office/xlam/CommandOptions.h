@@ -27,6 +27,21 @@ inline constexpr std::size_t kFeedRows = 10;
 using OptionHandler = std::function<bool(const std::string& word, const std::function<const std::string&()>& value)>;
 void readOptions(const std::vector<std::string>& args, const OptionHandler& handler);
 
+// Says on stderr why the command line was refused, as "command: reason".
+void refuseArguments(const std::string& command, const BadArguments& e);
+// The options a command's parse reads from its command line; nothing once the refusal is said (the
+// command then exits 2).
+template <class Parse>
+auto parseArguments(const std::string& command, const std::vector<std::string>& args, Parse parse)
+    -> std::optional<decltype(parse(args))> {
+  try {
+    return parse(args);
+  } catch (const BadArguments& e) {
+    refuseArguments(command, e);
+    return std::nullopt;
+  }
+}
+
 std::string windowsPath(const std::string& hostPath);
 // yyyy-mm-dd, a real day.
 vb::Date isoDate(const std::string& text);

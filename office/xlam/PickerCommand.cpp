@@ -158,14 +158,9 @@ int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
 }
 
 int picker(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
-  PickerOptions o;
-  try {
-    o = parse(arguments);
-  } catch (const BadArguments& e) {
-    std::cerr << "picker: " << e.what() << "\n";
-    return 2;
-  }
-  return o.standalone ? standalone(host, o) : inExcel(host, o, out);
+  const std::optional<PickerOptions> o = parseArguments("picker", arguments, parse);
+  if (!o) return 2;
+  return o->standalone ? standalone(host, *o) : inExcel(host, *o, out);
 }
 
 }  // namespace
