@@ -2,18 +2,11 @@
 // over the workbook or document, the person's keys and clicks (XTest) pick today, Escape closes it,
 // and the file then holds the date. Runs under xvfb-run (label gui).
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/forms/Render.h"
 #include "platform/forms/fltk/Screen.h"
@@ -26,6 +19,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
+#include "tests/support/BackgroundProgram.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/Waits.h"
 #include "tools/install/Install.h"
@@ -38,54 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using forms::testing::Person;
+using testsupport::BackgroundProgram;
 // The picker runs in a program of its own: waiting here runs no loop of this one.
 using forms::testing::waitFor;
-
-// One of our programs, started as a person starts it, its output into a file.
-class Program {
- public:
-  Program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& output) : output_(output) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, STDOUT_FILENO);
-      ::dup2(fd, STDERR_FILENO);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && exitCode_ < 0 && !ended(0)) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Whether it ended within ms; its exit code in exitCode().
-  bool ended(int ms) {
-    return waitFor(
-        [&] {
-          int status = 0;
-          if (exitCode_ >= 0) return true;
-          if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-          exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-          return true;
-        },
-        std::chrono::milliseconds(ms));
-  }
-  int exitCode() const { return exitCode_; }
-  std::string output() const {
-    std::ifstream in(output_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path output_;
-  pid_t pid_ = -1;
-  int exitCode_ = -1;
-};
 
 class PickerScreen : public ::testing::Test {
  protected:
@@ -133,8 +82,8 @@ class PickerScreen : public ::testing::Test {
 
 TEST_F(PickerScreen, AScreenshotShowsThisMonth) {
   const fs::path png = dir / "x.png";
-  Program xlhost(DAYLOOM_XLHOST, {"picker", "--screenshot", png.string()}, dir / "out.txt");
-  ASSERT_TRUE(xlhost.ended(10000));
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"picker", "--screenshot", png.string()}, dir / "out.txt");
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10)));
   ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
   const auto picture = forms::loadPng(png);
   ASSERT_TRUE(picture.has_value());
@@ -143,9 +92,9 @@ TEST_F(PickerScreen, AScreenshotShowsThisMonth) {
 }
 
 TEST_F(PickerScreen, AClickInExcelLeavesTheCellHoldingTheDate) {
-  Program xlhost(DAYLOOM_XLHOST, {"picker", (dir / "book.xlsx").string(), "B2"}, dir / "out.txt");
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"picker", (dir / "book.xlsx").string(), "B2"}, dir / "out.txt");
   pickTodayAndClose(pickerWindow("Dayloom in Excel"));
-  ASSERT_TRUE(xlhost.ended(10000)) << xlhost.output();
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10))) << xlhost.output();
   ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
   EXPECT_EQ(xlhost.output(), (dir / "book.xlsx").string() + "\n");
   const auto dump = testsupport::runProgram(DAYLOOM_XLHOST, {"dump", (dir / "book.xlsx").string()}, true);
@@ -155,9 +104,9 @@ TEST_F(PickerScreen, AClickInExcelLeavesTheCellHoldingTheDate) {
 }
 
 TEST_F(PickerScreen, AClickInWordGoesToTheSelection) {
-  Program wordhost(DAYLOOM_WORDHOST, {"picker", (dir / "doc.docx").string()}, dir / "out.txt");
+  BackgroundProgram wordhost(DAYLOOM_WORDHOST, {"picker", (dir / "doc.docx").string()}, dir / "out.txt");
   pickTodayAndClose(pickerWindow("Dayloom in Word"));
-  ASSERT_TRUE(wordhost.ended(10000)) << wordhost.output();
+  ASSERT_TRUE(wordhost.ended(std::chrono::seconds(10))) << wordhost.output();
   ASSERT_EQ(wordhost.exitCode(), 0) << wordhost.output();
   const auto dump = testsupport::runProgram(DAYLOOM_WORDHOST, {"dump", (dir / "doc.docx").string()}, true);
   ASSERT_EQ(dump.exitCode, 0) << dump.out;
@@ -168,7 +117,7 @@ TEST_F(PickerScreen, AClickInWordGoesToTheSelection) {
 TEST_F(PickerScreen, TheStandAlonePickerPutsAPickOnTheClipboard) {
   // The copy notice in front of the picker has its in-process test.
   win::SaveSetting("Dayloom", "FormCalOptions", "DontShowCopyConfirm", "1");
-  Program xlhost(DAYLOOM_XLHOST, {"picker", "--standalone"}, dir / "out.txt");
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"picker", "--standalone"}, dir / "out.txt");
   const win::RECT picker = pickerWindow("Dayloom");
   pickToday(picker);
   // Another program reads it while the picker is up.
@@ -177,7 +126,7 @@ TEST_F(PickerScreen, TheStandAlonePickerPutsAPickOnTheClipboard) {
   EXPECT_TRUE(waitFor([&] { return (copied = win::input().clipboardText()).has_value() && !copied->empty(); }));
   EXPECT_EQ(copied.value_or(""), vb::Format(vb::Variant::date(vb::Today()), "Long Date"));
   person.tap(XK_Escape);
-  ASSERT_TRUE(xlhost.ended(10000)) << xlhost.output();
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10))) << xlhost.output();
   EXPECT_EQ(xlhost.exitCode(), 0) << xlhost.output();
 }
 

@@ -2,15 +2,10 @@
 // it is left in build/screenshots, and a click on its OK saves the cycle for xlhost's session.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/forms/Render.h"
 #include "platform/vb/Convert.h"
@@ -18,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/VbSettings.h"
+#include "tests/support/BackgroundProgram.h"
 #include "tests/support/Waits.h"
 #include "tools/install/Install.h"
 
@@ -28,55 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// xlhost in a child process, its standard output kept.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& arguments) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], STDOUT_FILENO);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      std::vector<char*> argv{const_cast<char*>(DAYLOOM_XLHOST)};
-      for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(DAYLOOM_XLHOST, argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Child() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-  }
-  pid_t pid() const { return pid_; }
-  // The exit code once it ends by itself within five seconds; -1 otherwise.
-  int wait(std::string& out) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ended_ = true;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool ended_ = false;
-};
-
 using forms::testing::Person;
+using testsupport::BackgroundProgram;
 // The dialog is xlhost's: waiting here runs no loop of this one.
 using forms::testing::waitFor;
 
@@ -95,7 +44,7 @@ TEST(OvulationDialogOnScreen, ShowsAndItsOkSavesTheCycleForXlhostsSession) {
 
   Person person;
   ASSERT_NE(person.display(), nullptr) << "run under xvfb-run";
-  Child xlhost({"ovulation"});
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"ovulation"}, prefix.root() / "out.txt", false);
   Window w = 0;
   ASSERT_TRUE(waitFor([&] { return (w = person.findWindow("FormOvulation", true)) != 0; })) << "no dialog window";
   // Drawn once the swatches of the two marks show.
@@ -108,9 +57,9 @@ TEST(OvulationDialogOnScreen, ShowsAndItsOkSavesTheCycleForXlhostsSession) {
 
   // OK: 36, 234 points, 90 x 24, at 96 dots an inch.
   person.clickAt(w, (36 + 45) * 4 / 3, (234 + 12) * 4 / 3);
-  std::string out;
-  ASSERT_EQ(xlhost.wait(out), 0) << out;
-  EXPECT_EQ(out, "ovulation: last period " + march + ", cycle 31 days, flow 5 days, luteal phase 14 days\n");
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(5))) << xlhost.output();
+  ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  EXPECT_EQ(xlhost.output(), "ovulation: last period " + march + ", cycle 31 days, flow 5 days, luteal phase 14 days\n");
   EXPECT_EQ(win::GetSetting("Dayloom", "FormOvulation", "sessionID", ""), std::to_string(xlhost.pid()));
   EXPECT_EQ(win::GetSetting("Dayloom", "FormOvulation", "LabelLastODate", ""), march);
 }
