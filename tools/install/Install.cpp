@@ -37,23 +37,23 @@ int installToolbarPictures(const fs::path& from, const fs::path& to) {
   return installNewer(from, to, [](const fs::path& p) { return p.extension() == ".gif"; });
 }
 
-int installAddinWorkbook(const fs::path& from) {
+namespace {
+
+// An Office file the build generated and the code module beside it, into a start-up folder.
+int installOfficeFile(const fs::path& from, const std::string& file, const fs::path& to) {
   std::error_code ec;
-  if (!fs::exists(from / "DayloomV4.xlam", ec)) return 0;
-  return installNewer(from, installedAddinFolder(), [](const fs::path& p) {
+  if (!fs::exists(from / file, ec)) return 0;
+  return installNewer(from, to, [&](const fs::path& p) {
     const std::string name = p.filename().string();
-    return name == "DayloomV4.xlam" || name == "DayloomV4.xlam.so";
+    return name == file || name == file + ".so";
   });
 }
 
-int installWordTemplate(const fs::path& from) {
-  std::error_code ec;
-  if (!fs::exists(from / "Dayloom.dotm", ec)) return 0;
-  return installNewer(from, installedWordTemplateFolder(), [](const fs::path& p) {
-    const std::string name = p.filename().string();
-    return name == "Dayloom.dotm" || name == "Dayloom.dotm.so";
-  });
-}
+}  // namespace
+
+int installAddinWorkbook(const fs::path& from) { return installOfficeFile(from, "DayloomV4.xlam", installedAddinFolder()); }
+
+int installWordTemplate(const fs::path& from) { return installOfficeFile(from, "Dayloom.dotm", installedWordTemplateFolder()); }
 
 int installHelp(const fs::path& from, const fs::path& to) {
   std::error_code ec;
