@@ -54,7 +54,9 @@ void PzHovButton::pointerLeft() {
 std::vector<std::pair<double, double>> PzHovButton::arrowPoints() const {
   const double w = width(), h = height();
   const double cx = w / 2, cy = h / 2;
-  const double r = std::min(w, h) / 4;
+  // A side arrow is half as deep as it is tall, so a narrow button may hold one twice its width.
+  const bool sideways = arrow_ == Arrow::Left || arrow_ == Arrow::Right;
+  const double r = std::min(sideways ? 2 * w : w, h) / 4;
   switch (arrow_) {
     case Arrow::Up:
       return {{cx - r, cy + r / 2}, {cx + r, cy + r / 2}, {cx, cy - r / 2}};

@@ -22,6 +22,9 @@ namespace {
 
 constexpr forms::OleColor kTodayOval = 0x8080FF;
 constexpr double kHideBoxAfterDays = 0.0014;
+// The year buttons lie in front of the year, one on each side, in a header no wider than the month
+// strip: at 8 points only about 100 twips a side are left beside the year's digits.
+constexpr double kYearButtonWidth = 90;
 
 void designLabel(forms::Label& l, forms::OleColor back, forms::OleColor fore, bool bold, int backStyle) {
   l.setBackColor(back);
@@ -108,6 +111,7 @@ ScrollingCalendar::ScrollingCalendar() {
   CommandScrollDown.setArrow(PzHovButton::Arrow::Down);
   CommandSpinYearDown.setArrow(PzHovButton::Arrow::Left);
   CommandSpinYearUp.setArrow(PzHovButton::Arrow::Right);
+  for (PzHovButton* b : {&CommandSpinYearDown, &CommandSpinYearUp}) b->setWidth(kYearButtonWidth);
   Timer_CheckForTodayChange.setInterval(60000);
   Timer_CheckForTodayChange.setEnabled(false);
   TimerHideBox.setInterval(20000);

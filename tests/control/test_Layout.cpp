@@ -5,6 +5,7 @@
 
 #include "control/MiscFunctions.h"
 #include "control/dateFunctions.h"
+#include "platform/forms/TextMetrics.h"
 #include "tests/control/CalendarFixture.h"
 
 namespace dayloom::testing {
@@ -39,6 +40,26 @@ TEST_P(LayoutAtDpi, ViewportHoldsExactlyTheRowsAndTheControlFollowsTheMetrics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LayoutAtDpi, ::testing::Values(96.0, 120.0));
+
+// The year sits between the two year buttons, which lie in front of it: any part of the label under a
+// button is hidden, so the whole label, wide enough for the year's text, must fit in the gap.
+TEST_P(LayoutAtDpi, TheWholeYearShowsBetweenTheYearButtonsAtEveryFontSize) {
+  auto host = newHost();
+  auto& c = host->cal;
+  const int tppx = twipsPerPixelX();
+  for (double size : {8.25, 8.0, 10.0, 12.0, 16.0}) {
+    SCOPED_TRACE(size);
+    c.monthAndYearFont()->setSize(size);
+    c.Redraw();
+    const forms::Label& year = c.LabelYear;
+    ASSERT_EQ(year.caption(), "2015");
+    // Points to twips; the label may round the text's width to the nearest pixel.
+    const double text = forms::TextMetrics::shared().width(year.font().spec(), year.caption()) * 20;
+    EXPECT_GT(year.width() + tppx, text);
+    EXPECT_GE(year.left(), c.CommandSpinYearDown.left() + c.CommandSpinYearDown.width());
+    EXPECT_LE(year.left() + year.width(), c.CommandSpinYearUp.left());
+  }
+}
 
 TEST_F(CalendarTest, WideHeadingsWidenCellsAndTinyMonthFontsKeepTheStrip) {
   auto host = newHost();

@@ -58,5 +58,23 @@ TEST(PzHovButton, DrawsItsArrowInTheLineColour) {
   EXPECT_LT(p[2].second, p[0].second);  // the tip of an up arrow lies above its base
 }
 
+// The year buttons are narrow and tall: their side arrows take a quarter of the height for their half
+// length and stay inside the button's width.
+TEST(PzHovButton, SideArrowsOfANarrowButtonFollowItsHeight) {
+  win::ScopedPrefix prefix;
+  forms::ScopedHeadless ui;
+  ButtonHost host;
+  host.button.move(0, 0, 90, 300);
+  for (auto arrow : {PzHovButton::Arrow::Left, PzHovButton::Arrow::Right}) {
+    host.button.setArrow(arrow);
+    const auto p = host.button.arrowPoints();
+    EXPECT_DOUBLE_EQ(p[1].second - p[0].second, 90);  // as long as the button is wide, not half that
+    for (const auto& [x, y] : p) {
+      EXPECT_GT(x, 0);
+      EXPECT_LT(x, 90);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dayloom
