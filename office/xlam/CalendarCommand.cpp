@@ -410,13 +410,9 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
 }
 
 int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<std::string>& arguments, std::ostream& out) {
-  CalendarOptions o;
-  try {
-    o = parse(arguments);
-  } catch (const BadArguments& e) {
-    std::cerr << "calendar: " << e.what() << "\n";
-    return 2;
-  }
+  const auto parsed = parseArguments("calendar", arguments, parse);
+  if (!parsed) return 2;
+  const CalendarOptions& o = *parsed;
   try {
     return build(host, addin, o, out);
   } catch (const vb::Error& e) {

@@ -187,13 +187,9 @@ double lengthOf(const vb::Variant& v) {
 }
 
 int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
-  GatherOptions o;
-  try {
-    o = parse(arguments);
-  } catch (const BadArguments& e) {
-    std::cerr << "gather: " << e.what() << "\n";
-    return 2;
-  }
+  const auto parsed = parseArguments("gather", arguments, parse);
+  if (!parsed) return 2;
+  const GatherOptions& o = *parsed;
   excel::Application& app = host.application();
   Gatherer g{com::CreateObject("DayloomV4.Get_Google_Or_Outlook"), excel::applicationObject(app)};
   std::optional<TemporarySetting> filter;
