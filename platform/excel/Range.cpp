@@ -573,11 +573,15 @@ std::vector<CellCopy> snapshot(const SheetData& s, const RangeRef& area) {
 // Pastes a copy with its top-left corner at `to`, formulas moved by the distance travelled.
 void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from, const CellAddress& to,
            const std::vector<RangeRef>& merges) {
-  s.cells.clear(RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
-                                  std::min(kMaxColumns, to.column + from.columnCount() - 1)}));
   const int dRows = to.row - from.first.row, dCols = to.column - from.first.column;
   const RangeRef target = RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
                                             std::min(kMaxColumns, to.column + from.columnCount() - 1)});
+  // The calculation follows each formula that goes and each that comes, rather than indexing the
+  // whole workbook again.
+  s.cells.forEach(target, [&](const CellAddress&, const Cell& c) {
+    if (c.formula) s.book->calc.remove(*c.formula);
+  });
+  s.cells.clear(target);
   std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
   for (const auto& c : copy) {
     const CellAddress at{to.row + c.dr, to.column + c.dc};
@@ -594,6 +598,7 @@ void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from
       cell.formula = std::make_unique<FormulaCell>();
       cell.formula->setTree(std::move(tree));
       cell.formula->at = at;
+      s.book->calc.add(s, *cell.formula);
     }
   }
   for (const auto& m : merges) {
@@ -662,7 +667,6 @@ void Range::Insert(int shift) {
                                 : CellAddress{target.first.row, target.first.column + i * from.columnCount()};
     paste(s, copy, from, to, merges);
   }
-  s.book->calc.invalidate();
   s.book->calc.changed(s, target, true);
 }
 
@@ -692,7 +696,6 @@ void Range::Copy(const Range& destination) const {
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
       paste(dst, copy, from, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, merges);
-  dst.book->calc.invalidate();
   dst.book->saved = false;
   dst.book->calc.changed(dst, RangeRef::of(to.first, {std::min(kMaxRows, to.first.row + down * from.rowCount() - 1),
                                                       std::min(kMaxColumns, to.first.column + across * from.columnCount() - 1)}),
@@ -773,13 +776,13 @@ void Range::Merge() {
     std::vector<CellAddress> others;
     s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
       if (at == a.first) return;
+      if (c.formula) s.book->calc.remove(*c.formula);
       c.value = CellValue();
       c.formula.reset();
       others.push_back(at);
     });
     for (const auto& at : others) s.cells.compact(at);
   }
-  s.book->calc.invalidate();
 }
 
 void Range::UnMerge() {

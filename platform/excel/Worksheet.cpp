@@ -144,6 +144,7 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   copy->password = s.password;
   copy->passwordHash = s.passwordHash;
   target->sheets.insert(target->sheets.begin() + static_cast<long>(position), copy);
+  bool globalNameAdded = false;
   for (const auto& n : std::vector<std::shared_ptr<detail::NameData>>(s.book->names)) {
     const bool own = n->sheetScoped && n->scope.lock().get() == &s;
     const bool global = !n->sheetScoped && refersToSheet(*n, s);
@@ -157,6 +158,8 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
       c->scope = copy;
     } else if (target->findName(nullptr, c->name)) {
       continue;
+    } else {
+      globalNameAdded = true;
     }
     target->names.push_back(c);
     target->nameIndexValid = false;
@@ -165,7 +168,9 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   target->activeSheet = copy;
   app.active = target;
   target->saved = false;
-  target->calc.invalidate();
+  // A workbook-wide name may change what the target's own formulas read: they are all indexed again.
+  if (globalNameAdded) target->calc.invalidate();
+  else target->calc.sheetAdded(*copy);
   target->calc.calculateSheet(*copy);
 }
 
