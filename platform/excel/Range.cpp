@@ -688,7 +688,8 @@ void Range::Copy(const Range& destination) const {
   const std::vector<RangeRef> merges = src.merges;
   SheetData& dst = destination.sheet();
   // Formatting: formats index the source workbook's table; styles come along by name.
-  for (auto& c : copy) c.styleId = detail::importFormat(*src.book, *dst.book, c.styleId);
+  detail::FormatImport import(*src.book, *dst.book);
+  for (auto& c : copy) c.styleId = import(c.styleId);
   const RangeRef to = destination.area();
   // A destination that holds several whole copies gets them all.
   const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
@@ -980,7 +981,8 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
     return;
   }
   std::vector<CellCopy> copy = snapshot(*src, from);
-  for (auto& c : copy) c.styleId = detail::importFormat(*src->book, *dst.book, c.styleId);
+  detail::FormatImport import(*src->book, *dst.book);
+  for (auto& c : copy) c.styleId = import(c.styleId);
   const std::vector<RangeRef> merges = src->merges;
   // The cells under the copy lose what is pasted over them, blanks of the copy included.
   if (!skipBlanks) {

@@ -51,23 +51,25 @@ std::string copyName(const WorkbookData& book, const std::string& name) {
 }
 
 void copyCells(const SheetData& from, SheetData& to) {
+  detail::FormatImport import(*from.book, *to.book);  // Formatting
   const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
     Cell& copy = to.cells.at(at);
     copy.value = c.value;
     copy.format = c.format;
-    copy.styleId = detail::importFormat(*from.book, *to.book, c.styleId);  // Formatting
+    copy.styleId = import(c.styleId);
     if (c.formula) {
-      copy.formula = std::make_unique<FormulaCell>();
-      copy.formula->setTree(c.formula->tree);
-      copy.formula->at = at;
+      Node tree = c.formula->tree;
       // The copy's own name replaces the original's where the formula names it.
-      if (excel::renameSheet(copy.formula->tree, from.name, to.name)) copy.formula->setTree(copy.formula->tree);
+      excel::renameSheet(tree, from.name, to.name);
+      copy.formula = std::make_unique<FormulaCell>();
+      copy.formula->setTree(std::move(tree));
+      copy.formula->at = at;
     }
   });
   to.merges = from.merges;
   // Formatting and sizes
-  for (auto [band, format] : from.rowFormats) to.rowFormats[band] = detail::importFormat(*from.book, *to.book, format);
-  for (const auto& [band, run] : from.columnFormats) to.columnFormats.set(band, run.last, detail::importFormat(*from.book, *to.book, run.value));
+  for (auto [band, format] : from.rowFormats) to.rowFormats[band] = import(format);
+  for (const auto& [band, run] : from.columnFormats) to.columnFormats.set(band, run.last, import(run.value));
   to.rowNumberFormats = from.rowNumberFormats;  // Number formats of whole rows and columns
   to.columnNumberFormats = from.columnNumberFormats;
   to.rowHeights = from.rowHeights;
