@@ -295,11 +295,11 @@ std::shared_ptr<const NumberFormat> bandNumberFormat(const SheetData& s, const C
 void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
   SheetData& s = *sheet_;
   // Formatting: only locked cells are protected; a new value drops the runs of the old text.
-  const bool locked = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked;
-  if (s.protectContents && locked) raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
+  if (s.protectContents && effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked)
+    raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
-  const bool isNew = s.cells.find(at) == nullptr;
-  Cell& cell = s.cells.at(at);
+  bool isNew = false;
+  Cell& cell = s.cells.at(at, isNew);
   if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
