@@ -4,10 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <random>
-#include <tuple>
 
 #include <openssl/sha.h>
 
@@ -27,9 +24,6 @@ std::vector<std::uint8_t> utf16le(std::string_view utf8) {
   }
   return out;
 }
-
-// Verifiers that matched once, kept so that the same password checks again without the spin.
-constexpr std::size_t kMaxRememberedVerifiers = 16;
 
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -72,20 +66,11 @@ std::vector<std::uint8_t> fromBase64(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The salted password before the spin: what a verifier that once matched remembers of it.
-std::vector<std::uint8_t> saltedDigest(std::string_view password, const std::vector<std::uint8_t>& salt) {
+PasswordHash hashPassword(std::string_view password, const std::vector<std::uint8_t>& salt, std::uint32_t spinCount) {
   std::vector<std::uint8_t> input = salt;
   auto text = utf16le(password);
   input.insert(input.end(), text.begin(), text.end());
-  return sha512(input.data(), input.size());
-}
-
-}  // namespace
-
-PasswordHash hashPassword(std::string_view password, const std::vector<std::uint8_t>& salt, std::uint32_t spinCount) {
-  std::vector<std::uint8_t> h = saltedDigest(password, salt);
+  std::vector<std::uint8_t> h = sha512(input.data(), input.size());
   std::array<std::uint8_t, 68> round{};
   for (std::uint32_t i = 0; i < spinCount; ++i) {
     std::memcpy(round.data(), h.data(), 64);
@@ -119,22 +104,7 @@ std::string legacyPasswordHash(std::string_view password) {
 bool PasswordHash::matches(std::string_view password) const {
   if (algorithm.empty()) return legacyPasswordHash(password) == hashValue || (hashValue.empty() && password.empty());
   if (algorithm != "SHA-512") raiseApplicationError("The password uses the hash algorithm " + algorithm + ", which cannot be checked.");
-  // A template unprotected again and again pays the spin once; a wrong password always pays it.
-  using Key = std::tuple<std::string, std::string, std::uint32_t>;
-  static std::mutex lock;
-  static std::map<Key, std::vector<std::uint8_t>> matched;
-  const std::vector<std::uint8_t> salt = fromBase64(saltValue);
-  const std::vector<std::uint8_t> digest = saltedDigest(password, salt);
-  Key key{hashValue, saltValue, spinCount};
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (auto it = matched.find(key); it != matched.end() && it->second == digest) return true;
-  }
-  if (hashPassword(password, salt, spinCount).hashValue != hashValue) return false;
-  std::lock_guard<std::mutex> hold(lock);
-  if (matched.size() >= kMaxRememberedVerifiers) matched.clear();
-  matched[std::move(key)] = digest;
-  return true;
+  return hashPassword(password, fromBase64(saltValue), spinCount).hashValue == hashValue;
 }
 
 }  // namespace excel::xlsx

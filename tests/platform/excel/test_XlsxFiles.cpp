@@ -345,26 +345,6 @@ TEST_F(XlsxFiles, ProtectionHashesMatchKnownValues) {
   EXPECT_FALSE(legacy.matches("Password"));
 }
 
-// A verifier that matched is checked again without the spin: only the same password, against the
-// same verifier, gets that; another password or another verifier with the same salt does not.
-TEST_F(XlsxFiles, ARememberedMatchIsTheSamePasswordAndVerifierOnly) {
-  const std::vector<std::uint8_t> salt(16, 7);
-  const xlsx::PasswordHash first = xlsx::hashPassword("first", salt, 1000);
-  const xlsx::PasswordHash second = xlsx::hashPassword("second", salt, 1000);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    EXPECT_TRUE(first.matches("first"));
-    EXPECT_FALSE(second.matches("first"));
-    EXPECT_FALSE(first.matches("second"));
-    EXPECT_FALSE(first.matches("First"));
-    EXPECT_TRUE(second.matches("second"));
-    EXPECT_FALSE(first.matches("second"));
-  }
-  xlsx::PasswordHash fewerSpins = first;
-  fewerSpins.spinCount = 999;
-  EXPECT_FALSE(fewerSpins.matches("first"));
-}
-
 TEST_F(XlsxFiles, ReadOnlyRefusesSaveToTheSamePathOnly) {
   Workbook& wb = app.Workbooks().Add();
   wb.Worksheets()(1).Range("A1").setValue(vb::Variant(1.0));
