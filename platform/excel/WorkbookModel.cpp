@@ -13,6 +13,7 @@ namespace {
 // Sheet and name texts are compared far more often than they change: ASCII folds inline, without
 // the C library's locale call for each character.
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -85,7 +86,10 @@ void WorkbookData::sortNames() {
   // Excel lists names by their text without regard to case; a sheet's name reads "Sheet!Local".
   auto shown = [](const NameData& d) {
     auto s = d.scope.lock();
-    return vb::UCase(d.sheetScoped && s ? s->name + "!" + d.name : d.name);
+    std::string text = d.sheetScoped && s ? s->name + "!" + d.name : d.name;
+    if (!isAscii(text)) return vb::UCase(text);
+    for (char& c : text) c = asciiUpper(c);
+    return text;
   };
   // Each name's text once, not once per comparison.
   std::vector<std::pair<std::string, std::shared_ptr<NameData>>> keyed;

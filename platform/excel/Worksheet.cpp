@@ -164,7 +164,8 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
       globalNameAdded = true;
     }
     target->names.push_back(c);
-    target->nameIndexValid = false;
+    // The next name's lookup reads the index: kept up, not built again for each name.
+    if (target->nameIndexValid) target->nameIndex[detail::foldedName(c->name)].push_back(c);
   }
   target->sortNames();
   target->activeSheet = copy;
