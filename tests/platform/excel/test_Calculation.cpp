@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 #include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
@@ -156,8 +154,6 @@ TEST_F(CalculationGraph, DependentsReachFurtherThanDirectDependents) {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Every cell's value of every sheet, as text, for comparing two workbooks.
 std::vector<std::string> shownValues(Workbook& book) {
   std::vector<std::string> out;
@@ -178,17 +174,10 @@ std::vector<std::string> shownValues(Workbook& book) {
 
 class CalculationIndex : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("dayloom_calc_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // The values of the book against those of its saved copy opened anew and calculated from scratch:
   // a formula the kept-up graph lost, or a freed one it still holds, shows as a difference (or a crash).
   void expectSameAsFresh(Workbook& book) {
-    const std::string file = win::hostToWindows(dir / "book.xlsx");
+    const std::string file = win::hostToWindows(prefix.root() / "book.xlsx");
     book.SaveAs(file);
     Application fresh;
     Workbook& again = fresh.Workbooks().Open(file);
@@ -196,7 +185,7 @@ class CalculationIndex : public ::testing::Test {
     EXPECT_EQ(shownValues(book), shownValues(again));
   }
 
-  fs::path dir;
+  win::ScopedPrefix prefix;
   Application app;
   Workbook& wb = app.Workbooks().Add();
 };
