@@ -298,6 +298,8 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
   if (s.protectContents && effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked)
     raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
+  // Clearing where nothing is stored stores nothing (unless a row or column gives the cell a number format).
+  if (value.isEmpty() && !s.cells.find(at) && !bandNumberFormat(s, at)) return;
   bool isNew = false;
   Cell& cell = s.cells.at(at, isNew);
   if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
