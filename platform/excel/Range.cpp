@@ -603,13 +603,22 @@ void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from
       s.book->calc.add(s, *cell.formula);
     }
   }
+  // Each merge that comes replaces those it overlaps. A sheet gathers many merges: it is walked once
+  // for all that come, and only its merges inside the pasted area are compared with them.
+  std::vector<RangeRef> coming, arriving;
   for (const auto& m : merges) {
     if (!from.contains(m.first) || !from.contains(m.last)) continue;
     RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
     if (!isValid(moved.last)) continue;
-    std::erase_if(s.merges, [&](const RangeRef& o) { return o.intersects(moved); });
-    s.merges.push_back(moved);
+    std::erase_if(arriving, [&](const RangeRef& o) { return o.intersects(moved); });
+    arriving.push_back(moved);
+    coming.push_back(moved);
   }
+  if (coming.empty()) return;
+  std::erase_if(s.merges, [&](const RangeRef& o) {
+    return o.intersects(target) && std::any_of(coming.begin(), coming.end(), [&](const RangeRef& m) { return o.intersects(m); });
+  });
+  s.merges.insert(s.merges.end(), arriving.begin(), arriving.end());
 }
 
 GridChange changeFor(const RangeRef& a, int shift, bool insert) {
