@@ -14,6 +14,7 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
@@ -61,7 +62,8 @@ class FeedGatherer final : public dayloom::AptGatherer {
   vb::Variant readInApts_Plus_Get_RowsPer(const dayloom::AptRequest& r, std::int32_t& maxPerDay) override {
     vb::Date first = r.first, last = r.last, batchStart = r.batchStart, batchEnd = r.batchEnd;
     bool notes = r.userNotes, outlook = r.outlook, google = r.google, import = r.importFileOrRange, batch = r.batchMode;
-    vb::Variant application = vb::Variant::nothing(), workbook = vb::Variant::nothing();
+    vb::Variant application = r.application ? excel::applicationObject(*r.application) : vb::Variant::nothing();
+    vb::Variant workbook = r.workBook ? excel::workbookObject(*r.workBook) : vb::Variant::nothing();
     return gatherer_.readInApts_Plus_Get_RowsPer(first, last, notes, outlook, google, import, maxPerDay, batch, batchStart,
                                                   batchEnd, application, workbook);
   }
