@@ -1,86 +1,122 @@
 // A year of monthly calendars in one batch: twelve medium months with the default holidays and 500
-// entries into one workbook, then saved as .xlsx. Target: under 50 ms in all. The entries come
-// through the builder's gatherer seam as a fixed table until the appointment gatherer is linked in.
+// calendar feed events (timed, all-day and recurring, spread over the year) read from an .ics file
+// by the library's own gatherer, into one workbook, then saved as .xlsx. Target: under 50 ms in all.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/holidays/HolidayFromFile.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
+#include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
+#include "platform/win/Environment.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 
 namespace {
 
-constexpr int kEntries = 500;
+constexpr int kFeedEvents = 500;
 
-class YearOfEntries final : public dayloom::AptGatherer {
- public:
-  YearOfEntries() : table_(1, kEntries, 1, 13) {
-    const vb::Date first = vb::DateSerial(2027, 1, 1);
-    for (long r = 1; r <= kEntries; ++r) {
-      table_(r, 1) = vb::Variant::date(first + (r - 1) * 365.0 / kEntries + ((r % 3) ? 9.5 / 24 : 0));
-      table_(r, 2) = vb::Variant("Entry " + std::to_string(r));
-      table_(r, 4) = vb::Variant(1);
-      table_(r, 5) = vb::Variant(r % 7 == 0 ? 2.0 : 1.0 / 24);
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// 2027's feed: of every ten events six are timed, two all-day (one of them over several days) and two
+// recurring (weekly four times, or daily three times), on days spread evenly over the year.
+std::string yearFeed() {
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Dayloom//bench//EN\r\n";
+  const vb::Date first = vb::DateSerial(2027, 1, 1);
+  for (int e = 0; e < kFeedEvents; ++e) {
+    const vb::Date day = first + static_cast<double>(e * 365 / kFeedEvents);
+    const std::string date = std::to_string(vb::Year(day)) + two(vb::Month(day)) + two(vb::Day(day));
+    const int hour = 7 + e % 11, kind = e % 10;
+    ics += "BEGIN:VEVENT\r\nUID:bench-" + std::to_string(e) + "@dayloom\r\nSUMMARY:Event " + std::to_string(e) + "\r\n";
+    if (kind == 6 || kind == 7) {
+      const vb::Date end = day + (kind == 7 ? 3 : 1);
+      ics += "DTSTART;VALUE=DATE:" + date + "\r\nDTEND;VALUE=DATE:" + std::to_string(vb::Year(end)) + two(vb::Month(end)) +
+             two(vb::Day(end)) + "\r\n";
+    } else {
+      ics += "DTSTART:" + date + "T" + two(hour) + "0000\r\nDTEND:" + date + "T" + two(hour + 1) + "3000\r\n";
+      if (kind == 8) ics += "RRULE:FREQ=WEEKLY;COUNT=4\r\n";
+      if (kind == 9) ics += "RRULE:FREQ=DAILY;COUNT=3\r\nLOCATION:Room " + std::to_string(e % 7) + "\r\n";
     }
+    ics += "END:VEVENT\r\n";
   }
-  vb::Variant readInApts_Plus_Get_RowsPer(const dayloom::AptRequest& request, std::int32_t& maxPerDay) override {
-    maxPerDay = 3;
-    long n = 0;
-    for (long r = 1; r <= kEntries; ++r) n += vb::CDate(table_(r, 1)) >= request.first && vb::CDate(table_(r, 1)) < request.last + 1;
-    if (n == 0) return vb::Variant();
-    vb::Array month(1, n, 1, 13);
-    long out = 0;
-    for (long r = 1; r <= kEntries; ++r) {
-      const vb::Date start = vb::CDate(table_(r, 1));
-      if (start < request.first || start >= request.last + 1) continue;
-      ++out;
-      for (int c = 1; c <= 13; ++c) month(out, c) = table_(r, c);
-    }
-    return vb::Variant(std::move(month));
+  return ics + "END:VCALENDAR\r\n";
+}
+
+// The builder's seam filled as the library fills it in production: the sources gatherer, asked for
+// the feeds the settings name.
+class FeedGatherer final : public dayloom::AptGatherer {
+ public:
+  vb::Variant readInApts_Plus_Get_RowsPer(const dayloom::AptRequest& r, std::int32_t& maxPerDay) override {
+    vb::Date first = r.first, last = r.last, batchStart = r.batchStart, batchEnd = r.batchEnd;
+    bool notes = r.userNotes, outlook = r.outlook, google = r.google, import = r.importFileOrRange, batch = r.batchMode;
+    vb::Variant application = r.application ? excel::applicationObject(*r.application) : vb::Variant::nothing();
+    vb::Variant workbook = r.workBook ? excel::workbookObject(*r.workBook) : vb::Variant::nothing();
+    return gatherer_.readInApts_Plus_Get_RowsPer(first, last, notes, outlook, google, import, maxPerDay, batch, batchStart,
+                                                  batchEnd, application, workbook);
   }
 
  private:
-  vb::Array table_;
+  dayloom::Get_Google_Or_Outlook gatherer_;
 };
+
+// The twelve months into a new workbook, saved to out; the entries the workbook shows.
+long buildYear(excel::Application& app, excel::Workbook& addin, const std::string& out) {
+  excel::Workbook& target = app.Workbooks().Add();
+  dayloom::XLCalendarCreator creator;
+  creator.init(addin);
+  creator.setAptGatherer(std::make_unique<FeedGatherer>());
+  creator.BatchModeSet(true, vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31));
+  for (int month = 1; month <= 12; ++month) {
+    excel::Range topLeft = target.ActiveSheet().Cells(2 + (month - 1) * 40, 2);
+    dayloom::MonthlyCalendarOptions o;
+    o.Size = 3;
+    o.showHolidays = true;
+    o.getGoogle = true;
+    creator.insertMonthlyCalendar(topLeft, vb::DateSerial(2027, month, 1), o);
+  }
+  creator.BatchModeSet(false, 0, 0);
+  target.SaveAs(out);
+  long shown = 0;
+  for (const excel::Worksheet& sheet : target.Worksheets().items())
+    sheet.data()->cells.forEachCell([&](const excel::CellAddress&, excel::Cell& c) {
+      shown += c.value.isText() && c.value.text().find("Event ") != std::string::npos;
+    });
+  target.Close(false);
+  return shown;
+}
 
 void BM_YearOfMonthsInOneBatch(benchmark::State& state) {
   win::ScopedPrefix prefix;
   const std::filesystem::path data = win::windowsToHost(win::programFolder() + "\\data");
   std::filesystem::create_directories(data);
   std::filesystem::copy_file(std::filesystem::path(DAYLOOM_DATA_FOLDER) / "DAYLODAT.DAT", data / "DAYLODAT.DAT");
+  const std::filesystem::path feed = win::windowsToHost(win::Environ("TEMP") + "\\bench_year.ics");
+  std::filesystem::create_directories(feed.parent_path());
+  std::ofstream(feed, std::ios::binary) << yearFeed();
+  dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "CheckDoImportGoogE", "True");
+  dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "Text_URL_or_FilenameE", win::hostToWindows(feed));
   const std::string out = win::hostToWindows(std::filesystem::temp_directory_path() / "bench_builder_year.xlsx");
   // The add-in is open for the whole session, as Excel keeps it.
   excel::Application app;
   excel::Workbook& addin = app.Workbooks().Open(win::hostToWindows(DAYLOOM_ADDIN_WORKBOOK), true);
-  for (auto _ : state) {
-    excel::Workbook& target = app.Workbooks().Add();
-    dayloom::XLCalendarCreator creator;
-    creator.init(addin);
-    creator.setAptGatherer(std::make_unique<YearOfEntries>());
-    creator.BatchModeSet(true, vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31));
-    for (int month = 1; month <= 12; ++month) {
-      excel::Range topLeft = target.ActiveSheet().Cells(2 + (month - 1) * 40, 2);
-      dayloom::MonthlyCalendarOptions o;
-      o.Size = 3;
-      o.showHolidays = true;
-      creator.insertMonthlyCalendar(topLeft, vb::DateSerial(2027, month, 1), o);
-    }
-    creator.BatchModeSet(false, 0, 0);
-    target.SaveAs(out);
-    target.Close(false);
-  }
+  // Every feed event reaches the workbook (a recurring one once per occurrence), or the figure means nothing.
+  const long shown = buildYear(app, addin, out);
+  state.counters["entries"] = static_cast<double>(shown);
+  if (shown < kFeedEvents) state.SkipWithError(("only " + std::to_string(shown) + " entries shown").c_str());
+  for (auto _ : state) buildYear(app, addin, out);
   std::filesystem::remove(win::windowsToHost(out));
 }
 BENCHMARK(BM_YearOfMonthsInOneBatch)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,15 @@ constexpr int kMaxBlockEntries = 64;  // larger areas are scanned instead of ind
 
 std::string_view WorkbookContext::currentSheet() const { return sheet_.name; }
 
-bool WorkbookContext::sheetExists(std::string_view sheet) const { return book_.findSheet(sheet) != nullptr; }
+// Most references that name a sheet name the formula's own (a sheet's names refer to it so).
+const SheetData* WorkbookContext::sheetNamed(std::string_view sheet) const {
+  return sheet.empty() || sheet == sheet_.name ? &sheet_ : book_.findSheet(sheet);
+}
+
+bool WorkbookContext::sheetExists(std::string_view sheet) const { return sheet == sheet_.name || book_.findSheet(sheet) != nullptr; }
 
 CellValue WorkbookContext::cell(std::string_view sheet, const CellAddress& at) const {
-  const SheetData* s = sheet.empty() ? &sheet_ : book_.findSheet(sheet);
+  const SheetData* s = sheetNamed(sheet);
   if (!s) return ErrorCode::Ref;
   const Cell* c = s->cells.find(at);
   return c ? c->value : CellValue();
@@ -25,7 +30,7 @@ CellValue WorkbookContext::cell(std::string_view sheet, const CellAddress& at) c
 
 void WorkbookContext::forEachValue(std::string_view sheet, const RangeRef& range,
                                    const std::function<void(const CellAddress&, const CellValue&)>& visit) const {
-  const SheetData* s = sheet.empty() ? &sheet_ : book_.findSheet(sheet);
+  const SheetData* s = sheetNamed(sheet);
   if (!s) return;
   s->cells.forEach(range, [&](const CellAddress& a, const Cell& c) {
     if (!c.value.isEmpty()) visit(a, c.value);
@@ -106,9 +111,16 @@ void Calculation::dropArea(std::size_t i) {
   freeAreas_.push_back(i);
 }
 
+SheetData* Calculation::sheetFor(std::string_view name, SheetData& home) {
+  if (name.empty()) return &home;
+  SheetData* s = book_.findSheet(name);
+  if (!s) missingSheets_.insert(foldedName(name));
+  return s;
+}
+
 void Calculation::addNodeAreas(int id, SheetData& host, const FormulaDependencies& deps) {
   for (const auto& area : deps.areas) {
-    SheetData* s = area.sheet.empty() ? &host : book_.findSheet(area.sheet);
+    SheetData* s = sheetFor(area.sheet, host);
     if (s) nodes_[id].areas.push_back(addArea(*s, area.range, nullptr, id));
   }
 }
@@ -137,7 +149,7 @@ int Calculation::nodeFor(const NameData& name, SheetData& host, int depth) {
   for (const auto& t : texts) nodesByText_[t].push_back(id);
   nodes_[id].texts = std::move(texts);
   for (const auto& use : deps.names) {
-    SheetData* qualifier = use.sheetQualifier.empty() ? &home : book_.findSheet(use.sheetQualifier);
+    SheetData* qualifier = sheetFor(use.sheetQualifier, home);
     const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int child = nodeFor(*d, home, depth + 1);  // may grow nodes_
@@ -203,7 +215,7 @@ void Calculation::forEachArea(FormulaCell& f, const std::function<void(const Pre
 void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
   auto& reads = readsOf_[&f];
   for (const auto& area : f.dependencies.areas) {
-    SheetData* s = area.sheet.empty() ? &sheet : book_.findSheet(area.sheet);
+    SheetData* s = sheetFor(area.sheet, sheet);
     if (s) reads.push_back(addArea(*s, area.range, &f, -1));
   }
 }
@@ -216,7 +228,7 @@ void Calculation::index(FormulaCell& f, SheetData& sheet) {
     std::string lower = foldedName(use.name);
     nameUsers_[lower].push_back(&f);
     namesOf_[&f].push_back(std::move(lower));
-    SheetData* qualifier = use.sheetQualifier.empty() ? &sheet : book_.findSheet(use.sheetQualifier);
+    SheetData* qualifier = sheetFor(use.sheetQualifier, sheet);
     const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int id = nodeFor(*d, sheet, 0);
@@ -267,7 +279,19 @@ void Calculation::reindex(FormulaCell& f) {
   addOwnAreas(f, *it->second);
 }
 
+void Calculation::sheetAdded(SheetData& sheet) {
+  if (!indexValid_) return;
+  if (missingSheets_.contains(foldedName(sheet.name))) {
+    invalidate();
+    return;
+  }
+  sheet.cells.forEachCell([&](const CellAddress&, Cell& c) {
+    if (c.formula) index(*c.formula, sheet);
+  });
+}
+
 void Calculation::rebuild() {
+  missingSheets_.clear();
   cellReaders_.clear();
   blockReaders_.clear();
   areas_.clear();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,8 @@ class WorkbookContext : public EvalContext {
   DateSystem dateSystem() const override;
 
  private:
+  const SheetData* sheetNamed(std::string_view sheet) const;
+
   const WorkbookData& book_;
   const SheetData& sheet_;
   CellAddress at_;
@@ -51,6 +54,9 @@ class Calculation {
   void add(SheetData& sheet, FormulaCell& f);
   void remove(const FormulaCell& f);
   void reindex(FormulaCell& f);
+  // A sheet joined the workbook with its formulas and the names scoped to it: they are indexed,
+  // unless a formula already indexed names a sheet of that name, which it may now read.
+  void sheetAdded(SheetData& sheet);
 
   // Every formula of the workbook with its sheet.
   std::vector<std::pair<FormulaCell*, SheetData*>> formulas();
@@ -100,6 +106,7 @@ class Calculation {
   };
 
   void rebuild();
+  SheetData* sheetFor(std::string_view name, SheetData& home);
   void index(FormulaCell& f, SheetData& sheet);
   void unindex(const FormulaCell& f);
   std::size_t addArea(SheetData& sheet, const RangeRef& range, FormulaCell* formula, int node);
@@ -135,6 +142,7 @@ class Calculation {
   std::map<std::pair<const NameData*, const SheetData*>, int> nodeIndex_;
   std::unordered_map<const NameData*, std::vector<int>> nodesOfName_;
   std::unordered_map<std::string, std::vector<int>> nodesByText_;
+  std::set<std::string> missingSheets_;  // sheets read by indexed formulas or names but absent, lower case
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
   // Calculate and its like: formulas this engine cannot evaluate keep their values.
   bool recalculatingAll_ = false;

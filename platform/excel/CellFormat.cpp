@@ -1,6 +1,41 @@
 #include "platform/excel/CellFormat.h"
 
+#include <bit>
+#include <functional>
+
 namespace excel {
+
+namespace {
+
+// Small members packed into words, each word folded in with one multiply.
+void mix(std::uint64_t& h, std::uint64_t v) {
+  h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+  h ^= h >> 29;
+}
+
+std::uint64_t bits(int v) { return static_cast<std::uint32_t>(v); }
+std::uint64_t colorBits(const FormatColor& c) { return (static_cast<std::uint64_t>(c.kind) << 32) | c.value; }
+std::uint64_t lineBits(const BorderLine& l) { return (bits(l.lineStyle) << 32) ^ (bits(l.weight) << 48) ^ colorBits(l.color); }
+
+}  // namespace
+
+std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
+  std::uint64_t h = f.style;
+  mix(h, (f.ownFont ? 1u : 0u) | (f.ownFill ? 2u : 0u) | (f.ownBorder ? 4u : 0u) | (f.ownAlignment ? 8u : 0u) | (f.ownProtection ? 16u : 0u) |
+             (f.font.bold ? 32u : 0u) | (f.font.italic ? 64u : 0u) | (f.font.strikethrough ? 128u : 0u) | (f.font.superscript ? 256u : 0u) |
+             (f.font.subscript ? 512u : 0u) | (f.alignment.wrapText ? 1024u : 0u) | (f.alignment.shrinkToFit ? 2048u : 0u) |
+             (f.protection.locked ? 4096u : 0u) | (f.protection.formulaHidden ? 8192u : 0u) | (bits(f.font.underline) << 32));
+  mix(h, std::hash<std::string>{}(f.font.name));
+  mix(h, (f.font.size == 0 ? 0 : std::bit_cast<std::uint64_t>(f.font.size)) ^ colorBits(f.font.color));  // 0 and -0 alike
+  mix(h, bits(f.fill.pattern) ^ (colorBits(f.fill.color) << 20));
+  mix(h, colorBits(f.fill.patternColor));
+  mix(h, lineBits(f.border.left) ^ (lineBits(f.border.right) << 7));
+  mix(h, lineBits(f.border.top) ^ (lineBits(f.border.bottom) << 7));
+  mix(h, lineBits(f.border.diagonalDown) ^ (lineBits(f.border.diagonalUp) << 7));
+  mix(h, bits(f.alignment.horizontal) ^ (bits(f.alignment.vertical) << 32));
+  mix(h, bits(f.alignment.orientation) ^ (bits(f.alignment.indentLevel) << 16) ^ (bits(f.alignment.readingOrder) << 32));
+  return static_cast<std::size_t>(h);
+}
 
 FormatTable::FormatTable() : formats_{CellFormat{}}, index_{{CellFormat{}, 0}} {}
 

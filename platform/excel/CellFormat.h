@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace excel {
@@ -184,6 +185,12 @@ struct FontRun {
   friend bool operator==(const FontRun&, const FontRun&) = default;
 };
 
+// Spreads formats over a hash table; equal formats hash alike (members it leaves out only cost
+// more comparisons).
+struct CellFormatHash {
+  std::size_t operator()(const CellFormat& f) const noexcept;
+};
+
 // The unique formats of one workbook.
 class FormatTable {
  public:
@@ -197,7 +204,7 @@ class FormatTable {
 
  private:
   std::vector<CellFormat> formats_;
-  std::map<CellFormat, std::uint32_t> index_;
+  std::unordered_map<CellFormat, std::uint32_t, CellFormatHash> index_;
 };
 
 // What a format shows, every part resolved through its style and "Normal"; the own* flags of the

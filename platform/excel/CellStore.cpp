@@ -18,7 +18,14 @@ Cell* CellStore::find(const CellAddress& a) {
 }
 
 Cell& CellStore::at(const CellAddress& a) {
-  Cell& cell = rows_[a.row][a.column];
+  bool created = false;
+  return at(a, created);
+}
+
+Cell& CellStore::at(const CellAddress& a, bool& created) {
+  auto [it, added] = rows_[a.row].try_emplace(a.column);
+  created = added;
+  Cell& cell = it->second;
   if (cell.formula) cell.formula->at = a;
   return cell;
 }

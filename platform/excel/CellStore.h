@@ -60,6 +60,7 @@ class CellStore {
   const Cell* find(const CellAddress& at) const;
   Cell* find(const CellAddress& at);
   Cell& at(const CellAddress& at);  // created when missing
+  Cell& at(const CellAddress& at, bool& created);
   void erase(const CellAddress& at);
   // Drops a cell that no longer holds anything.
   void compact(const CellAddress& at);

@@ -480,11 +480,13 @@ void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const Form
       for (int c = a.first.column; c <= a.last.column; ++c) {
         const CellAddress at{r, c};
         if (!which(at, a)) continue;
-        const std::uint32_t now = formatIndexAt(sheet, at);
+        // One lookup of the cell serves reading its format, writing it and dropping it when blank.
+        Cell* cell = sheet.cells.find(at);
+        const std::uint32_t now = cell && cell->styleId != 0 ? cell->styleId : formatIndexAt(sheet, at);
         const std::uint32_t next = map(now);
-        if (Cell* cell = sheet.cells.find(at)) {
+        if (cell) {
           cell->styleId = next;
-          sheet.cells.compact(at);
+          if (cell->isBlank()) sheet.cells.erase(at);
         } else if (next != now) {
           // A cell that takes its format from a band keeps it once it exists.
           sheet.cells.at(at).styleId = next;

@@ -163,9 +163,14 @@ bool renameSheet(Node& formula, std::string_view oldName, std::string_view newNa
 
 FormulaDependencies dependenciesOf(const Node& formula) {
   FormulaDependencies deps;
+  // A reference or name met again adds nothing: the calculation indexes each once.
   forEachNode(formula, [&](const Node& n) {
-    if (n.kind == NodeKind::Ref && !n.ref.deleted) deps.areas.push_back({n.ref.sheet, n.ref.range});
-    if (n.kind == NodeKind::Name) deps.names.push_back({n.ref.sheet, n.text});
+    if (n.kind == NodeKind::Ref && !n.ref.deleted &&
+        std::none_of(deps.areas.begin(), deps.areas.end(), [&](const auto& a) { return a.range == n.ref.range && a.sheet == n.ref.sheet; }))
+      deps.areas.push_back({n.ref.sheet, n.ref.range});
+    if (n.kind == NodeKind::Name &&
+        std::none_of(deps.names.begin(), deps.names.end(), [&](const auto& u) { return u.name == n.text && u.sheetQualifier == n.ref.sheet; }))
+      deps.names.push_back({n.ref.sheet, n.text});
     if (n.kind == NodeKind::Function) {
       if (const FunctionSpec* f = findFunction(n.text); f && f->isVolatile) deps.isVolatile = true;
     }

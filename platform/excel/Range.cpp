@@ -295,11 +295,13 @@ std::shared_ptr<const NumberFormat> bandNumberFormat(const SheetData& s, const C
 void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
   SheetData& s = *sheet_;
   // Formatting: only locked cells are protected; a new value drops the runs of the old text.
-  const bool locked = effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked;
-  if (s.protectContents && locked) raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
+  if (s.protectContents && effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked)
+    raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
-  const bool isNew = s.cells.find(at) == nullptr;
-  Cell& cell = s.cells.at(at);
+  // Clearing where nothing is stored stores nothing (unless a row or column gives the cell a number format).
+  if (value.isEmpty() && !s.cells.find(at) && !bandNumberFormat(s, at)) return;
+  bool isNew = false;
+  Cell& cell = s.cells.at(at, isNew);
   if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
@@ -573,11 +575,15 @@ std::vector<CellCopy> snapshot(const SheetData& s, const RangeRef& area) {
 // Pastes a copy with its top-left corner at `to`, formulas moved by the distance travelled.
 void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from, const CellAddress& to,
            const std::vector<RangeRef>& merges) {
-  s.cells.clear(RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
-                                  std::min(kMaxColumns, to.column + from.columnCount() - 1)}));
   const int dRows = to.row - from.first.row, dCols = to.column - from.first.column;
   const RangeRef target = RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
                                             std::min(kMaxColumns, to.column + from.columnCount() - 1)});
+  // The calculation follows each formula that goes and each that comes, rather than indexing the
+  // whole workbook again.
+  s.cells.forEach(target, [&](const CellAddress&, const Cell& c) {
+    if (c.formula) s.book->calc.remove(*c.formula);
+  });
+  s.cells.clear(target);
   std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
   for (const auto& c : copy) {
     const CellAddress at{to.row + c.dr, to.column + c.dc};
@@ -594,15 +600,25 @@ void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from
       cell.formula = std::make_unique<FormulaCell>();
       cell.formula->setTree(std::move(tree));
       cell.formula->at = at;
+      s.book->calc.add(s, *cell.formula);
     }
   }
+  // Each merge that comes replaces those it overlaps. A sheet gathers many merges: it is walked once
+  // for all that come, and only its merges inside the pasted area are compared with them.
+  std::vector<RangeRef> coming, arriving;
   for (const auto& m : merges) {
     if (!from.contains(m.first) || !from.contains(m.last)) continue;
     RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
     if (!isValid(moved.last)) continue;
-    std::erase_if(s.merges, [&](const RangeRef& o) { return o.intersects(moved); });
-    s.merges.push_back(moved);
+    std::erase_if(arriving, [&](const RangeRef& o) { return o.intersects(moved); });
+    arriving.push_back(moved);
+    coming.push_back(moved);
   }
+  if (coming.empty()) return;
+  std::erase_if(s.merges, [&](const RangeRef& o) {
+    return o.intersects(target) && std::any_of(coming.begin(), coming.end(), [&](const RangeRef& m) { return o.intersects(m); });
+  });
+  s.merges.insert(s.merges.end(), arriving.begin(), arriving.end());
 }
 
 GridChange changeFor(const RangeRef& a, int shift, bool insert) {
@@ -662,7 +678,6 @@ void Range::Insert(int shift) {
                                 : CellAddress{target.first.row, target.first.column + i * from.columnCount()};
     paste(s, copy, from, to, merges);
   }
-  s.book->calc.invalidate();
   s.book->calc.changed(s, target, true);
 }
 
@@ -684,7 +699,8 @@ void Range::Copy(const Range& destination) const {
   const std::vector<RangeRef> merges = src.merges;
   SheetData& dst = destination.sheet();
   // Formatting: formats index the source workbook's table; styles come along by name.
-  for (auto& c : copy) c.styleId = detail::importFormat(*src.book, *dst.book, c.styleId);
+  detail::FormatImport import(*src.book, *dst.book);
+  for (auto& c : copy) c.styleId = import(c.styleId);
   const RangeRef to = destination.area();
   // A destination that holds several whole copies gets them all.
   const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
@@ -692,7 +708,6 @@ void Range::Copy(const Range& destination) const {
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
       paste(dst, copy, from, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, merges);
-  dst.book->calc.invalidate();
   dst.book->saved = false;
   dst.book->calc.changed(dst, RangeRef::of(to.first, {std::min(kMaxRows, to.first.row + down * from.rowCount() - 1),
                                                       std::min(kMaxColumns, to.first.column + across * from.columnCount() - 1)}),
@@ -773,13 +788,13 @@ void Range::Merge() {
     std::vector<CellAddress> others;
     s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
       if (at == a.first) return;
+      if (c.formula) s.book->calc.remove(*c.formula);
       c.value = CellValue();
       c.formula.reset();
       others.push_back(at);
     });
     for (const auto& at : others) s.cells.compact(at);
   }
-  s.book->calc.invalidate();
 }
 
 void Range::UnMerge() {
@@ -977,7 +992,8 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
     return;
   }
   std::vector<CellCopy> copy = snapshot(*src, from);
-  for (auto& c : copy) c.styleId = detail::importFormat(*src->book, *dst.book, c.styleId);
+  detail::FormatImport import(*src->book, *dst.book);
+  for (auto& c : copy) c.styleId = import(c.styleId);
   const std::vector<RangeRef> merges = src->merges;
   // The cells under the copy lose what is pasted over them, blanks of the copy included.
   if (!skipBlanks) {

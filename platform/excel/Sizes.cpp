@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "platform/excel/Formatting.h"
 #include "platform/excel/Errors.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr double kMaxRowPoints = 409;
+// Fonts whose column metrics are kept; a workbook that uses more measures the rest again.
+constexpr std::size_t kMaxMeasuredFonts = 256;
 
 forms::FontSpec specOf(const FontFormat& font) {
   forms::FontSpec spec;
@@ -53,6 +57,15 @@ FontFormat cellFont(const detail::SheetData& sheet, const CellAddress& at) {
 }  // namespace
 
 ColumnMetrics columnMetrics(const FontFormat& font) {
+  // Every width and text shown asks for these, and a workbook uses few fonts: each is measured once.
+  using Key = std::tuple<std::string, double, bool, bool>;
+  static std::mutex lock;
+  static std::map<Key, ColumnMetrics> known;
+  Key key{font.name, font.size, font.bold, font.italic};
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+  }
   auto& metrics = forms::TextMetrics::shared();
   const forms::FontSpec spec = specOf(font);
   double widest = 0;
@@ -60,6 +73,9 @@ ColumnMetrics columnMetrics(const FontFormat& font) {
   ColumnMetrics m;
   m.digitPixels = std::max(1, static_cast<int>(std::lround(widest * kPixelsPerPoint)));
   m.paddingPixels = 2 * ((m.digitPixels + 3) / 4) + 1;
+  std::lock_guard<std::mutex> hold(lock);
+  if (known.size() >= kMaxMeasuredFonts) known.clear();
+  known.emplace(std::move(key), m);
   return m;
 }
 

@@ -150,6 +150,13 @@ std::uint32_t importFormat(const WorkbookData& from, WorkbookData& to, std::uint
   return to.formats.intern(f);
 }
 
+std::uint32_t FormatImport::operator()(std::uint32_t index) {
+  if (&from_ == &to_) return index;
+  auto [it, added] = done_.try_emplace(index, 0);
+  if (added) it->second = importFormat(from_, to_, index);
+  return it->second;
+}
+
 }  // namespace detail
 
 }  // namespace excel

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/excel/Formatting.h"
@@ -69,6 +70,17 @@ void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint3
 // The index in to of the format that index is in from; the style comes along by name, created in
 // to when missing.
 std::uint32_t importFormat(const WorkbookData& from, WorkbookData& to, std::uint32_t index);
+// importFormat for many cells, which share few formats: each is brought over once.
+class FormatImport {
+ public:
+  FormatImport(const WorkbookData& from, WorkbookData& to) : from_(from), to_(to) {}
+  std::uint32_t operator()(std::uint32_t index);
+
+ private:
+  const WorkbookData& from_;
+  WorkbookData& to_;
+  std::unordered_map<std::uint32_t, std::uint32_t> done_;
+};
 }  // namespace detail
 
 }  // namespace excel

@@ -8,24 +8,30 @@
 
 namespace excel::detail {
 
+namespace {
+
+// Sheet and name texts are compared far more often than they change: ASCII folds inline, without
+// the C library's locale call for each character.
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 bool sameText(std::string_view a, std::string_view b) {
-  auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (ascii(a) && ascii(b)) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  }
+  if (isAscii(a) && isAscii(b))
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
   // Case folding outside ASCII may change byte lengths.
   return vb::StrComp(a, b, vb::Compare::Text) == 0;
 }
 
 std::string foldedName(std::string_view name) {
-  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    return vb::LCase(name);
+  if (!isAscii(name)) return vb::LCase(name);
   std::string out(name);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
@@ -80,9 +86,17 @@ void WorkbookData::sortNames() {
   // Excel lists names by their text without regard to case; a sheet's name reads "Sheet!Local".
   auto shown = [](const NameData& d) {
     auto s = d.scope.lock();
-    return vb::UCase(d.sheetScoped && s ? s->name + "!" + d.name : d.name);
+    std::string text = d.sheetScoped && s ? s->name + "!" + d.name : d.name;
+    if (!isAscii(text)) return vb::UCase(text);
+    for (char& c : text) c = asciiUpper(c);
+    return text;
   };
-  std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return shown(*a) < shown(*b); });
+  // Each name's text once, not once per comparison.
+  std::vector<std::pair<std::string, std::shared_ptr<NameData>>> keyed;
+  keyed.reserve(names.size());
+  for (auto& n : names) keyed.emplace_back(shown(*n), std::move(n));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 namespace {

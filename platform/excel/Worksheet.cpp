@@ -51,23 +51,25 @@ std::string copyName(const WorkbookData& book, const std::string& name) {
 }
 
 void copyCells(const SheetData& from, SheetData& to) {
+  detail::FormatImport import(*from.book, *to.book);  // Formatting
   const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
     Cell& copy = to.cells.at(at);
     copy.value = c.value;
     copy.format = c.format;
-    copy.styleId = detail::importFormat(*from.book, *to.book, c.styleId);  // Formatting
+    copy.styleId = import(c.styleId);
     if (c.formula) {
-      copy.formula = std::make_unique<FormulaCell>();
-      copy.formula->setTree(c.formula->tree);
-      copy.formula->at = at;
+      Node tree = c.formula->tree;
       // The copy's own name replaces the original's where the formula names it.
-      if (excel::renameSheet(copy.formula->tree, from.name, to.name)) copy.formula->setTree(copy.formula->tree);
+      excel::renameSheet(tree, from.name, to.name);
+      copy.formula = std::make_unique<FormulaCell>();
+      copy.formula->setTree(std::move(tree));
+      copy.formula->at = at;
     }
   });
   to.merges = from.merges;
   // Formatting and sizes
-  for (auto [band, format] : from.rowFormats) to.rowFormats[band] = detail::importFormat(*from.book, *to.book, format);
-  for (const auto& [band, run] : from.columnFormats) to.columnFormats.set(band, run.last, detail::importFormat(*from.book, *to.book, run.value));
+  for (auto [band, format] : from.rowFormats) to.rowFormats[band] = import(format);
+  for (const auto& [band, run] : from.columnFormats) to.columnFormats.set(band, run.last, import(run.value));
   to.rowNumberFormats = from.rowNumberFormats;  // Number formats of whole rows and columns
   to.columnNumberFormats = from.columnNumberFormats;
   to.rowHeights = from.rowHeights;
@@ -144,6 +146,7 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   copy->password = s.password;
   copy->passwordHash = s.passwordHash;
   target->sheets.insert(target->sheets.begin() + static_cast<long>(position), copy);
+  bool globalNameAdded = false;
   for (const auto& n : std::vector<std::shared_ptr<detail::NameData>>(s.book->names)) {
     const bool own = n->sheetScoped && n->scope.lock().get() == &s;
     const bool global = !n->sheetScoped && refersToSheet(*n, s);
@@ -157,15 +160,20 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
       c->scope = copy;
     } else if (target->findName(nullptr, c->name)) {
       continue;
+    } else {
+      globalNameAdded = true;
     }
     target->names.push_back(c);
-    target->nameIndexValid = false;
+    // The next name's lookup reads the index: kept up, not built again for each name.
+    if (target->nameIndexValid) target->nameIndex[detail::foldedName(c->name)].push_back(c);
   }
   target->sortNames();
   target->activeSheet = copy;
   app.active = target;
   target->saved = false;
-  target->calc.invalidate();
+  // A workbook-wide name may change what the target's own formulas read: they are all indexed again.
+  if (globalNameAdded) target->calc.invalidate();
+  else target->calc.sheetAdded(*copy);
   target->calc.calculateSheet(*copy);
 }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 #include "tests/platform/excel/SheetTestSupport.h"
 
 namespace {
@@ -142,6 +148,117 @@ TEST_F(CalculationGraph, DependentsReachFurtherThanDirectDependents) {
   EXPECT_EQ(ws.Range("A1").DirectDependents().Address(), "$B$1,$C$5");
   EXPECT_EQ(ws.Range("B1").DirectDependents().Address(), "$B$2");
   EXPECT_THROW(ws.Range("B2").DirectDependents(), vb::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// Every cell's value of every sheet, as text, for comparing two workbooks.
+std::vector<std::string> shownValues(Workbook& book) {
+  std::vector<std::string> out;
+  for (const Worksheet& sheet : book.Worksheets().items()) {
+    out.push_back("[" + sheet.Name() + "]");
+    const Range used = sheet.UsedRange();
+    const long rows = used.Rows().Count(), columns = used.Columns().Count();
+    for (long r = 1; r <= rows; ++r)
+      for (long c = 1; c <= columns; ++c) {
+        const vb::Variant v = used.Cells(r, c).Value2();
+        if (v.isEmpty()) continue;
+        const std::string shown = v.isError() ? "#error" : v.isString() ? v.stringValue() : std::to_string(v.numberValue());
+        out.push_back(used.Cells(r, c).Address(false, false) + "=" + shown);
+      }
+  }
+  return out;
+}
+
+class CalculationIndex : public ::testing::Test {
+ protected:
+  // The values of the book against those of its saved copy opened anew and calculated from scratch:
+  // a formula the kept-up graph lost, or a freed one it still holds, shows as a difference (or a crash).
+  void expectSameAsFresh(Workbook& book) {
+    const std::string file = win::hostToWindows(prefix.root() / "book.xlsx");
+    book.SaveAs(file);
+    Application fresh;
+    Workbook& again = fresh.Workbooks().Open(file);
+    fresh.Calculate();
+    EXPECT_EQ(shownValues(book), shownValues(again));
+  }
+
+  win::ScopedPrefix prefix;
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+};
+
+// Formulas through a name and other sheets, then rows inserted and deleted, cells merged over
+// formulas, blocks of formulas pasted over others and the sheet copied, many times over; new inputs
+// then reach every formula that reads them, and only those.
+TEST_F(CalculationIndex, EditsKeepTheGraphAsABuildFromScratchWould) {
+  Worksheet data = wb.Worksheets()(1);
+  data.setName("Data");
+  data.getNames().Add("Base", "=Data!$A$1");
+  for (int r = 1; r <= 30; ++r) {
+    const std::string n = std::to_string(r);
+    data.Cells(r, 1).setValue(vb::Variant(r));
+    data.Cells(r, 2).setValue(vb::Variant("=A" + n + "*2+Base"));
+    data.Cells(r, 3).setValue(vb::Variant("=SUM($A$1:A" + n + ")"));
+  }
+  Worksheet other = wb.Worksheets().Add(std::nullopt, data);
+  other.setName("Other");
+  other.Range("A1").setValue(vb::Variant("=Data!B5+Data!C7"));
+  std::mt19937 random(21);
+  for (int step = 0; step < 120; ++step) {
+    const int row = 2 + static_cast<int>(random() % 26);
+    const std::string r = std::to_string(row), below = std::to_string(row + 2);
+    switch (step % 6) {
+      case 0: data.Rows(row).Insert(); break;
+      case 1: data.Rows(row).Delete(); break;
+      case 2: data.Range("B" + r + ":C" + r).Merge(); break;
+      case 3: data.Range("B" + r + ":C" + below).Copy(data.Range("C" + std::to_string(2 + random() % 26))); break;
+      case 4: data.Cells(row, 1).setValue(vb::Variant(step)); break;
+      case 5:
+        if (step % 30 == 5) data.Copy(std::nullopt, data);
+        else data.Range("B" + r).setValue(vb::Variant("=B" + std::to_string(row - 1) + "+A" + r));
+        break;
+    }
+  }
+  // New inputs on every sheet: what depends on them must follow.
+  for (const Worksheet& sheet : wb.Worksheets().items())
+    for (int r = 1; r <= 40; ++r) {
+      Range input = sheet.Cells(r, 1);
+      if (!input.HasFormula() && !input.Value().isEmpty()) input.setValue(vb::Variant(100 + r));
+    }
+  ASSERT_GE(wb.Worksheets().Count(), 5);
+  expectSameAsFresh(wb);
+}
+
+// A formula may name a sheet before it exists; a copy that takes that name is what it then reads.
+TEST_F(CalculationIndex, ACopyTakingANameAFormulaReadsIsFollowed) {
+  Worksheet data = wb.Worksheets()(1);
+  data.setName("Data");
+  data.Range("A1").setValue(vb::Variant(1));
+  Worksheet other = wb.Worksheets().Add(std::nullopt, data);
+  other.Range("A1").setValue(vb::Variant("='Data (2)'!A1*10"));
+  data.Copy(std::nullopt, data);
+  wb.Worksheets()("Data (2)").Range("A1").setValue(vb::Variant(7));
+  EXPECT_EQ(other.Range("A1").Value().numberValue(), 70);
+  expectSameAsFresh(wb);
+}
+
+// A sheet copied into another workbook brings a workbook-wide name that the target's own formulas
+// already use by that name: they read the copy's cells from then on.
+TEST_F(CalculationIndex, ANameCopiedIntoAnotherWorkbookReachesItsFormulas) {
+  Worksheet data = wb.Worksheets()(1);
+  data.setName("Data");
+  data.Range("A1").setValue(vb::Variant(3));
+  wb.Names().Add("Rate", "=Data!$A$1");
+  Workbook& target = app.Workbooks().Add();
+  Worksheet reader = target.Worksheets()(1);
+  reader.Range("A1").setValue(vb::Variant("=IFERROR(Rate*2,-1)"));
+  data.Copy(std::nullopt, reader);
+  Worksheet copy = target.Worksheets()(2);
+  copy.Range("A1").setValue(vb::Variant(5));
+  EXPECT_EQ(reader.Range("A1").Value().numberValue(), 10);
 }
 
 }  // namespace

@@ -86,6 +86,26 @@ TEST_F(RangeTest, MergeKeepsTheTopLeftValue) {
   EXPECT_EQ(ws.Range("B2").MergeArea().Address(), "$B$2");
 }
 
+// Pasted merges replace the destination's merges they overlap, and only those: one inside the
+// pasted area that no incoming merge touches stays, as do those around it.
+TEST_F(RangeTest, CopiedMergesReplaceOnlyTheMergesTheyOverlap) {
+  ws.Range("A1:B1").Merge();
+  ws.Range("A3:A4").Merge();
+  ws.Range("G1:H1").Merge();  // overlaps the incoming F1:G1
+  ws.Range("F4:F5").Merge();  // overlaps the incoming F3:F4
+  ws.Range("G3:H3").Merge();  // inside the pasted area, touched by no incoming merge
+  ws.Range("J1:K1").Merge();  // outside it
+  ws.Range("A1:C4").Copy(ws.Range("F1"));
+  auto area = [&](const char* cell) { return ws.Range(cell).MergeArea().Address(false, false); };
+  EXPECT_EQ(area("G1"), "F1:G1");
+  EXPECT_EQ(area("H1"), "H1");
+  EXPECT_EQ(area("F4"), "F3:F4");
+  EXPECT_EQ(area("F5"), "F5");
+  EXPECT_EQ(area("G3"), "G3:H3");
+  EXPECT_EQ(area("J1"), "J1:K1");
+  EXPECT_EQ(area("A3"), "A3:A4");
+}
+
 TEST_F(RangeTest, SpecialCellsFindsKindsOfCellsOrRaises) {
   ws.Range("A1").setValue(vb::Variant(1));
   ws.Range("A2").setValue(vb::Variant(2));
