@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -60,6 +61,27 @@ std::string randomMachineSid() {
   std::uniform_int_distribution<std::uint32_t> d(100000000u, 4000000000u);
   return "S-1-5-21-" + std::to_string(d(rd)) + "-" + std::to_string(d(rd)) + "-" + std::to_string(d(rd));
 }
+
+// The environment variables that choose the prefix (see prefixLocation), as last seen.
+class PrefixChoice {
+ public:
+  bool isCurrent() const {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+      if (seen_[i] != valueOf(kNames[i])) return false;
+    return true;
+  }
+  void remember() {
+    for (std::size_t i = 0; i < kNames.size(); ++i) seen_[i] = valueOf(kNames[i]);
+  }
+
+ private:
+  static constexpr std::array<const char*, 3> kNames = {"DAYLOOM_PREFIX", "XDG_DATA_HOME", "HOME"};
+  static std::string_view valueOf(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string_view(v) : std::string_view();
+  }
+  std::array<std::string, kNames.size()> seen_;
+};
 
 }  // namespace
 
@@ -240,6 +262,21 @@ struct Registry::Cache {
     keys.clear();
     values.clear();
   }
+  static std::string valueKey(KeyId key, std::string_view foldedName) {
+    std::string k = std::to_string(key);
+    k += '\0';
+    k += foldedName;
+    return k;
+  }
+  // What this process itself committed needs no new read: the cache takes it as written.
+  void stored(KeyId key, std::string_view foldedName, std::optional<RegValue> v) {
+    trim();
+    values.insert_or_assign(valueKey(key, foldedName), std::move(v));
+  }
+  // A new key can only turn paths that were missing into present ones.
+  void keyAdded() {
+    std::erase_if(keys, [](const auto& entry) { return !entry.second; });
+  }
   void trim() {
     if (keys.size() + values.size() > kCacheLimit) clear();
   }
@@ -262,10 +299,19 @@ std::shared_ptr<Registry> Registry::current() {
   static std::unordered_map<std::string, std::shared_ptr<Registry>> open;
   static std::once_flag atFork;
   std::call_once(atFork, [] { ::pthread_atfork(nullptr, nullptr, [] { ++g_forkGeneration; }); });
+  // Asked on nearly every call of the library: the last answer holds while the variables that
+  // choose the prefix are the same, which spares building and hashing its path each time.
+  static PrefixChoice lastChoice;
+  static std::shared_ptr<Registry> last;
 
-  const fs::path file = prefixLocation() / "registry.sqlite";
   std::lock_guard<std::mutex> lock(m);
-  if (auto it = open.find(file.native()); it != open.end()) return it->second;
+  if (last && lastChoice.isCurrent()) return last;
+  const fs::path file = prefixLocation() / "registry.sqlite";
+  if (auto it = open.find(file.native()); it != open.end()) {
+    lastChoice.remember();
+    last = it->second;
+    return last;
+  }
   // Registries of prefixes that are gone (a test's temporary prefix) are closed here.
   std::erase_if(open, [](const auto& entry) { return !fs::exists(entry.second->file_); });
   prefixRoot();  // creates the prefix tree on first use
@@ -273,6 +319,8 @@ std::shared_ptr<Registry> Registry::current() {
   reg->cache_->forkGeneration = g_forkGeneration.load();
   reg->openDatabase();
   open.emplace(file.native(), reg);
+  lastChoice.remember();
+  last = reg;
   return reg;
 }
 
@@ -395,10 +443,11 @@ void Registry::ensureConnection() {
 
 void Registry::validateCache() {
   ensureConnection();
-  if (commits_.usable()) {
-    if (commits_.changed()) cache_->clear();
-    return;
-  }
+  // The watch sees every commit, this process's own included; the data version then tells
+  // whether any of them came from another connection (it ignores the connection's own commits,
+  // which the cache has already taken in). The watch samples first, so a commit made while the
+  // version is asked shows up at the next read.
+  if (commits_.usable() && !commits_.changed()) return;
   Use st(statement(kDataVersion));
   st->step();
   const auto v = st->integer(0);
@@ -445,7 +494,6 @@ void Registry::rollback() {
   --depth_;
 }
 
-void Registry::afterWrite() { cache_->clear(); }
 
 Registry::Transaction::Transaction(Registry& registry) : registry_(registry), lock_(registry.mutex_) { registry_.begin(); }
 
@@ -473,7 +521,7 @@ KeyId Registry::insertKey(KeyId parent, std::string_view name, KeyId hive) {
   if (parent) st.bind(1, parent); else st.bindNull(1);
   if (hive) st.bind(2, hive); else st.bindNull(2);
   st.bind(3, name).bind(4, fold(name)).run();
-  afterWrite();
+  cache_->keyAdded();
   return sqlite3_last_insert_rowid(db_);
 }
 
@@ -713,7 +761,7 @@ void Registry::deleteKey(KeyId parent, std::string_view path, bool tree) {
     if (st->step()) throw RegistryError(ERROR_ACCESS_DENIED, "the key " + std::string(path) + " has subkeys");
   }
   statement(kDeleteKey).bind(1, *target).run();
-  afterWrite();
+  cache_->clear();  // the whole subtree and its values went with it
   t.commit();
 }
 
@@ -726,14 +774,13 @@ std::optional<RegValue> Registry::value(KeyId key, std::string_view name) {
 }
 
 std::optional<RegValue> Registry::cachedValue(KeyId key, std::string_view name) {
-  std::string cacheKey = std::to_string(key);
-  cacheKey += '\0';
-  cacheKey += fold(name);
+  const std::string folded = fold(name);
+  std::string cacheKey = Cache::valueKey(key, folded);
   if (auto it = cache_->values.find(cacheKey); it != cache_->values.end()) return it->second;
   std::optional<RegValue> v;
   {
     Use st(statement(kGetValue));
-    st->bind(1, key).bind(2, fold(name));
+    st->bind(1, key).bind(2, folded);
     if (st->step()) v = RegValue{static_cast<RegType>(st->integer(0)), st->text(1)};
   }
   if (!v) requireKey(key);
@@ -757,14 +804,15 @@ void Registry::setValue(KeyId key, std::string_view name, const RegValue& v) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Transaction t(*this);
   if (!hiveWritable(hiveOf(key))) throw RegistryError(ERROR_ACCESS_DENIED, "access denied: cannot write " + std::string(name));
+  const std::string folded = fold(name);
   statement(kUpsertValue)
       .bind(1, key)
       .bind(2, name)
-      .bind(3, fold(name))
+      .bind(3, folded)
       .bind(4, static_cast<std::int64_t>(v.type))
       .bindBlob(5, v.data)
       .run();
-  afterWrite();
+  cache_->stored(key, folded, v);
   t.commit();
 }
 
@@ -772,9 +820,10 @@ bool Registry::deleteValue(KeyId key, std::string_view name) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Transaction t(*this);
   if (!hiveWritable(hiveOf(key))) throw RegistryError(ERROR_ACCESS_DENIED, "access denied: cannot delete " + std::string(name));
-  statement(kDeleteValue).bind(1, key).bind(2, fold(name)).run();
+  const std::string folded = fold(name);
+  statement(kDeleteValue).bind(1, key).bind(2, folded).run();
   const bool deleted = sqlite3_changes(db_) > 0;
-  afterWrite();
+  cache_->stored(key, folded, std::nullopt);
   t.commit();
   return deleted;
 }
@@ -790,6 +839,13 @@ std::optional<RegValue> Registry::read(Hive hive, std::string_view path, std::st
 void Registry::write(Hive hive, std::string_view path, std::string_view name, const RegValue& v) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const KeyId top = root(hive);  // outside the transaction: may make the user's hive
+  // Storing what is already there changes nothing another process could see, so it takes no
+  // transaction. Only the user's own hive, which is always writable: elsewhere a refused write
+  // must still be refused.
+  if (hive == Hive::CurrentUser) {
+    validateCache();
+    if (const auto key = cachedKey(top, path); key && cachedValue(*key, name) == v) return;
+  }
   Transaction t(*this);
   const KeyId key = hive == Hive::ClassesRoot ? createKey(hive, path) : createPath(top, path, nullptr);
   setValue(key, name, v);

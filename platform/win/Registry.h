@@ -150,7 +150,6 @@ class Registry {
   std::optional<KeyId> cachedKey(KeyId parent, std::string_view path);
   std::optional<KeyId> cachedKey(Hive hive, std::string_view path);
   std::optional<RegValue> cachedValue(KeyId key, std::string_view name);
-  void afterWrite();
   Statement& statement(int which);
   void begin();
   void commitTransaction();
