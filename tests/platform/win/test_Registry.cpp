@@ -238,6 +238,72 @@ TEST_F(RegistryTest, AWriteOfAnotherProcessIsSeenByTheNextRead) {
   EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Later", "c"), RegValue::sz("key made"));
 }
 
+TEST_F(RegistryTest, OwnWritesAndThoseOfAnotherProcessInterleaveWithoutAStaleRead) {
+  // This process's commits keep its cache (it takes in what it wrote); another's must still drop it.
+  reg->write(Hive::CurrentUser, "Software\\Turns", "v", RegValue::sz("mine"));
+  ASSERT_EQ(reg->read(Hive::CurrentUser, "Software\\Turns", "v"), RegValue::sz("mine"));
+  ASSERT_EQ(inChild([] {
+              auto r = Registry::current();
+              if (r->read(Hive::CurrentUser, "Software\\Turns", "v") != RegValue::sz("mine")) return false;
+              r->write(Hive::CurrentUser, "Software\\Turns", "v", RegValue::sz("theirs"));
+              return true;
+            }),
+            0);
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Turns", "v"), RegValue::sz("theirs"));
+
+  // Writing back what this process stored before is a change now, and must reach the file.
+  reg->write(Hive::CurrentUser, "Software\\Turns", "v", RegValue::sz("mine"));
+  EXPECT_EQ(inChild([] { return Registry::current()->read(Hive::CurrentUser, "Software\\Turns", "v") == RegValue::sz("mine"); }),
+            0);
+
+  // The same with no read between: our cache still holds "1" when we write "1" again.
+  reg->write(Hive::CurrentUser, "Software\\Turns", "w", RegValue::sz("1"));
+  ASSERT_EQ(inChild([] {
+              Registry::current()->write(Hive::CurrentUser, "Software\\Turns", "w", RegValue::sz("2"));
+              return true;
+            }),
+            0);
+  reg->write(Hive::CurrentUser, "Software\\Turns", "w", RegValue::sz("1"));
+  EXPECT_EQ(inChild([] { return Registry::current()->read(Hive::CurrentUser, "Software\\Turns", "w") == RegValue::sz("1"); }),
+            0);
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Turns", "w"), RegValue::sz("1"));
+}
+
+TEST_F(RegistryTest, OwnWritesAreReadBackAsWritten) {
+  // Reads first, so that the cache holds the old state when each write lands.
+  EXPECT_FALSE(reg->read(Hive::CurrentUser, "Software\\Made\\Deep", "x"));
+  EXPECT_FALSE(reg->openKey(Hive::CurrentUser, "Software\\Made"));
+  reg->write(Hive::CurrentUser, "Software\\Made\\Deep", "x", RegValue::sz("1"));
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\made\\deep", "X"), RegValue::sz("1"));
+  EXPECT_TRUE(reg->openKey(Hive::CurrentUser, "Software\\Made"));
+
+  reg->write(Hive::CurrentUser, "Software\\Made\\Deep", "X", RegValue::dword(1));  // same name, other type
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Made\\Deep", "x"), RegValue::dword(1));
+
+  const auto key = reg->openKey(Hive::CurrentUser, "Software\\Made\\Deep");
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(reg->deleteValue(*key, "x"));
+  EXPECT_FALSE(reg->read(Hive::CurrentUser, "Software\\Made\\Deep", "x"));
+  reg->write(Hive::CurrentUser, "Software\\Made\\Deep", "y", RegValue::sz("2"));
+  reg->deleteKey(reg->root(Hive::CurrentUser), "Software\\Made", true);
+  EXPECT_FALSE(reg->read(Hive::CurrentUser, "Software\\Made\\Deep", "y"));
+  EXPECT_FALSE(reg->openKey(Hive::CurrentUser, "Software\\Made\\Deep"));
+
+  // A rolled-back write leaves nothing behind in the cache either.
+  reg->write(Hive::CurrentUser, "Software\\Kept", "k", RegValue::sz("before"));
+  {
+    Registry::Transaction t(*reg);
+    reg->write(Hive::CurrentUser, "Software\\Kept", "k", RegValue::sz("undone"));
+  }
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Kept", "k"), RegValue::sz("before"));
+
+  // Rewriting the stored value of a key that may not be written is still refused.
+  reg->write(Hive::LocalMachine, "SOFTWARE\\Shared", "s", RegValue::sz("same"));
+  ScopedEnv nonAdmin("DAYLOOM_NON_ADMIN", "1");
+  EXPECT_EQ(errorCode([&] { reg->write(Hive::LocalMachine, "SOFTWARE\\Shared", "s", RegValue::sz("same")); }),
+            win::ERROR_ACCESS_DENIED);
+}
+
 TEST_F(RegistryTest, ATransactionAppliesAllOrNothing) {
   {
     Registry::Transaction t(*reg);
