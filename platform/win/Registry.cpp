@@ -32,7 +32,16 @@ constexpr int kBusyTimeoutMs = 20000;
 // notices and opens its own.
 std::atomic<unsigned> g_forkGeneration{0};
 
-std::string fold(std::string_view s) { return vb::foldCase(s); }
+// Names are nearly always ASCII, which upper-cases without the Unicode tables (and gives what
+// vb::foldCase gives).
+std::string fold(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return vb::foldCase(s);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return out;
+}
 
 // Components of a relative key path.
 std::vector<std::string_view> splitPath(std::string_view path) {
@@ -65,9 +74,12 @@ std::string randomMachineSid() {
 // The environment variables that choose the prefix (see prefixLocation), as last seen.
 class PrefixChoice {
  public:
+  // The first variable that is set decides, so those after it need not be asked.
   bool isCurrent() const {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
       if (seen_[i] != valueOf(kNames[i])) return false;
+      if (!seen_[i].empty()) return true;
+    }
     return true;
   }
   void remember() {
