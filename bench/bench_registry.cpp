@@ -35,7 +35,16 @@ void BM_WriteSetting(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSetting);
 
-// A read right after a write: the cache is refilled from the database.
+// Storing the value that is already there, as callers that save their state each time do.
+void BM_WriteUnchangedSetting(benchmark::State& state) {
+  usePrivatePrefix();
+  dayloom::WriteSetting("Dayloom", "Dayloom", "SetLanguage", "2");
+  for (auto _ : state) dayloom::WriteSetting("Dayloom", "Dayloom", "SetLanguage", "2");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WriteUnchangedSetting);
+
+// A read right after a write of this process: the write leaves its value in the cache.
 void BM_ReadAfterWrite(benchmark::State& state) {
   usePrivatePrefix();
   long i = 0;
