@@ -153,6 +153,8 @@ enum Sql {
   kBegin,
   kCommit,
   kRollback,
+  kSavepoint,
+  kRelease,
   kGetMeta,
   kSetMeta,
   kSqlCount
@@ -175,6 +177,9 @@ const char* const kSqlText[kSqlCount] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    // One name for every level: a savepoint's name stands for the innermost of that name.
+    "SAVEPOINT nested",
+    "RELEASE nested",
     "SELECT value FROM meta WHERE name=?1",
     "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)",
 };
@@ -477,9 +482,7 @@ void Registry::begin() {
     validateCache();
     return;
   }
-  const std::string sql = "SAVEPOINT s" + std::to_string(depth_);
-  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) fail(rc, "opening a savepoint");
+  statement(kSavepoint).run();
   ++depth_;
 }
 
@@ -487,9 +490,7 @@ void Registry::commitTransaction() {
   if (depth_ == 1) {
     statement(kCommit).run();
   } else {
-    const std::string sql = "RELEASE s" + std::to_string(depth_ - 1);
-    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) fail(rc, "releasing a savepoint");
+    statement(kRelease).run();
   }
   --depth_;
 }
@@ -500,8 +501,7 @@ void Registry::rollback() {
   if (depth_ == 1) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   } else {
-    const std::string n = "s" + std::to_string(depth_ - 1);
-    sqlite3_exec(db_, ("ROLLBACK TO " + n + "; RELEASE " + n).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
   }
   --depth_;
 }
@@ -554,6 +554,13 @@ bool Registry::hiveWritable(KeyId hive) {
 }
 
 KeyId Registry::createPath(KeyId parent, std::string_view path, bool* created, bool newHive) {
+  // A key the cache knows to exist takes no savepoint and no query: ids are never reused for
+  // another key, and another process's commit drops the cache.
+  validateCache();
+  if (const auto known = cachedKey(parent, path)) {
+    if (created) *created = false;
+    return *known;
+  }
   const auto parts = splitPath(path);
   Transaction t(*this);
   const KeyId hive = hiveOf(parent);
