@@ -479,7 +479,12 @@ void Registry::begin() {
   if (depth_ == 0) {
     statement(kBegin).run();
     depth_ = 1;
-    validateCache();
+    try {
+      validateCache();
+    } catch (...) {
+      rollback();  // the Transaction that called us never finishes constructing, so it cannot
+      throw;
+    }
     return;
   }
   statement(kSavepoint).run();
