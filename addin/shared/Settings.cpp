@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryApi.h"
@@ -31,6 +33,37 @@ struct Caches {
 };
 Caches caches;
 
+// Values read while a build holds a ScopedSettingsCache; nullopt for a value that is missing or no text.
+struct BuildCache {
+  int depth = 0;
+  std::unordered_map<std::string, std::optional<std::string>> values;
+};
+BuildCache buildCache;
+
+// Keys match without case, as the store matches them.
+std::string cacheKey(std::string_view application, std::string_view section, std::string_view key) {
+  std::string k = vb::foldCase(application);
+  k += '\0';
+  k += vb::foldCase(section);
+  k += '\0';
+  k += vb::foldCase(key);
+  return k;
+}
+
+std::optional<std::string> readStored(std::string_view application, std::string_view section, std::string_view key) {
+  try {
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
+    if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
+  } catch (const win::RegistryError& e) {
+    if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
+  }
+  return std::nullopt;
+}
+
+void forgetCached(std::string_view application, std::string_view section, std::string_view key) {
+  if (buildCache.depth > 0) buildCache.values.erase(cacheKey(application, section, key));
+}
+
 // A whole number written as digits, a trailing point ignored ("16", "9.").
 std::optional<std::int32_t> wholeNumber(std::string_view text) {
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
@@ -52,17 +85,30 @@ bool settingSwitch(std::string_view key) {
 
 std::string ReadSetting(std::string_view application, std::string_view section, std::string_view key,
                         const vb::Variant& defaultValue) {
-  try {
-    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
-    if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
-  } catch (const win::RegistryError& e) {
-    if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
+  std::optional<std::string> stored;
+  if (buildCache.depth > 0) {
+    std::string k = cacheKey(application, section, key);
+    if (const auto hit = buildCache.values.find(k); hit != buildCache.values.end()) {
+      stored = hit->second;
+    } else {
+      stored = readStored(application, section, key);
+      buildCache.values.emplace(std::move(k), stored);
+    }
+  } else {
+    stored = readStored(application, section, key);
   }
-  return SettingText(defaultValue);
+  return stored ? *std::move(stored) : SettingText(defaultValue);
+}
+
+ScopedSettingsCache::ScopedSettingsCache() { ++buildCache.depth; }
+
+ScopedSettingsCache::~ScopedSettingsCache() {
+  if (--buildCache.depth == 0) buildCache.values.clear();
 }
 
 void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
   if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  forgetCached(application, section, key);
   try {
     win::Registry::current()->write(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key, win::RegValue::sz(value));
   } catch (const win::RegistryError& e) {
@@ -71,6 +117,7 @@ void WriteSetting(std::string_view application, std::string_view section, std::s
 }
 
 void RemoveSetting(std::string_view application, std::string_view section, std::string_view key) {
+  forgetCached(application, section, key);
   bool removed = false;
   try {
     auto reg = win::Registry::current();
@@ -85,6 +132,7 @@ void RemoveSetting(std::string_view application, std::string_view section, std::
 
 void DeleteSetting(std::string_view application, std::string_view section) {
   if (application.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  buildCache.values.clear();
   try {
     auto reg = win::Registry::current();
     reg->deleteKey(reg->root(win::Hive::CurrentUser), win::settingsKeyPath(application, section), true);
@@ -254,6 +302,9 @@ std::string IntText(const vb::Variant& value) {
   }
 }
 
-void ResetSettingsCaches() { caches = Caches{}; }
+void ResetSettingsCaches() {
+  caches = Caches{};
+  buildCache.values.clear();
+}
 
 }  // namespace dayloom
