@@ -33,10 +33,14 @@ struct Caches {
 };
 Caches caches;
 
-// Values read while a build holds a ScopedSettingsCache; nullopt for a value that is missing or no text.
+// Values read or written while a build holds a ScopedSettingsCache.
+struct CachedSetting {
+  std::optional<std::string> value;  // nullopt for a value that is missing or no text
+  std::string writtenAs;              // "" or the exact names this module last wrote the value under
+};
 struct BuildCache {
   int depth = 0;
-  std::unordered_map<std::string, std::optional<std::string>> values;
+  std::unordered_map<std::string, CachedSetting> values;
 };
 BuildCache buildCache;
 
@@ -58,6 +62,15 @@ std::optional<std::string> readStored(std::string_view application, std::string_
     if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
   }
   return std::nullopt;
+}
+
+std::string exactNames(std::string_view application, std::string_view section, std::string_view key) {
+  std::string names(application);
+  names += '\0';
+  names += section;
+  names += '\0';
+  names += key;
+  return names;
 }
 
 void forgetCached(std::string_view application, std::string_view section, std::string_view key) {
@@ -89,10 +102,10 @@ std::string ReadSetting(std::string_view application, std::string_view section, 
   if (buildCache.depth > 0) {
     std::string k = cacheKey(application, section, key);
     if (const auto hit = buildCache.values.find(k); hit != buildCache.values.end()) {
-      stored = hit->second;
+      stored = hit->second.value;
     } else {
       stored = readStored(application, section, key);
-      buildCache.values.emplace(std::move(k), stored);
+      buildCache.values.emplace(std::move(k), CachedSetting{stored, {}});
     }
   } else {
     stored = readStored(application, section, key);
@@ -108,12 +121,23 @@ ScopedSettingsCache::~ScopedSettingsCache() {
 
 void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
   if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  std::string names;
+  if (buildCache.depth > 0) {
+    // Within one build the store still holds what the build itself last wrote there under the same
+    // names: writing it again (the language, a data file's header, once per progress text or month)
+    // would leave the store as it is.
+    names = exactNames(application, section, key);
+    const auto hit = buildCache.values.find(cacheKey(application, section, key));
+    if (hit != buildCache.values.end() && hit->second.writtenAs == names && hit->second.value == value) return;
+  }
   forgetCached(application, section, key);
   try {
     win::Registry::current()->write(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key, win::RegValue::sz(value));
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
   }
+  if (buildCache.depth > 0)
+    buildCache.values[cacheKey(application, section, key)] = CachedSetting{std::string(value), std::move(names)};
 }
 
 void RemoveSetting(std::string_view application, std::string_view section, std::string_view key) {

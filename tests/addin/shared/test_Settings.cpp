@@ -141,6 +141,26 @@ TEST_F(SettingsTest, ABuildsCacheAsksTheStoreOncePerKeyAndSeesItsOwnWrites) {
   EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "2");
 }
 
+TEST_F(SettingsTest, ABuildWritesAValueAgainOnlyWhenItDiffersFromItsOwnLastWrite) {
+  const auto stored = [&] { return reg->read(Hive::CurrentUser, kStore + "\\Dayloom", "SetLanguage"); };
+  const ScopedSettingsCache build;
+  WriteSetting("Dayloom", "Dayloom", "SetLanguage", "1");
+  // Changed behind the module's back: a rewrite of the build's own value is not needed for the
+  // build, so the store shows it was left alone.
+  reg->write(Hive::CurrentUser, kStore + "\\Dayloom", "SetLanguage", RegValue::sz("9"));
+  WriteSetting("Dayloom", "Dayloom", "SetLanguage", "1");
+  EXPECT_EQ(stored(), RegValue::sz("9"));
+  WriteSetting("Dayloom", "Dayloom", "SETLANGUAGE", "1");  // other names: written
+  EXPECT_EQ(stored(), RegValue::sz("1"));
+  WriteSetting("Dayloom", "Dayloom", "SETLANGUAGE", "2");  // another value: written
+  EXPECT_EQ(stored(), RegValue::sz("2"));
+  // A value only read, never written by the build, is written even when it looks the same.
+  reg->write(Hive::CurrentUser, kStore + "\\Dayloom", "Other", RegValue::expandSz("x"));
+  EXPECT_EQ(ReadSetting("Dayloom", "Dayloom", "Other", ""), "x");
+  WriteSetting("Dayloom", "Dayloom", "Other", "x");
+  EXPECT_EQ(reg->read(Hive::CurrentUser, kStore + "\\Dayloom", "Other"), RegValue::sz("x"));
+}
+
 TEST_F(SettingsTest, ValueForms) {
   EXPECT_EQ(SettingText(true), "True");
   EXPECT_EQ(SettingText(false), "False");
