@@ -28,9 +28,9 @@ void applySourceFormat(AptArray& table, std::string& prefix, bool showEndTime, c
   }
 }
 
-std::optional<AptArray> GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
-                                                   bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
-                                                   MacroHost* app) {
+const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
+                                                           bool isBatchMode, vb::Date batchModeStart,
+                                                           vb::Date batchModeEnd, MacroHost* app) {
   if (batchDone_) return kept_;
   if (isBatchMode) {
     lowerLimitDate = batchModeStart;
