@@ -64,7 +64,7 @@ const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDat
       ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app);
       if (read.status != ICalReadResult::Status::Rows) continue;
       applySourceFormat(read.table, prefix, showEnd, name, bold);
-      for (const AptRow& row : read.table.rows()) merged.add(row);
+      for (AptRow& row : read.table.rows()) merged.add(std::move(row));
       anyRead = true;
     } catch (const std::exception& e) {
       ReportError(std::string("getGoogleData ERR ") + e.what(), "getGoogleData", app);

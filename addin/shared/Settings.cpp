@@ -44,13 +44,24 @@ struct BuildCache {
 };
 BuildCache buildCache;
 
-// Keys match without case, as the store matches them.
+// Keys match without case, as the store matches them. Plain ASCII names, nearly all of them, fold
+// as vb::foldCase folds them (to upper case) without its allocation.
+void appendFolded(std::string& out, std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (const char c : name) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  } else {
+    out += vb::foldCase(name);
+  }
+}
+
 std::string cacheKey(std::string_view application, std::string_view section, std::string_view key) {
-  std::string k = vb::foldCase(application);
+  std::string k;
+  k.reserve(application.size() + section.size() + key.size() + 2);
+  appendFolded(k, application);
   k += '\0';
-  k += vb::foldCase(section);
+  appendFolded(k, section);
   k += '\0';
-  k += vb::foldCase(key);
+  appendFolded(k, key);
   return k;
 }
 
