@@ -389,6 +389,25 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
   return most;
 }
 
+vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit) {
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < rows.rows().size(); ++k) {
+    const AptRow& a = rows.rows()[k];
+    // Read as the cut reads the variant cells: an unreadable row stays, for the cut to report.
+    const std::optional<double> start = startSerial(vb::Variant::date(a.start));
+    double length = 0;
+    try {
+      length = vb::CDbl(vb::Variant(a.duration));
+    } catch (...) {
+      kept.push_back(k);
+      continue;
+    }
+    if (!start || (wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit)) kept.push_back(k);
+  }
+  if (kept.empty() && !rows.empty()) kept.push_back(0);
+  return rows.rowsToVariant(kept);
+}
+
 vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,
                             vb::Date upperLimit) {
   // Merge: with more than one filled source, rows whose start is not a date are dropped.

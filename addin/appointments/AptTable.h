@@ -62,4 +62,10 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
 vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,
                             vb::Date upperLimit);
 
+// The variant face of a source for gatherAptTables without filter or split: the rows its cut would
+// drop for their dates are left out, so a batch's table is not copied whole for every month. The
+// gathered result is the same: no report depends on them, the sort keeps the others' order, and one
+// row stays when all would go, so the source still counts as filled.
+vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit);
+
 }  // namespace dayloom

@@ -96,9 +96,11 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
   if (!forExcel) importFileorRange = false;
 
   vb::Variant iCal, outlook, imported, notes;
+  const AptArray* iCalRows = nullptr;  // made a table once the filter is known
   if (getGoogle)
     step([&] {
-      iCal = getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart, batchModeEnd, objApp, targetBookorDoc);
+      iCalRows = getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart, batchModeEnd, objApp,
+                               targetBookorDoc);
     });
   if (getOutlook)
     step([&] {
@@ -123,6 +125,12 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
 
   std::string filter;
   step([&] { filter = ReadSetting(kSettingsApp, forExcel ? "FormInsertCalendar" : "FormInsertCalendarW", "TextFilter", vb::Variant("")); });
+  step([&] {
+    if (!iCalRows) return;
+    // A batch keeps its whole range of feed rows; without filter or split only this range's are needed.
+    if (!repeatMultiDayEvents && vb::Trim(filter).empty()) iCal = aptSourceForRange(*iCalRows, lowerLimitDate, upperLimitDate);
+    else iCal = iCalRows->toVariant();
+  });
   // Outlook first, then iCal, the import and the notes; filtered, split when asked, sorted and cut.
   step([&] {
     // Moved in one by one: a braced list would copy every table.

@@ -57,8 +57,8 @@ class Get_Google_Or_Outlook {
   AptImport& import() { return import_; }
 
  private:
-  // The iCal source: the merged table of the active feeds, or Empty.
-  vb::Variant getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel, bool isBatchMode,
+  // The iCal source: the merged table of the active feeds, or null; kept by the feeds until the next call.
+  const AptArray* getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel, bool isBatchMode,
                             vb::Date batchModeStart, vb::Date batchModeEnd, vb::Variant& objApp, const vb::Variant& targetBookorDoc);
   // The Outlook source: the merged table of the chosen calendars, or Empty.
   vb::Variant getOutLookData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool isBatchMode, vb::Date batchModeStart,

@@ -7,9 +7,9 @@
 
 namespace dayloom {
 
-vb::Variant Get_Google_Or_Outlook::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
-                                                 bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
-                                                 vb::Variant& objApp, const vb::Variant&) {
+const AptArray* Get_Google_Or_Outlook::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
+                                                    bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
+                                                    vb::Variant& objApp, const vb::Variant&) {
   // What was read for a batch serves that batch alone: a call outside it, or for other batch
   // dates, reads the feeds again.
   if (!isBatchMode || !feedsBatch_ || feedsBatch_->first != batchModeStart || feedsBatch_->second != batchModeEnd)
@@ -18,9 +18,9 @@ vb::Variant Get_Google_Or_Outlook::getGoogleData(vb::Date lowerLimitDate, vb::Da
   if (isBatchMode) feedsBatch_.emplace(batchModeStart, batchModeEnd);
   std::unique_ptr<ExcelAppAdapter> host;
   if (excel::Application* app = excel::applicationOf(objApp)) host = std::make_unique<ExcelAppAdapter>(*app);
-  const auto table = feeds_.getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart,
-                                          batchModeEnd, host.get());
-  return table ? table->toVariant() : vb::Variant();
+  const std::optional<AptArray>& table = feeds_.getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode,
+                                                              batchModeStart, batchModeEnd, host.get());
+  return table ? &*table : nullptr;
 }
 
 }  // namespace dayloom

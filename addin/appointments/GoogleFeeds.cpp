@@ -28,9 +28,9 @@ void applySourceFormat(AptArray& table, std::string& prefix, bool showEndTime, c
   }
 }
 
-std::optional<AptArray> GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
-                                                   bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
-                                                   MacroHost* app) {
+const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
+                                                           bool isBatchMode, vb::Date batchModeStart,
+                                                           vb::Date batchModeEnd, MacroHost* app) {
   if (batchDone_) return kept_;
   if (isBatchMode) {
     lowerLimitDate = batchModeStart;
@@ -64,7 +64,7 @@ std::optional<AptArray> GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::
       ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app);
       if (read.status != ICalReadResult::Status::Rows) continue;
       applySourceFormat(read.table, prefix, showEnd, name, bold);
-      for (const AptRow& row : read.table.rows()) merged.add(row);
+      for (AptRow& row : read.table.rows()) merged.add(std::move(row));
       anyRead = true;
     } catch (const std::exception& e) {
       ReportError(std::string("getGoogleData ERR ") + e.what(), "getGoogleData", app);

@@ -22,8 +22,9 @@ void applySourceFormat(AptArray& table, std::string& prefix, bool showEndTime, c
 
 class GoogleFeeds {
  public:
-  // The rows of every active feed, or nullopt when no feed gave a table.
-  std::optional<AptArray> getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
+  // The rows of every active feed, or nullopt when no feed gave a table; valid until the next call
+  // or endBatch.
+  const std::optional<AptArray>& getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
                                         bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
                                         MacroHost* app = nullptr);
   // The batch is over: the next call reads the feeds again.

@@ -70,14 +70,15 @@ void setAptHorzLines(const excel::Worksheet& sheet, std::vector<std::string>& ad
 }
 
 
-HolidayArray calendarHolidays(Holiday& provider) {
-  HolidayArray list;
+std::shared_ptr<const HolidayArray> calendarHolidays(Holiday& provider) {
+  auto list = std::make_shared<const HolidayArray>();
   if (settingOn("FormInsertCalendar", "CheckShowHolidays", true))
-    list = provider.holidays(HolidayCallerKey() + ReadSetting(kSettingsApp, "FormCalOptions", "ComboHolidayDat", "DAYLODAT.DAT"));
+    list = provider.sharedHolidays(HolidayCallerKey() +
+                                   ReadSetting(kSettingsApp, "FormCalOptions", "ComboHolidayDat", "DAYLODAT.DAT"));
   if (settingOn("FormInsertCalendar", "CheckShowHolidaysR", false)) {
-    const HolidayArray religion =
-        provider.holidays(HolidayCallerKey() + ReadSetting(kSettingsApp, "FormInsertCalendar", "ComboHolidayR", false));
-    list = list.empty() ? religion : Holiday::mergeHolidays(list, religion);
+    auto religion =
+        provider.sharedHolidays(HolidayCallerKey() + ReadSetting(kSettingsApp, "FormInsertCalendar", "ComboHolidayR", false));
+    list = list->empty() ? std::move(religion) : std::make_shared<const HolidayArray>(Holiday::mergeHolidays(*list, *religion));
   }
   return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the monthly and weekly fills share: the holiday list of the calendar settings, a holiday
 // written into a day, an appointment row read for the day-cell writer, and the separator lines.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ bool settingOn(const char* section, const char* key, bool fallback);
 
 // The country list (when "CheckShowHolidays" is on) merged with the religion list (when
 // "CheckShowHolidaysR" is on).
-HolidayArray calendarHolidays(Holiday& provider);
+std::shared_ptr<const HolidayArray> calendarHolidays(Holiday& provider);
 
 // A holiday into the day: a compact day's number gets its colour and, unless the calendar ends as a
 // picture, the name as its note; a day block's caption cell (one row above, one column right of the

@@ -27,6 +27,7 @@ namespace dayloom {
 
 class Holiday;
 class MacroHost;
+class ScopedSettingsCache;
 
 // The optional arguments of insertMonthlyCalendar; the build changes StartMonday and Size where the
 // caller is meant to see it.
@@ -218,6 +219,7 @@ class XLCalendarCreator {
   std::unique_ptr<Holiday> holidayProvider_;
   excel::Workbook* buildWorkbook_ = nullptr;
   bool batchModeOn_ = false;
+  std::unique_ptr<ScopedSettingsCache> batchSettings_;  // the settings stay as read for the whole batch
   vb::Date batchStart_ = 0;
   vb::Date batchEnd_ = 0;
   std::vector<excel::Range> monthLabelRanges_;

@@ -85,6 +85,7 @@ std::string AgendaTitle(vb::Date startDate, vb::Date endDate) {
 }
 
 std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate, vb::Date& endDate, AgendaOptions& o) {
+  const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   builder::ignored([&] {
     Shared().PerfTimer = std::make_shared<ClassTimer>();

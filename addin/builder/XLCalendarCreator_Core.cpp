@@ -65,7 +65,9 @@ vb::Variant XLCalendarCreator::BatchModeSet(bool TrueOrFalse, vb::Date startBatc
   batchModeOn_ = TrueOrFalse;
   batchStart_ = startBatchDate;
   batchEnd_ = endBatchDate;
+  if (batchModeOn_ && !batchSettings_) batchSettings_ = std::make_unique<ScopedSettingsCache>();
   if (!batchModeOn_) {
+    batchSettings_.reset();
     closeBuildWorkbook();
     builder::ignored([&] {
       if (addinWorkbook_) addinWorkbook_->Worksheets()("Monthly").setVisible(excel::xlSheetVeryHidden);

@@ -94,8 +94,8 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
   if (showHolidays || builder::settingOn("FormInsertCalendar", "CheckShowHolidaysR", false)) {
     later([&] {
       const bool wrapCaptions = builder::settingOn("FormCommon", "CheckWrapTextE", true);
-      const HolidayArray list = builder::calendarHolidays(holidayProvider());
-      for (const HolidayRow& row : list.rows()) {
+      const auto list = builder::calendarHolidays(holidayProvider());
+      for (const HolidayRow& row : list->rows()) {
         if (row.dateEmpty || row.date < monthDate || row.date > lastDay) continue;
         later([&] {
           const auto day = dayCells.find(IntText(vb::Variant(row.date)));

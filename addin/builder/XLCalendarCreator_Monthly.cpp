@@ -66,6 +66,7 @@ void copyCellNotes(const excel::Range& from, const excel::Range& to) {
 
 std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Range& TargetTopLeftCell, vb::Date MonthDate,
                                                                      MonthlyCalendarOptions& o) {
+  const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   auto report = [&](const std::string& d) {
     ReportError(d + "PZ Error No: " + std::to_string(stepNumber_), "insertMonthlyCalendar");

@@ -93,6 +93,7 @@ std::optional<excel::Range> XLCalendarCreator::insertSchedule_Excel12(vb::Date& 
 
 std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate, vb::Date& endDate, ScheduleOptions& o,
                                                             bool excel12) {
+  const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
   std::optional<ExcelAppAdapter> adapter;

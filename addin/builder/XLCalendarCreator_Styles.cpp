@@ -162,7 +162,8 @@ void XLCalendarCreator::createStyle(excel::Workbook& book, bool feeds, bool outl
     makeSourceStyle(book, {"Dayloom_Import_" + index, "FormImportFrom", "ColorTextGL1", "ColorFillGL1", "LabelBoldBack", "Italic", 15853019, SourceStyle::Bold::StrictOrUnchanged, "0"},
                     target, density, "SetImportFromStyle");
   if (feeds) {
-    for (std::int32_t n = 1; n <= MaxCalendarFeeds(); ++n) {
+    const std::int32_t feedCount = MaxCalendarFeeds();
+    for (std::int32_t n = 1; n <= feedCount; ++n) {
       const std::string row = n == 1 ? "" : std::to_string(n - 1);
       if (!settingOn("FormGoogleICAL", "CheckDoImportGoogE" + row, false)) continue;
       const long fill = n == 1 ? 0x99CCFF : n == 2 ? 0xCCFFCC : n == 3 ? 0xCC99FF : kSystemWindow;

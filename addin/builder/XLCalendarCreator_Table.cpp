@@ -105,6 +105,7 @@ std::string TableSheetName(vb::Date startDate, vb::Date endDate) {
 }
 
 std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, vb::Date& endDate, TableOptions& o) {
+  const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
   std::optional<ExcelAppAdapter> adapter;

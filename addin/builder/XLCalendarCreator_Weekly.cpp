@@ -50,6 +50,7 @@ T& live(std::optional<T>& object) {
 
 std::optional<excel::Range> XLCalendarCreator::insertWeeksCalendar(excel::Range& TargetTopLeftCell, vb::Date& startDate,
                                                                    std::int32_t& rowCount, WeeklyCalendarOptions& o) {
+  const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
   std::optional<ExcelAppAdapter> host;

@@ -249,8 +249,8 @@ void XLCalendarCreator::AddHolidays_AND_OutlookAppointments(const vb::Variant& a
       }
     }
     if (showHolidays || builder::settingOn("FormInsertCalendar", "CheckShowHolidaysR", false)) {
-      const HolidayArray list = builder::calendarHolidays(holidayProvider());
-      for (const HolidayRow& row : list.rows()) {
+      const auto list = builder::calendarHolidays(holidayProvider());
+      for (const HolidayRow& row : list->rows()) {
         if (row.dateEmpty || row.date < firstDay || row.date > lastDay) continue;
         const auto day = dayCells.find(IntText(vb::Variant(row.date)));
         if (day == dayCells.end()) vb::raise(vb::err::InvalidProcedureCall);

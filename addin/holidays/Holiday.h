@@ -40,6 +40,8 @@ class Holiday : public HolidayService {
   // forCountry: the caller key, then a data file name (anything containing ".DAT") or a country or
   // religion name. A wrong key gives no rows and no report.
   HolidayArray holidays(const std::string& forCountry);
+  // The same table without a copy: the one the data-file reader keeps for the process.
+  std::shared_ptr<const HolidayArray> sharedHolidays(const std::string& forCountry) { return table(forCountry); }
   // The same as a variant, for callers of the class's interface: on return forCountry holds the
   // name without the key, in upper case (holidayRequestName), unless the key was wrong. Both
   // modes give the full table.

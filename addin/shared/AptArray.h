@@ -97,6 +97,14 @@ class AptArray {
       for (const int c : columns) t(r, c) = cell(rows_[static_cast<std::size_t>(r - 1)], c);
     return vb::Variant(std::move(t));
   }
+  // Only the rows at the given 0-based positions, in that order; Empty for none.
+  vb::Variant rowsToVariant(const std::vector<std::size_t>& positions) const {
+    if (positions.empty()) return vb::Variant();
+    vb::Array t(1, static_cast<long>(positions.size()), 1, kAptColumns);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+      for (int c = 1; c <= kAptColumns; ++c) t(static_cast<long>(k + 1), c) = cell(rows_.at(positions[k]), c);
+    return vb::Variant(std::move(t));
+  }
 
  private:
   static vb::Variant cell(const AptRow& a, int column) {

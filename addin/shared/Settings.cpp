@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryApi.h"
@@ -31,6 +33,61 @@ struct Caches {
 };
 Caches caches;
 
+// Values read or written while a build holds a ScopedSettingsCache.
+struct CachedSetting {
+  std::optional<std::string> value;  // nullopt for a value that is missing or no text
+  std::string writtenAs;              // "" or the exact names this module last wrote the value under
+};
+struct BuildCache {
+  int depth = 0;
+  std::unordered_map<std::string, CachedSetting> values;
+};
+BuildCache buildCache;
+
+// Keys match without case, as the store matches them. Plain ASCII names, nearly all of them, fold
+// as vb::foldCase folds them (to upper case) without its allocation.
+void appendFolded(std::string& out, std::string_view name) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (const char c : name) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  } else {
+    out += vb::foldCase(name);
+  }
+}
+
+std::string cacheKey(std::string_view application, std::string_view section, std::string_view key) {
+  std::string k;
+  k.reserve(application.size() + section.size() + key.size() + 2);
+  appendFolded(k, application);
+  k += '\0';
+  appendFolded(k, section);
+  k += '\0';
+  appendFolded(k, key);
+  return k;
+}
+
+std::optional<std::string> readStored(std::string_view application, std::string_view section, std::string_view key) {
+  try {
+    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
+    if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
+  } catch (const win::RegistryError& e) {
+    if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
+  }
+  return std::nullopt;
+}
+
+std::string exactNames(std::string_view application, std::string_view section, std::string_view key) {
+  std::string names(application);
+  names += '\0';
+  names += section;
+  names += '\0';
+  names += key;
+  return names;
+}
+
+void forgetCached(std::string_view application, std::string_view section, std::string_view key) {
+  if (buildCache.depth > 0) buildCache.values.erase(cacheKey(application, section, key));
+}
+
 // A whole number written as digits, a trailing point ignored ("16", "9.").
 std::optional<std::int32_t> wholeNumber(std::string_view text) {
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
@@ -52,25 +109,50 @@ bool settingSwitch(std::string_view key) {
 
 std::string ReadSetting(std::string_view application, std::string_view section, std::string_view key,
                         const vb::Variant& defaultValue) {
-  try {
-    const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
-    if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
-  } catch (const win::RegistryError& e) {
-    if (e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);  // an empty name finds nothing
+  std::optional<std::string> stored;
+  if (buildCache.depth > 0) {
+    std::string k = cacheKey(application, section, key);
+    if (const auto hit = buildCache.values.find(k); hit != buildCache.values.end()) {
+      stored = hit->second.value;
+    } else {
+      stored = readStored(application, section, key);
+      buildCache.values.emplace(std::move(k), CachedSetting{stored, {}});
+    }
+  } else {
+    stored = readStored(application, section, key);
   }
-  return SettingText(defaultValue);
+  return stored ? *std::move(stored) : SettingText(defaultValue);
+}
+
+ScopedSettingsCache::ScopedSettingsCache() { ++buildCache.depth; }
+
+ScopedSettingsCache::~ScopedSettingsCache() {
+  if (--buildCache.depth == 0) buildCache.values.clear();
 }
 
 void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
   if (application.empty() || section.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  std::string names;
+  if (buildCache.depth > 0) {
+    // Within one build the store still holds what the build itself last wrote there under the same
+    // names: writing it again (the language, a data file's header, once per progress text or month)
+    // would leave the store as it is.
+    names = exactNames(application, section, key);
+    const auto hit = buildCache.values.find(cacheKey(application, section, key));
+    if (hit != buildCache.values.end() && hit->second.writtenAs == names && hit->second.value == value) return;
+  }
+  forgetCached(application, section, key);
   try {
     win::Registry::current()->write(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key, win::RegValue::sz(value));
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
   }
+  if (buildCache.depth > 0)
+    buildCache.values[cacheKey(application, section, key)] = CachedSetting{std::string(value), std::move(names)};
 }
 
 void RemoveSetting(std::string_view application, std::string_view section, std::string_view key) {
+  forgetCached(application, section, key);
   bool removed = false;
   try {
     auto reg = win::Registry::current();
@@ -85,6 +167,7 @@ void RemoveSetting(std::string_view application, std::string_view section, std::
 
 void DeleteSetting(std::string_view application, std::string_view section) {
   if (application.empty()) vb::raise(vb::err::InvalidProcedureCall);
+  buildCache.values.clear();
   try {
     auto reg = win::Registry::current();
     reg->deleteKey(reg->root(win::Hive::CurrentUser), win::settingsKeyPath(application, section), true);
@@ -254,6 +337,9 @@ std::string IntText(const vb::Variant& value) {
   }
 }
 
-void ResetSettingsCaches() { caches = Caches{}; }
+void ResetSettingsCaches() {
+  caches = Caches{};
+  buildCache.values.clear();
+}
 
 }  // namespace dayloom

@@ -21,6 +21,16 @@ inline constexpr std::string_view kSettingsApp = "Dayloom";
 // is missing or not text. Never creates anything. A damaged registry raises vb::Error naming its file.
 std::string ReadSetting(std::string_view application, std::string_view section, std::string_view key,
                         const vb::Variant& defaultValue);
+// While one is alive, ReadSetting asks the store once per key and answers later reads from memory.
+// A build holds one so that the settings it reads for every entry, cell or progress text cost one
+// look-up each; writes and removals through this module are seen at once. Nests.
+class ScopedSettingsCache {
+ public:
+  ScopedSettingsCache();
+  ~ScopedSettingsCache();
+  ScopedSettingsCache(const ScopedSettingsCache&) = delete;
+  ScopedSettingsCache& operator=(const ScopedSettingsCache&) = delete;
+};
 // Creates the application and section keys as needed; one transaction.
 void WriteSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value);
 // Removes one value; raises Invalid procedure call (5) when it is not there (callers ignore that).

@@ -237,3 +237,53 @@ TEST_F(AptTable, OnePassGatheringEqualsTheStepsOneAfterAnother) {
 
 }  // namespace
 }  // namespace dayloom::test
+
+namespace dayloom::test {
+namespace {
+
+AptRow aptRow(vb::Date start, const std::string& subject, double days) {
+  AptRow a;
+  a.start = start;
+  a.subject = subject;
+  a.duration = days;
+  a.source = V(1);
+  return a;
+}
+
+TEST_F(AptTable, ASourceCutToTheRangeGathersAsTheWholeSource) {
+  const double h = 1.0 / 24;
+  AptArray year;
+  for (const AptRow& a : {aptRow(at(2027, 2, 28) + 22 * h, "Over the month's start", 4 * h), aptRow(at(2027, 1, 10), "January", 0),
+                          aptRow(at(2027, 3, 5), "Same", 0), aptRow(at(2027, 3, 5), "Same", 1), aptRow(at(2027, 2, 1), "Long", 40),
+                          aptRow(at(2027, 4, 1), "April", 0), aptRow(std::nan(""), "Not a date", 0), aptRow(at(2027, 3, 31) + 23 * h, "Last", h)})
+    year.add(a);
+  AptArray outside;
+  outside.add(aptRow(at(2027, 1, 2), "January only", 0));
+  const V undatedNote = apts({{V(std::string()), V("Undated note")}, {dt(2027, 3, 9), V("Note")}});
+  struct Case {
+    const char* what;
+    const AptArray& rows;
+    V other;
+  };
+  const Case cases[] = {{"alone", year, V()}, {"with notes", year, undatedNote}, {"all rows outside, with notes", outside, undatedNote},
+                        {"all rows outside, alone", outside, V()}};
+  for (const Case& c : cases) {
+    const std::size_t logBefore = log().size();
+    const V whole = gatherAptTables({c.rows.toVariant(), c.other}, "", false, at(2027, 3, 1), at(2027, 3, 31));
+    const std::string reported = log().substr(logBefore);
+    const V cut = aptSourceForRange(c.rows, at(2027, 3, 1), at(2027, 3, 31));
+    EXPECT_LT(rowCount(cut), c.rows.count() + (c.rows.count() == 1)) << c.what;
+    const std::size_t logBetween = log().size();
+    const V gathered = gatherAptTables({cut, c.other}, "", false, at(2027, 3, 1), at(2027, 3, 31));
+    EXPECT_EQ(log().substr(logBetween).empty(), reported.empty()) << c.what;  // the same reports, at most their times differ
+    ASSERT_EQ(rowCount(gathered), rowCount(whole)) << c.what;
+    for (long r = 1; r <= rowCount(whole); ++r)
+      for (long col = 1; col <= 13; ++col) EXPECT_EQ(cell(gathered, r, col), cell(whole, r, col)) << c.what << " row " << r;
+  }
+  EXPECT_EQ(subjects(aptSourceForRange(year, at(2027, 3, 1), at(2027, 3, 31))),
+            (std::vector<std::string>{"Over the month's start", "Same", "Same", "Long", "Last"}));
+  EXPECT_TRUE(aptSourceForRange(AptArray(), at(2027, 3, 1), at(2027, 3, 31)).isEmpty());
+}
+
+}  // namespace
+}  // namespace dayloom::test

@@ -6,6 +6,8 @@
 #include "tests/addin/builder/BuilderFixture.h"
 
 #include "platform/excel/Names.h"
+#include "platform/win/Registry.h"
+#include "platform/win/VbSettings.h"
 
 namespace dayloom::test {
 namespace {
@@ -40,6 +42,24 @@ TEST_F(Core, ABatchAdvancesTheIndexOnceAndLeavingHidesTheMonthlySheet) {
   EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", ""), "8");
   creator_.BatchModeSet(false, 0, 0);  // outside a batch: nothing more
   EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", ""), "8");
+}
+
+TEST_F(Core, ABatchKeepsTheSettingsItReadUntilItEnds) {
+  const auto behindTheBack = [](const char* value) {
+    win::Registry::current()->write(win::Hive::CurrentUser, win::settingsKeyPath(kSettingsApp, "FormInsertCalendar"),
+                                    "CheckThickerLines", win::RegValue::sz(value));
+  };
+  set("FormInsertCalendar", "CheckThickerLines", "0");
+  creator_.BatchModeSet(true, 100, 200);
+  EXPECT_EQ(creator_.getOuterBorderWeight(), excel::xlMedium);
+  behindTheBack("1");
+  EXPECT_EQ(creator_.getOuterBorderWeight(), excel::xlMedium);  // as the batch first read it
+  set("FormInsertCalendar", "CheckThickerLines", "1");
+  set("FormInsertCalendar", "CheckThickerLines", "0");  // the add-in's own changes are seen at once
+  EXPECT_EQ(creator_.getOuterBorderWeight(), excel::xlMedium);
+  behindTheBack("1");
+  creator_.BatchModeSet(false, 0, 0);
+  EXPECT_EQ(creator_.getOuterBorderWeight(), excel::xlThick);
 }
 
 TEST_F(Core, ConstantsAreCaseSensitive) {

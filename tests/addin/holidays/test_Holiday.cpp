@@ -45,6 +45,11 @@ TEST_F(HolidayTest, OnlyCallersWithTheKeyGetATable) {
   std::string moved = "QDAYLODAT05.DAT";
   EXPECT_TRUE(h.holidays(old).empty());
   EXPECT_EQ(h.holidays(moved), kUsa);
+  // The shared form serves the same table to every request without copying it.
+  const auto shared = h.sharedHolidays(moved);
+  EXPECT_EQ(*shared, kUsa);
+  EXPECT_EQ(h.sharedHolidays("qdaylodat05.dat"), shared);
+  EXPECT_TRUE(h.sharedHolidays(old)->empty());
 }
 
 TEST_F(HolidayTest, NamesMapToTheirSetsDataFile) {

@@ -108,6 +108,59 @@ TEST_F(SettingsTest, RemovingASettingBringsBackItsDefault) {
   EXPECT_THROW(DeleteSetting("Dayloom"), vb::Error);
 }
 
+TEST_F(SettingsTest, ABuildsCacheAsksTheStoreOncePerKeyAndSeesItsOwnWrites) {
+  WriteSetting("Dayloom", "FormCommon", "CheckWrapTextE", "True");
+  {
+    const ScopedSettingsCache outer;
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "True");
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "Missing", "d1"), "d1");
+    // Changed behind the module's back: the build keeps what it read, defaults still per call.
+    reg->write(Hive::CurrentUser, kStore + "\\FormCommon", "CheckWrapTextE", RegValue::sz("False"));
+    reg->write(Hive::CurrentUser, kStore + "\\FormCommon", "Missing", RegValue::sz("now"));
+    EXPECT_EQ(ReadSetting("DAYLOOM", "formcommon", "checkwraptexte", "x"), "True");
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "Missing", "d2"), "d2");
+    {
+      const ScopedSettingsCache inner;  // nested scopes share one cache
+      EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "True");
+    }
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "True");
+    // Its own writes and removals, in any case, are seen at once.
+    WriteSetting("dayloom", "FORMCOMMON", "checkwraptexte", "0");
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "0");
+    RemoveSetting("Dayloom", "FormCommon", "MISSING");
+    EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "Missing", "d3"), "d3");
+    WriteSetting("Dayloom", "Styles", "preventDupIndex", "5");
+    EXPECT_EQ(ReadSetting("Dayloom", "Styles", "preventDupIndex", "1"), "5");
+    DeleteSetting("Dayloom", "Styles");
+    EXPECT_EQ(ReadSetting("Dayloom", "Styles", "preventDupIndex", "1"), "1");
+    reg->write(Hive::CurrentUser, kStore + "\\FormCommon", "CheckWrapTextE", RegValue::sz("1"));
+  }
+  // Outside a build every read asks the store.
+  EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "1");
+  reg->write(Hive::CurrentUser, kStore + "\\FormCommon", "CheckWrapTextE", RegValue::sz("2"));
+  EXPECT_EQ(ReadSetting("Dayloom", "FormCommon", "CheckWrapTextE", "x"), "2");
+}
+
+TEST_F(SettingsTest, ABuildWritesAValueAgainOnlyWhenItDiffersFromItsOwnLastWrite) {
+  const auto stored = [&] { return reg->read(Hive::CurrentUser, kStore + "\\Dayloom", "SetLanguage"); };
+  const ScopedSettingsCache build;
+  WriteSetting("Dayloom", "Dayloom", "SetLanguage", "1");
+  // Changed behind the module's back: a rewrite of the build's own value is not needed for the
+  // build, so the store shows it was left alone.
+  reg->write(Hive::CurrentUser, kStore + "\\Dayloom", "SetLanguage", RegValue::sz("9"));
+  WriteSetting("Dayloom", "Dayloom", "SetLanguage", "1");
+  EXPECT_EQ(stored(), RegValue::sz("9"));
+  WriteSetting("Dayloom", "Dayloom", "SETLANGUAGE", "1");  // other names: written
+  EXPECT_EQ(stored(), RegValue::sz("1"));
+  WriteSetting("Dayloom", "Dayloom", "SETLANGUAGE", "2");  // another value: written
+  EXPECT_EQ(stored(), RegValue::sz("2"));
+  // A value only read, never written by the build, is written even when it looks the same.
+  reg->write(Hive::CurrentUser, kStore + "\\Dayloom", "Other", RegValue::expandSz("x"));
+  EXPECT_EQ(ReadSetting("Dayloom", "Dayloom", "Other", ""), "x");
+  WriteSetting("Dayloom", "Dayloom", "Other", "x");
+  EXPECT_EQ(reg->read(Hive::CurrentUser, kStore + "\\Dayloom", "Other"), RegValue::sz("x"));
+}
+
 TEST_F(SettingsTest, ValueForms) {
   EXPECT_EQ(SettingText(true), "True");
   EXPECT_EQ(SettingText(false), "False");
