@@ -102,8 +102,18 @@ class Evaluator {
     return a;
   }
 
-  EvalResult name(const Node& n) {
+  // Names cannot change while a formula is evaluated: each text is looked up once however often
+  // the formula (or the names it reads) repeats it.
+  const NameDefinition* resolve(const Node& n) {
+    for (const auto& seen : names_)
+      if (seen.text == n.text && seen.sheet == n.ref.sheet) return seen.definition;
     const NameDefinition* def = context_.name(n.ref.sheet, n.text);
+    if (names_.size() < kRememberedNames) names_.push_back({n.text, n.ref.sheet, def});
+    return def;
+  }
+
+  EvalResult name(const Node& n) {
+    const NameDefinition* def = resolve(n);
     if (!def) return CellValue(ErrorCode::Name);
     if (nameDepth_ >= kMaxNameDepth) return CellValue(ErrorCode::Ref);
     ++nameDepth_;
@@ -197,7 +207,14 @@ class Evaluator {
     return RefValue{x.sheet, {first, last}};
   }
 
+  struct ResolvedName {
+    std::string text, sheet;
+    const NameDefinition* definition;
+  };
+  static constexpr std::size_t kRememberedNames = 8;  // a scan beyond a few would cost what it saves
+
   const EvalContext& context_;
+  std::vector<ResolvedName> names_;
   int nameDepth_ = 0;
   int depth_ = 0;
 };
