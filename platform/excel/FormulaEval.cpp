@@ -1,6 +1,7 @@
 #include "platform/excel/FormulaEval.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -132,11 +133,22 @@ class Evaluator {
   // Operators in a row (1+2+3...) nest to the left as deep as the formula is long: the chain is
   // walked down to its first operand and evaluated back up in a loop, left to right.
   EvalResult binary(const Node& n) {
-    std::vector<const Node*> chain;
+    // Short chains, nearly all of them, are held without allocating.
+    constexpr std::size_t kShortChain = 16;
+    std::array<const Node*, kShortChain> shortChain;
+    std::vector<const Node*> longChain;
+    std::size_t length = 0;
     const Node* first = &n;
-    for (; first->kind == NodeKind::Binary; first = &first->args[0]) chain.push_back(first);
+    for (; first->kind == NodeKind::Binary; first = &first->args[0]) {
+      if (length < kShortChain) shortChain[length] = first;
+      else longChain.push_back(first);
+      ++length;
+    }
     EvalResult result = eval(*first);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = apply(**it, result, eval((*it)->args[1]));
+    for (std::size_t i = length; i-- > 0;) {
+      const Node& op = *(i < kShortChain ? shortChain[i] : longChain[i - kShortChain]);
+      result = apply(op, result, eval(op.args[1]));
+    }
     return result;
   }
 
