@@ -106,10 +106,10 @@ class Evaluator {
   // Names cannot change while a formula is evaluated: each text is looked up once however often
   // the formula (or the names it reads) repeats it.
   const NameDefinition* resolve(const Node& n) {
-    for (const auto& seen : names_)
-      if (seen.text == n.text && seen.sheet == n.ref.sheet) return seen.definition;
+    for (std::size_t i = 0; i < nameCount_; ++i)
+      if (*names_[i].text == n.text && *names_[i].sheet == n.ref.sheet) return names_[i].definition;
     const NameDefinition* def = context_.name(n.ref.sheet, n.text);
-    if (names_.size() < kRememberedNames) names_.push_back({n.text, n.ref.sheet, def});
+    if (nameCount_ < names_.size()) names_[nameCount_++] = {&n.text, &n.ref.sheet, def};
     return def;
   }
 
@@ -220,13 +220,15 @@ class Evaluator {
   }
 
   struct ResolvedName {
-    std::string text, sheet;
+    // The texts of a node of the formula or of a name's definition, which outlive the evaluation.
+    const std::string* text;
+    const std::string* sheet;
     const NameDefinition* definition;
   };
-  static constexpr std::size_t kRememberedNames = 8;  // a scan beyond a few would cost what it saves
 
   const EvalContext& context_;
-  std::vector<ResolvedName> names_;
+  std::array<ResolvedName, 8> names_{};  // a scan beyond a few would cost what it saves
+  std::size_t nameCount_ = 0;
   int nameDepth_ = 0;
   int depth_ = 0;
 };
