@@ -6,6 +6,11 @@
 namespace excel {
 
 namespace {
+// Enough for every format and line a sheet uses; past it the outcomes are simply found again.
+constexpr std::size_t kMaxRememberedBorderEdits = 4096;
+}  // namespace
+
+namespace {
 
 // Small members packed into words, each word folded in with one multiply.
 void mix(std::uint64_t& h, std::uint64_t v) {
@@ -50,6 +55,16 @@ std::uint32_t FormatTable::intern(const CellFormat& given) {
   auto [it, added] = index_.try_emplace(format, static_cast<std::uint32_t>(formats_.size()));
   if (added) formats_.push_back(format);
   return it->second;
+}
+
+const FormatTable::BorderEdit* FormatTable::rememberedEdit(std::uint32_t index, std::uint64_t edit) const {
+  auto it = edits_.find({edit, index});
+  return it == edits_.end() ? nullptr : &it->second;
+}
+
+void FormatTable::rememberEdit(std::uint32_t index, std::uint64_t edit, const BorderEdit& outcome) {
+  if (edits_.size() >= kMaxRememberedBorderEdits) edits_.clear();
+  edits_[{edit, index}] = outcome;
 }
 
 const CellFormat& FormatTable::operator[](std::uint32_t index) const {

@@ -202,9 +202,28 @@ class FormatTable {
   std::size_t size() const { return formats_.size(); }
   const std::vector<CellFormat>& entries() const { return formats_; }
 
+  // Outcomes of border edits, so that a line set on many ranges resolves each format once: the
+  // index a format becomes under an edit (a code naming the change exactly), and the border it was
+  // edited from (a border read from a style changes with the style, and the outcome with it).
+  struct BorderEdit {
+    std::uint32_t to = 0;
+    BorderFormat from;
+  };
+  const BorderEdit* rememberedEdit(std::uint32_t index, std::uint64_t edit) const;
+  void rememberEdit(std::uint32_t index, std::uint64_t edit, const BorderEdit& outcome);
+
  private:
+  struct EditKey {
+    std::uint64_t edit;
+    std::uint32_t index;
+    bool operator==(const EditKey&) const = default;
+  };
+  struct EditKeyHash {
+    std::size_t operator()(const EditKey& k) const { return std::hash<std::uint64_t>()(k.edit * 0x9E3779B97F4A7C15ull ^ k.index); }
+  };
   std::vector<CellFormat> formats_;
   std::unordered_map<CellFormat, std::uint32_t, CellFormatHash> index_;
+  std::unordered_map<EditKey, BorderEdit, EditKeyHash> edits_;
 };
 
 // What a format shows, every part resolved through its style and "Normal"; the own* flags of the

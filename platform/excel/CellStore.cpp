@@ -30,6 +30,14 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
   return cell;
 }
 
+Cell& CellStore::atEnd(const CellAddress& a) {
+  auto row = !rows_.empty() && std::prev(rows_.end())->first == a.row ? std::prev(rows_.end())
+                                                                      : rows_.emplace_hint(rows_.end(), a.row, Row{});
+  Cell& cell = row->second.emplace_hint(row->second.end(), a.column, Cell{})->second;
+  if (cell.formula) cell.formula->at = a;
+  return cell;
+}
+
 void CellStore::erase(const CellAddress& a) {
   auto r = rows_.find(a.row);
   if (r == rows_.end()) return;

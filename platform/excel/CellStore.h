@@ -32,8 +32,13 @@ struct FormulaCell {
   bool foreign = false;
 
   void setTree(Node t) {
+    FormulaDependencies reads = dependenciesOf(t);
+    setTree(std::move(t), std::move(reads));
+  }
+  // reads: what dependenciesOf(t) gives, known without walking the tree again.
+  void setTree(Node t, FormulaDependencies reads) {
     tree = std::move(t);
-    dependencies = dependenciesOf(tree);
+    dependencies = std::move(reads);
     source.clear();
     arrayRef.clear();
     foreign = false;
@@ -61,6 +66,9 @@ class CellStore {
   Cell* find(const CellAddress& at);
   Cell& at(const CellAddress& at);  // created when missing
   Cell& at(const CellAddress& at, bool& created);
+  // The same for cells stored in row-major order, as a copy fills an empty store: each goes in
+  // after the last without a search (any other order still works, at the usual cost).
+  Cell& atEnd(const CellAddress& at);
   void erase(const CellAddress& at);
   // Drops a cell that no longer holds anything.
   void compact(const CellAddress& at);

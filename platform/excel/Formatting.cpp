@@ -266,13 +266,29 @@ vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& ge
   return value ? *value : vb::Variant::null();
 }
 
-void Border::write(const std::function<void(BorderLine&)>& change) {
+namespace {
+
+// A border edit's code: what it does and with what value, and the side it touches.
+enum class BorderEditKind : std::uint64_t { LineStyle = 1, Weight, Color, ColorIndex };
+
+std::uint64_t borderEdit(BorderEditKind kind, std::int64_t value) {
+  return static_cast<std::uint64_t>(kind) << 32 | static_cast<std::uint32_t>(value);
+}
+
+std::uint64_t onSide(std::uint64_t edit, BorderLine BorderFormat::*side) {
+  static constexpr BorderLine BorderFormat::*sides[] = {&BorderFormat::left,  &BorderFormat::top,
+                                                        &BorderFormat::bottom, &BorderFormat::right,
+                                                        &BorderFormat::diagonalDown, &BorderFormat::diagonalUp};
+  std::uint64_t i = 0;
+  while (i < std::size(sides) && sides[i] != side) ++i;
+  return edit | (i + 1) << 40;
+}
+
+}  // namespace
+
+void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t edit) {
   for (int edge : edges_) {
-    for (const auto& side : sidesOf(edge)) {
-      auto member = side.side;
-      t_->modify(FormatPart::Border, side.cells,
-                 [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*member); });
-    }
+    for (const auto& side : sidesOf(edge)) t_->modifyBorder(side.cells, side.side, change, onSide(edit, side.side));
     // The neighbours' facing sides are the same line: keep them equal so either cell reads it.
     BorderLine BorderFormat::*facing = nullptr;
     switch (edge) {
@@ -282,9 +298,7 @@ void Border::write(const std::function<void(BorderLine&)>& change) {
       case xlEdgeBottom: facing = &BorderFormat::top; break;
     }
     if (!facing) continue;
-    if (auto outside = t_->beside(edge))
-      outside->modify(FormatPart::Border, everywhere,
-                      [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*facing); });
+    if (auto outside = t_->beside(edge)) outside->modifyBorder(everywhere, facing, change, onSide(edit, facing));
   }
 }
 
@@ -301,7 +315,7 @@ void Border::setLineStyle(int style) {
   write([&](BorderLine& l) {
     if (style == xlNone) l = BorderLine{};
     else l.lineStyle = style;
-  });
+  }, borderEdit(BorderEditKind::LineStyle, style));
 }
 vb::Variant Border::Weight() const {
   return read([](const BorderLine& l) { return vb::Variant(l.weight); });
@@ -311,7 +325,7 @@ void Border::setWeight(int weight) {
   write([&](BorderLine& l) {
     l.weight = weight;
     if (!l.present()) l.lineStyle = xlContinuous;
-  });
+  }, borderEdit(BorderEditKind::Weight, weight));
 }
 vb::Variant Border::Color() const {
   const Palette& p = t_->palette();
@@ -321,7 +335,7 @@ void Border::setColor(long bgr) {
   write([&](BorderLine& l) {
     l.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
     if (!l.present()) l.lineStyle = xlContinuous;
-  });
+  }, borderEdit(BorderEditKind::Color, bgr));
 }
 vb::Variant Border::ColorIndex() const {
   const Palette& p = t_->palette();
@@ -329,14 +343,14 @@ vb::Variant Border::ColorIndex() const {
 }
 void Border::setColorIndex(int index) {
   if (index == xlNone) {
-    write([](BorderLine& l) { l = BorderLine{}; });
+    write([](BorderLine& l) { l = BorderLine{}; }, borderEdit(BorderEditKind::ColorIndex, xlNone));
     return;
   }
   const FormatColor color = index == xlAutomatic ? FormatColor::automatic() : indexedColor(index, "ColorIndex property of the Border class");
   write([&](BorderLine& l) {
     l.color = color;
     if (!l.present()) l.lineStyle = xlContinuous;
-  });
+  }, borderEdit(BorderEditKind::ColorIndex, index));
 }
 
 // ---- Alignment and protection
@@ -551,6 +565,32 @@ class RangeTarget : public FormatTarget {
     std::vector<CellFormat> out;
     for (auto index : seen) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
     return out;
+  }
+
+  void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
+                    std::uint64_t edit) override {
+    detail::SheetData& s = *range_.sheetData();
+    detail::WorkbookData& book = *s.book;
+    std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
+    bool any = false;
+    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+      if (any && index == lastFrom) return lastTo;
+      const CellFormat& record = book.formats[index];
+      const BorderFormat start = record.ownBorder ? record.border : effectiveFormat(record, book.styles).border;
+      std::uint32_t to = 0;
+      if (const auto* known = book.formats.rememberedEdit(index, edit); known && known->from == start) {
+        to = known->to;
+      } else {
+        CellFormat next = effectiveFormat(record, book.styles);
+        change(next.border.*side);
+        own(next, FormatPart::Border);
+        to = book.formats.intern(next);  // may move record
+        book.formats.rememberEdit(index, edit, {to, start});
+      }
+      any = true;
+      lastFrom = index;
+      return lastTo = to;
+    });
   }
 
   void modify(FormatPart part, const Selector& which, const Change& change) override {

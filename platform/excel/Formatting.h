@@ -2,6 +2,7 @@
 // Font, Interior, Border and Borders: views on the formats of a range's cells, of a style, or of
 // some characters of a cell. They hold no format themselves; each read looks at the target now.
 // Reading over cells that differ gives Null, as Excel does.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,13 @@ class FormatTarget {
   // The distinct effective formats of the selected cells; never empty for a live target.
   virtual std::vector<CellFormat> formats(const Selector& which) const = 0;
   virtual void modify(FormatPart part, const Selector& which, const Change& change) = 0;
+  // The same for a border edit that reads and writes only side and does the same to any line:
+  // edit is a code naming it exactly, so that its outcome on each format can be remembered.
+  virtual void modifyBorder(const Selector& which, BorderLine BorderFormat::*side,
+                            const std::function<void(BorderLine&)>& change, std::uint64_t edit) {
+    (void)edit;
+    modify(FormatPart::Border, which, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*side); });
+  }
   virtual const Palette& palette() const = 0;
   // The cells just outside an outer edge (xlEdgeLeft ...), which share its line; nullptr for none.
   virtual std::shared_ptr<FormatTarget> beside(int) const { return nullptr; }
@@ -99,7 +107,8 @@ class Border {
 
  private:
   vb::Variant read(const std::function<vb::Variant(const BorderLine&)>& get) const;
-  void write(const std::function<void(BorderLine&)>& change);
+  // edit: the change's code, its kind and value (see modifyBorder).
+  void write(const std::function<void(BorderLine&)>& change, std::uint64_t edit);
   std::shared_ptr<FormatTarget> t_;
   std::vector<int> edges_;
 };

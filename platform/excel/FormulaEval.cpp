@@ -1,6 +1,7 @@
 #include "platform/excel/FormulaEval.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -102,8 +103,18 @@ class Evaluator {
     return a;
   }
 
-  EvalResult name(const Node& n) {
+  // Names cannot change while a formula is evaluated: each text is looked up once however often
+  // the formula (or the names it reads) repeats it.
+  const NameDefinition* resolve(const Node& n) {
+    for (std::size_t i = 0; i < nameCount_; ++i)
+      if (*names_[i].text == n.text && *names_[i].sheet == n.ref.sheet) return names_[i].definition;
     const NameDefinition* def = context_.name(n.ref.sheet, n.text);
+    if (nameCount_ < names_.size()) names_[nameCount_++] = {&n.text, &n.ref.sheet, def};
+    return def;
+  }
+
+  EvalResult name(const Node& n) {
+    const NameDefinition* def = resolve(n);
     if (!def) return CellValue(ErrorCode::Name);
     if (nameDepth_ >= kMaxNameDepth) return CellValue(ErrorCode::Ref);
     ++nameDepth_;
@@ -122,11 +133,22 @@ class Evaluator {
   // Operators in a row (1+2+3...) nest to the left as deep as the formula is long: the chain is
   // walked down to its first operand and evaluated back up in a loop, left to right.
   EvalResult binary(const Node& n) {
-    std::vector<const Node*> chain;
+    // Short chains, nearly all of them, are held without allocating.
+    constexpr std::size_t kShortChain = 16;
+    std::array<const Node*, kShortChain> shortChain;
+    std::vector<const Node*> longChain;
+    std::size_t length = 0;
     const Node* first = &n;
-    for (; first->kind == NodeKind::Binary; first = &first->args[0]) chain.push_back(first);
+    for (; first->kind == NodeKind::Binary; first = &first->args[0]) {
+      if (length < kShortChain) shortChain[length] = first;
+      else longChain.push_back(first);
+      ++length;
+    }
     EvalResult result = eval(*first);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = apply(**it, result, eval((*it)->args[1]));
+    for (std::size_t i = length; i-- > 0;) {
+      const Node& op = *(i < kShortChain ? shortChain[i] : longChain[i - kShortChain]);
+      result = apply(op, result, eval(op.args[1]));
+    }
     return result;
   }
 
@@ -197,7 +219,16 @@ class Evaluator {
     return RefValue{x.sheet, {first, last}};
   }
 
+  struct ResolvedName {
+    // The texts of a node of the formula or of a name's definition, which outlive the evaluation.
+    const std::string* text;
+    const std::string* sheet;
+    const NameDefinition* definition;
+  };
+
   const EvalContext& context_;
+  std::array<ResolvedName, 8> names_{};  // a scan beyond a few would cost what it saves
+  std::size_t nameCount_ = 0;
   int nameDepth_ = 0;
   int depth_ = 0;
 };

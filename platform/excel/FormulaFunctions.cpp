@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/excel/DateSystem.h"
 #include "platform/excel/FormulaValues.h"
@@ -583,15 +584,20 @@ constexpr std::array kFunctions{
 
 static_assert(std::is_sorted(kFunctions.begin(), kFunctions.end(),
                              [](const FunctionSpec& x, const FunctionSpec& y) { return x.name < y.name; }),
-              "findFunction searches the table by halves");
+              "the table is kept in order for whoever reads it");
 
 }  // namespace
 
+// Every function call of every evaluation looks its name up: by hash, not by a search over halves
+// that compares several names each time.
 const FunctionSpec* findFunction(std::string_view name) {
-  auto it = std::lower_bound(kFunctions.begin(), kFunctions.end(), name,
-                             [](const FunctionSpec& f, std::string_view n) { return f.name < n; });
-  if (it == kFunctions.end() || it->name != name) return nullptr;
-  return &*it;
+  static const std::unordered_map<std::string_view, const FunctionSpec*> byName = [] {
+    std::unordered_map<std::string_view, const FunctionSpec*> m;
+    for (const FunctionSpec& f : kFunctions) m.emplace(f.name, &f);
+    return m;
+  }();
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 }  // namespace excel

@@ -178,4 +178,25 @@ FormulaDependencies dependenciesOf(const Node& formula) {
   return deps;
 }
 
+FormulaDependencies renamedDependencies(const FormulaDependencies& before, std::string_view oldName,
+                                        std::string_view newName) {
+  auto renamed = [&](const std::string& sheet) {
+    return !sheet.empty() && equalsNoCase(sheet, oldName) ? std::string(newName) : sheet;
+  };
+  // Two spellings of the old name become one: kept once, where the first stood, as a walk would.
+  FormulaDependencies deps;
+  deps.isVolatile = before.isVolatile;
+  for (const auto& a : before.areas) {
+    std::string sheet = renamed(a.sheet);
+    if (std::none_of(deps.areas.begin(), deps.areas.end(), [&](const auto& x) { return x.range == a.range && x.sheet == sheet; }))
+      deps.areas.push_back({std::move(sheet), a.range});
+  }
+  for (const auto& u : before.names) {
+    std::string sheet = renamed(u.sheetQualifier);
+    if (std::none_of(deps.names.begin(), deps.names.end(), [&](const auto& x) { return x.name == u.name && x.sheetQualifier == sheet; }))
+      deps.names.push_back({std::move(sheet), u.name});
+  }
+  return deps;
+}
+
 }  // namespace excel

@@ -72,4 +72,9 @@ struct FormulaDependencies {
 
 FormulaDependencies dependenciesOf(const Node& formula);
 
+// What dependenciesOf gives for a formula after renameSheet(formula, oldName, newName), found from
+// what it gave before, without walking the tree.
+FormulaDependencies renamedDependencies(const FormulaDependencies& before, std::string_view oldName,
+                                        std::string_view newName);
+
 }  // namespace excel

@@ -53,7 +53,7 @@ std::string copyName(const WorkbookData& book, const std::string& name) {
 void copyCells(const SheetData& from, SheetData& to) {
   detail::FormatImport import(*from.book, *to.book);  // Formatting
   const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
-    Cell& copy = to.cells.at(at);
+    Cell& copy = to.cells.atEnd(at);
     copy.value = c.value;
     copy.format = c.format;
     copy.styleId = import(c.styleId);
@@ -62,7 +62,7 @@ void copyCells(const SheetData& from, SheetData& to) {
       // The copy's own name replaces the original's where the formula names it.
       excel::renameSheet(tree, from.name, to.name);
       copy.formula = std::make_unique<FormulaCell>();
-      copy.formula->setTree(std::move(tree));
+      copy.formula->setTree(std::move(tree), renamedDependencies(c.formula->dependencies, from.name, to.name));
       copy.formula->at = at;
     }
   });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include "platform/vb/Codepage.h"
@@ -26,6 +27,32 @@ std::vector<std::uint8_t> utf16le(std::string_view utf8) {
 }
 
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The spin's digests through one fetched algorithm and one context: the one-shot call fetches the
+// algorithm again for each of the 100000 rounds, which cost more than the hashing itself.
+class Sha512Spin {
+ public:
+  Sha512Spin() : md_(EVP_MD_fetch(nullptr, "SHA512", nullptr)), ctx_(EVP_MD_CTX_new()) {
+    if (!md_ || !ctx_) raiseApplicationError("SHA-512 is not available.");
+  }
+  ~Sha512Spin() {
+    EVP_MD_CTX_free(ctx_);
+    EVP_MD_free(md_);
+  }
+  Sha512Spin(const Sha512Spin&) = delete;
+  Sha512Spin& operator=(const Sha512Spin&) = delete;
+
+  void digest(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
+    unsigned int length = 0;
+    if (EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1 || EVP_DigestUpdate(ctx_, data, size) != 1 ||
+        EVP_DigestFinal_ex(ctx_, out, &length) != 1 || length != SHA512_DIGEST_LENGTH)
+      raiseApplicationError("SHA-512 failed.");
+  }
+
+ private:
+  EVP_MD* md_;
+  EVP_MD_CTX* ctx_;
+};
 
 }  // namespace
 
@@ -70,12 +97,14 @@ PasswordHash hashPassword(std::string_view password, const std::vector<std::uint
   std::vector<std::uint8_t> input = salt;
   auto text = utf16le(password);
   input.insert(input.end(), text.begin(), text.end());
-  std::vector<std::uint8_t> h = sha512(input.data(), input.size());
+  Sha512Spin spin;
+  std::vector<std::uint8_t> h(SHA512_DIGEST_LENGTH);
+  spin.digest(input.data(), input.size(), h.data());
   std::array<std::uint8_t, 68> round{};
   for (std::uint32_t i = 0; i < spinCount; ++i) {
     std::memcpy(round.data(), h.data(), 64);
     for (int b = 0; b < 4; ++b) round[64 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
-    h = sha512(round.data(), round.size());
+    spin.digest(round.data(), round.size(), h.data());
   }
   return {"SHA-512", toBase64(h), toBase64(salt), spinCount};
 }

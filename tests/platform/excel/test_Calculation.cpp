@@ -261,4 +261,61 @@ TEST_F(CalculationIndex, ANameCopiedIntoAnotherWorkbookReachesItsFormulas) {
   EXPECT_EQ(reader.Range("A1").Value().numberValue(), 10);
 }
 
+// A template sheet as the builder copies it: formulas that read a name of its own many times over,
+// and cells beside them. Each copy is edited on its own; the template must not move with it, nor
+// the copies with the template, and every value must be what a fresh calculation gives.
+TEST_F(CalculationIndex, CopiesOfATemplateAreEditedApartFromIt) {
+  Worksheet tpl = wb.Worksheets()(1);
+  tpl.setName("Tpl");
+  tpl.getNames().Add("CalStart", "=Tpl!$A$1");
+  wb.Names().Add("Shift", "=Tpl!$B$1");
+  tpl.Range("A1").setValue(vb::Variant(46054));
+  tpl.Range("B1").setValue(vb::Variant(1));
+  for (int d = 0; d < 14; ++d) {
+    const std::string day = "CalStart-WEEKDAY(CalStart)+1+" + std::to_string(d);
+    tpl.Cells(3, 1 + d).setValue(vb::Variant("=IF(MONTH(" + day + ")=MONTH(CalStart)," + day + ",\"\")"));
+    tpl.Cells(4, 1 + d).setValue(vb::Variant("=IFERROR(DAY(" + tpl.Cells(3, 1 + d).Address(false, false) + ")*Shift,0)"));
+  }
+  tpl.Range("A5").setValue(vb::Variant("=Tpl!A3+'Tpl'!B3+TPL!C3"));
+  Workbook& target = app.Workbooks().Add();
+  for (int month = 1; month <= 3; ++month) {
+    tpl.Copy(std::nullopt, target.Worksheets()(target.Worksheets().Count()));
+    Worksheet copy = target.Worksheets()(target.Worksheets().Count());
+    copy.Range("A1").setValue(vb::Variant(46054 + 31 * month));
+  }
+  tpl.Copy(std::nullopt, tpl);
+  Worksheet sibling = wb.Worksheets()(2);
+  const vb::Variant before = tpl.Range("C3").Value2();
+  // The copy's formula rewritten: the template's stays as it was.
+  sibling.Range("C3").setValue(vb::Variant("=CalStart*2"));
+  EXPECT_EQ(tpl.Range("C3").Formula().stringValue(), "=IF(MONTH(CalStart-WEEKDAY(CalStart)+1+2)=MONTH(CalStart),CalStart-WEEKDAY(CalStart)+1+2,\"\")");
+  EXPECT_EQ(tpl.Range("C3").Value2(), before);
+  EXPECT_EQ(sibling.Range("C3").Value2().numberValue(), 2 * 46054);
+  EXPECT_EQ(sibling.Range("A5").Formula().stringValue(), "='Tpl (2)'!A3+'Tpl (2)'!B3+'Tpl (2)'!C3");
+  // The template's input moves the template only; the copies' inputs move the copies only.
+  tpl.Range("A1").setValue(vb::Variant(46100));
+  sibling.Range("B1").setValue(vb::Variant(3));
+  EXPECT_EQ(target.Worksheets()(2).Range("A1").Value2().numberValue(), 46054 + 31);
+  expectSameAsFresh(wb);
+  expectSameAsFresh(target);
+}
+
+// One formula reading names of the same text through different sheets: each resolves on its own.
+TEST_F(CalculationIndex, NamesOfOneTextOnSeveralSheetsResolveApart) {
+  Worksheet a = wb.Worksheets()(1);
+  a.setName("A");
+  Worksheet b = wb.Worksheets().Add(std::nullopt, a);
+  b.setName("B");
+  a.getNames().Add("Total", "=A!$A$1");
+  b.getNames().Add("Total", "=B!$A$1");
+  wb.Names().Add("Rate", "=Total*2");  // resolved from the sheet of the formula that reads it
+  a.Range("A1").setValue(vb::Variant(1));
+  b.Range("A1").setValue(vb::Variant(10));
+  a.Range("B1").setValue(vb::Variant("=Total+B!Total+A!Total+Total*100+Rate"));
+  b.Range("B1").setValue(vb::Variant("=Total+A!Total+Rate+B!Total"));
+  EXPECT_EQ(a.Range("B1").Value2().numberValue(), 1 + 10 + 1 + 100 + 2);
+  EXPECT_EQ(b.Range("B1").Value2().numberValue(), 10 + 1 + 20 + 10);
+  expectSameAsFresh(wb);
+}
+
 }  // namespace

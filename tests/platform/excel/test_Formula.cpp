@@ -2,6 +2,7 @@
 
 #include <map>
 #include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -609,6 +610,37 @@ TEST(FormulaAdjustTest, RenamedSheetsAndDependencies) {
   EXPECT_EQ(d.names[1].name, "Total");
   EXPECT_TRUE(d.isVolatile);
   EXPECT_FALSE(dependenciesOf(parseFormula("=A1+1")).isVolatile);
+}
+
+// A copied sheet's formulas take their reads from the original's, renamed: they must be what a walk
+// of the renamed tree finds, in its order, spellings of the old name that meet counted once.
+TEST(FormulaAdjustTest, RenamedDependenciesMatchAWalkOfTheRenamedTree) {
+  const std::vector<std::string> formulas = {
+      "=A1+Tpl!A1+TPL!A1+'Tpl (2)'!A1+tpl!B2:C3",   // three spellings of one area, and one already named anew
+      "=Tpl!CalStart+CalStart+tpl!CalStart+Other!CalStart+Total",
+      "=IF(MONTH(CalStart-WEEKDAY(CalStart)+1)=MONTH(CalStart),Tpl!$A$1,\"\")",
+      "=SUM(Other!A:A)+Tpl!3:4+#REF!+Tpl!#REF!+NOW()",
+      "=1+2",
+  };
+  for (const std::string& text : formulas) {
+    SCOPED_TRACE(text);
+    Node tree = parseFormula(text);
+    const FormulaDependencies before = dependenciesOf(tree);
+    renameSheet(tree, "Tpl", "Tpl (2)");
+    const FormulaDependencies walked = dependenciesOf(tree);
+    const FormulaDependencies renamed = renamedDependencies(before, "Tpl", "Tpl (2)");
+    ASSERT_EQ(renamed.areas.size(), walked.areas.size());
+    for (std::size_t i = 0; i < walked.areas.size(); ++i) {
+      EXPECT_EQ(renamed.areas[i].sheet, walked.areas[i].sheet);
+      EXPECT_EQ(renamed.areas[i].range, walked.areas[i].range);
+    }
+    ASSERT_EQ(renamed.names.size(), walked.names.size());
+    for (std::size_t i = 0; i < walked.names.size(); ++i) {
+      EXPECT_EQ(renamed.names[i].sheetQualifier, walked.names[i].sheetQualifier);
+      EXPECT_EQ(renamed.names[i].name, walked.names[i].name);
+    }
+    EXPECT_EQ(renamed.isVolatile, walked.isVolatile);
+  }
 }
 
 }  // namespace

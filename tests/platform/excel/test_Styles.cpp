@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/SheetDump.h"
 #include "platform/vb/Error.h"
@@ -144,6 +146,49 @@ TEST_F(StylesTest, DumpListsStylesAndFormats) {
             "runs A2 | 0 | 1 font \"Calibri\" 11 italic\n"
             "height 3 30\n"
             "hidden column D\n");
+}
+
+// A line set on cells whose lines come from their style starts from the style's lines as they are
+// then: an edit met before on the same format, when the style's lines were others, gives another result.
+TEST_F(StylesTest, BorderEditsStartFromTheStyleAsItIsNow) {
+  Style boxed = wb.Styles().Add("Boxed");
+  Borders(boxed.formatTarget())(xlEdgeTop).setLineStyle(xlDash);
+  ws.Range("A1:C1").setStyle("Boxed");
+  ws.Range("A1").Borders()(xlEdgeBottom).setWeight(xlThick);
+  Borders(boxed.formatTarget())(xlEdgeTop).setLineStyle(xlDouble);
+  ws.Range("B1").Borders()(xlEdgeBottom).setWeight(xlThick);
+  boxed.setIncludeBorder(false);
+  ws.Range("C1").Borders()(xlEdgeBottom).setWeight(xlThick);
+  ws.Range("A3:C3").setStyle("Boxed");  // lines no longer included: the cells show Normal's
+  ws.Range("A3:C3").Borders()(xlEdgeBottom).setWeight(xlThick);
+  const struct {
+    const char* cell;
+    int top;
+  } cases[] = {{"A1", xlDash}, {"B1", xlDouble}, {"C1", xlNone}, {"A3", xlNone}, {"C3", xlNone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(ws.Range(c.cell).Borders()(xlEdgeTop).LineStyle().numberValue(), c.top);
+    EXPECT_EQ(ws.Range(c.cell).Borders()(xlEdgeBottom).Weight().numberValue(), xlThick);
+  }
+  // The same edit repeated over ranges that share formats gives what one edit over all of them gives.
+  for (const char* row : {"5", "6"}) {
+    for (const char* column : {"A", "B", "C"}) {
+      Range cell = ws.Range(std::string(column) + row);
+      cell.Borders()(xlEdgeLeft).setLineStyle(xlContinuous);
+      cell.Borders()(xlEdgeLeft).setWeight(xlMedium);
+      cell.Borders()(xlEdgeLeft).setColor(0x0000FF);
+    }
+  }
+  ws.Range("A8:C8").Borders()(xlInsideVertical).setLineStyle(xlContinuous);
+  for (const char* cell : {"B5", "C6"}) {
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(ws.Range(cell).Borders()(xlEdgeLeft).Weight().numberValue(), xlMedium);
+    EXPECT_EQ(ws.Range(cell).Borders()(xlEdgeLeft).Color().numberValue(), 0x0000FF);
+  }
+  EXPECT_EQ(ws.Range("A5").Borders()(xlEdgeRight).Color().numberValue(), 0x0000FF);  // the facing side follows
+  EXPECT_EQ(ws.Range("C5").Borders()(xlEdgeRight).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B8").Borders()(xlEdgeLeft).LineStyle().numberValue(), xlContinuous);
+  EXPECT_EQ(ws.Range("B8").Borders()(xlEdgeLeft).Weight().numberValue(), xlThin);
 }
 
 }  // namespace
