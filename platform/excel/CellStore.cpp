@@ -6,11 +6,20 @@
 
 namespace excel {
 
-const Cell* CellStore::find(const CellAddress& a) const {
-  auto r = rows_.find(a.row);
+CellStore::Row* CellStore::findRow(int row) const {
+  if (hint_.cells && hint_.row == row) return hint_.cells;
+  auto r = rows_.find(row);
   if (r == rows_.end()) return nullptr;
-  auto c = r->second.find(a.column);
-  return c == r->second.end() ? nullptr : &c->second;
+  hint_.row = row;
+  hint_.cells = const_cast<Row*>(&r->second);
+  return hint_.cells;
+}
+
+const Cell* CellStore::find(const CellAddress& a) const {
+  const Row* r = findRow(a.row);
+  if (!r) return nullptr;
+  auto c = r->find(a.column);
+  return c == r->end() ? nullptr : &c->second;
 }
 
 Cell* CellStore::find(const CellAddress& a) {
@@ -23,7 +32,13 @@ Cell& CellStore::at(const CellAddress& a) {
 }
 
 Cell& CellStore::at(const CellAddress& a, bool& created) {
-  auto [it, added] = rows_[a.row].try_emplace(a.column);
+  Row* row = findRow(a.row);
+  if (!row) {
+    row = &rows_.try_emplace(a.row).first->second;
+    hint_.row = a.row;
+    hint_.cells = row;
+  }
+  auto [it, added] = row->try_emplace(a.column);
   created = added;
   Cell& cell = it->second;
   if (cell.formula) cell.formula->at = a;
@@ -39,30 +54,17 @@ Cell& CellStore::atEnd(const CellAddress& a) {
 }
 
 void CellStore::erase(const CellAddress& a) {
-  auto r = rows_.find(a.row);
-  if (r == rows_.end()) return;
-  r->second.erase(a.column);
-  if (r->second.empty()) rows_.erase(r);
+  Row* r = findRow(a.row);
+  if (!r) return;
+  r->erase(a.column);
+  if (r->empty()) {
+    forgetRow();
+    rows_.erase(a.row);
+  }
 }
 
 void CellStore::compact(const CellAddress& a) {
   if (const Cell* c = find(a); c && c->isBlank()) erase(a);
-}
-
-void CellStore::forEach(const RangeRef& range, const std::function<void(const CellAddress&, Cell&)>& visit) {
-  for (auto r = rows_.lower_bound(range.first.row); r != rows_.end() && r->first <= range.last.row; ++r)
-    for (auto c = r->second.lower_bound(range.first.column); c != r->second.end() && c->first <= range.last.column; ++c)
-      visit({r->first, c->first}, c->second);
-}
-
-void CellStore::forEach(const RangeRef& range,
-                        const std::function<void(const CellAddress&, const Cell&)>& visit) const {
-  const_cast<CellStore*>(this)->forEach(range, [&](const CellAddress& a, Cell& c) { visit(a, c); });
-}
-
-void CellStore::forEachCell(const std::function<void(const CellAddress&, Cell&)>& visit) {
-  for (auto& [row, cells] : rows_)
-    for (auto& [col, cell] : cells) visit({row, col}, cell);
 }
 
 void CellStore::clear(const RangeRef& range) {
@@ -103,6 +105,7 @@ void CellStore::apply(const GridChange& change) {
   const int bandLast = change.bandLast == 0 ? bandLimit : change.bandLast;
   const bool wholeBand = bandFirst <= 1 && bandLast >= bandLimit;
   const int lastGone = change.first + change.count - 1;
+  forgetRow();
 
   if (rows && wholeBand) {
     if (insert) {

@@ -74,9 +74,20 @@ class CellStore {
   void compact(const CellAddress& at);
 
   // Cells of range in row-major order; the visitor may change a cell but not add or remove cells.
-  void forEach(const RangeRef& range, const std::function<void(const CellAddress&, Cell&)>& visit);
-  void forEach(const RangeRef& range, const std::function<void(const CellAddress&, const Cell&)>& visit) const;
-  void forEachCell(const std::function<void(const CellAddress&, Cell&)>& visit);
+  // Templates, so that the visitor is called directly on these hot walks.
+  template <typename Visit>
+  void forEach(const RangeRef& range, Visit&& visit) {
+    walk(rows_, range, visit);
+  }
+  template <typename Visit>
+  void forEach(const RangeRef& range, Visit&& visit) const {
+    walk(rows_, range, visit);
+  }
+  template <typename Visit>
+  void forEachCell(Visit&& visit) {
+    for (auto& [row, cells] : rows_)
+      for (auto& [col, cell] : cells) visit(CellAddress{row, col}, cell);
+  }
   void clear(const RangeRef& range);
 
   // Moves cells as the change says (its sheet is ignored); deleted cells are dropped, as are cells
@@ -94,7 +105,34 @@ class CellStore {
   const std::map<int, Row>& rows() const { return rows_; }
 
  private:
-  std::map<int, Row> rows_;
+  using Rows = std::map<int, Row>;
+
+  // The row last looked up: lookups come in runs along one row, which then skip the search of the
+  // rows. A copied or moved store starts without one, as the row belongs to the other store.
+  struct RowHint {
+    int row = 0;
+    Row* cells = nullptr;
+    RowHint() = default;
+    RowHint(const RowHint&) {}
+    RowHint& operator=(const RowHint&) {
+      cells = nullptr;
+      return *this;
+    }
+  };
+
+  template <typename RowMap, typename Visit>
+  static void walk(RowMap& rows, const RangeRef& range, Visit& visit) {
+    for (auto r = rows.lower_bound(range.first.row); r != rows.end() && r->first <= range.last.row; ++r)
+      for (auto c = r->second.lower_bound(range.first.column); c != r->second.end() && c->first <= range.last.column; ++c)
+        visit(CellAddress{r->first, c->first}, c->second);
+  }
+
+  Row* findRow(int row) const;
+  // Call before a row leaves the map or changes its number.
+  void forgetRow() { hint_.cells = nullptr; }
+
+  Rows rows_;
+  mutable RowHint hint_;
 };
 
 }  // namespace excel
