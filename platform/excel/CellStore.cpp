@@ -18,8 +18,7 @@ CellStore::Row* CellStore::findRow(int row) const {
 const Cell* CellStore::find(const CellAddress& a) const {
   const Row* r = findRow(a.row);
   if (!r) return nullptr;
-  auto c = r->find(a.column);
-  return c == r->end() ? nullptr : &c->second;
+  return r->find(a.column);
 }
 
 Cell* CellStore::find(const CellAddress& a) {
@@ -38,9 +37,7 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
     hint_.row = a.row;
     hint_.cells = row;
   }
-  auto [it, added] = row->try_emplace(a.column);
-  created = added;
-  Cell& cell = it->second;
+  Cell& cell = row->get(a.column, created);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }
@@ -48,7 +45,8 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
 Cell& CellStore::atEnd(const CellAddress& a) {
   auto row = !rows_.empty() && std::prev(rows_.end())->first == a.row ? std::prev(rows_.end())
                                                                       : rows_.emplace_hint(rows_.end(), a.row, Row{});
-  Cell& cell = row->second.emplace_hint(row->second.end(), a.column, Cell{})->second;
+  bool added = false;
+  Cell& cell = row->second.get(a.column, added);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }
@@ -121,7 +119,7 @@ void CellStore::apply(const GridChange& change) {
     if (!insert) {
       for (int r : rowKeys) {
         if (r > lastGone) break;
-        eraseKeys(rows_[r], bandFirst, bandLast);
+        rows_[r].erase(bandFirst, bandLast);
       }
     }
     if (insert) std::reverse(rowKeys.begin(), rowKeys.end());
@@ -129,21 +127,27 @@ void CellStore::apply(const GridChange& change) {
       if (!insert && r <= lastGone) continue;
       Row& from = rows_[r];
       const int target = insert ? r + change.count : r - change.count;
-      std::vector<int> cols;
-      for (auto it = from.lower_bound(bandFirst); it != from.end() && it->first <= bandLast; ++it) cols.push_back(it->first);
-      for (int c : cols) {
-        auto node = from.extract(c);
-        if (target <= limit) rows_[target].insert(std::move(node));
+      auto first = from.lower_bound(bandFirst), last = from.lower_bound(bandLast + 1);
+      if (first == last) continue;
+      if (target <= limit) {
+        // A column the target row still holds keeps its own cell.
+        Row& to = rows_[target];
+        for (auto it = first; it != last; ++it) {
+          bool added = false;
+          Cell& cell = to.get(it->first, added);
+          if (added) cell = std::move(it->second);
+        }
       }
+      from.erase(bandFirst, bandLast);
     }
     std::erase_if(rows_, [](const auto& entry) { return entry.second.empty(); });
   } else {
     for (auto r = rows_.lower_bound(bandFirst); r != rows_.end() && r->first <= bandLast; ++r) {
       if (insert) {
-        shiftKeys(r->second, change.first, change.count, limit);
+        r->second.shift(change.first, change.count, limit);
       } else {
-        eraseKeys(r->second, change.first, lastGone);
-        shiftKeys(r->second, lastGone + 1, -change.count, limit);
+        r->second.erase(change.first, lastGone);
+        r->second.shift(lastGone + 1, -change.count, limit);
       }
     }
     std::erase_if(rows_, [](const auto& entry) { return entry.second.empty(); });
@@ -174,7 +178,7 @@ std::optional<RangeRef> CellStore::storedArea() const {
   std::optional<RangeRef> area;
   for (const auto& [row, cells] : rows_) {
     if (cells.empty()) continue;
-    const int first = cells.begin()->first, last = cells.rbegin()->first;
+    const int first = cells.firstColumn(), last = cells.lastColumn();
     if (!area) {
       area = RangeRef{{row, first}, {row, last}};
     } else {

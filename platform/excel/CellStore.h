@@ -3,8 +3,11 @@
 // formula and its number format. Cells move as rows and columns are inserted and deleted.
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/excel/Address.h"
 #include "platform/excel/CellValue.h"
@@ -58,9 +61,61 @@ struct Cell {
   bool isBlank() const { return value.isEmpty() && !formula && !format && styleId == 0; }
 };
 
+// One row's cells, kept sorted by column in one block: rows hold few cells, mostly written left
+// to right, so lookups and walks stay in contiguous memory and a cell costs no node of its own.
+// A cell moves when another is added or dropped in its row: hold no reference to one across that.
+class CellRow {
+ public:
+  using Entry = std::pair<int, Cell>;  // column, cell
+  using iterator = std::vector<Entry>::iterator;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  iterator begin() { return cells_.begin(); }
+  iterator end() { return cells_.end(); }
+  const_iterator begin() const { return cells_.begin(); }
+  const_iterator end() const { return cells_.end(); }
+  bool empty() const { return cells_.empty(); }
+  std::size_t size() const { return cells_.size(); }
+  int firstColumn() const { return cells_.front().first; }
+  int lastColumn() const { return cells_.back().first; }
+
+  // The first cell at column or to its right.
+  iterator lower_bound(int column) { return begin() + (std::as_const(*this).lower_bound(column) - cells_.cbegin()); }
+  const_iterator lower_bound(int column) const {
+    return std::lower_bound(cells_.begin(), cells_.end(), column,
+                            [](const Entry& e, int c) { return e.first < c; });
+  }
+  Cell* find(int column) {
+    auto it = lower_bound(column);
+    return it != end() && it->first == column ? &it->second : nullptr;
+  }
+  const Cell* find(int column) const { return const_cast<CellRow*>(this)->find(column); }
+  // The cell at column, added blank when missing; added tells which.
+  Cell& get(int column, bool& added) {
+    auto it = cells_.empty() || cells_.back().first < column ? cells_.end() : lower_bound(column);
+    added = it == end() || it->first != column;
+    if (added) it = cells_.emplace(it, column, Cell{});
+    return it->second;
+  }
+  void erase(int column) {
+    if (auto it = lower_bound(column); it != end() && it->first == column) cells_.erase(it);
+  }
+  // Drops the cells of columns first to last.
+  void erase(int first, int last) { cells_.erase(lower_bound(first), lower_bound(last + 1)); }
+  // Moves the cells of columns from and beyond by delta (those of from + delta up to from, for a
+  // deletion, must already be gone); cells pushed beyond limit are dropped.
+  void shift(int from, int delta, int limit) {
+    for (auto it = lower_bound(from); it != end(); ++it) it->first += delta;
+    if (delta > 0) cells_.erase(lower_bound(limit + 1), end());
+  }
+
+ private:
+  std::vector<Entry> cells_;
+};
+
 class CellStore {
  public:
-  using Row = std::map<int, Cell>;
+  using Row = CellRow;
 
   const Cell* find(const CellAddress& at) const;
   Cell* find(const CellAddress& at);
