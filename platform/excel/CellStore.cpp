@@ -16,9 +16,9 @@ CellStore::Row* CellStore::findRow(int row) const {
 }
 
 const Cell* CellStore::find(const CellAddress& a) const {
-  const Row* r = findRow(a.row);
+  Row* r = findRow(a.row);
   if (!r) return nullptr;
-  return r->find(a.column);
+  return r->find(a.column, hint_.column);
 }
 
 Cell* CellStore::find(const CellAddress& a) {
@@ -37,7 +37,7 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
     hint_.row = a.row;
     hint_.cells = row;
   }
-  Cell& cell = row->get(a.column, created);
+  Cell& cell = row->get(a.column, created, hint_.column);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }

@@ -85,17 +85,33 @@ class CellRow {
     return std::lower_bound(cells_.begin(), cells_.end(), column,
                             [](const Entry& e, int c) { return e.first < c; });
   }
+  // Where column is or would go. near: where the last search ended, tried first, as callers walk
+  // a row left to right; any value is safe, and it is left at the answer.
+  std::size_t position(int column, std::size_t& near) const {
+    const std::size_t n = cells_.size();
+    for (std::size_t p : {near, near + 1})
+      if (p <= n && (p == 0 || cells_[p - 1].first < column) && (p == n || cells_[p].first >= column)) return near = p;
+    return near = static_cast<std::size_t>(lower_bound(column) - cells_.begin());
+  }
+  Cell* find(int column, std::size_t& near) {
+    const std::size_t p = position(column, near);
+    return p < cells_.size() && cells_[p].first == column ? &cells_[p].second : nullptr;
+  }
   Cell* find(int column) {
-    auto it = lower_bound(column);
-    return it != end() && it->first == column ? &it->second : nullptr;
+    std::size_t near = 0;
+    return find(column, near);
   }
   const Cell* find(int column) const { return const_cast<CellRow*>(this)->find(column); }
   // The cell at column, added blank when missing; added tells which.
+  Cell& get(int column, bool& added, std::size_t& near) {
+    const std::size_t p = position(column, near);
+    added = p == cells_.size() || cells_[p].first != column;
+    if (added) cells_.emplace(cells_.begin() + static_cast<std::ptrdiff_t>(p), column, Cell{});
+    return cells_[p].second;
+  }
   Cell& get(int column, bool& added) {
-    auto it = cells_.empty() || cells_.back().first < column ? cells_.end() : lower_bound(column);
-    added = it == end() || it->first != column;
-    if (added) it = cells_.emplace(it, column, Cell{});
-    return it->second;
+    std::size_t near = cells_.size();
+    return get(column, added, near);
   }
   void erase(int column) {
     if (auto it = lower_bound(column); it != end() && it->first == column) cells_.erase(it);
@@ -167,6 +183,7 @@ class CellStore {
   struct RowHint {
     int row = 0;
     Row* cells = nullptr;
+    std::size_t column = 0;  // where the last search in the row ended
     RowHint() = default;
     RowHint(const RowHint&) {}
     RowHint& operator=(const RowHint&) {
