@@ -160,17 +160,21 @@ void CellStore::apply(const GridChange& change) {
 
 std::optional<RangeRef> CellStore::usedArea() const {
   std::optional<RangeRef> area;
-  for (const auto& [row, cells] : rows_)
-    for (const auto& [col, cell] : cells) {
-      if (cell.isBlank()) continue;
-      if (!area) {
-        area = RangeRef::cell({row, col});
-      } else {
-        area->last.row = row;
-        area->first.column = std::min(area->first.column, col);
-        area->last.column = std::max(area->last.column, col);
-      }
+  auto filled = [](const Row::Entry& e) { return !e.second.isBlank(); };
+  for (const auto& [row, cells] : rows_) {
+    // Only the first and last cells that hold something count: the row is searched from both ends.
+    auto first = std::find_if(cells.begin(), cells.end(), filled);
+    if (first == cells.end()) continue;
+    auto last = std::find_if(std::make_reverse_iterator(cells.end()), std::make_reverse_iterator(first), filled);
+    const int from = first->first, to = last == std::make_reverse_iterator(first) ? from : last->first;
+    if (!area) {
+      area = RangeRef{{row, from}, {row, to}};
+    } else {
+      area->last.row = row;
+      area->first.column = std::min(area->first.column, from);
+      area->last.column = std::max(area->last.column, to);
     }
+  }
   return area;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@ namespace excel {
 namespace {
 
 using Model = std::map<std::pair<int, int>, double>;  // (row, column) -> value, row-major order
+constexpr double kBlank = -1;  // a stored cell without a value
 
 // What the store holds, in the order it walks it.
 Model contents(CellStore& store) {
@@ -20,7 +22,7 @@ Model contents(CellStore& store) {
     const std::pair<int, int> key{at.row, at.column};
     EXPECT_LT(previous, key) << "cells out of order";
     previous = key;
-    out[key] = c.value.number();
+    out[key] = c.value.isEmpty() ? kBlank : c.value.number();
   });
   return out;
 }
@@ -55,21 +57,25 @@ void check(CellStore& store, const Model& model) {
   for (const auto& [key, value] : model) {
     const Cell* c = store.find({key.first, key.second});
     ASSERT_NE(c, nullptr) << key.first << "," << key.second;
-    EXPECT_EQ(c->value.number(), value);
+    EXPECT_EQ(c->value.isEmpty() ? kBlank : c->value.number(), value);
     EXPECT_EQ(store.find({key.first, key.second + 1}) != nullptr, model.contains({key.first, key.second + 1}));
     EXPECT_EQ(store.find({key.first + 1, key.second}) != nullptr, model.contains({key.first + 1, key.second}));
   }
-  if (model.empty()) {
-    EXPECT_FALSE(store.usedArea());
-    return;
-  }
-  RangeRef area{{model.begin()->first.first, kMaxColumns}, {model.rbegin()->first.first, 1}};
-  for (const auto& [key, value] : model) {
-    area.first.column = std::min(area.first.column, key.second);
-    area.last.column = std::max(area.last.column, key.second);
-  }
-  EXPECT_EQ(store.usedArea(), area);
-  EXPECT_EQ(store.storedArea(), area);
+  auto around = [&](bool blanksToo) {
+    std::optional<RangeRef> area;
+    for (const auto& [key, value] : model) {
+      if (value == kBlank && !blanksToo) continue;
+      const auto [r, c] = key;
+      if (!area) area = RangeRef{{r, c}, {r, c}};
+      area->first.row = std::min(area->first.row, r);
+      area->last.row = std::max(area->last.row, r);
+      area->first.column = std::min(area->first.column, c);
+      area->last.column = std::max(area->last.column, c);
+    }
+    return area;
+  };
+  EXPECT_EQ(store.usedArea(), around(false));
+  EXPECT_EQ(store.storedArea(), around(true));
 }
 
 // Random writes, clears and row and column shifts on a small grid, so that rows fill, empty and
@@ -90,10 +96,12 @@ TEST_P(CellStoreOnGrid, KeepsCellsInOrderThroughWritesDeletesAndShifts) {
     auto column = [&] { return base.column - 1 + pick(1, 12); };
     const CellAddress at{row(), column()};
     if (op <= 3) {
+      // A quarter of the writes leave a blank cell stored, which the used area passes over.
       bool created = false;
-      store.at(at, created).value = CellValue(next);
+      const double value = pick(0, 3) ? next++ : kBlank;
+      store.at(at, created).value = value == kBlank ? CellValue() : CellValue(value);
       EXPECT_EQ(created, !model.contains({at.row, at.column}));
-      model[{at.row, at.column}] = next++;
+      model[{at.row, at.column}] = value;
     } else if (op == 4) {
       store.erase(at);
       model.erase({at.row, at.column});
