@@ -158,6 +158,21 @@ void CellStore::apply(const GridChange& change) {
       if (cell.formula) cell.formula->at = {row, col};
 }
 
+namespace {
+
+// Grows area by the columns from to to of row, rows coming in order.
+void widen(std::optional<RangeRef>& area, int row, int from, int to) {
+  if (!area) {
+    area = RangeRef{{row, from}, {row, to}};
+    return;
+  }
+  area->last.row = row;
+  area->first.column = std::min(area->first.column, from);
+  area->last.column = std::max(area->last.column, to);
+}
+
+}  // namespace
+
 std::optional<RangeRef> CellStore::usedArea() const {
   std::optional<RangeRef> area;
   auto filled = [](const Row::Entry& e) { return !e.second.isBlank(); };
@@ -166,31 +181,15 @@ std::optional<RangeRef> CellStore::usedArea() const {
     auto first = std::find_if(cells.begin(), cells.end(), filled);
     if (first == cells.end()) continue;
     auto last = std::find_if(std::make_reverse_iterator(cells.end()), std::make_reverse_iterator(first), filled);
-    const int from = first->first, to = last == std::make_reverse_iterator(first) ? from : last->first;
-    if (!area) {
-      area = RangeRef{{row, from}, {row, to}};
-    } else {
-      area->last.row = row;
-      area->first.column = std::min(area->first.column, from);
-      area->last.column = std::max(area->last.column, to);
-    }
+    widen(area, row, first->first, last == std::make_reverse_iterator(first) ? first->first : last->first);
   }
   return area;
 }
 
 std::optional<RangeRef> CellStore::storedArea() const {
   std::optional<RangeRef> area;
-  for (const auto& [row, cells] : rows_) {
-    if (cells.empty()) continue;
-    const int first = cells.firstColumn(), last = cells.lastColumn();
-    if (!area) {
-      area = RangeRef{{row, first}, {row, last}};
-    } else {
-      area->last.row = row;
-      area->first.column = std::min(area->first.column, first);
-      area->last.column = std::max(area->last.column, last);
-    }
-  }
+  for (const auto& [row, cells] : rows_)
+    if (!cells.empty()) widen(area, row, cells.firstColumn(), cells.lastColumn());
   return area;
 }
 
