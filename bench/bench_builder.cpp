@@ -8,13 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "addin/appointments/Get_Google_Or_Outlook.h"
+#include "addin/appointments/SourcesGatherer.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/holidays/HolidayFromFile.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
-#include "platform/excel/ObjectViews.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
@@ -55,29 +54,12 @@ std::string yearFeed() {
   return ics + "END:VCALENDAR\r\n";
 }
 
-// The builder's seam filled as the library fills it in production: the sources gatherer, asked for
-// the feeds the settings name.
-class FeedGatherer final : public dayloom::AptGatherer {
- public:
-  vb::Variant readInApts_Plus_Get_RowsPer(const dayloom::AptRequest& r, std::int32_t& maxPerDay) override {
-    vb::Date first = r.first, last = r.last, batchStart = r.batchStart, batchEnd = r.batchEnd;
-    bool notes = r.userNotes, outlook = r.outlook, google = r.google, import = r.importFileOrRange, batch = r.batchMode;
-    vb::Variant application = r.application ? excel::applicationObject(*r.application) : vb::Variant::nothing();
-    vb::Variant workbook = r.workBook ? excel::workbookObject(*r.workBook) : vb::Variant::nothing();
-    return gatherer_.readInApts_Plus_Get_RowsPer(first, last, notes, outlook, google, import, maxPerDay, batch, batchStart,
-                                                  batchEnd, application, workbook);
-  }
-
- private:
-  dayloom::Get_Google_Or_Outlook gatherer_;
-};
-
 // The twelve months into a new workbook, saved to out; the entries the workbook shows.
 long buildYear(excel::Application& app, excel::Workbook& addin, const std::string& out) {
   excel::Workbook& target = app.Workbooks().Add();
   dayloom::XLCalendarCreator creator;
   creator.init(addin);
-  creator.setAptGatherer(std::make_unique<FeedGatherer>());
+  creator.setAptGatherer(dayloom::makeSourcesGatherer());
   creator.BatchModeSet(true, vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31));
   for (int month = 1; month <= 12; ++month) {
     excel::Range topLeft = target.ActiveSheet().Cells(2 + (month - 1) * 40, 2);
