@@ -2,6 +2,10 @@
 // builders copy: very hidden, with the structure and windows protected by the template password.
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "addin/builder/TemplatePassword.h"
 #include "office/xlam/AddinWorkbookTable.h"
@@ -24,27 +28,21 @@ int main(int argc, char** argv) {
     excel::Application app;
     excel::Workbook& book = app.Workbooks().Add();
     book.Worksheets()(1).setName("Dayloom");
-    excel::Worksheet monthly = book.Worksheets().Add(std::nullopt, book.Worksheets()(1));
-    monthly.setName(addin_workbook::kMonthlySheet);
-    addin_workbook::buildMonthlyTemplate(monthly);
-    excel::Worksheet weekly = book.Worksheets().Add(std::nullopt, monthly);
-    weekly.setName(addin_workbook::kWeeklySheet);
-    addin_workbook::buildWeeklyTemplate(weekly);
-    excel::Worksheet agenda = book.Worksheets().Add(std::nullopt, weekly);
-    agenda.setName(addin_workbook::kAgendaSheet);
-    addin_workbook::buildAgendaTemplate(agenda);
-    excel::Worksheet table = book.Worksheets().Add(std::nullopt, agenda);
-    table.setName(addin_workbook::kTableSheet);
-    addin_workbook::buildTableTemplate(table);
-    excel::Worksheet schedule = book.Worksheets().Add(std::nullopt, table);
-    schedule.setName(addin_workbook::kScheduleSheet);
-    addin_workbook::buildScheduleTemplate(schedule);
+    // In the order the add-in has always had them; each is very hidden once the Back sheet exists.
+    const std::pair<std::string_view, void (*)(excel::Worksheet)> templates[] = {
+        {addin_workbook::kMonthlySheet, addin_workbook::buildMonthlyTemplate},
+        {addin_workbook::kWeeklySheet, addin_workbook::buildWeeklyTemplate},
+        {addin_workbook::kAgendaSheet, addin_workbook::buildAgendaTemplate},
+        {addin_workbook::kTableSheet, addin_workbook::buildTableTemplate},
+        {addin_workbook::kScheduleSheet, addin_workbook::buildScheduleTemplate}};
+    std::vector<excel::Worksheet> sheets;
+    for (const auto& [name, build] : templates) {
+      sheets.push_back(book.Worksheets().Add(std::nullopt, sheets.empty() ? book.Worksheets()(1) : sheets.back()));
+      sheets.back().setName(std::string(name));
+      build(sheets.back());
+    }
     addin_workbook::addBackSheet(book, std::filesystem::absolute(argv[1]).parent_path());
-    monthly.setVisible(excel::xlSheetVeryHidden);
-    weekly.setVisible(excel::xlSheetVeryHidden);
-    agenda.setVisible(excel::xlSheetVeryHidden);
-    table.setVisible(excel::xlSheetVeryHidden);
-    schedule.setVisible(excel::xlSheetVeryHidden);
+    for (excel::Worksheet& sheet : sheets) sheet.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
     book.setIsAddin(true);
