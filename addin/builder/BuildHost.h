@@ -9,6 +9,12 @@
 
 namespace dayloom::builder {
 
+// Excel for a step that needs it; before init there is none and the step fails as an unset object.
+inline excel::Application& required(excel::Application* app) {
+  if (!app) vb::raise(vb::err::ObjectVariableNotSet);
+  return *app;
+}
+
 class BuildHost {
  public:
   explicit BuildHost(excel::Application* app) : app_(app) {
@@ -19,10 +25,7 @@ class BuildHost {
 
   excel::Application* app() const { return app_; }
   MacroHost* host() { return adapter_ ? &*adapter_ : nullptr; }
-  excel::Application& application() const {
-    if (!app_) vb::raise(vb::err::ObjectVariableNotSet);
-    return *app_;
-  }
+  excel::Application& application() const { return required(app_); }
 
  private:
   excel::Application* app_;
