@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kCharactersPerPoint = 0.177778f;  // a first guess that the measurements correct
 constexpr double kClose = 0.03;
+constexpr double kPortraitPoints = 485, kLandscapePoints = 630;  // the printable page width
 constexpr int kMostSettings = 7;  // each one is a write and a read across the automation interface
 
 class RangeGauge final : public ColumnGauge {
@@ -54,6 +55,15 @@ void SetColumnWidth(const excel::Range& range, float points) noexcept {
         fitColumnWidth(gauge, points);
       },
       [](const std::string& d) { ReportError("SetColumnWidth error: " + d, ""); });
+}
+
+bool widenToPage(const excel::Worksheet& sheet, const char* columnName, bool isLandscape) {
+  const double width = sheet.Range("Print_Area").Width();
+  const double target = isLandscape ? kLandscapePoints : kPortraitPoints;
+  if (width >= target) return false;
+  const excel::Range column = sheet.Range(columnName);
+  SetColumnWidth(column, static_cast<float>(column.Width() + target - width));
+  return true;
 }
 
 }  // namespace dayloom::builder

@@ -1,6 +1,7 @@
 #pragma once
 // A column width asked for in points, which Excel only takes in characters of the sheet's font.
 #include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
 
 namespace dayloom::builder {
 
@@ -19,5 +20,9 @@ void fitColumnWidth(ColumnGauge& column, float points) noexcept;
 
 // fitColumnWidth on the range's entire columns, measured by its first column.
 void SetColumnWidth(const excel::Range& range, float points) noexcept;
+
+// Widens the named column until the print area is as wide as the page (portrait or landscape);
+// false, and nothing set, when it already is. A failure to read the sheet raises.
+bool widenToPage(const excel::Worksheet& sheet, const char* columnName, bool isLandscape);
 
 }  // namespace dayloom::builder

@@ -1,5 +1,6 @@
 #include "addin/builder/SheetFrame.h"
 
+#include "addin/builder/BuildHost.h"
 #include "addin/shared/GoodAnyProj_Excel_Names.h"
 #include "platform/excel/Workbook.h"
 
@@ -37,18 +38,14 @@ std::optional<excel::Worksheet> placeTemplateCopy(excel::Application* app, excel
                                                   const StepRunner& step) {
   std::optional<excel::Worksheet> templateSheet, copy;
   bool copied = false;
-  auto application = [&]() -> excel::Application& {
-    if (!app) vb::raise(vb::err::ObjectVariableNotSet);
-    return *app;
-  };
-  step([&] { application().setScreenUpdating(false); });
+  step([&] { required(app).setScreenUpdating(false); });
   step([&] {
     if (!addin) vb::raise(vb::err::ObjectVariableNotSet);
     templateSheet = addin->Worksheets()(sheetName);
   });
   step([&] { live(templateSheet).setVisible(excel::xlSheetVisible); });
   step([&] {
-    excel::Application& a = application();
+    excel::Application& a = required(app);
     const bool openXml = placement == Placement::AfterOpenXmlTarget;
     bool newBook = !after || !hasActiveWorkbook(a);
     if (!newBook && openXml) newBook = !isOpenXmlWorkbook(*after);
@@ -69,7 +66,7 @@ std::optional<excel::Worksheet> placeTemplateCopy(excel::Application* app, excel
     copied = true;
   });
   step([&] { live(templateSheet).setVisible(excel::xlSheetVeryHidden); });
-  if (copied) step([&] { copy = application().ActiveWorkbook().ActiveSheet(); });
+  if (copied) step([&] { copy = required(app).ActiveWorkbook().ActiveSheet(); });
   return copy;
 }
 

@@ -1,6 +1,7 @@
 #include "addin/builder/XLCalendarCreatorDispatch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/excel/ObjectViews.h"
@@ -13,15 +14,34 @@ namespace {
 
 bool flag(const com::Args& a, std::size_t i) { return a.has(i) && vb::CBool(a[i]); }
 
+// TargetSheetAfter, third for the agenda, the table and the schedules: a sheet, Nothing or left out.
+std::optional<excel::Worksheet> targetSheetAfter(com::Args& a) {
+  if (!a.has(2)) return std::nullopt;
+  std::optional<excel::Worksheet> sheet = excel::sheetOf(a[2]);
+  if (!sheet && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
+  return sheet;
+}
+
+// The monthly and weekly calendars end with the same arguments, from position first on: asPicture,
+// getOutlook, showHolidays, the notes flag, getGoogle, importFileorRange, isLandscape, Mode.
+template <class Options>
+void calendarFeedArgs(const com::Args& a, std::size_t first, Options& o, bool Options::*notes) {
+  o.asPicture = flag(a, first);
+  o.getOutlook = flag(a, first + 1);
+  o.showHolidays = flag(a, first + 2);
+  o.*notes = flag(a, first + 3);
+  o.getGoogle = flag(a, first + 4);
+  o.importFileorRange = flag(a, first + 5);
+  o.isLandscape = flag(a, first + 6);
+  o.Mode = a.has(first + 7) ? vb::CStr(a[first + 7]) : "";
+}
+
 // The arguments after the two dates that the agenda and the schedules share: TargetSheetAfter,
 // StartMonday, dontShowWeekends, asPicture, importOutlook, showHolidays, showUserNotes,
 // doImportGoogle, importFileorRange, isLandscape, modeStr.
 AgendaOptions dayBuildOptions(com::Args& a) {
   AgendaOptions o;
-  if (a.has(2)) {
-    o.TargetSheetAfter = excel::sheetOf(a[2]);
-    if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
-  }
+  o.TargetSheetAfter = targetSheetAfter(a);
   o.StartMonday = flag(a, 3);
   o.dontShowWeekends = flag(a, 4);
   o.asPicture = flag(a, 5);
@@ -57,14 +77,7 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     o.StartMonday = flag(a, 2);
     o.Size = a.has(3) ? vb::CLng(a[3]) : 0;
     o.excludeWeekends = flag(a, 4);
-    o.asPicture = flag(a, 5);
-    o.getOutlook = flag(a, 6);
-    o.showHolidays = flag(a, 7);
-    o.GetUserNotes = flag(a, 8);
-    o.getGoogle = flag(a, 9);
-    o.importFileorRange = flag(a, 10);
-    o.isLandscape = flag(a, 11);
-    o.Mode = a.has(12) ? vb::CStr(a[12]) : "";
+    calendarFeedArgs(a, 5, o, &MonthlyCalendarOptions::GetUserNotes);
     const auto result = creator_.insertMonthlyCalendar(*topLeft, vb::CDate(a.required(1)), o);
     a.ref(0) = excel::rangeObject(*topLeft);
     if (a.has(2)) a.ref(2) = vb::Variant(o.StartMonday);
@@ -80,14 +93,7 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     o.StartMonday = flag(a, 3);
     o.dontShowWeekends = flag(a, 4);
     o.Size = a.has(5) ? vb::CLng(a[5]) : 0;
-    o.asPicture = flag(a, 6);
-    o.getOutlook = flag(a, 7);
-    o.showHolidays = flag(a, 8);
-    o.getNotes = flag(a, 9);
-    o.getGoogle = flag(a, 10);
-    o.importFileorRange = flag(a, 11);
-    o.isLandscape = flag(a, 12);
-    o.Mode = a.has(13) ? vb::CStr(a[13]) : "";
+    calendarFeedArgs(a, 6, o, &WeeklyCalendarOptions::getNotes);
     const auto result = creator_.insertWeeksCalendar(*topLeft, start, weeks, o);
     a.ref(1) = vb::Variant::date(start);
     a.ref(2) = vb::Variant(weeks);
@@ -108,10 +114,7 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
   method("insertTable", [this](Args& a) {
     vb::Date start = vb::CDate(a.required(0)), end = vb::CDate(a.required(1));
     TableOptions o;
-    if (a.has(2)) {
-      o.TargetSheetAfter = excel::sheetOf(a[2]);
-      if (!o.TargetSheetAfter && !a[2].isNothing()) vb::raise(vb::err::TypeMismatch);
-    }
+    o.TargetSheetAfter = targetSheetAfter(a);
     o.importOutlook = flag(a, 3);
     o.showUserNotes = flag(a, 4);
     o.doImportGoogle = flag(a, 5);

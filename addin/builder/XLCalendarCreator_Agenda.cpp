@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/ColumnWidthPoints.h"
 #include "addin/builder/DayFill.h"
@@ -14,7 +15,6 @@
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_EntryText.h"
@@ -44,7 +44,6 @@ constexpr std::int32_t kStyleTargetAgenda = 2;
 constexpr long kGrowRow = 10;  // a row inside the template's block, copied when the block grows
 constexpr std::int32_t kBankHolidayColor = 128;
 constexpr std::int32_t kHolidayColor = 0x993333;
-constexpr double kPortraitPoints = 485, kLandscapePoints = 630;
 
 std::string longDate(vb::Date d) { return vb::Format(vb::Variant::date(d), "Long Date"); }
 
@@ -92,21 +91,16 @@ std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate,
     Shared().PerfTimer->StartTimer();
     Shared().PerfTimer->recordTimePerformance("Start Agenda");
   });
-  excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
-  std::optional<ExcelAppAdapter> adapter;
-  if (app) adapter.emplace(*app);
-  MacroHost* host = adapter ? &*adapter : nullptr;
+  builder::BuildHost build(addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr);
+  excel::Application* const app = build.app();
+  MacroHost* const host = build.host();
   auto report = [&](const std::string& d) { ReportError("et " + std::to_string(stepNumber_) + "  " + d, "InsertAgenda", host); };
   const std::function<void(std::function<void()>)> step = [&](std::function<void()> s) { builder::reported(s, report); };
-  auto application = [&]() -> excel::Application& {
-    if (!app) vb::raise(vb::err::ObjectVariableNotSet);
-    return *app;
-  };
 
   stepNumber_ = 10;
   step([&] { unprotectAddinWorkbook(); });
   SaveSettings guard;
-  step([&] { guard.init(application(), false); });
+  step([&] { guard.init(build.application(), false); });
   stepNumber_ = 100;
   bool formatted = true, includeNoEvents = true;
   step([&] {
@@ -139,10 +133,10 @@ std::optional<excel::Range> XLCalendarCreator::insertAgenda(vb::Date& startDate,
     step([&] { applyWorksheetBackground(s, true); });
     step([&] { result = s.Range("Print_Area"); });
     stepNumber_ = 850;
-    step([&] { application().Goto(s.Range("A1"), true); });
+    step([&] { build.application().Goto(s.Range("A1"), true); });
     step([&] {
       s.Range("A1").Copy();
-      application().setCutCopyMode(false);
+      build.application().setCutCopyMode(false);
     });
   }
   stepNumber_ = 900;
@@ -320,12 +314,7 @@ void XLCalendarCreator::agendaBody(const excel::Worksheet& s, vb::Date startDate
   step([&] { s.Range("AgendaDay").AutoFitColumns(); });
   stepNumber_ = 820;
   step([&] {
-    const double width = s.Range("Print_Area").Width();
-    const double target = isLandscape ? kLandscapePoints : kPortraitPoints;
-    if (width >= target) return;
-    const excel::Range column = s.Range("AgendaEvent");
-    builder::SetColumnWidth(column, column.Width() + target - width);
-    s.Range("AgendaDay").EntireRow().AutoFitRows();
+    if (builder::widenToPage(s, "AgendaEvent", isLandscape)) s.Range("AgendaDay").EntireRow().AutoFitRows();
   });
 }
 

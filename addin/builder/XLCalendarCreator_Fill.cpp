@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "addin/builder/BlockMarkers.h"
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/DayFill.h"
 #include "addin/builder/XLCalendarCreator.h"
@@ -12,7 +13,6 @@
 #include "addin/holidays/Holiday.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Globals_Progress.h"
@@ -43,9 +43,8 @@ void XLCalendarCreator::Add_Apts_Hols_Ovul_M(const vb::Variant& aptArray, bool s
     else builder::ignored(step);
   };
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
-  std::optional<ExcelAppAdapter> host;
-  if (app) host.emplace(*app);
-  MacroHost* macroHost = host ? &*host : nullptr;
+  builder::BuildHost build(app);
+  MacroHost* const macroHost = build.host();
   const std::string month = vb::Format(vb::Variant::date(monthDate), "MMMM YYYY");
   UpdateStatusForm(macroHost, TranslateText("Generating Monthly calendar for ", "Generando Calendario Mensual para ",
                                             "Gerando um calendário mensal para ", "") + month + " . . .");

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/XLCalendarCreator.h"
 #include "addin/shared/ClassTimer.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_ModuleState.h"
@@ -93,9 +93,8 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
     if (!addinWorkbook_) vb::raise(vb::err::ObjectVariableNotSet);
     app = &addinWorkbook_->getApplication();
   });
-  std::optional<ExcelAppAdapter> host;
-  if (app) host.emplace(*app);
-  MacroHost* macroHost = host ? &*host : nullptr;
+  builder::BuildHost build(app);
+  MacroHost* const macroHost = build.host();
   const bool version15 = excelVersion_ == 15;
 
   {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/DayFill.h"
 #include "addin/builder/ScheduleSlots.h"
@@ -14,7 +15,6 @@
 #include "addin/shared/ClassTimer.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_ModuleState.h"
 #include "addin/shared/Globals_OptionLists.h"
@@ -95,20 +95,15 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
                                                             bool excel12) {
   const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
-  excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
-  std::optional<ExcelAppAdapter> adapter;
-  if (app) adapter.emplace(*app);
-  MacroHost* host = adapter ? &*adapter : nullptr;
+  builder::BuildHost build(addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr);
+  excel::Application* const app = build.app();
+  MacroHost* const host = build.host();
   int errors = 0;
   auto report = [&](const std::string& d) {
     if (++errors > kReportedErrors) throw StopRoad{};
     ReportError(d + kErrorMarker, "", excel12 ? nullptr : host);
   };
   const std::function<void(std::function<void()>)> step = [&](std::function<void()> s) { builder::reported(s, report); };
-  auto application = [&]() -> excel::Application& {
-    if (!app) vb::raise(vb::err::ObjectVariableNotSet);
-    return *app;
-  };
   auto record = [&](const char* mark) {
     builder::ignored([&] { Shared().PerfTimer->recordTimePerformance(mark); });
   };
@@ -129,7 +124,7 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
       return result;
     }
     const auto dayCount = static_cast<std::int32_t>(span);
-    step([&] { guard.init(application(), false); });
+    step([&] { guard.init(build.application(), false); });
     step([&] { Shared().StyleSuffix = "_" + StyleIndexText(); });
     step([&] { readUseColorMode(); });
     const bool ovulation = vb::InStr(1, vb::UCase(o.modeStr), "|OVULATION|") > 0;
@@ -170,7 +165,7 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
 
     step([&] {
       s.Range("StartScedDate").setValue(vb::Variant::date(startDate));
-      if (application().Calculation() != excel::xlCalculationAutomatic) s.Calculate();
+      if (build.application().Calculation() != excel::xlCalculationAutomatic) s.Calculate();
     });
     Sched_Add_More_Columns_Maybe(s, dayCount);
     step([&] {
@@ -250,12 +245,12 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
     builder::ignored([&] { listScheduleConflicts(s, excel12, host); });
     builder::ignored([&] { writeScheduleTitle(s, ScheduleTitle(startDate, endDate, excel12)); });
     if (!o.asPicture) builder::ignored([&] { removeScheduleHelpers(s); });
-    else builder::ignored([&] { schedulePicture(s, application()); });
+    else builder::ignored([&] { schedulePicture(s, build.application()); });
     builder::ignored([&] { applyWorksheetBackground(s, true); });
     builder::ignored([&] {
-      application().Goto(s.Range("A1"), true);
+      build.application().Goto(s.Range("A1"), true);
       s.Range("A1").Copy();
-      application().setCutCopyMode(false);
+      build.application().setCutCopyMode(false);
     });
     if (IsSpeedTest()) builder::ignored([&] { Shared().PerfTimer->publishPerformance(); });
     builder::ignored([&] { incrementStyleIndex(); });
@@ -269,7 +264,7 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
   builder::ignored([&] { protectAddinWorkbook(); });
   aptBlocks_.clear();
   UpdateStatusForm(host, "False");
-  builder::ignored([&] { application().setStatusBar(vb::Variant(false)); });
+  builder::ignored([&] { build.application().setStatusBar(vb::Variant(false)); });
   return result;
 }
 

@@ -43,6 +43,15 @@ bool subColumnHasText(const excel::Range& range) {
   return false;
 }
 
+// The first all-day row, from row from on, whose cells [column, column + width) are all blank;
+// past the area's last row when none is.
+long firstFreeSlot(const excel::Range& area, long column, long from, long width) {
+  const long rows = area.RowsCount();
+  long slot = from;
+  while (slot <= rows && !IsBlankCellArea(area.Cells(slot, column).Resize(1, width))) ++slot;
+  return slot;
+}
+
 void colourEntry(excel::Range& cells, const vb::Array& row) {
   const bool font = hasValue(row(1, 13));
   if (font) cells.Font().setColor(vb::CLng(row(1, 13)));
@@ -204,10 +213,10 @@ void XLCalendarCreator::AddScheduleHolidays(const HolidayArray& list, vb::Date s
   for (const HolidayRow& h : list.rows()) {
     if (h.date < startDate || h.date > endDate) continue;
     const long column = 2 * static_cast<long>(h.date - startDate) + 1;
-    long slot = 1;
+    long slot = 0;
     bool placed = false;
     reportedAt("AddScheduleApt_NoTime", [&] {
-      while (slot <= area.RowsCount() && !IsBlankCellArea(area.Cells(slot, column).Resize(1, 2))) ++slot;
+      slot = firstFreeSlot(area, column, 1, 2);
       if (slot > area.RowsCount()) return;
       area.Cells(slot, column).setLiteral(h.name);
       placed = true;
@@ -238,8 +247,7 @@ void XLCalendarCreator::AddScheduleApt_NoTime(const vb::Variant& rowApt, vb::Dat
     if (!formatDateRangeText(begin, end, startDate, endDate, dayIndex, daySpan, ignoredLabels)) return;
     if (daySpan < 1) daySpan = 1;
     const long column = (dayIndex - 1) * 2 + 1;
-    long slot = 2;
-    while (slot <= area.RowsCount() && !IsBlankCellArea(area.Cells(slot, column).Resize(1, 2L * daySpan))) ++slot;
+    const long slot = firstFreeSlot(area, column, 2, 2L * daySpan);
     if (slot > area.RowsCount()) {
       tellAllDayRowsFull(capacityMessageShown_, addinWorkbook_);
       return;

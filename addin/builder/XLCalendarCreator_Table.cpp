@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/ColumnWidthPoints.h"
 #include "addin/builder/DayFill.h"
@@ -14,7 +15,6 @@
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_ModuleState.h"
@@ -40,7 +40,6 @@ namespace {
 
 constexpr std::int32_t kStyleTargetCalendar = 1;
 constexpr long kFrozenFromRows = 61;  // shorter tables fit a screen and lose their frozen panes
-constexpr double kPortraitPoints = 485, kLandscapePoints = 630;
 
 // The Outlook detail block: the template name of each field's column, in the field order of the
 // joined text, and whether it is written as text.
@@ -107,20 +106,15 @@ std::string TableSheetName(vb::Date startDate, vb::Date endDate) {
 std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, vb::Date& endDate, TableOptions& o) {
   const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
-  excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
-  std::optional<ExcelAppAdapter> adapter;
-  if (app) adapter.emplace(*app);
-  MacroHost* host = adapter ? &*adapter : nullptr;
+  builder::BuildHost build(addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr);
+  excel::Application* const app = build.app();
+  MacroHost* const host = build.host();
   auto report = [&](const std::string& d) { ReportError("InsertTable err: " + d, "", host); };
   auto step = [&](auto&& s) { builder::reported(s, report); };
-  auto application = [&]() -> excel::Application& {
-    if (!app) vb::raise(vb::err::ObjectVariableNotSet);
-    return *app;
-  };
 
   step([&] { unprotectAddinWorkbook(); });
   SaveSettings guard;
-  step([&] { guard.init(application(), false); });
+  step([&] { guard.init(build.application(), false); });
   bool formatted = true;
   step([&] {
     formatted = builder::settingOn("FormInsertCalendar", "OptionFormattedT", true);
@@ -163,7 +157,7 @@ std::optional<excel::Range> XLCalendarCreator::insertTable(vb::Date& startDate, 
     step([&] { result = s.Range("Print_Area"); });
     step([&] {
       s.Range("a1").Copy();
-      application().setCutCopyMode(false);
+      build.application().setCutCopyMode(false);
     });
   }
   if (formatted) step([&] { incrementStyleIndex(); });
@@ -305,13 +299,7 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
         column.EntireColumn().setColumnWidth(std::min(column.ColumnWidth() + 1, cap));
       });
   }
-  step([&] {
-    const double width = s.Range("Print_Area").Width();
-    const double target = isLandscape ? kLandscapePoints : kPortraitPoints;
-    if (width >= target) return;
-    const excel::Range summary = s.Range("TableSummary");
-    builder::SetColumnWidth(summary, summary.Width() + target - width);
-  });
+  step([&] { builder::widenToPage(s, "TableSummary", isLandscape); });
 }
 
 }  // namespace dayloom

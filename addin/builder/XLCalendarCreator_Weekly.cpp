@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "addin/builder/BuildHost.h"
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/DayFill.h"
 #include "addin/builder/TemplatePassword.h"
@@ -12,7 +13,6 @@
 #include "addin/shared/ClassTimer.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "addin/shared/ErrorsAndLogger.h"
-#include "addin/shared/ExcelAppAdapter.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_ModuleState.h"
@@ -53,9 +53,8 @@ std::optional<excel::Range> XLCalendarCreator::insertWeeksCalendar(excel::Range&
   const ScopedSettingsCache settings;  // nothing in a build changes what it reads
   std::optional<excel::Range> result;
   excel::Application* app = addinWorkbook_ ? &addinWorkbook_->getApplication() : nullptr;
-  std::optional<ExcelAppAdapter> host;
-  if (app) host.emplace(*app);
-  MacroHost* macroHost = host ? &*host : nullptr;
+  builder::BuildHost build(app);
+  MacroHost* const macroHost = build.host();
   auto report = [&](const std::string& d) { ReportError(d + " ZZS", "", macroHost); };
   auto step = [&](auto&& s) { builder::reported(s, report); };
 
