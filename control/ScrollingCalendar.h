@@ -281,6 +281,8 @@ class ScrollingCalendar : public forms::UserControl {
   void onReadProperties(forms::PropertyBag& bag);
   void onWriteProperties(forms::PropertyBag& bag);
   void onShow();
+  // Draws the view anew from a fresh top row; keepMetrics skips laying the grid out again.
+  void redrawFromTop(bool keepMetrics);
   void onResize();
   void rebuild();
   void translateMenu();
