@@ -273,11 +273,13 @@ void ScrollingCalendar::onShow() {
   hideBoxTick();
 }
 
-void ScrollingCalendar::Redraw() {
+void ScrollingCalendar::Redraw() { redrawFromTop(false); }
+
+void ScrollingCalendar::redrawFromTop(bool keepMetrics) {
   track().weeksPositionedAbove = 0;
   track().weeksPositionedBelow = 0;
-  keepMetrics_ = false;
   topRowDateValid_ = false;
+  keepMetrics_ = keepMetrics;
   onShow();
   keepMetrics_ = false;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "control/IndexMgr.h"
 #include "control/PzHovButton.h"
@@ -271,12 +272,17 @@ class ScrollingCalendar : public forms::UserControl {
   std::weak_ptr<void> lifetime() const { return lifetime_; }
 
  private:
+  // The numeric setters store the bounded value, tell the container, and hand back what was stored.
+  std::int32_t storeProperty(std::int32_t& field, std::int32_t bounded, std::string_view name);
+
   // Building and lifecycle.
   void initialise();
   void onInitProperties();
   void onReadProperties(forms::PropertyBag& bag);
   void onWriteProperties(forms::PropertyBag& bag);
   void onShow();
+  // Draws the view anew from a fresh top row; keepMetrics skips laying the grid out again.
+  void redrawFromTop(bool keepMetrics);
   void onResize();
   void rebuild();
   void translateMenu();
@@ -304,6 +310,9 @@ class ScrollingCalendar : public forms::UserControl {
   int firstCellOf(vb::Date d) const;
   using Store = std::optional<std::map<std::string, std::string>>;
   void clearStore(Store& store);
+  // Files the tag under the date and marks the date's cell, if shown, with the tag and colour.
+  void storeMark(Store& store, vb::Date aDate, const std::string& tag, forms::OleColor foreColor,
+                 const char* errorPrefix);
   void recolourStoreCells(const Store& store, forms::OleColor c);
   // Fonts.
   std::shared_ptr<forms::StdFont> readFont(std::shared_ptr<forms::StdFont>& object, forms::Connection& watch,

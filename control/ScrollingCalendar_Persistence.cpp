@@ -15,12 +15,17 @@ const vb::Date kWriteMaxScrollDate = 43831;  // 1 January 2020
 const vb::Date kWriteMinScrollDate = 36526;  // 1 January 2000
 
 // A bag entry of the wrong type reads as the default.
-double readNumber(const forms::PropertyBag& bag, const char* name, double defaultValue) {
+template <class T, class Convert>
+T readOr(const forms::PropertyBag& bag, const char* name, const vb::Variant& stored, T defaultValue, Convert convert) {
   try {
-    return vb::CDbl(bag.ReadProperty(name, defaultValue));
+    return convert(bag.ReadProperty(name, stored));
   } catch (...) {
     return defaultValue;
   }
+}
+
+double readNumber(const forms::PropertyBag& bag, const char* name, double defaultValue) {
+  return readOr(bag, name, defaultValue, defaultValue, [](const vb::Variant& v) { return vb::CDbl(v); });
 }
 
 forms::OleColor readColor(const forms::PropertyBag& bag, const char* name, forms::OleColor defaultValue) {
@@ -30,27 +35,16 @@ forms::OleColor readColor(const forms::PropertyBag& bag, const char* name, forms
 }
 
 std::int32_t readLong(const forms::PropertyBag& bag, const char* name, std::int32_t defaultValue) {
-  try {
-    return vb::CLng(bag.ReadProperty(name, defaultValue));
-  } catch (...) {
-    return defaultValue;
-  }
+  return readOr(bag, name, defaultValue, defaultValue, [](const vb::Variant& v) { return vb::CLng(v); });
 }
 
 bool readBool(const forms::PropertyBag& bag, const char* name, bool defaultValue) {
-  try {
-    return vb::CBool(bag.ReadProperty(name, defaultValue));
-  } catch (...) {
-    return defaultValue;
-  }
+  return readOr(bag, name, defaultValue, defaultValue, [](const vb::Variant& v) { return vb::CBool(v); });
 }
 
 vb::Date readDate(const forms::PropertyBag& bag, const char* name, vb::Date defaultValue) {
-  try {
-    return vb::CDate(bag.ReadProperty(name, vb::Variant::date(defaultValue)));
-  } catch (...) {
-    return defaultValue;
-  }
+  return readOr(bag, name, vb::Variant::date(defaultValue), defaultValue,
+                [](const vb::Variant& v) { return vb::CDate(v); });
 }
 
 std::string readText(const forms::PropertyBag& bag, const char* name, const std::string& defaultValue) {

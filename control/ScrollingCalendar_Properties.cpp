@@ -275,34 +275,30 @@ void ScrollingCalendar::setHighLightOnHover(bool on) {
   propertyChanged("HighLightOnHover");
 }
 
+std::int32_t ScrollingCalendar::storeProperty(std::int32_t& field, std::int32_t bounded, std::string_view name) {
+  field = bounded;
+  propertyChanged(name);
+  return field;
+}
+
 std::int32_t ScrollingCalendar::setScrollDelay(std::int32_t ms) {
-  scrollDelay_ = std::clamp(ms, 0, 100000);
-  propertyChanged("ScrollDelay");
-  return scrollDelay_;
+  return storeProperty(scrollDelay_, std::clamp(ms, 0, 100000), "ScrollDelay");
 }
 
 std::int32_t ScrollingCalendar::setAutoScrollDelay(std::int32_t ms) {
-  autoScrollDelay_ = std::max(ms, 0);
-  propertyChanged("AutoScrollDelay");
-  return autoScrollDelay_;
+  return storeProperty(autoScrollDelay_, std::max(ms, 0), "AutoScrollDelay");
 }
 
 std::int32_t ScrollingCalendar::setDelayBeforeAutoScroll(std::int32_t ms) {
-  delayBeforeAutoScroll_ = std::clamp(ms, 0, 100000);
-  propertyChanged("DelayBeforeAutoScroll");
-  return delayBeforeAutoScroll_;
+  return storeProperty(delayBeforeAutoScroll_, std::clamp(ms, 0, 100000), "DelayBeforeAutoScroll");
 }
 
 std::int32_t ScrollingCalendar::setSmallScroll(std::int32_t rows) {
-  smallScroll_ = std::clamp(rows, 0, displayWeeksCount_);
-  propertyChanged("SmallScroll");
-  return smallScroll_;
+  return storeProperty(smallScroll_, std::clamp(rows, 0, displayWeeksCount_), "SmallScroll");
 }
 
 std::int32_t ScrollingCalendar::setLargeScroll(std::int32_t rows) {
-  largeScroll_ = std::clamp(rows, 0, 52);
-  propertyChanged("LargeScroll");
-  return largeScroll_;
+  return storeProperty(largeScroll_, std::clamp(rows, 0, 52), "LargeScroll");
 }
 
 void ScrollingCalendar::setAutoScroll(bool on) {

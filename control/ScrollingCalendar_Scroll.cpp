@@ -231,12 +231,7 @@ void ScrollingCalendar::changeYear(bool up) {
   vb::Date d = vb::DateSerial(vb::Year(value_) + (up ? 1 : -1), vb::Month(value_), vb::Day(value_));
   d = std::clamp(d, minScrollDate_, maxScrollDate_);
   value_ = d;
-  track().weeksPositionedAbove = 0;
-  track().weeksPositionedBelow = 0;
-  topRowDateValid_ = false;
-  keepMetrics_ = true;
-  onShow();
-  keepMetrics_ = false;
+  redrawFromTop(true);
   YearChange();
 }
 

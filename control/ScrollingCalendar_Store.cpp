@@ -40,16 +40,7 @@ bool ScrollingCalendar::hasNote(vb::Date aDate, std::string* returnDesc) const {
 
 void ScrollingCalendar::addHoliday(vb::Date aDate, std::string tag) {
   if (tag.empty()) tag = "Holiday";
-  if (!holidays_) holidays_.emplace();
-  (*holidays_)[dateKey(aDate)] = tag;
-  try {
-    if (const int cell = firstCellOf(aDate); cell >= 0) {
-      Label1(cell).setToolTipText(tag);
-      Label1(cell).setForeColor(holidayForeColor_);
-    }
-  } catch (const std::exception& e) {
-    ReportError(std::string("should never happen ") + e.what());
-  }
+  storeMark(holidays_, aDate, tag, holidayForeColor_, "should never happen ");
 }
 
 void ScrollingCalendar::addNote(vb::Date aDate, std::string tag) {
@@ -58,15 +49,20 @@ void ScrollingCalendar::addNote(vb::Date aDate, std::string tag) {
     return;
   }
   if (tag.empty()) tag = "Holiday";
-  if (!notes_) notes_.emplace();
-  (*notes_)[dateKey(aDate)] = tag;
+  storeMark(notes_, aDate, tag, noteForeColor_, "addNote Error: ");
+}
+
+void ScrollingCalendar::storeMark(Store& store, vb::Date aDate, const std::string& tag, forms::OleColor foreColor,
+                                  const char* errorPrefix) {
+  if (!store) store.emplace();
+  (*store)[dateKey(aDate)] = tag;
   try {
     if (const int cell = firstCellOf(aDate); cell >= 0) {
       Label1(cell).setToolTipText(tag);
-      Label1(cell).setForeColor(noteForeColor_);
+      Label1(cell).setForeColor(foreColor);
     }
   } catch (const std::exception& e) {
-    ReportError(std::string("addNote Error: ") + e.what());
+    ReportError(errorPrefix + std::string(e.what()));
   }
 }
 

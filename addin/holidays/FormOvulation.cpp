@@ -145,18 +145,19 @@ FormOvulation::FormOvulation()
   LabelLastODate.setForeColor(kDarkRed);
   LabelLastODate.setMousePointer(kCustomPointer);
   LabelLastODate.setToolTipText("Click to Change");
-  CheckShowDisDuration.setCaption("Mark Period dischage duration:");
-  placeInPoints(CheckShowDisDuration, 18, 114, 168, 16);
-  CheckShowDisDuration.setValue(forms::vbChecked);
-  LabelColor1.setBackColor(0xBCB0FA);  // RGB(250, 176, 188)
-  placeInPoints(LabelColor1, 192, 114, 16, 16);
-  LabelColor1.setTag(kNoDefault);
-  CheckShowFertile.setCaption("Mark most fertile days:");
-  placeInPoints(CheckShowFertile, 18, 138, 164, 16);
-  CheckShowFertile.setValue(forms::vbChecked);
-  LabelColor2.setBackColor(0xFFB9E4);  // RGB(228, 185, 255)
-  placeInPoints(LabelColor2, 192, 138, 16, 16);
-  LabelColor2.setTag(kNoDefault);
+  // Each marking is a ticked box with its colour swatch on the same line.
+  const auto markingRow = [](forms::CheckBox& check, const char* caption, double checkWidth, forms::Label& swatch,
+                             forms::OleColor colour, double top) {
+    check.setCaption(caption);
+    placeInPoints(check, 18, top, checkWidth, 16);
+    check.setValue(forms::vbChecked);
+    swatch.setBackColor(colour);
+    placeInPoints(swatch, 192, top, 16, 16);
+    swatch.setTag(kNoDefault);
+  };
+  markingRow(CheckShowDisDuration, "Mark Period dischage duration:", 168, LabelColor1, 0xBCB0FA,  // RGB(250, 176, 188)
+             114);
+  markingRow(CheckShowFertile, "Mark most fertile days:", 164, LabelColor2, 0xFFB9E4, 138);  // RGB(228, 185, 255)
   CheckDontRemember.setCaption("Dont Remember Settings.");
   placeInPoints(CheckDontRemember, 18, 162, 160, 16);
   CheckDontRemember.setToolTipText(kDontRememberTip);
