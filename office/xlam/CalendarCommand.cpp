@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/HolidaySets.h"
+#include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/ObjectViews.h"
+#include "platform/excel/OwnerFile.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Clock.h"
@@ -50,39 +54,7 @@ struct CalendarOptions {
   std::optional<std::string> out, into;  // Windows paths
 };
 
-// A list of the library's holiday class, from index 1, as texts.
-std::vector<std::string> listOf(const vb::Variant& list) {
-  std::vector<std::string> items;
-  if (!list.isArray()) return items;
-  const vb::Array& a = list.array();
-  for (long i = a.LBound(1); i <= a.UBound(1); ++i)
-    if (!a(i).isEmpty() && !vb::CStr(a(i)).empty()) items.push_back(vb::CStr(a(i)));
-  return items;
-}
-
-std::string joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
-  return text;
-}
-
-// A country by its listed name or its data file; the data file it stands for.
-std::string countryFile(const std::string& given) {
-  const auto holiday = com::CreateObject("DayloomV4.Holiday");
-  const std::vector<std::string> names = listOf(holiday->call("CountryList", {vb::Variant(std::string())}));
-  const std::vector<std::string> files = listOf(holiday->call("CountryList", {vb::Variant(std::string("dat"))}));
-  for (std::size_t i = 0; i < names.size() && i < files.size(); ++i)
-    if (vb::LCase(names[i]) == vb::LCase(given) || vb::LCase(files[i]) == vb::LCase(given)) return files[i];
-  throw BadArguments("unknown country: " + given + " (choose one of: " + joined(names) + ")");
-}
-
-std::string religionName(const std::string& given) {
-  const auto holiday = com::CreateObject("DayloomV4.Holiday");
-  const std::vector<std::string> names = listOf(holiday->get("ReligionList"));
-  for (const auto& name : names)
-    if (vb::LCase(name) == vb::LCase(given)) return name;
-  throw BadArguments("unknown religion: " + given + " (choose one of: " + joined(names) + ")");
-}
+std::string isoText(vb::Date d) { return vb::Format(vb::Variant::date(d), "yyyy-mm-dd"); }
 
 long sizeOption(const std::string& text) {
   const char* names[] = {"compact", "small", "medium", "large"};
@@ -106,7 +78,43 @@ std::optional<std::string> hourText(std::string text) {
   return std::to_string(hour) + " " + suffix;
 }
 
+// What each kind takes, as its usage says: the kind's own arguments, then the options it shares.
+std::string kindUsage(Kind kind) {
+  const bool grid = kind == Kind::Monthly || kind == Kind::Weekly, days = kind != Kind::Table;
+  static const char* const own[] = {"[--year Y | --month Y-MM [--months N]]", "--from DATE [--weeks N]", "--from DATE --to DATE",
+                                    "--from DATE --to DATE [--no-filter]",
+                                    "--from DATE --to DATE [--hours 8am-6pm] [--no-auto-adjust] [--excel12]"};
+  std::string text = std::string(kKindNames[static_cast<int>(kind)]) + " " + own[static_cast<int>(kind)] + " [OPTIONS]\n  OPTIONS:";
+  if (grid) text += " [--size compact|small|medium|large] [--picture] [--ovulation]";
+  if (days) text += " [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]";
+  text += " [--landscape] [--ical FILE|URL]... (up to " + std::to_string(kFeedRows) +
+          ") [--csv FILE] [--notes] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
+  text += "\n  DATE is yyyy-mm-dd, Y-MM yyyy-mm, years " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ".";
+  switch (kind) {
+    case Kind::Monthly: text += " At most " + std::to_string(kMaxMonths) + " months."; break;
+    case Kind::Weekly: text += " At most " + std::to_string(kMaxWeeks) + " weeks."; break;
+    case Kind::Schedule: text += " At most " + std::to_string(kMaxScheduleDays) + " days."; break;
+    default: text += " At most " + std::to_string(kMaxRangeDays) + " days."; break;
+  }
+  if (days) text += "\n  NAME: a country, region or religion as `xlhost holidays --help` lists them.";
+  text += "\n  A run without options repeats the sources last chosen (holidays, notes, feeds, the CSV file)";
+  if (kind == Kind::Schedule) text += " and the hours";
+  text += "; the layout (--size, --monday, --no-weekends, --landscape, --picture, --ovulation) is this run's only.";
+  return text;
+}
+
+// The usage of the kind named first, or of every kind.
+std::string calendarUsage(const std::vector<std::string>& args) {
+  const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
+  if (named != std::end(kKindNames)) return kindUsage(static_cast<Kind>(named - std::begin(kKindNames)));
+  std::string text;
+  for (int k = 0; k < static_cast<int>(std::size(kKindNames)); ++k)
+    text += (k ? "\n       xlhost calendar " : "") + kindUsage(static_cast<Kind>(k));
+  return text;
+}
+
 CalendarOptions parse(const std::vector<std::string>& args) {
+  if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
   const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
   if (named == std::end(kKindNames))
     throw BadArguments(args.empty() ? "which calendar: monthly, weekly, agenda, table or schedule" : "unknown calendar: " + args[0]);
@@ -125,16 +133,15 @@ CalendarOptions parse(const std::vector<std::string>& args) {
   auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (monthly && a == "--year") {
-      year = countOption(a, value(), 1900);
-      if (*year > 9998) throw BadArguments("--year is out of range: " + std::to_string(*year));
+      year = isoYear(a, value());
     } else if (monthly && a == "--month") {
-      month = isoDate(value() + "-01");
+      month = isoMonth(a, value());
     } else if (monthly && a == "--months") {
       months = countOption(a, value(), 1);
     } else if (!monthly && a == "--from") {
-      from = isoDate(value());
+      from = isoDate(a, value());
     } else if (ranged && a == "--to") {
-      to = isoDate(value());
+      to = isoDate(a, value());
     } else if (weekly && a == "--weeks") {
       weeks = countOption(a, value(), 1);
     } else if (table && a == "--no-filter") {
@@ -172,18 +179,18 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     } else if (a == "--notes") {
       save("FormInsertCalendar", "CheckShowUserNotes", "True");
     } else if (days && a == "--country") {
-      save("FormCalOptions", "ComboHolidayDat", countryFile(value()));
+      save("FormCalOptions", "ComboHolidayDat", holidaySet(value(), SetKind::Country).dataFile);
       save("FormInsertCalendar", "CheckShowHolidays", "True");
     } else if (days && a == "--religion") {
-      save("FormInsertCalendar", "ComboHolidayR", religionName(value()));
+      save("FormInsertCalendar", "ComboHolidayR", holidaySet(value(), SetKind::Religion).name);
       save("FormInsertCalendar", "CheckShowHolidaysR", "True");
     } else if (days && a == "--no-holidays") {
       save("FormInsertCalendar", "CheckShowHolidays", "False");
       save("FormInsertCalendar", "CheckShowHolidaysR", "False");
     } else if (a == "--out") {
-      o.out = windowsPath(value());
+      o.out = outputWorkbook(a, value());
     } else if (a == "--into") {
-      o.into = windowsPath(value());
+      o.into = pathOption(a, value());
     } else {
       return false;
     }
@@ -198,20 +205,30 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     const vb::Date today = vb::Today();
     o.first = month ? *month : vb::DateSerial(year ? static_cast<int>(*year) : vb::Year(today), 1, 1);
     o.count = month ? months.value_or(1) : 12;
+    if (o.count > kMaxMonths) throw BadArguments("--months: at most " + std::to_string(kMaxMonths) + ": " + std::to_string(o.count));
+    if (vb::Year(o.first) * 12L + vb::Month(o.first) - 1 + o.count > (kLastYear + 1) * 12L)
+      throw BadArguments("--months: " + std::to_string(o.count) + " months from " + vb::Format(vb::Variant::date(o.first), "yyyy-mm") +
+                         " run past " + std::to_string(kLastYear));
   } else if (weekly) {
     if (!from) throw BadArguments("--from is required");
     o.first = *from;
     o.count = weeks.value_or(1);
+    if (o.count > kMaxWeeks) throw BadArguments("--weeks: at most " + std::to_string(kMaxWeeks) + ": " + std::to_string(o.count));
+    if (vb::Year(o.first + 7.0 * static_cast<double>(o.count) - 1) > kLastYear)
+      throw BadArguments("--weeks: " + std::to_string(o.count) + " weeks from " + isoText(o.first) + " run past " + std::to_string(kLastYear));
   } else {
     if (!from || !to) throw BadArguments("--from and --to are required");
     if (*to < *from) throw BadArguments("--to is before --from");
     o.first = *from;
     o.last = *to;
+    const long most = schedule ? kMaxScheduleDays : kMaxRangeDays;
+    const long length = static_cast<long>(o.last - o.first) + 1;
+    if (length > most)
+      throw BadArguments("--from " + isoText(o.first) + " --to " + isoText(o.last) + " is " + std::to_string(length) +
+                         " days; at most " + std::to_string(most));
   }
   return o;
 }
-
-std::string isoText(vb::Date d) { return vb::Format(vb::Variant::date(d), "yyyy-mm-dd"); }
 
 // "Dayloom <year>.xlsx" for a whole year, else "Dayloom <kind> <first date>.xlsx".
 std::string defaultName(const CalendarOptions& o) {
@@ -228,29 +245,6 @@ void pageSetUp(const excel::Worksheet& sheet, const vb::Variant& result, bool la
   page.setFitToPagesTall(vb::Variant(false));
   if (landscape) page.setOrientation(kLandscape);
 }
-
-// The library's log, where a build's errors go (entries with "ERR: ") while the build goes on.
-class LogWatch {
- public:
-  LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log")) {
-    std::error_code ec;
-    start_ = fs::exists(file_, ec) ? fs::file_size(file_, ec) : 0;
-  }
-  const fs::path& file() const { return file_; }
-  // The errors logged since; a log started afresh meanwhile is read whole.
-  int errors() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t p = text.size() >= start_ ? start_ : 0;
-    int count = 0;
-    while ((p = text.find("ERR: ", p)) != std::string::npos) ++count, ++p;
-    return count;
-  }
-
- private:
-  fs::path file_;
-  std::uintmax_t start_ = 0;
-};
 
 std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" : ""; }
 
@@ -280,6 +274,14 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
   excel::Application& app = host.application();
   const std::string target = o.into ? *o.into : windowsPath(defaultName(o));
   const std::string outFile = o.out ? *o.out : target;
+  // The workbook stays this run's from before it is read until it is saved: another run that wants
+  // to change it meanwhile waits, then refuses, so neither run's sheets are lost.
+  const fs::path hostFile = win::windowsToHost(outFile);
+  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
+  if (!owner) {
+    std::cerr << "calendar: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
+    return 1;
+  }
   excel::Workbook* book = nullptr;
   if (o.into) {
     try {
@@ -305,15 +307,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
 
   for (const Setting& s : o.settings) saveSetting(s);
   const Sources sources = savedSources();
-  const LogWatch log;
-  // Said after the build, however it ends.
-  struct ErrorSummary {
-    const LogWatch& log;
-    ~ErrorSummary() {
-      if (const int n = log.errors())
-        std::cerr << "calendar: " << n << (n == 1 ? " error" : " errors") << " logged in " << log.file().string() << "\n";
-    }
-  } summary{log};
+  const RunReport report("calendar");  // the failed sources and the errors logged, after the build
   const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");
   creator->call("init", {excel::workbookObject(addin)});
 
@@ -410,9 +404,9 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
 }
 
 int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<std::string>& arguments, std::ostream& out) {
-  const auto parsed = parseArguments("calendar", arguments, parse);
-  if (!parsed) return 2;
-  const CalendarOptions& o = *parsed;
+  const auto parsed = parseArguments("calendar", calendarUsage(arguments), arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const CalendarOptions& o = *parsed.options;
   try {
     return build(host, addin, o, out);
   } catch (const vb::Error& e) {
@@ -425,11 +419,7 @@ int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<st
 }  // namespace
 
 excel::HostCommand calendarCommand(excel::CodeHost& host, excel::Workbook& addin) {
-  return {"calendar",
-          "monthly [--year Y | --month Y-MM [--months N]] | weekly --from DATE [--weeks N] | agenda --from DATE --to DATE | "
-          "table --from DATE --to DATE [--no-filter] | schedule --from DATE --to DATE [--hours 8am-6pm] [--no-auto-adjust] [--excel12]; monthly and weekly: [--size compact|small|medium|large] [--picture] [--ovulation]; "
-          "all but table: [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]; "
-          "all: [--landscape] [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx]",
+  return {"calendar", calendarUsage({}),
           [&host, &addin](const std::vector<std::string>& arguments, std::ostream& out) { return calendar(host, addin, arguments, out); }};
 }
 

@@ -3,6 +3,7 @@
 // the dialogs would save, either for one call or for good.
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,9 @@ struct BadArguments : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// "--help" or "-h" where an option may stand: the command's usage goes to stdout, exit 0.
+struct HelpAsked {};
+
 // The rows of the iCal set-up.
 inline constexpr std::size_t kFeedRows = 10;
 
@@ -26,25 +30,48 @@ inline constexpr std::size_t kFeedRows = 10;
 // The handler returns false for a word it does not know.
 using OptionHandler = std::function<bool(const std::string& word, const std::function<const std::string&()>& value)>;
 void readOptions(const std::vector<std::string>& args, const OptionHandler& handler);
+bool isHelpWord(const std::string& word);
 
 // Says on stderr why the command line was refused, as "command: reason".
 void refuseArguments(const std::string& command, const BadArguments& e);
-// The options a command's parse reads from its command line; nothing once the refusal is said (the
-// command then exits 2).
+// "usage: xlhost COMMAND ARGUMENTS" and a line of its own for each further line of `text`.
+void printUsage(std::ostream& out, const std::string& command, const std::string& text);
+
+// What a command's parse made of its command line: its options, or else the exit code the command
+// ends with (2 when the refusal was said on stderr, 0 when the usage asked for was printed).
+template <class Options>
+struct Parsed {
+  std::optional<Options> options;
+  int exitCode = 0;
+};
 template <class Parse>
-auto parseArguments(const std::string& command, const std::vector<std::string>& args, Parse parse)
-    -> std::optional<decltype(parse(args))> {
+auto parseArguments(const std::string& command, const std::string& usage, const std::vector<std::string>& args, Parse parse,
+                    std::ostream& out) -> Parsed<decltype(parse(args))> {
   try {
-    return parse(args);
+    return {parse(args), 0};
   } catch (const BadArguments& e) {
     refuseArguments(command, e);
-    return std::nullopt;
+    return {std::nullopt, 2};
+  } catch (const HelpAsked&) {
+    printUsage(out, command, usage);
+    return {std::nullopt, 0};
   }
 }
 
+// The Windows path of a file the program itself names (in the current folder).
 std::string windowsPath(const std::string& hostPath);
-// yyyy-mm-dd, a real day.
-vb::Date isoDate(const std::string& text);
+// A file named on the command line, as a Windows path (see win::commandLineToWindows); refused when
+// it cannot name a file.
+std::string pathOption(const std::string& option, const std::string& value);
+// A workbook to write: .xlsx or .xlsm, the formats a calendar is saved in.
+std::string outputWorkbook(const std::string& option, const std::string& value);
+// yyyy-mm-dd (month and day of one digit too), a real day of the years the commands take. Refused
+// as typed, with the form expected.
+vb::Date isoDate(const std::string& option, const std::string& text);
+// yyyy: a year of four digits.
+int isoYear(const std::string& option, const std::string& text);
+// yyyy-mm (a month of one digit too): the month's first day.
+vb::Date isoMonth(const std::string& option, const std::string& text);
 // A whole number of at least `least`, named after its option in the complaint.
 long countOption(const std::string& option, const std::string& text, long least);
 

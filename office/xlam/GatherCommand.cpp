@@ -11,6 +11,7 @@
 
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
@@ -28,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kUsage =
+    "--from DATE --to DATE [--ical FILE|URL]... [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] "
+    "[--xlsx OUT.xlsx]\n  DATE is yyyy-mm-dd; the sources and the filter hold for this call only";
 constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
 
 struct GatherOptions {
@@ -45,24 +49,24 @@ GatherOptions parse(const std::vector<std::string>& args) {
   bool haveFrom = false, haveTo = false;
   readOptions(args, [&](const std::string& a, const auto& value) {
     if (a == "--from") {
-      o.from = isoDate(value());
+      o.from = isoDate(a, value());
       haveFrom = true;
     } else if (a == "--to") {
-      o.to = isoDate(value());
+      o.to = isoDate(a, value());
       haveTo = true;
     } else if (a == "--csv") {
-      o.csvFiles.push_back(windowsPath(value()));
+      o.csvFiles.push_back(pathOption(a, value()));
     } else if (a == "--ical") {
       const std::string& feed = value();
       if (o.feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
-      o.feeds.push_back(feed.find("://") != std::string::npos ? feed : windowsPath(feed));
+      o.feeds.push_back(feed.find("://") != std::string::npos ? feed : pathOption(a, feed));
     } else if (a == "--range") {
       const std::string& r = value();
       const std::size_t addressBang = r.rfind('!');
       const std::size_t sheetBang = addressBang == std::string::npos || addressBang == 0 ? std::string::npos : r.rfind('!', addressBang - 1);
       if (sheetBang == std::string::npos || sheetBang == 0 || addressBang == sheetBang + 1 || addressBang + 1 == r.size())
         throw BadArguments("--range wants FILE!Sheet!A1:F50: " + r);
-      o.ranges.push_back(windowsPath(r.substr(0, sheetBang)) + r.substr(sheetBang));
+      o.ranges.push_back(pathOption(a, r.substr(0, sheetBang)) + r.substr(sheetBang));
     } else if (a == "--notes") {
       o.notes = true;
     } else if (a == "--split") {
@@ -70,7 +74,7 @@ GatherOptions parse(const std::vector<std::string>& args) {
     } else if (a == "--filter") {
       o.filter = value();
     } else if (a == "--xlsx") {
-      o.xlsx = windowsPath(value());
+      o.xlsx = outputWorkbook(a, value());
     } else {
       return false;
     }
@@ -187,10 +191,11 @@ double lengthOf(const vb::Variant& v) {
 }
 
 int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
-  const auto parsed = parseArguments("gather", arguments, parse);
-  if (!parsed) return 2;
-  const GatherOptions& o = *parsed;
+  const auto parsed = parseArguments("gather", kUsage, arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const GatherOptions& o = *parsed.options;
   excel::Application& app = host.application();
+  const RunReport report("gather");  // the failed sources and the errors logged, at the end
   Gatherer g{com::CreateObject("DayloomV4.Get_Google_Or_Outlook"), excel::applicationObject(app)};
   std::optional<TemporarySetting> filter;
   if (o.filter) filter.emplace("FormInsertCalendar", "TextFilter", *o.filter);
@@ -269,8 +274,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
 }  // namespace
 
 excel::HostCommand gatherCommand(excel::CodeHost& host) {
-  return {"gather",
-          "--from DATE --to DATE [--ical FILE|URL]... [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] [--xlsx OUT]",
+  return {"gather", kUsage,
           [&host](const std::vector<std::string>& arguments, std::ostream& out) { return gather(host, arguments, out); }};
 }
 

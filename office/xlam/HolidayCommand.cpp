@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandOptions.h"
+#include "office/xlam/HolidaySets.h"
 #include "platform/com/Creation.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
@@ -13,6 +16,8 @@
 namespace addin_workbook {
 namespace {
 
+constexpr const char* kUsage = "[SET [YEAR]]";
+
 // GetSetting("Dayloom", "Dayloom", "HolidayCallerKey", "D"): the key the library's holiday class asks
 // of its callers.
 std::string holidayCallerKey() {
@@ -20,29 +25,47 @@ std::string holidayCallerKey() {
   return vb::UCase(key.empty() ? std::string("D") : key);
 }
 
+struct Request {
+  HolidaySet set;
+  int year = 0;
+};
+
+Request parse(const std::vector<std::string>& args) {
+  if (std::any_of(args.begin(), args.end(), isHelpWord)) throw HelpAsked{};
+  if (args.size() > 2) throw BadArguments("too many arguments: " + args[2]);
+  Request r{holidaySet(args.empty() ? "United States" : args[0], SetKind::Any), vb::Year(vb::Today())};
+  if (args.size() > 1) r.year = isoYear("YEAR", args[1]);
+  return r;
+}
+
 int listHolidays(const std::vector<std::string>& arguments, std::ostream& out) {
-  const std::string set = arguments.size() > 0 ? arguments[0] : "United States";
-  const int year = arguments.size() > 1 ? vb::CInt(vb::Variant(arguments[1])) : vb::Year(vb::Today());
+  const std::string usage = std::string(kUsage) + "\n  SET: a country or region, " + holidaySetNames(SetKind::Country) +
+                            "\n       or a religion, " + holidaySetNames(SetKind::Religion) +
+                            "\n  names without regard to case; United States and this year unless given";
+  const auto parsed = parseArguments("holidays", usage, arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const Request& r = *parsed.options;
   const auto holiday = com::CreateObject("DayloomV4.Holiday");
+  const std::string set = r.set.religion() ? r.set.name : r.set.dataFile;
   const vb::Variant table = holiday->call("getHolidays", {vb::Variant(holidayCallerKey() + set), vb::Variant(0)});
   if (!table.isArray() || table.array().dimensions() != 2) {
-    out << "No holidays for " << set << "\n";
+    out << "No holidays for " << r.set.name << "\n";
     return 1;
   }
   const vb::Array& rows = table.array();
   int shown = 0;
-  for (long r = rows.LBound(1); r <= rows.UBound(1); ++r) {
-    const vb::Date date = vb::CDate(rows(r, rows.LBound(2)));
-    if (vb::Year(date) != year) continue;
-    out << vb::Format(vb::Variant::date(date), "yyyy-mm-dd") << "  " << vb::CStr(rows(r, rows.LBound(2) + 1)) << "\n";
+  for (long row = rows.LBound(1); row <= rows.UBound(1); ++row) {
+    const vb::Date date = vb::CDate(rows(row, rows.LBound(2)));
+    if (vb::Year(date) != r.year) continue;
+    out << vb::Format(vb::Variant::date(date), "yyyy-mm-dd") << "  " << vb::CStr(rows(row, rows.LBound(2) + 1)) << "\n";
     ++shown;
   }
-  if (shown == 0) out << "No holidays for " << set << " in " << year << "\n";
+  if (shown == 0) out << "No holidays for " << r.set.name << " in " << r.year << "\n";
   return 0;
 }
 
 }  // namespace
 
-excel::HostCommand holidaysCommand() { return {"holidays", "[SET [YEAR]]", listHolidays}; }
+excel::HostCommand holidaysCommand() { return {"holidays", kUsage, listHolidays}; }
 
 }  // namespace addin_workbook

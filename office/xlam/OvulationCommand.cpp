@@ -22,6 +22,9 @@
 namespace addin_workbook {
 namespace {
 
+constexpr const char* kUsage =
+    "[--last-period DATE [--cycle N] [--flow N] [--luteal N]]\n"
+    "  without options: the ovulation dialog on the screen. DATE is yyyy-mm-dd; cycle 10-50 days, flow 1-6, luteal phase 10-18";
 constexpr const char* kSection = "FormOvulation";
 constexpr const char* kProgId = "DayloomV4.OvulationGUI";
 
@@ -84,7 +87,7 @@ int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, 
     std::optional<long> given[std::size(kInputs)];
     readOptions(arguments, [&](const std::string& a, const auto& value) {
       if (a == "--last-period") {
-        lastPeriod = isoDate(value());
+        lastPeriod = isoDate(a, value());
         return true;
       }
       for (std::size_t i = 0; i < std::size(kInputs); ++i) {
@@ -116,8 +119,11 @@ int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, 
     for (const char* mark : kMarks) settings.push_back({kSection, mark, shown(mark, "1")});
     settings.push_back({kSection, "CheckDontRemember", dontRemember});
   } catch (const BadArguments& e) {
-    std::cerr << "ovulation: " << e.what() << "\n";
+    refuseArguments("ovulation", e);
     return 2;
+  } catch (const HelpAsked&) {
+    printUsage(out, "ovulation", kUsage);
+    return 0;
   }
   const std::string date = vb::CStr(vb::Variant::date(*lastPeriod));
   settings.push_back({kSection, "LabelLastODateV", date});
@@ -131,7 +137,7 @@ int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, 
 }  // namespace
 
 excel::HostCommand ovulationCommand(excel::CodeHost& host) {
-  return {"ovulation", "[--last-period DATE [--cycle N] [--flow N] [--luteal N]]  (without options: the ovulation dialog on the screen)",
+  return {"ovulation", kUsage,
           [&host](const std::vector<std::string>& arguments, std::ostream& out) { return ovulation(host, arguments, out); }};
 }
 

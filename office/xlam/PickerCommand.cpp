@@ -3,15 +3,18 @@
 // program does, picks going to the clipboard.
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
+#include "platform/excel/OwnerFile.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/excel/XlsxFileFormat.h"
@@ -31,7 +34,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage = "[FILE [CELL]] [--screenshot PNG] | --standalone [--screenshot PNG]";
 
 struct PickerOptions {
-  std::optional<std::string> file;  // as given
+  std::optional<std::string> file;  // a Windows path
+  std::string given;                // FILE as typed
   std::string cell = "A1";
   bool standalone = false;
   std::optional<fs::path> screenshot;
@@ -49,10 +53,10 @@ PickerOptions parse(const std::vector<std::string>& args) {
   });
   if (words.size() > 2) throw BadArguments("too many arguments: " + words[2]);
   if (o.standalone && !words.empty()) throw BadArguments("--standalone takes no workbook: " + words[0]);
-  if (!words.empty()) o.file = words[0];
+  if (!words.empty()) o.file = pathOption("FILE", words[0]), o.given = words[0];
   if (words.size() > 1) o.cell = words[1];
-  if (o.file && !fs::exists(*o.file) && excel::xlsx::fileFormatOfExtension(*o.file) == 0)
-    throw BadArguments("a new workbook is saved as .xlsx or .xlsm: " + *o.file);
+  if (o.file && !fs::exists(win::windowsToHost(*o.file)) && excel::xlsx::fileFormatOfExtension(*o.file) == 0)
+    throw BadArguments("a new workbook is saved as .xlsx or .xlsm: " + words[0]);
   return o;
 }
 
@@ -108,12 +112,19 @@ fs::path freeBookName() {
 
 int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
   excel::Application& app = host.application();
-  const bool existing = o.file && fs::exists(*o.file);
+  const std::optional<fs::path> file = o.file ? std::optional<fs::path>(win::windowsToHost(*o.file)) : std::nullopt;
+  const bool existing = file && fs::exists(*file);
+  // The workbook is the picker's until it is saved (see the calendar command).
+  std::unique_ptr<excel::OwnerFile> owner;
+  if (file && !(owner = excel::OwnerFile::take(*file, kWorkbookLockWait))) {
+    std::cerr << "picker: '" << file->filename().string() << "' is locked for editing by another Dayloom\n";
+    return 1;
+  }
   excel::Workbook* book = nullptr;
   try {
-    book = existing ? &app.Workbooks().Open(windowsPath(*o.file)) : &app.Workbooks().Add();
+    book = existing ? &app.Workbooks().Open(*o.file) : &app.Workbooks().Add();
   } catch (const vb::Error& e) {
-    std::cerr << "picker: " << *o.file << " is not a workbook that can be opened: " << errorText(e) << "\n";
+    std::cerr << "picker: " << o.given << " is not a workbook that can be opened: " << errorText(e) << "\n";
     return 1;
   }
   struct Closer {
@@ -145,7 +156,7 @@ int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
   app.setVisible(false);
   // A new workbook without a file is written only when something went into it.
   if (!o.file && book->Saved()) return 0;
-  const fs::path target = o.file ? fs::absolute(*o.file) : freeBookName();
+  const fs::path target = file ? *file : freeBookName();
   try {
     if (existing) book->Save();
     else book->SaveAs(win::hostToWindows(target));
@@ -158,9 +169,10 @@ int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
 }
 
 int picker(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
-  const std::optional<PickerOptions> o = parseArguments("picker", arguments, parse);
-  if (!o) return 2;
-  return o->standalone ? standalone(host, *o) : inExcel(host, *o, out);
+  const auto parsed = parseArguments("picker", kUsage, arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const PickerOptions& o = *parsed.options;
+  return o.standalone ? standalone(host, o) : inExcel(host, o, out);
 }
 
 }  // namespace

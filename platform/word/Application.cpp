@@ -68,6 +68,12 @@ void Application::addMacro(std::string name, Macro macro) {
   macros_[key] = {std::move(name), std::move(macro)};
 }
 
+std::vector<std::string> Application::macroNames() const {
+  std::vector<std::string> names;
+  for (const auto& [key, macro] : macros_) names.push_back(macro.first);
+  return names;
+}
+
 vb::Variant Application::Run(std::string_view name, std::vector<vb::Variant> args) {
   // "Module.Macro" and "Project.Module.Macro" name the same macro as its bare name.
   std::string_view bare = name;

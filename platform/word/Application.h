@@ -40,6 +40,8 @@ class Application {
   // Macros by name, compared without regard to case; Run raises "Unable to run the specified macro"
   // for a name none has.
   void addMacro(std::string name, Macro macro);
+  // Their names as registered, in order without regard to case.
+  std::vector<std::string> macroNames() const;
   vb::Variant Run(std::string_view name, std::vector<vb::Variant> args = {});
   void Quit(bool saveChanges = false);
 

@@ -1,6 +1,9 @@
 #include "platform/excel/host/HostMessageBoxes.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <string>
 
 #include "platform/forms/Constants.h"
@@ -21,6 +24,22 @@ int defaultAnswer(int buttons) {
   return answers[static_cast<std::size_t>(group)][static_cast<std::size_t>(chosen > 2 ? 2 : chosen)];
 }
 
+int unattendedAnswer(int buttons) {
+  using namespace forms;
+  switch (buttons & 7) {
+    case vbOKCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo:
+    case vbYesNoCancel: return vbNo;
+    default: return defaultAnswer(buttons);
+  }
+}
+
+bool attendedRun() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display && ::isatty(STDIN_FILENO) == 1;
+}
+
 int HostMessageBoxes::messageBox(const forms::MessageBoxRequest& request) {
   std::string line;
   for (std::size_t i = 0; i < request.prompt.size(); ++i) {
@@ -32,9 +51,12 @@ int HostMessageBoxes::messageBox(const forms::MessageBoxRequest& request) {
     }
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  err_ << "Dayloom: " << line << "\n";
+  const int answer = attended_ ? defaultAnswer(request.buttons) : unattendedAnswer(request.buttons);
+  err_ << "Dayloom: " << line;
+  if (answer != defaultAnswer(request.buttons)) err_ << " [" << (answer == forms::vbNo ? "No" : "Cancel") << ": nobody to answer]";
+  err_ << "\n";
   err_.flush();
-  return defaultAnswer(request.buttons);
+  return answer;
 }
 
 }  // namespace excel

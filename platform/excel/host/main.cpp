@@ -24,6 +24,7 @@
 #include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
+#include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
@@ -33,7 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string windowsPath(const char* hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
+std::string windowsPath(const char* given) { return win::commandLineToWindows(given); }
+
+bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"; }
+
+constexpr const char* kDumpUsage = "usage: xlhost dump FILE\n";
+constexpr const char* kCopyUsage = "usage: xlhost copy IN OUT\n";
 
 std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
@@ -64,10 +70,10 @@ class Host : public excel::CodeHost {
 
   bool hasCommands() const { return !commands_.empty(); }
 
-  int usage() const {
-    std::cerr << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
-    for (const auto& [name, c] : commands_) std::cerr << "       xlhost " << name << " " << c.usage << "\n";
-    return 2;
+  void usage(std::ostream& out) const {
+    out << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
+    for (const auto& [name, c] : commands_) out << "       xlhost " << name << " " << c.usage << "\n";
+    out << "       (--help after a command or kind tells its own usage)\n";
   }
 
   static std::string startupFolder() { return win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"); }
@@ -115,6 +121,11 @@ int main(int argc, char** argv) {
     Host host;
     excel::Application& app = host.application();
     const std::string_view command = argc > 1 ? argv[1] : "";
+    const bool help = std::any_of(argv + 2, argv + argc, isHelpWord);
+    if ((command == "dump" || command == "copy") && help) {
+      std::cout << (command == "dump" ? kDumpUsage : kCopyUsage);
+      return 0;
+    }
     if (command == "dump" && argc == 3) {
       excel::Workbook& book = app.Workbooks().Open(windowsPath(argv[2]), true);
       std::cout << excel::dumpWorkbook(book) << excel::dumpShownTexts(book);
@@ -125,7 +136,7 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
-    forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr));
+    forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
     host.openStartupAddins();
     if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
@@ -133,7 +144,12 @@ int main(int argc, char** argv) {
       std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
       return 1;
     }
-    return host.usage();
+    if (isHelpWord(command)) {
+      host.usage(std::cout);
+      return 0;
+    }
+    host.usage(std::cerr);
+    return 2;
   } catch (const vb::Error& e) {
     std::cerr << "xlhost: " << errorText(e) << "\n";
     return 1;

@@ -15,6 +15,7 @@
 //                                                       picks go to the selection, and FILE is saved
 //                                                       when the picker closes. --screenshot writes
 //                                                       the picker as first shown and closes it
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Error.h"
+#include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
@@ -41,14 +43,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string windowsPath(std::string_view hostPath) { return win::hostToWindows(fs::absolute(fs::path(hostPath))); }
+std::string windowsPath(std::string_view given) { return win::commandLineToWindows(given); }
+
+struct Usage {
+  std::string_view command, text;
+};
+constexpr Usage kUsages[] = {
+    {"dump", "FILE"},
+    {"copy", "IN OUT"},
+    {"insert", "FILE TEXT [--at start|end|N] [--out OUT]"},
+    {"run", "MACRO FILE [ARG...] [--out OUT]"},
+    {"picker", "[FILE] [--screenshot PNG]"},
+};
+
+void usage(std::ostream& out) {
+  const char* lead = "usage: ";
+  for (const Usage& u : kUsages) {
+    out << lead << "wordhost " << u.command << " " << u.text << "\n";
+    lead = "       ";
+  }
+  out << "       (--help after a command tells its own usage; after run, the template's macros)\n";
+}
 
 int usage() {
-  std::cerr << "usage: wordhost dump FILE\n       wordhost copy IN OUT\n"
-               "       wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n"
-               "       wordhost run MACRO FILE [ARG...] [--out OUT]\n"
-               "       wordhost picker [FILE] [--screenshot PNG]\n";
+  usage(std::cerr);
   return 2;
+}
+
+bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"; }
+
+// A command's own usage; for run, also the macros the templates of the Word start-up folder offer.
+int help(std::string_view command) {
+  for (const Usage& u : kUsages)
+    if (u.command == command) std::cout << "usage: wordhost " << u.command << " " << u.text << "\n";
+  if (command != "run") return 0;
+  win::registerBuiltModules();
+  word::Application app;
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  const std::string folder = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")).string();
+  const std::vector<std::string> macros = app.macroNames();
+  if (macros.empty()) {
+    std::cout << "  no template with macros in " << folder << " (scripts/run puts the Dayloom template there)\n";
+    return 0;
+  }
+  std::cout << "  MACRO, of the templates in " << folder << ":\n";
+  for (const auto& m : macros) std::cout << "    " << m << "\n";
+  return 0;
 }
 
 int insert(const std::vector<std::string_view>& args) {
@@ -178,6 +220,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   try {
+    if (isHelpWord(args[0])) {
+      usage(std::cout);
+      return 0;
+    }
+    if (std::any_of(args.begin() + 1, args.end(), isHelpWord)) return help(args[0]);
     if (args[0] == "dump" && args.size() == 2) {
       word::Application app;
       std::cout << word::dumpDocument(app.Documents().Open(windowsPath(args[1])));

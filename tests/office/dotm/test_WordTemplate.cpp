@@ -55,4 +55,39 @@ TEST(WordTemplate, WithoutTheTemplateItsMacroIsUnknown) {
   EXPECT_NE(run.out.find("Unable to run the specified macro"), std::string::npos) << run.out;
 }
 
+// --help after a command: its usage on stdout, exit 0; after run, the macros the installed
+// templates offer, and none without them.
+TEST(WordTemplate, HelpTellsEachCommandsUsageAndRunsListsTheTemplatesMacros) {
+  win::ScopedPrefix prefix;
+  const auto bare = testsupport::runProgram(DAYLOOM_WORDHOST, {"run", "--help"});
+  EXPECT_EQ(bare.exitCode, 0);
+  EXPECT_EQ(bare.out.rfind("usage: wordhost run MACRO FILE", 0), 0u) << bare.out;
+  EXPECT_NE(bare.out.find("no template with macros"), std::string::npos) << bare.out;
+
+  const fs::path startup = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP"));
+  fs::create_directories(startup);
+  for (const char* file : {"Dayloom.dotm", "Dayloom.dotm.so"}) fs::copy_file(fs::path(DAYLOOM_TEMPLATE_FOLDER) / file, startup / file);
+  const auto run = testsupport::runProgram(DAYLOOM_WORDHOST, {"run", "-h"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("\n    Dayloom_Apply_Customize_Changes\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n    Dayloom_ShowCalendar\n"), std::string::npos) << run.out;
+
+  const struct {
+    std::vector<std::string> args;
+    std::string starts;
+  } cases[] = {
+      {{"--help"}, "usage: wordhost dump FILE\n"},
+      {{"insert", "--help"}, "usage: wordhost insert FILE TEXT [--at start|end|N] [--out OUT]\n"},
+      {{"insert", "x.docx", "text", "-h"}, "usage: wordhost insert FILE TEXT"},
+      {{"picker", "--help"}, "usage: wordhost picker [FILE] [--screenshot PNG]\n"},
+      {{"dump", "--help"}, "usage: wordhost dump FILE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const auto r = testsupport::runProgram(DAYLOOM_WORDHOST, c.args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "platform/excel/Application.h"
 #include "platform/excel/CellExtras.h"
+#include "platform/excel/OwnerFile.h"
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/forms/Form.h"
@@ -246,7 +248,31 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
       {{"monthly", "--bogus"}, "unknown argument: --bogus"},
       {{"monthly", "--from", "2027-03-01"}, "unknown argument: --from"},
       {{"weekly", "--from", "2027-02-30"}, "not a date"},
-      {{"monthly", "--month", "2027-13"}, "not a date"},
+      {{"monthly", "--month", "2027-13"}, "--month: not a month (yyyy-mm): 2027-13"},
+      {{"monthly", "--month", "March"}, "--month: not a month (yyyy-mm): March"},
+      {{"weekly", "--from", "03/01/2027"}, "--from: not a date (yyyy-mm-dd): 03/01/2027"},
+      {{"weekly", "--from", "27-03-01"}, "--from: not a date (yyyy-mm-dd): 27-03-01"},
+      // Four digits are a year as typed, never a two-digit year of the 1900s or 2000s.
+      {{"monthly", "--month", "0050-01"}, "--month: 0050-01 is outside the years 1900 to 9998"},
+      {{"weekly", "--from", "0001-01-01"}, "--from: 0001-01-01 is outside the years 1900 to 9998"},
+      {{"agenda", "--from", "2027-03-01", "--to", "9999-01-01"}, "--to: 9999-01-01 is outside the years"},
+      {{"monthly", "--year", "27"}, "--year: not a year (yyyy): 27"},
+      {{"monthly", "--year", "1899"}, "outside the years 1900 to 9998"},
+      // Lengths are limited before anything is built, and no range runs past 9998.
+      {{"monthly", "--month", "2027-01", "--months", "121"}, "--months: at most 120"},
+      {{"monthly", "--month", "9998-06", "--months", "12"}, "run past 9998"},
+      {{"weekly", "--from", "2027-01-04", "--weeks", "5000"}, "--weeks: at most 520"},
+      {{"weekly", "--from", "9998-12-01", "--weeks", "5"}, "run past 9998"},
+      {{"agenda", "--from", "1900-01-01", "--to", "9998-12-31"}, "days; at most 3660"},
+      {{"schedule", "--from", "2027-01-01", "--to", "2028-01-02"}, "is 367 days; at most 366"},
+      // Where the result goes: a workbook file, named by a path of this machine.
+      {{"monthly", "--out", ""}, "--out: Bad file name: an empty path"},
+      {{"monthly", "--into", ""}, "--into: Bad file name"},
+      {{"monthly", "--out", "calendar.pdf"}, "--out names a workbook to write, .xlsx or .xlsm: calendar.pdf"},
+      {{"monthly", "--out", "old.xls"}, ".xlsx or .xlsm: old.xls"},
+      {{"monthly", "--out", "report\\..\\..\\escaped.xlsx"}, "stands in a name of report\\..\\..\\escaped.xlsx"},
+      {{"monthly", "--csv", "x\\..\\..\\target.csv"}, "--csv: Bad file name"},
+      {{"monthly", "--ical", "x\\..\\feed.ics"}, "--ical: Bad file name"},
       {{"weekly", "--from", "2027-03-01", "--weeks", "0"}, "--weeks"},
       {{"monthly", "--month", "2027-03", "--months", "0"}, "--months"},
       {{"monthly", "--month", "2027-03", "--months", "x"}, "--months"},
@@ -289,6 +315,124 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
     EXPECT_FALSE(setting("FormInsertCalendar", "CheckShowUserNotes"));
     EXPECT_FALSE(setting("FormCalOptions", "ComboHolidayDat"));
   }
+}
+
+// Months and days of one digit are read as meant; the sheet names show which month was built.
+TEST_F(Calendar, MonthsAndDaysOfOneDigitAreRead) {
+  const fs::path out = dir / "march.xlsx";
+  ASSERT_EQ(run({"monthly", "--month", "2027-3", "--months", "2", "--out", out.string()}), 0);
+  EXPECT_EQ(sheetNames(out), (std::vector<std::string>{"March 2027", "April 2027"}));
+  ASSERT_EQ(run({"weekly", "--from", "2027-3-1", "--out", out.string()}), 0);
+  EXPECT_EQ(sheetNames(out), (std::vector<std::string>{"Weeks 2027-03-01"}));
+}
+
+// One list of names for --country, --religion and "holidays": listed names, data files and short
+// names, without regard to case.
+TEST_F(Calendar, HolidaySetsAreTakenByFullAndShortNames) {
+  struct Case {
+    std::string option, given, key, saved;
+  } cases[] = {
+      {"--country", "United Kingdom", "ComboHolidayDat", "DAYLODAT15.DAT"},
+      {"--country", "uk", "ComboHolidayDat", "DAYLODAT15.DAT"},
+      {"--country", "Great Britain", "ComboHolidayDat", "DAYLODAT15.DAT"},
+      {"--country", "daylodat15.dat", "ComboHolidayDat", "DAYLODAT15.DAT"},
+      {"--country", "us", "ComboHolidayDat", "DAYLODAT.DAT"},
+      {"--country", "GERMANY (IN GERMAN)", "ComboHolidayDat", "DAYLODAT32.DAT"},
+      {"--country", "de", "ComboHolidayDat", "DAYLODAT39.DAT"},
+      {"--religion", "Islamic", "ComboHolidayR", "Muslim"},
+      {"--religion", "muslim", "ComboHolidayR", "Muslim"},
+      {"--religion", "JEWISH", "ComboHolidayR", "Jewish"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.given);
+    const fs::path out = dir / "set.xlsx";
+    ASSERT_EQ(run({"monthly", "--month", "2027-12", c.option, c.given, "--out", out.string()}), 0);
+    EXPECT_EQ(setting(c.option == "--country" ? "FormCalOptions" : "FormInsertCalendar", c.key), c.saved);
+  }
+  // "holidays" lists the same set under either name; an unknown one is a bad command line.
+  std::map<std::string, std::string> listed;
+  for (const char* name : {"United Kingdom", "UK", "gb", "Muslim", "islamic"}) {
+    ASSERT_EQ(run({name, "2027"}, "holidays"), 0) << name;
+    listed[name] = printed;
+  }
+  EXPECT_NE(listed["UK"].find("2027-12-25"), std::string::npos) << listed["UK"];
+  EXPECT_EQ(listed["United Kingdom"], listed["UK"]);
+  EXPECT_EQ(listed["gb"], listed["UK"]);
+  EXPECT_FALSE(listed["Muslim"].empty());
+  EXPECT_EQ(listed["islamic"], listed["Muslim"]);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } bad[] = {
+      {{"Atlantis"}, "unknown holiday set: Atlantis (choose one of: Argentina"},
+      {{"Canada", "27"}, "YEAR: not a year (yyyy): 27"},
+      {{"Canada", "abc"}, "YEAR: not a year (yyyy): abc"},
+      {{"Canada", "20270"}, "YEAR: not a year (yyyy): 20270"},
+      {{"Canada", "2027", "more"}, "too many arguments: more"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.says);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(b.args, "holidays"), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("holidays: " + b.says, 0), 0u) << err;
+    EXPECT_EQ(printed, "");
+  }
+  testing::internal::CaptureStderr();
+  run({"Atlantis"}, "holidays");
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const char* valid : {"United Kingdom", "Muslim", "UK", "Islamic"}) EXPECT_NE(err.find(valid), std::string::npos) << valid;
+}
+
+// --help or -h after a command or a kind: that usage on stdout, exit 0, nothing else done.
+TEST_F(Calendar, HelpPrintsTheCommandsUsage) {
+  struct Case {
+    std::string command;
+    std::vector<std::string> args;
+    std::string starts;
+    std::string holds;
+  } cases[] = {
+      {"calendar", {"--help"}, "usage: xlhost calendar monthly", "xlhost calendar schedule"},
+      {"calendar", {"monthly", "--year", "2027", "--help"}, "usage: xlhost calendar monthly [--year Y", "At most 120 months"},
+      {"calendar", {"weekly", "-h"}, "usage: xlhost calendar weekly --from DATE [--weeks N]", "--no-weekends"},
+      {"calendar", {"table", "--help"}, "usage: xlhost calendar table --from DATE --to DATE [--no-filter]", "--csv FILE"},
+      {"calendar", {"schedule", "--help"}, "usage: xlhost calendar schedule", "--hours"},
+      {"calendar", {"agenda", "--help"}, "usage: xlhost calendar agenda", "repeats the sources"},
+      {"gather", {"--from", "2027-01-01", "--help"}, "usage: xlhost gather --from DATE --to DATE", "--range"},
+      {"picker", {"-h"}, "usage: xlhost picker [FILE [CELL]]", "--standalone"},
+      {"ovulation", {"--help"}, "usage: xlhost ovulation [--last-period DATE", "without options"},
+      {"holidays", {"--help"}, "usage: xlhost holidays [SET [YEAR]]", "United Kingdom"},
+      {"holidays", {"Canada", "-h"}, "usage: xlhost holidays", "Muslim"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.args.back());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.args, c.command), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(printed.rfind(c.starts, 0), 0u) << printed;
+    EXPECT_NE(printed.find(c.holds), std::string::npos) << printed;
+  }
+  EXPECT_FALSE(setting("FormOvulation", "sessionID"));
+  EXPECT_TRUE(host.builds.empty());  // nothing built
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A workbook another Dayloom is changing: the run waits for it, then refuses and changes nothing.
+TEST_F(Calendar, AWorkbookAnotherRunHoldsIsRefusedAfterAWait) {
+  const fs::path book = dir / "held.xlsx";
+  ASSERT_EQ(run({"monthly", "--month", "2027-01", "--out", book.string()}), 0);
+  const auto before = fs::last_write_time(book);
+  const auto other = excel::OwnerFile::take(book, std::chrono::milliseconds(0));
+  ASSERT_TRUE(other);
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run({"monthly", "--month", "2027-02", "--into", book.string()}), 1);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "calendar: 'held.xlsx' is locked for editing by another Dayloom\n");
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(fs::last_write_time(book), before);
+  EXPECT_EQ(sheetNames(book), std::vector<std::string>{"January 2027"});
 }
 
 TEST_F(Calendar, AnOutputThatCannotBeWrittenFailsAndLeavesTheOldFile) {

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +19,10 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/VbSettings.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
+#include "tests/support/BackgroundProgram.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -132,6 +139,116 @@ TEST_F(Xlhost, OvulationNeedsAScreenForItsDialogAndForgetsAnUnrememberedCycleAtT
       EXPECT_EQ(stored(key) == "<none>", forgotten) << key;
     EXPECT_EQ(stored("CheckDontRemember"), dontRemember);
   }
+}
+
+// Input from /dev/null, as a scheduled job or a pipe gives it; stdout and stderr captured together.
+testsupport::ProgramRun runWithoutInput(const std::vector<std::string>& arguments) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::dup2(fds[1], STDERR_FILENO);
+    ::close(fds[0]);
+    std::vector<char*> argv{const_cast<char*>(DAYLOOM_XLHOST)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(DAYLOOM_XLHOST, argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  testsupport::ProgramRun run;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A CSV whose start dates cannot be read asks whether to open the log. Nobody is there to answer
+// a batch run: the question takes its Cancel and no program is started, display or not.
+TEST_F(Xlhost, ABatchRunStartsNoProgramFromAQuestionNobodyAnswered) {
+  install();
+  const fs::path bin = dir / "bin", opened = dir / "opened.txt";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  win::ScopedEnv onPath{"PATH", path.c_str()};
+  const fs::path csv = dir / "bad.csv";
+  std::ofstream(csv) << "Subject,Start Date\nDentist,not a date\n";
+  for (const char* display : {":99", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(display ? display : "no display");
+    win::ScopedEnv env{"DISPLAY", display};
+    const auto run = runWithoutInput({"calendar", "weekly", "--from", "2027-03-01", "--csv", csv.string(), "--out", (dir / "w.xlsx").string()});
+    EXPECT_NE(run.out.find("Open log file in seperate Window now? [Cancel: nobody to answer]"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(opened)) << "a program was started";
+  }
+}
+
+// Two runs into one workbook at once, three times: each run's twelve sheets land, or the run that
+// found the workbook taken says so and changes nothing. Never both "written" with one run's lost.
+TEST_F(Xlhost, TwoRunsIntoOneWorkbookLoseNothing) {
+  install();
+  const fs::path book = dir / "shared.xlsx";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      excel::Application app;
+      excel::Workbook& mine = app.Workbooks().Add();
+      mine.Worksheets()(1).setName("Mine");
+      mine.Worksheets()(1).Range("A1").setValue(vb::Variant(42));
+      mine.SaveAs(win::hostToWindows(book));
+    }
+    const std::vector<std::string> args = {"calendar", "monthly", "--year", std::to_string(2027 + round), "--into", book.string()};
+    testsupport::BackgroundProgram first(DAYLOOM_XLHOST, args, dir / "first.txt");
+    testsupport::BackgroundProgram second(DAYLOOM_XLHOST, args, dir / "second.txt");
+    ASSERT_TRUE(first.ended(std::chrono::seconds(120)));
+    ASSERT_TRUE(second.ended(std::chrono::seconds(120)));
+    excel::Application app;
+    excel::Workbook& result = app.Workbooks().Open(win::hostToWindows(book), true);
+    const std::size_t sheets = result.Worksheets().items().size();
+    EXPECT_EQ(result.Worksheets()("Mine").Range("A1").Value(), vb::Variant(42));
+    const int refused = (first.exitCode() == 1) + (second.exitCode() == 1);
+    EXPECT_EQ(first.exitCode() + second.exitCode(), refused) << first.output() << second.output();
+    if (refused == 0) {
+      EXPECT_EQ(sheets, 25u);
+    } else {
+      EXPECT_EQ(refused, 1);
+      EXPECT_EQ(sheets, 13u);
+      EXPECT_NE((first.output() + second.output()).find("calendar: 'shared.xlsx' is locked for editing by another Dayloom\n"),
+                std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(dir / "~$shared.xlsx"));
+  }
+}
+
+TEST_F(Xlhost, HelpGoesToStdoutAndEndsWell) {
+  install();
+  const struct {
+    std::vector<std::string> args;
+    std::string starts;
+  } cases[] = {
+      {{"--help"}, "usage: xlhost dump FILE\n"},
+      {{"-h"}, "usage: xlhost dump FILE\n"},
+      {{"dump", "--help"}, "usage: xlhost dump FILE\n"},
+      {{"copy", "a.xlsx", "-h"}, "usage: xlhost copy IN OUT\n"},
+      {{"calendar", "monthly", "--help"}, "usage: xlhost calendar monthly"},
+      {{"gather", "-h"}, "usage: xlhost gather"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto run = testsupport::runProgram(DAYLOOM_XLHOST, c.args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+  }
+  const auto all = testsupport::runProgram(DAYLOOM_XLHOST, {"--help"});
+  for (const char* command : {"xlhost calendar weekly", "xlhost holidays", "xlhost picker", "xlhost ovulation"})
+    EXPECT_NE(all.out.find(command), std::string::npos) << command;
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "office/xlam/RunLog.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string_view>
+
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+
+namespace addin_workbook {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(" \r\n\t");
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(" \r\n\t") - b + 1));
+}
+
+std::string firstLine(std::string_view s) { return trimmed(s.substr(0, s.find_first_of("\r\n"))); }
+
+// Why the download from a host failed, from the fetch entries logged before the failure: the first
+// fetch's answer (the fallback fetch that follows it only repeats it).
+std::string fetchReason(std::string_view before, const std::string& source) {
+  constexpr std::string_view failed = "HTTP request failed: ";
+  const std::string status = " from " + source;
+  std::size_t best = std::string_view::npos;
+  std::string reason;
+  if (const auto p = before.rfind(failed); p != std::string_view::npos) {
+    const std::string_view rest = before.substr(p + failed.size());
+    const auto end = rest.find(" (" + source + ")");
+    if (end != std::string_view::npos && end < rest.find('\n')) best = p, reason = std::string(rest.substr(0, end));
+  }
+  if (const auto p = before.rfind(status); p != std::string_view::npos && (best == std::string_view::npos || p > best)) {
+    const auto http = before.rfind("HTTP ", p);
+    if (http != std::string_view::npos) reason = std::string(before.substr(http, p - http));
+  }
+  return reason;
+}
+
+}  // namespace
+
+LogWatch::LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4Log.log")) {
+  std::error_code ec;
+  start_ = fs::exists(file_, ec) ? fs::file_size(file_, ec) : 0;
+}
+
+std::string LogWatch::logged() const {
+  std::ifstream in(file_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.size() >= start_ ? text.substr(start_) : text;
+}
+
+int LogWatch::errors() const {
+  const std::string text = logged();
+  int count = 0;
+  for (std::size_t p = 0; (p = text.find("ERR: ", p)) != std::string::npos; ++p) ++count;
+  return count;
+}
+
+std::vector<std::string> failedSources(const std::string& logged) {
+  std::vector<std::string> lines;
+  constexpr std::string_view download = "iCal download failed: ", read = "iCal read failed: ";
+  constexpr std::string_view webData = "unable to read ical data: ", missing = "File not Found: ";
+  std::size_t from = 0;  // fetch entries before this belong to an earlier feed
+  for (std::size_t p = 0; (p = logged.find(download, p)) != std::string::npos; from = p) {
+    p += download.size();
+    const std::size_t end = logged.find(" (tracking ", p);
+    const std::string_view what = std::string_view(logged).substr(p, end == std::string::npos ? std::string::npos : end - p);
+    if (what.rfind(missing, 0) == 0) {
+      lines.push_back("iCal file " + firstLine(what.substr(missing.size())) + ": not found");
+    } else if (const auto web = what.find(webData); web != std::string_view::npos) {
+      const std::string source = firstLine(trimmed(what.substr(web + webData.size())));
+      const std::string reason = fetchReason(std::string_view(logged).substr(from, p - from), source);
+      lines.push_back("iCal feed " + source + ": " + (reason.empty() ? "no calendar data could be read" : reason));
+    } else {
+      lines.push_back("iCal feed: " + firstLine(what));
+    }
+  }
+  for (std::size_t p = 0; (p = logged.find(read, p)) != std::string::npos;) {
+    p += read.size();
+    const std::string why = firstLine(std::string_view(logged).substr(p));
+    lines.push_back("an iCal feed or file could not be read: " + why.substr(0, why.find('\t')));
+  }
+  return lines;
+}
+
+RunReport::~RunReport() {
+  try {
+    for (const std::string& line : failedSources(log_.logged())) std::cerr << command_ << ": " << line << "\n";
+    if (const int n = log_.errors())
+      std::cerr << command_ << ": " << n << (n == 1 ? " error" : " errors") << " logged in " << log_.file().string() << "\n";
+  } catch (...) {
+  }
+}
+
+}  // namespace addin_workbook

@@ -1,0 +1,44 @@
+// The failed sources of a run, told from the library's log entries: one line each, naming the
+// source as the log does and why it failed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "office/xlam/RunLog.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(RunLog, EachFailedSourceIsOneLineWithItsReason) {
+  const std::string refused =
+      "12/18/2026 5:29:00 AM\tHTTP request failed: A connection with the server could not be established (http://cal.example.com)\tReadGoogleToFile\r\n"
+      "12/18/2026 5:29:00 AM\tHTTP Import Failed, Using Alternate HTTP import (isTestingOtherMethod: False)\tReadGoogleToFile\r\n"
+      "12/18/2026 5:29:00 AM\tAlternate HTTP import failed: Timed out (http://cal.example.com)\tReadGoogleToFile\r\n"
+      "12/18/2026 5:29:00 AM\tiCal download failed: Dayloom is unable to read ical data: \r\nhttp://cal.example.com\r\n\r\nTip: to test a "
+      "ical url. (tracking 31)\tReadGoogleToFile\r\n";
+  const std::string notFound =
+      "12/18/2026 5:29:01 AM\tHTTP 404 from https://feeds.example.org\tReadGoogleToFile\r\n"
+      "12/18/2026 5:29:01 AM\tiCal download failed: Dayloom is unable to read ical data: \r\nhttps://feeds.example.org\r\n\r\nTip (tracking 31)\tReadGoogleToFile\r\n";
+  const std::string missing = "12/18/2026 5:29:02 AM\tiCal download failed: File not Found: Z:\\tmp\\team.ics (tracking 0)\tReadGoogleToFile\r\n";
+  const std::string unread = "12/18/2026 5:29:03 AM\tiCal read failed: no VCALENDAR in the file\tReadGoogleData\r\n";
+  const struct {
+    std::string logged;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"12/18/2026 5:29:00 AM\tGetHolFileArrayGenericA DAYLODAT.DAT\r\n", {}},
+      {refused, {"iCal feed http://cal.example.com: A connection with the server could not be established"}},
+      {notFound, {"iCal feed https://feeds.example.org: HTTP 404"}},
+      {missing, {"iCal file Z:\\tmp\\team.ics: not found"}},
+      {unread, {"an iCal feed or file could not be read: no VCALENDAR in the file"}},
+      // The reason of each feed is its own, not the one before it.
+      {refused + notFound + missing,
+       {"iCal feed http://cal.example.com: A connection with the server could not be established",
+        "iCal feed https://feeds.example.org: HTTP 404", "iCal file Z:\\tmp\\team.ics: not found"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(addin_workbook::failedSources(c.logged), c.lines) << c.logged;
+}
+
+}  // namespace
