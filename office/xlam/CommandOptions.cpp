@@ -65,7 +65,9 @@ std::string windowsPath(const std::string& hostPath) { return win::hostToWindows
 
 std::string pathOption(const std::string& option, const std::string& value) {
   try {
-    return win::commandLineToWindows(value);
+    const std::string path = win::commandLineToWindows(value);
+    win::parseWindowsPath(path);  // a drive or share the machine has not is refused here, not at the save
+    return path;
   } catch (const vb::Error& e) {
     throw BadArguments(option + ": " + e.description());
   }

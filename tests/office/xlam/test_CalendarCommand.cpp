@@ -273,6 +273,8 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
       {{"monthly", "--out", "report\\..\\..\\escaped.xlsx"}, "stands in a name of report\\..\\..\\escaped.xlsx"},
       {{"monthly", "--csv", "x\\..\\..\\target.csv"}, "--csv: Bad file name"},
       {{"monthly", "--ical", "x\\..\\feed.ics"}, "--ical: Bad file name"},
+      {{"monthly", "--out", "\\\\server\\share\\cal.xlsx"}, "--out: "},
+      {{"monthly", "--into", "Q:\\cal.xlsx"}, "--into: "},
       {{"weekly", "--from", "2027-03-01", "--weeks", "0"}, "--weeks"},
       {{"monthly", "--month", "2027-03", "--months", "0"}, "--months"},
       {{"monthly", "--month", "2027-03", "--months", "x"}, "--months"},

@@ -138,7 +138,13 @@ TEST_F(Gather, AnICalFeedPrintsItsOccurrencesInTheMachinesTime) {
 TEST_F(Gather, BadArgumentsExitWithTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"--from", "2027-03-01"}, {"--from", "2027-02-30", "--to", "2027-03-01"}, {"--from", "2027-03-01", "--to", "2027-02-01"},
-           {"--from", "2027-03-01", "--to", "2027-03-02", "--bogus"}, {"--from", "2027-03-01", "--to", "2027-03-02", "--range", "x.xlsx!A1"}}) {
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--bogus"}, {"--from", "2027-03-01", "--to", "2027-03-02", "--range", "x.xlsx!A1"},
+           // Backslashes of a host path are no separators: nothing is read from folders above.
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--csv", "x\\..\\..\\target.csv"},
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--ical", "x\\..\\..\\feed.ics"},
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--range", "x\\..\\b.xlsx!Sheet1!A1:F9"},
+           {"--from", "2027-03-01", "--to", "2027-03-02", "--xlsx", "list.csv"}, {"--from", "2027-03-01", "--to", "2027-03-02", "--xlsx", ""},
+           {"--from", "0027-03-01", "--to", "2027-03-02"}}) {
     const auto run = gather(args);
     EXPECT_EQ(run.exitCode, 2) << args.size();
     EXPECT_EQ(run.out, "");
