@@ -23,6 +23,7 @@
 #include "platform/excel/Range.h"
 #include "platform/excel/Worksheet.h"
 #include "tests/support/BackgroundProgram.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -224,6 +225,33 @@ TEST_F(Xlhost, TwoRunsIntoOneWorkbookLoseNothing) {
                 std::string::npos);
     }
     EXPECT_FALSE(fs::exists(dir / "~$shared.xlsx"));
+  }
+}
+
+// Feeds that fail are each one line on stderr, by scheme and host only, with the reason, on every
+// run (the library's own box shows once a minute at most); the calendar is built all the same.
+TEST_F(Xlhost, EachFailedFeedIsOneLineAndTheCalendarIsStillBuilt) {
+  install();
+  testing_http::LocalHttpServer server;  // no routes: every address is a 404
+  const std::string closed = "127.0.0.1:" + std::to_string(testing_http::closedPort());
+  const fs::path out = dir / "feeds.xlsx";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    fs::remove(out);
+    const auto result = testsupport::runProgram(
+        DAYLOOM_XLHOST, {"calendar", "weekly", "--from", "2027-03-01", "--ical", server.url("/private-TOKEN/basic.ics"), "--ical",
+                         "http://" + closed + "/private-TOKEN/x.ics", "--ical", "webcal://" + closed + "/cal.ics", "--out", out.string()},
+        true);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_NE(result.out.find("\ncalendar: iCal feed http://127.0.0.1: HTTP 404\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\ncalendar: iCal feed http://127.0.0.1: A connection with the server could not be established\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\ncalendar: iCal feed https://127.0.0.1: A connection with the server could not be established\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("private-TOKEN"), std::string::npos) << result.out;
   }
 }
 
