@@ -114,8 +114,8 @@ std::string calendarUsage(const std::vector<std::string>& args) {
 }
 
 CalendarOptions parse(const std::vector<std::string>& args) {
-  if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
   const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
+  if (named == std::end(kKindNames) && std::any_of(args.begin(), args.end(), isHelpWord)) throw HelpAsked{};
   if (named == std::end(kKindNames))
     throw BadArguments(args.empty() ? "which calendar: monthly, weekly, agenda, table or schedule" : "unknown calendar: " + args[0]);
   CalendarOptions o;

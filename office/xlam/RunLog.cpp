@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/net/Url.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 
@@ -75,7 +76,8 @@ std::vector<std::string> failedSources(const std::string& logged) {
     } else if (const auto web = what.find(webData); web != std::string_view::npos) {
       const std::string source = firstLine(trimmed(what.substr(web + webData.size())));
       const std::string reason = fetchReason(std::string_view(logged).substr(from, p - from), source);
-      lines.push_back("iCal feed " + source + ": " + (reason.empty() ? "no calendar data could be read" : reason));
+      // Logged by scheme and host already; said so again here should the log ever hold more.
+      lines.push_back("iCal feed " + net::redactUrl(source) + ": " + (reason.empty() ? "no calendar data could be read" : reason));
     } else {
       lines.push_back("iCal feed: " + firstLine(what));
     }

@@ -395,6 +395,7 @@ TEST_F(Calendar, HelpPrintsTheCommandsUsage) {
     std::string holds;
   } cases[] = {
       {"calendar", {"--help"}, "usage: xlhost calendar monthly", "xlhost calendar schedule"},
+      {"calendar", {"--out", "x.xlsx", "-h"}, "usage: xlhost calendar monthly", "xlhost calendar weekly"},
       {"calendar", {"monthly", "--year", "2027", "--help"}, "usage: xlhost calendar monthly [--year Y", "At most 120 months"},
       {"calendar", {"weekly", "-h"}, "usage: xlhost calendar weekly --from DATE [--weeks N]", "--no-weekends"},
       {"calendar", {"table", "--help"}, "usage: xlhost calendar table --from DATE --to DATE [--no-filter]", "--csv FILE"},

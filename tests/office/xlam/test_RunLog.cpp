@@ -33,6 +33,9 @@ TEST(RunLog, EachFailedSourceIsOneLineWithItsReason) {
       {notFound, {"iCal feed https://feeds.example.org: HTTP 404"}},
       {missing, {"iCal file Z:\\tmp\\team.ics: not found"}},
       {unread, {"an iCal feed or file could not be read: no VCALENDAR in the file"}},
+      // Were the log ever to hold a whole address, the line would still give scheme and host only.
+      {"x\tiCal download failed: Dayloom is unable to read ical data: \r\nhttps://cal.example.com/private-TOKEN/basic.ics\r\n (tracking 31)\r\n",
+       {"iCal feed https://cal.example.com: no calendar data could be read"}},
       // The reason of each feed is its own, not the one before it.
       {refused + notFound + missing,
        {"iCal feed http://cal.example.com: A connection with the server could not be established",
