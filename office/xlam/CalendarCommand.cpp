@@ -89,7 +89,8 @@ std::string kindUsage(Kind kind) {
   if (days) text += " [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]";
   text += " [--landscape] [--ical FILE|URL]... (up to " + std::to_string(kFeedRows) +
           ") [--csv FILE] [--notes] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
-  text += "\n  DATE is yyyy-mm-dd, Y-MM yyyy-mm, years " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ".";
+  text += std::string("\n  ") + (kind == Kind::Monthly ? "Y is yyyy, Y-MM yyyy-mm" : "DATE is yyyy-mm-dd") + ", years " +
+          std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ".";
   switch (kind) {
     case Kind::Monthly: text += " At most " + std::to_string(kMaxMonths) + " months."; break;
     case Kind::Weekly: text += " At most " + std::to_string(kMaxWeeks) + " weeks."; break;
@@ -97,9 +98,10 @@ std::string kindUsage(Kind kind) {
     default: text += " At most " + std::to_string(kMaxRangeDays) + " days."; break;
   }
   if (days) text += "\n  NAME: a country, region or religion as `xlhost holidays --help` lists them.";
-  text += "\n  A run without options repeats the sources last chosen (holidays, notes, feeds, the CSV file)";
-  if (kind == Kind::Schedule) text += " and the hours";
-  text += "; the layout (--size, --monday, --no-weekends, --landscape, --picture, --ovulation) is this run's only.";
+  text += std::string("\n  A run without options repeats the sources last chosen (") + (days ? "holidays, " : "") +
+          "notes, feeds, the CSV file)" + (kind == Kind::Schedule ? " and the hours" : "") + "; the layout (" +
+          (grid ? "--size, " : "") + (days ? "--monday, --no-weekends, " : "") + "--landscape" +
+          (grid ? ", --picture, --ovulation" : "") + "), the dates and the output are this run's only.";
   return text;
 }
 

@@ -72,7 +72,16 @@ class Host : public excel::CodeHost {
 
   void usage(std::ostream& out) const {
     out << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
-    for (const auto& [name, c] : commands_) out << "       xlhost " << name << " " << c.usage << "\n";
+    // Each command's first line and those of its kinds; the details are its own --help's.
+    for (const auto& [name, c] : commands_) {
+      std::string_view text = c.usage;
+      for (bool first = true; !text.empty(); first = false) {
+        const std::string_view line = text.substr(0, text.find('\n'));
+        if (first) out << "       xlhost " << name << " " << line << "\n";
+        else if (line.rfind("       xlhost ", 0) == 0) out << line << "\n";
+        text.remove_prefix(std::min(text.size(), line.size() + 1));
+      }
+    }
     out << "       (--help after a command or kind tells its own usage)\n";
   }
 
