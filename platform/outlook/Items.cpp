@@ -13,6 +13,28 @@
 #include "platform/win/TimeZone.h"
 
 namespace outlook {
+
+class LocalClock {
+ public:
+  LocalClock() : zone_(machineZone()) {}
+  // Items come in start order, so one span of constant offset serves a run of them.
+  std::int64_t toLocal(std::int64_t utc) {
+    if (utc < span_.begin || utc >= span_.end) span_ = zone_.offsetSpanAt(utc);
+    return utc + span_.offset;
+  }
+
+ private:
+  static win::TimeZone machineZone() {
+    try {
+      return win::TimeZone::machine();
+    } catch (const vb::Error&) {
+      return win::TimeZone::utc();
+    }
+  }
+  win::TimeZone zone_;
+  win::TimeZone::OffsetSpan span_{1, 0, 0};  // none yet
+};
+
 namespace {
 
 constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
@@ -30,7 +52,7 @@ std::int64_t widen(std::int64_t v, std::int64_t by) {
 }
 
 ItemOccurrence toItem(const std::shared_ptr<const CalendarItem>& item, const Entry& entry, const ical::Occurrence& o,
-                      const ical::Zone& local, bool hidePrivate) {
+                      LocalClock& local, bool hidePrivate) {
   ItemOccurrence out;
   out.item = item;
   out.entry = &entry;
@@ -58,7 +80,7 @@ ical::Event alone(const ical::Event& e) {
 }
 
 std::optional<ItemOccurrence> firstOf(const std::shared_ptr<const CalendarItem>& item, const Entry& entry,
-                                      const ical::Zone& local, bool hidePrivate) {
+                                      LocalClock& local, bool hidePrivate) {
   const auto occ = ical::expandEvent(alone(entry.event), *item->zones, {});
   if (occ.empty()) return std::nullopt;
   return toItem(item, entry, occ.front(), local, hidePrivate);
@@ -134,44 +156,44 @@ struct Items::Stream {
     bool operator>(const Head& o) const { return start != o.start ? start > o.start : cursor > o.cursor; }
   };
   std::vector<SeriesCursor> cursors;
+  std::vector<ItemOccurrence> pending;  // each cursor's next occurrence, in local time
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-  std::shared_ptr<const ical::Zone> local;
+  std::shared_ptr<LocalClock> local;
   bool hidePrivate = false;
   std::int64_t startMax = kMax;
 
   void push(std::size_t i) {
-    if (const ical::Occurrence* o = cursors[i].peek())
-      heads.push({toItem(cursors[i].item(), cursors[i].entry(), *o, *local, hidePrivate).start, i});
+    SeriesCursor& c = cursors[i];
+    if (pending.size() < cursors.size()) pending.resize(cursors.size());
+    if (const ical::Occurrence* o = c.peek()) {
+      pending[i] = toItem(c.item(), c.entry(), *o, *local, hidePrivate);
+      c.pop();
+      heads.push({pending[i].start, i});
+    }
   }
   std::optional<ItemOccurrence> next() {
-    if (heads.empty()) return std::nullopt;
-    const Head h = heads.top();
-    if (h.start > startMax) {
+    if (heads.empty() || heads.top().start > startMax) {
       heads = {};
       return std::nullopt;
     }
+    const std::size_t i = heads.top().cursor;
     heads.pop();
-    SeriesCursor& c = cursors[h.cursor];
-    ItemOccurrence out = toItem(c.item(), c.entry(), *c.peek(), *local, hidePrivate);
-    c.pop();
-    push(h.cursor);
+    ItemOccurrence out = std::move(pending[i]);
+    push(i);
     return out;
   }
 };
 
 Items::Items(std::vector<std::shared_ptr<const CalendarItem>> items, bool hidePrivate)
     : items_(std::move(items)), hidePrivate_(hidePrivate) {
-  try {
-    local_ = std::make_shared<const ical::Zone>(ical::Zone::fromTimeZone(win::TimeZone::machine()));
-  } catch (const vb::Error&) {
-    local_ = std::make_shared<const ical::Zone>(ical::Zone::fixed("UTC", 0));
-  }
+  local_ = std::make_shared<LocalClock>();
 }
 
 bool Items::expanding() const { return includeRecurrences_ && sortBy_ == Prop::Start && !descending_; }
 
 void Items::reset() {
   produced_.clear();
+  plain_.clear();
   complete_ = false;
   stream_.reset();
 }
@@ -240,12 +262,24 @@ void Items::materialize() {
 
 std::int32_t Items::Count() {
   if (expanding()) return kEndlessCount;
+  // Unsorted and unfiltered, every item is there as read: no need to look at any.
+  if (filters_.empty() && !sortBy_) return static_cast<std::int32_t>(items_.size());
   materialize();
   return static_cast<std::int32_t>(produced_.size());
 }
 
 const ItemOccurrence* Items::Item(std::int64_t index) {
   if (index < 1) vb::raise(kCannotParse, "Array index out of bounds.");
+  if (!expanding() && filters_.empty() && !sortBy_) {
+    if (index > static_cast<std::int64_t>(items_.size())) return nullptr;
+    if (plain_.size() < items_.size()) plain_.resize(items_.size());
+    auto& slot = plain_[static_cast<std::size_t>(index - 1)];
+    if (!slot) {
+      const auto& item = items_[static_cast<std::size_t>(index - 1)];
+      slot = firstOf(item, item->master, *local_, hidePrivate_);
+    }
+    return slot ? &*slot : nullptr;
+  }
   if (!expanding()) {
     materialize();
     return index <= static_cast<std::int64_t>(produced_.size()) ? &produced_[index - 1] : nullptr;

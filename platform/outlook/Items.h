@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ical/Zones.h"
 #include "platform/outlook/Filter.h"
 #include "platform/outlook/Properties.h"
 
 namespace outlook {
 
 inline constexpr std::int32_t kEndlessCount = 2147483647;
+
+// The machine zone as the collection read it, converting instants to local time.
+class LocalClock;
 
 class Items {
  public:
@@ -49,10 +51,11 @@ class Items {
   bool descending_ = false;
   bool includeRecurrences_ = false;
   std::vector<Filter> filters_;
-  std::shared_ptr<const ical::Zone> local_;
+  std::shared_ptr<LocalClock> local_;
 
   // What has been produced so far.
   std::vector<ItemOccurrence> produced_;
+  std::vector<std::optional<ItemOccurrence>> plain_;  // unsorted and unfiltered, read on demand
   bool complete_ = false;
   std::shared_ptr<Stream> stream_;
 };

@@ -37,8 +37,19 @@ constexpr std::array<Named, 17> kProps{{
 }  // namespace
 
 std::optional<Prop> propertyNamed(std::string_view name) {
+  // Property names are ASCII: compared without a full case fold, as items are read in great numbers.
+  auto same = [&](std::string_view known) {
+    if (known.size() != name.size()) return false;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+      char a = name[i], b = known[i];
+      if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+      if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+      if (a != b) return false;
+    }
+    return true;
+  };
   for (const Named& n : kProps)
-    if (vb::StrComp(name, n.name, vb::Compare::Text) == 0) return n.prop;
+    if (same(n.name)) return n.prop;
   return std::nullopt;
 }
 

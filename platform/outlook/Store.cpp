@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/ical/ContentLines.h"
 #include "platform/outlook/Limits.h"
@@ -31,6 +37,16 @@ std::string firstLineOf(const fs::path& file) {
   std::string line;
   std::getline(in, line);
   return trim(line);
+}
+
+// A file of known size in one read; false when it cannot be read.
+bool readWhole(const std::string& path, std::uintmax_t size, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.resize(size);
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
 }
 
 bool endsWithIcs(const std::string& name) {
@@ -272,43 +288,63 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
   if (folder < 0 || folder >= static_cast<int>(folders_.size())) return out;
   std::lock_guard lock(mutex_);
   const fs::path& dir = folders_[folder].path;
-  std::error_code ec;
-  const auto entries = sortedEntries(dir, ec);
-  if (ec) {
-    addProblem(dir, "unreadable folder: " + ec.message());
+  // One directory read and one stat a file, relative to the open folder: a sync may have changed
+  // any of them.
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) {
+    addProblem(dir, std::string("unreadable folder: ") + std::strerror(errno));
     return out;
   }
-  for (const auto& e : entries) {
-    const std::string name = e.path().filename().string();
+  std::vector<std::pair<std::string, struct stat>> files;
+  while (const dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
     if (name.empty() || name[0] == '.' || !endsWithIcs(name)) continue;
-    std::error_code fileEc;
-    if (e.is_symlink(fileEc) && !insideRoot(e.path())) {
-      addProblem(e.path(), fs::exists(e.path(), fileEc) ? "link leaving the store, left out" : "broken link or link loop, left out");
-      continue;
-    }
-    if (!e.is_regular_file(fileEc)) continue;
-    const auto size = e.file_size(fileEc);
-    const auto mtime = e.last_write_time(fileEc);
-    if (fileEc) {
-      addProblem(e.path(), "unreadable: " + fileEc.message());
-      continue;
-    }
-    auto cached = cache_.find(e.path());
-    if (cached == cache_.end() || cached->second.size != size || cached->second.mtime != mtime) {
-      CachedFile c{size, mtime, {}};
-      if (size > limits::kMaxItemFileBytes) {
-        c.result.problems.push_back("larger than " + std::to_string(limits::kMaxItemFileBytes / (1024 * 1024)) + " MB, left out");
-      } else {
-        std::ifstream in(e.path(), std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.good() && !in.eof()) c.result.problems.push_back("unreadable");
-        else c.result = readItemFile(text);
-      }
-      cached = cache_.insert_or_assign(e.path(), std::move(c)).first;
-    }
-    for (const std::string& why : cached->second.result.problems) addProblem(e.path(), why);
-    out.insert(out.end(), cached->second.result.items.begin(), cached->second.result.items.end());
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since the listing
+    files.emplace_back(std::move(name), st);
   }
+  ::closedir(d);
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::string prefix = dir.string() + "/";
+  // The folder's cache is sorted by name as the listing is: one pass over both.
+  std::vector<CachedFile>& previous = cache_[folder];
+  std::vector<CachedFile> current;
+  current.reserve(files.size());
+  auto old = previous.begin();
+  out.reserve(files.size());
+  for (auto& [name, st] : files) {
+    if (S_ISLNK(st.st_mode)) {
+      const std::string path = prefix + name;
+      std::error_code ec;
+      if (!insideRoot(path)) {
+        addProblem(path, fs::exists(path, ec) ? "link leaving the store, left out" : "broken link or link loop, left out");
+        continue;
+      }
+      if (::stat(path.c_str(), &st) != 0) continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    while (old != previous.end() && old->name < name) ++old;
+    if (old != previous.end() && old->name == name && old->size == size && old->mtime == mtime) {
+      current.push_back(std::move(*old));
+    } else {
+      const std::string path = prefix + name;
+      auto result = std::make_shared<ItemFileResult>();
+      if (size > limits::kMaxItemFileBytes) {
+        result->problems.push_back("larger than " + std::to_string(limits::kMaxItemFileBytes / (1024 * 1024)) + " MB, left out");
+      } else if (std::string text; !readWhole(path, size, text)) {
+        result->problems.push_back("unreadable");
+      } else {
+        *result = readItemFile(text);
+      }
+      for (const std::string& why : result->problems) addProblem(path, why);
+      current.push_back({name, size, mtime, std::move(result)});
+    }
+    const auto& items = current.back().result->items;
+    out.insert(out.end(), items.begin(), items.end());
+  }
+  previous = std::move(current);
   return out;
 }
 

@@ -85,9 +85,10 @@ class Store {
 
  private:
   struct CachedFile {
+    std::string name;
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type mtime;
-    ItemFileResult result;
+    std::int64_t mtime = 0;  // nanoseconds
+    std::shared_ptr<const ItemFileResult> result;
   };
   void scanFolder(const std::filesystem::path& dir, int parent, bool shared, int depth, const std::string& relative);
   void readIni();
@@ -104,7 +105,7 @@ class Store {
   std::vector<NavigationGroupInfo> navigation_;
 
   mutable std::mutex mutex_;
-  std::map<std::filesystem::path, CachedFile> cache_;
+  std::map<int, std::vector<CachedFile>> cache_;  // by folder, each sorted by file name
   std::vector<Problem> problems_;
   std::map<std::string, bool> seenProblems_;
 };
