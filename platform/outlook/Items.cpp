@@ -93,8 +93,14 @@ class SeriesCursor {
  public:
   SeriesCursor(std::shared_ptr<const CalendarItem> item, const Entry* entry, bool expand, std::int64_t from, std::int64_t to)
       : item_(std::move(item)), entry_(entry), from_(from), to_(to), cursor_(from) {
-    event_ = expand ? entry_->event : alone(entry_->event);
-    single_ = !event_.rule && event_.rdates.empty();
+    const ical::Event& own = entry_->event;
+    if (expand || (!own.rule && own.rdates.empty() && own.exdates.empty())) {
+      event_ = &own;
+    } else {
+      owned_ = std::make_shared<const ical::Event>(alone(own));
+      event_ = owned_.get();
+    }
+    single_ = !event_->rule && event_->rdates.empty();
     if (expand)
       for (const Entry& o : item_->overrides) replaced_.insert(ical::momentOf(*o.event.recurrenceId, *item_->zones).seconds);
   }
@@ -112,10 +118,12 @@ class SeriesCursor {
   void fill() {
     ical::ExpandOptions options;
     options.from = first_ ? from_ : cursor_;
-    const bool last = single_ || finishing_ || cursor_ >= kEndOfTime;
+    // A bounded window of a few years is expanded in one go; only open-ended walks go by windows.
+    const bool bounded = from_ != kMin && to_ != kMax && to_ - from_ <= 4 * 366 * ical::kSecondsPerDay;
+    const bool last = single_ || finishing_ || bounded || cursor_ >= kEndOfTime;
     options.to = last ? to_ : std::min(to_, widen(std::max(cursor_, startGuess()), window_));
     ical::ExpandReport report;
-    for (const ical::Occurrence& o : ical::expandEvent(event_, *item_->zones, options, &report)) {
+    for (const ical::Occurrence& o : ical::expandEvent(*event_, *item_->zones, options, &report)) {
       if (!first_ && o.start.seconds < cursor_) continue;
       if (replaced_.count(o.start.seconds)) continue;
       if (++yielded_ > limits::kMaxOccurrencesPerSeries) {
@@ -133,12 +141,13 @@ class SeriesCursor {
   // Where the first window starts when the walk has no lower bound: the series' own start.
   std::int64_t startGuess() const {
     if (cursor_ != kMin) return cursor_;
-    return ical::momentOf(*event_.start, *item_->zones).seconds;
+    return ical::momentOf(*event_->start, *item_->zones).seconds;
   }
 
   std::shared_ptr<const CalendarItem> item_;
   const Entry* entry_;
-  ical::Event event_;
+  std::shared_ptr<const ical::Event> owned_;  // the entry alone, when it is not expanded
+  const ical::Event* event_ = nullptr;
   bool single_ = true;
   std::unordered_set<std::int64_t> replaced_;
   std::int64_t from_, to_, cursor_;
@@ -293,11 +302,17 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
     // The expander's window is in UTC (floating times as if written in UTC): widen the local one.
     const std::int64_t from = widen(std::max(b.endMin, b.startMin == kMin ? kMin : b.startMin), -kWindowSlack);
     const std::int64_t to = widen(b.startMax, kWindowSlack);
+    // Nothing of an entry starts before its DTSTART (but for an RDATE): the ones that start after
+    // the window need no expanding.
+    auto after = [&](const std::shared_ptr<const CalendarItem>& item, const Entry& e) {
+      return e.event.rdates.empty() && ical::momentOf(*e.event.start, *item->zones).seconds > to;
+    };
     for (const auto& item : items_) {
       const bool series = item->master.itemClass == olAppointment;
-      stream_->cursors.emplace_back(item, &item->master, series, from, to);
+      if (!after(item, item->master)) stream_->cursors.emplace_back(item, &item->master, series, from, to);
       if (series)
-        for (const Entry& o : item->overrides) stream_->cursors.emplace_back(item, &o, false, from, to);
+        for (const Entry& o : item->overrides)
+          if (!after(item, o)) stream_->cursors.emplace_back(item, &o, false, from, to);
     }
     for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
   }
