@@ -134,7 +134,8 @@ class SeriesCursor {
     }
     first_ = false;
     cursor_ = options.to;
-    window_ = std::min<std::int64_t>(window_ * 2, 4096 * ical::kSecondsPerDay);
+    // Doubling keeps a series that counts from its start (COUNT) at O(n) over a whole walk.
+    window_ = std::min<std::int64_t>(window_ * 2, kEndOfTime);
     if (last || options.to >= to_) done_ = true;
     else if (report.end != ical::ExpandEnd::Window) finishing_ = true;
   }

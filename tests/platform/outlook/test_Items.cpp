@@ -96,6 +96,15 @@ TEST_F(OutlookTest, AnEndlessSeriesNeverEndsAndWalksInOrder) {
   }
 }
 
+TEST_F(OutlookTest, ALongCountedSeriesWalksToItsEnd) {
+  // A counted series is expanded from its start each time: the walk must still end soon.
+  writeFile(store / "Calendar" / "counted.ics",
+            calendar(event("counted", "SUMMARY:Counted\nDTSTART:20250101T070000Z\nRRULE:FREQ=DAILY;COUNT=300000\n")));
+  V items = call(expanded(calendarFolder()), "Restrict", {"[Subject] = 'Counted'"});
+  EXPECT_EQ(stamp(get(call(items, "Item", {300000}), "Start")), "28460516T090000");
+  EXPECT_TRUE(call(items, "Item", {300001}).isNothing());
+}
+
 TEST_F(OutlookTest, PropertiesOfAnItem) {
   V items = call(expanded(calendarFolder()), "Restrict", {"[Subject] = 'call'"});
   V call1 = call(items, "Item", {1});
