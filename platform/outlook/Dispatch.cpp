@@ -32,8 +32,6 @@ struct Session {
   std::vector<std::shared_ptr<ExplorerState>> explorers;
 };
 
-std::weak_ptr<Session> g_running;
-
 vb::Variant none() { return vb::Variant(); }
 vb::Variant nothing() { return vb::Variant::nothing(); }
 vb::Variant i32(std::size_t n) { return vb::Variant(static_cast<std::int32_t>(n)); }
@@ -459,7 +457,6 @@ std::shared_ptr<com::Dispatch> createApplication() {
   auto session = std::make_shared<Session>(std::make_shared<Store>(*root));
   auto app = std::make_shared<ApplicationFace>(session);
   session->cookie = com::RegisterActiveObject(app, kProgId);
-  g_running = session;
   return app;
 }
 
@@ -469,11 +466,6 @@ void registerOutlookApplicationClass() {
   const com::CoClass app{"Application", kProgId, "{0006F03A-0000-0000-C000-000000000046}", createApplication};
   // The registry names the program (LocalServer32); this library serves its class in process.
   com::loadLibrary(std::make_shared<com::ServerLibrary>("OUTLOOK.EXE", std::vector<com::CoClass>{app}));
-}
-
-std::vector<Problem> runningStoreProblems() {
-  const auto s = g_running.lock();
-  return s && s->connected ? s->store->problems() : std::vector<Problem>{};
 }
 
 }  // namespace outlook

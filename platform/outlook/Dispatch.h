@@ -7,7 +7,6 @@
 // GetObject hand out that one. Quit ends it: its objects then raise kDisconnected. Nothing is
 // started; no Outlook process ever exists.
 #include <memory>
-#include <vector>
 
 #include "platform/com/Dispatch.h"
 #include "platform/outlook/Store.h"
@@ -26,7 +25,5 @@ inline constexpr int olCalendarModule = 159;
 // root creation fails with 429, as without an Outlook profile.
 void registerOutlookApplicationClass();
 
-// The problems of the running application's store (none when no application runs).
-std::vector<Problem> runningStoreProblems();
 
 }  // namespace outlook

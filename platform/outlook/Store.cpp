@@ -76,9 +76,18 @@ std::optional<fs::path> childFolder(const fs::path& dir, const std::string& name
   return std::nullopt;
 }
 
+std::mutex g_processMutex;
+std::vector<Problem> g_processProblems;
+std::map<std::string, bool> g_processSeen;
+
 }  // namespace
 
 std::string problemLine(const Problem& p) { return "Outlook store: " + p.file + ": " + p.reason; }
+
+std::vector<Problem> storeProblems() {
+  std::lock_guard lock(g_processMutex);
+  return g_processProblems;
+}
 
 std::optional<fs::path> Store::locateRoot() {
   fs::path root;
@@ -117,8 +126,10 @@ bool Store::insideRoot(const fs::path& path, fs::path* canonical) {
 
 void Store::addProblem(const fs::path& file, const std::string& reason) {
   std::string key = file.string() + '\n' + reason;
-  if (!seenProblems_.emplace(std::move(key), true).second) return;
+  if (!seenProblems_.emplace(key, true).second) return;
   problems_.push_back({file.string(), reason});
+  std::lock_guard lock(g_processMutex);
+  if (g_processSeen.emplace(std::move(key), true).second) g_processProblems.push_back(problems_.back());
 }
 
 std::vector<Problem> Store::problems() const {

@@ -34,6 +34,9 @@ struct Problem {
 };
 // "Outlook store: <file>: <reason>", the line a host prints.
 std::string problemLine(const Problem& problem);
+// Every problem the stores of this process met, each once, in the order met: a host prints them
+// when its work is done, also after the application that met them has quit.
+std::vector<Problem> storeProblems();
 
 struct CategoryInfo {
   std::string name;

@@ -123,7 +123,9 @@ TEST_F(OutlookTest, NavigationGroupsFromTheProfile) {
   EXPECT_EQ(names(groups), (std::vector<std::string>{"Team", "Mine"}));
   EXPECT_EQ(names(get(call(groups, "Item", {1}), "NavigationFolders"), "DisplayName"), (std::vector<std::string>{"Sprints", "Anna Smith"}));
   EXPECT_EQ(names(get(call(groups, "Item", {2}), "NavigationFolders"), "DisplayName"), (std::vector<std::string>{"Calendar"}));
-  EXPECT_FALSE(outlook::runningStoreProblems().empty());
+  const auto problems = outlook::storeProblems();
+  const std::string line = "Outlook store: " + (store / "outlook.ini").string() + ": navigation group \"Mine\": no folder \"Calendar/Missing\"";
+  EXPECT_EQ(std::count_if(problems.begin(), problems.end(), [&](const auto& p) { return outlook::problemLine(p) == line; }), 1);
 }
 
 TEST_F(OutlookTest, NoStoreOrNoOfficeMeansNoOutlook) {
@@ -174,10 +176,12 @@ TEST_F(OutlookTest, BadFilesAreLeftOutAndListedOnce) {
     EXPECT_EQ(walk(call(items, "Restrict", {"[Subject] = 'Good'"})), (std::vector<std::string>{"Good@20250302T110000"}));
   }
   std::vector<std::string> lines;
-  for (const auto& p : outlook::runningStoreProblems()) lines.push_back(outlook::problemLine(p));
+  for (const auto& p : outlook::storeProblems()) lines.push_back(outlook::problemLine(p));
+  // The process's list holds every test's stores: only this one's count.
   auto listed = [&](const std::string& file, const std::string& reason) {
+    const std::string head = "Outlook store: " + (cal / file).string() + ": ";
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind("Outlook store: ", 0) == 0 && l.find(file) != std::string::npos && l.find(reason) != std::string::npos;
+      return l.rfind(head, 0) == 0 && l.find(reason, head.size()) != std::string::npos;
     });
   };
   EXPECT_EQ(listed("broken.ics", "not an iCalendar file"), 1);
@@ -188,7 +192,7 @@ TEST_F(OutlookTest, BadFilesAreLeftOutAndListedOnce) {
   EXPECT_EQ(listed("count.ics", "COUNT"), 1);
   EXPECT_EQ(listed("good-and-bad.ics", "no DTSTART"), 1);
   EXPECT_EQ(listed("big.ics", "larger than"), 1);
-  EXPECT_EQ(listed("Loop", "link loop"), 1);
+  EXPECT_EQ(listed("Work/Loop", "link loop"), 1);
   EXPECT_EQ(listed("Outside", "leaving the store"), 1);
   EXPECT_EQ(listed("outside.ics", "leaving the store"), 1);
   EXPECT_EQ(listed("self.ics", "link"), 1);
