@@ -154,6 +154,19 @@ void seedMachine(Registry& reg) {
   // 32-bit Office: the setup tools look here for 64-bit.
   setText(reg, reg.createKey(Hive::LocalMachine, office + "Outlook"), "Bitness", "x86");
 
+  // Outlook's class, as its setup registers it: the program serves it (platform/outlook in process).
+  const std::string outlookClsid = "{0006F03A-0000-0000-C000-000000000046}";
+  const std::string versioned = "Outlook.Application." + std::to_string(version);
+  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application"), "", "Microsoft Outlook");
+  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application\\CLSID"), "", outlookClsid);
+  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application\\CurVer"), "", versioned);
+  setText(reg, reg.createKey(Hive::ClassesRoot, versioned + "\\CLSID"), "", outlookClsid);
+  const std::string clsidKey = "CLSID\\" + outlookClsid;
+  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\ProgID"), "", versioned);
+  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\VersionIndependentProgID"), "", "Outlook.Application");
+  // Quoted, as a command line: the folder has blanks.
+  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\LocalServer32"), "", "\"" + folder + "\\OUTLOOK.EXE\"");
+
   // The folders the keys name, so that what the registry says is there is there.
   for (const char* sub : {"XLSTART", "STARTUP"}) {
     try {

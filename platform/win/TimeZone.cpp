@@ -288,6 +288,11 @@ TimeZone TimeZone::fromInformation(const TIME_ZONE_INFORMATION& tzi, std::string
 
 const std::string& TimeZone::name() const { return impl_->name(); }
 
+TimeZone::OffsetSpan TimeZone::offsetSpanAt(std::int64_t utcSeconds) const {
+  const Span s = impl_->spanAt(utcSeconds);
+  return {s.begin, s.end, s.offset};
+}
+
 int TimeZone::utcOffsetSeconds(vb::Date utc) const { return impl_->spanAt(floorDiv(serialToMs(utc), 1000)).offset; }
 
 vb::Date TimeZone::toLocal(vb::Date utc) const {

@@ -70,6 +70,13 @@ class TimeZone {
 
   // Local time minus UTC at the UTC instant, in seconds.
   int utcOffsetSeconds(vb::Date utc) const;
+  // The stretch of constant offset around a UTC instant (Unix seconds): [begin, end) and the offset
+  // (local minus UTC, seconds), so callers converting many instants can reuse one lookup.
+  struct OffsetSpan {
+    std::int64_t begin = 0, end = 0;
+    int offset = 0;
+  };
+  OffsetSpan offsetSpanAt(std::int64_t utcSeconds) const;
   vb::Date toLocal(vb::Date utc) const;
   vb::Date toUtc(vb::Date local, RepeatedLocalTime repeated = RepeatedLocalTime::Earlier) const;
 

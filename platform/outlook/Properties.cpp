@@ -1,0 +1,102 @@
+#include "platform/outlook/Properties.h"
+
+#include <array>
+
+#include "platform/ical/Civil.h"
+#include "platform/vb/Locale.h"
+#include "platform/vb/Strings.h"
+
+namespace outlook {
+namespace {
+
+struct Named {
+  const char* name;
+  Prop prop;
+  PropKind kind;
+};
+constexpr std::array<Named, 17> kProps{{
+    {"Start", Prop::Start, PropKind::Date},
+    {"End", Prop::End, PropKind::Date},
+    {"Subject", Prop::Subject, PropKind::Text},
+    {"Location", Prop::Location, PropKind::Text},
+    {"Body", Prop::Body, PropKind::Text},
+    {"Categories", Prop::Categories, PropKind::Text},
+    {"AllDayEvent", Prop::AllDayEvent, PropKind::Bool},
+    {"Sensitivity", Prop::Sensitivity, PropKind::Number},
+    {"Organizer", Prop::Organizer, PropKind::Text},
+    {"RequiredAttendees", Prop::RequiredAttendees, PropKind::Text},
+    {"OptionalAttendees", Prop::OptionalAttendees, PropKind::Text},
+    {"Resources", Prop::Resources, PropKind::Text},
+    {"BillingInformation", Prop::BillingInformation, PropKind::Text},
+    {"IsRecurring", Prop::IsRecurring, PropKind::Bool},
+    {"Class", Prop::Class, PropKind::Number},
+    {"Duration", Prop::Duration, PropKind::Number},
+    {"EntryID", Prop::EntryID, PropKind::Text},
+}};
+
+}  // namespace
+
+std::optional<Prop> propertyNamed(std::string_view name) {
+  // Property names are ASCII: compared without a full case fold, as items are read in great numbers.
+  auto same = [&](std::string_view known) {
+    if (known.size() != name.size()) return false;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+      char a = name[i], b = known[i];
+      if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+      if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+      if (a != b) return false;
+    }
+    return true;
+  };
+  for (const Named& n : kProps)
+    if (same(n.name)) return n.prop;
+  return std::nullopt;
+}
+
+PropKind kindOf(Prop p) { return kProps[static_cast<std::size_t>(p)].kind; }
+
+std::string textOf(const ItemOccurrence& o, Prop p) {
+  const Entry& e = *o.entry;
+  if (o.hidden) return p == Prop::Subject ? "Private Appointment" : "";
+  switch (p) {
+    case Prop::Subject: return e.subject;
+    case Prop::Location: return e.location;
+    case Prop::Body: return e.body;
+    case Prop::Organizer: return e.organizer;
+    case Prop::RequiredAttendees: return e.requiredAttendees;
+    case Prop::OptionalAttendees: return e.optionalAttendees;
+    case Prop::Resources: return e.resources;
+    case Prop::BillingInformation: return e.billingInformation;
+    case Prop::EntryID: return e.event.uid;
+    case Prop::Categories: {
+      const std::string separator = vb::currentLocale().listSeparator + " ";
+      std::string out;
+      for (const std::string& c : e.categories) out += (out.empty() ? "" : separator) + c;
+      return out;
+    }
+    default: return "";
+  }
+}
+
+double numberOf(const ItemOccurrence& o, Prop p) {
+  switch (p) {
+    case Prop::AllDayEvent: return o.allDay ? -1 : 0;
+    case Prop::IsRecurring: return o.item->recurring() ? -1 : 0;
+    case Prop::Sensitivity: return o.entry->sensitivity;
+    case Prop::Class: return o.entry->itemClass;
+    case Prop::Duration: return static_cast<double>((o.end - o.start) / 60);
+    default: return 0;
+  }
+}
+
+vb::Variant valueOf(const ItemOccurrence& o, Prop p) {
+  switch (kindOf(p)) {
+    case PropKind::Date: return vb::Variant::date(ical::toSerial(p == Prop::Start ? o.start : o.end));
+    case PropKind::Text: return vb::Variant(textOf(o, p));
+    case PropKind::Bool: return vb::Variant(numberOf(o, p) != 0);
+    case PropKind::Number: return vb::Variant(static_cast<std::int32_t>(numberOf(o, p)));
+  }
+  return {};
+}
+
+}  // namespace outlook
