@@ -272,6 +272,7 @@ class Registry::Use {
 
 struct Registry::Cache {
   std::int64_t dataVersion = -1;
+  std::uint64_t commits = 0;  // seen by this process, its own and others
   unsigned forkGeneration = 0;
   std::unordered_map<std::string, std::optional<KeyId>> keys;       // "<parent>\<folded path>"
   std::unordered_map<std::string, std::optional<RegValue>> values;  // "<key>\0<folded name>"
@@ -473,6 +474,7 @@ void Registry::validateCache() {
   if (v != cache_->dataVersion) {
     cache_->clear();
     cache_->dataVersion = v;
+    ++cache_->commits;
   }
 }
 
@@ -496,6 +498,7 @@ void Registry::begin() {
 void Registry::commitTransaction() {
   if (depth_ == 1) {
     statement(kCommit).run();
+    ++cache_->commits;
   } else {
     statement(kRelease).run();
   }
@@ -876,6 +879,12 @@ void Registry::write(Hive hive, std::string_view path, std::string_view name, co
   const KeyId key = hive == Hive::ClassesRoot ? createKey(hive, path) : createPath(top, path, nullptr);
   setValue(key, name, v);
   t.commit();
+}
+
+std::uint64_t Registry::commitCount() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  validateCache();
+  return cache_->commits;
 }
 
 // ---- users ----

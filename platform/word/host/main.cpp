@@ -32,6 +32,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/UserLocale.h"
 #include "platform/word/TemplateCode.h"
 #include "platform/word/Application.h"
 #include "platform/word/DocxFile.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   try {
+    const win::UserLocaleFollower userLocale;
     if (args[0] == "dump" && args.size() == 2) {
       word::Application app;
       std::cout << word::dumpDocument(app.Documents().Open(windowsPath(args[1])));
