@@ -14,6 +14,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryApi.h"
+#include "platform/win/RunSettings.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/WScriptShell.h"
 
@@ -66,6 +67,7 @@ std::string cacheKey(std::string_view application, std::string_view section, std
 }
 
 std::optional<std::string> readStored(std::string_view application, std::string_view section, std::string_view key) {
+  if (const auto held = win::RunSettings::find(application, section, key)) return *held;
   try {
     const auto v = win::Registry::current()->read(win::Hive::CurrentUser, win::settingsKeyPath(application, section), key);
     if (v && (v->type == win::RegType::Sz || v->type == win::RegType::ExpandSz)) return v->text();
@@ -147,6 +149,7 @@ void WriteSetting(std::string_view application, std::string_view section, std::s
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
   }
+  win::RunSettings::stored(application, section, key, value);
   if (buildCache.depth > 0)
     buildCache.values[cacheKey(application, section, key)] = CachedSetting{std::string(value), std::move(names)};
 }
@@ -162,18 +165,20 @@ void RemoveSetting(std::string_view application, std::string_view section, std::
   } catch (const win::RegistryError& e) {
     raiseStoreError(e);
   }
+  if (!application.empty() && !section.empty() && win::RunSettings::removed(application, section, key)) removed = true;
   if (!removed) vb::raise(vb::err::InvalidProcedureCall);
 }
 
 void DeleteSetting(std::string_view application, std::string_view section) {
   if (application.empty()) vb::raise(vb::err::InvalidProcedureCall);
   buildCache.values.clear();
+  const bool held = win::RunSettings::removed(application, section);
   try {
     auto reg = win::Registry::current();
     reg->deleteKey(reg->root(win::Hive::CurrentUser), win::settingsKeyPath(application, section), true);
   } catch (const win::RegistryError& e) {
-    if (e.code() == win::ERROR_FILE_NOT_FOUND || e.code() == win::ERROR_BAD_PATHNAME) vb::raise(vb::err::InvalidProcedureCall);
-    raiseStoreError(e);
+    if (e.code() != win::ERROR_FILE_NOT_FOUND && e.code() != win::ERROR_BAD_PATHNAME) raiseStoreError(e);
+    if (!held) vb::raise(vb::err::InvalidProcedureCall);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vb/Format.h"
 #include "platform/win/Files.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/UserLocale.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int main() {
     return 1;
   }
   try {
+    const win::UserLocaleFollower userLocale;
     const std::string library = win::programFolder() + "\\ScrollingDayloV3.ocx";
     if (win::regsvr32({"/s", library}) != win::kRegsvrOk) {
       std::cerr << "calendar-demo: " << library << " does not register\n";

@@ -1,5 +1,6 @@
 // "calendar monthly|weekly|agenda|table|schedule": the insert dialog's work from a command line. The options
-// are saved as the dialog saves them, so a run without options repeats the last choices; the builder
+// are saved as the dialog saves them, so a run without options repeats the last choices (and held by
+// the run while it builds, whatever another run saves meanwhile); the builder
 // is created by ProgID and called late-bound, as the dialog's macro calls it.
 #include <algorithm>
 #include <filesystem>
@@ -307,7 +308,9 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
   const std::optional<excel::Worksheet> emptyFirst =
       o.into ? std::nullopt : std::optional<excel::Worksheet>(book->Worksheets()(1));
 
-  for (const Setting& s : o.settings) saveSetting(s);
+  // The run holds the settings, its own choices among them, until the build ends: another run
+  // saving its options meanwhile changes what is stored, not this build.
+  const win::RunSettings run("Dayloom", o.settings);
   const Sources sources = savedSources();
   const RunReport report("calendar");  // the failed sources and the errors logged, after the build
   const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");

@@ -149,26 +149,11 @@ std::vector<Setting> importFileSettings(const std::string& windowsFile) {
   return {{"FormImportFrom", "OptionFromFile", "True"}, {"FormImportFrom", "Text_ImportFileName", windowsFile}};
 }
 
-void saveSetting(const Setting& s) {
-  win::SaveSetting("Dayloom", s.section, s.key, s.value);
+TemporarySetting::TemporarySetting(win::RunSettings& run, const Setting& s)
+    : run_(run), section_(s.section), key_(s.key), previous_(run.get(s.section, s.key)) {
+  run_.set(section_, key_, s.value);
 }
 
-TemporarySetting::TemporarySetting(const Setting& s) : path_(win::settingsKeyPath("Dayloom", s.section)), key_(s.key) {
-  auto& reg = *win::Registry::current();
-  previous_ = reg.read(win::Hive::CurrentUser, path_, key_);
-  reg.write(win::Hive::CurrentUser, path_, key_, win::RegValue::sz(s.value));
-}
-
-TemporarySetting::~TemporarySetting() {
-  try {
-    auto& reg = *win::Registry::current();
-    if (previous_) {
-      reg.write(win::Hive::CurrentUser, path_, key_, *previous_);
-    } else if (const auto key = reg.openKey(win::Hive::CurrentUser, path_)) {
-      reg.deleteValue(*key, key_);
-    }
-  } catch (...) {
-  }
-}
+TemporarySetting::~TemporarySetting() { run_.set(section_, key_, previous_); }
 
 }  // namespace addin_workbook

@@ -1,6 +1,6 @@
 #pragma once
 // What the add-in's commands share: reading the command line, its dates and paths, and the settings
-// the dialogs would save, either for one call or for good.
+// the dialogs would save, either for one call (on the run alone) or for good.
 #include <cstddef>
 #include <functional>
 #include <ostream>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/vb/DateTime.h"
-#include "platform/win/Registry.h"
+#include "platform/win/RunSettings.h"
 
 namespace addin_workbook {
 
@@ -82,30 +82,27 @@ std::string feedRow(const std::string& value);
 std::string existingFile(const std::string& option, const std::string& value);
 
 // A setting of the settings store's Dayloom application: section, key, value.
-struct Setting {
-  std::string section, key, value;
-};
+using Setting = win::SettingValue;
 // The iCal set-up with exactly the feeds given as its active rows, in order.
 std::vector<Setting> feedRowSettings(const std::vector<std::string>& feeds);
 // The import from a file, with its name.
 std::vector<Setting> importFileSettings(const std::string& windowsFile);
 
-// As the dialog saves it.
-void saveSetting(const Setting& s);
-
-// A setting changed for this call only: the stored value (or its absence) comes back afterwards.
+// A setting of the run changed for one call only: the run's value (or its absence) comes back
+// afterwards. The store is never written.
 class TemporarySetting {
  public:
-  explicit TemporarySetting(const Setting& s);
-  TemporarySetting(const std::string& section, std::string key, const std::string& value)
-      : TemporarySetting(Setting{section, std::move(key), value}) {}
+  TemporarySetting(win::RunSettings& run, const Setting& s);
+  TemporarySetting(win::RunSettings& run, const std::string& section, std::string key, const std::string& value)
+      : TemporarySetting(run, Setting{section, std::move(key), value}) {}
   ~TemporarySetting();
   TemporarySetting(const TemporarySetting&) = delete;
   TemporarySetting& operator=(const TemporarySetting&) = delete;
 
  private:
-  std::string path_, key_;
-  std::optional<win::RegValue> previous_;
+  win::RunSettings& run_;
+  std::string section_, key_;
+  std::optional<std::string> previous_;
 };
 
 }  // namespace addin_workbook

@@ -197,22 +197,23 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
   excel::Application& app = host.application();
   const RunReport report("gather");  // the failed sources and the errors logged, at the end
   Gatherer g{com::CreateObject("DayloomV4.Get_Google_Or_Outlook"), excel::applicationObject(app)};
-  std::optional<TemporarySetting> filter;
-  if (o.filter) filter.emplace("FormInsertCalendar", "TextFilter", *o.filter);
-  else filter.emplace("FormInsertCalendar", "TextFilter", "");
+  // The sources and the filter are the run's alone: the user's settings are never written, so a
+  // gather cut short leaves them as they were.
+  win::RunSettings run("Dayloom");
+  const TemporarySetting filter(run, "FormInsertCalendar", "TextFilter", o.filter.value_or(""));
 
   std::vector<std::vector<vb::Variant>> rows;
   if (o.notes) append(rows, g.get(o, false, true));
   if (!o.feeds.empty()) {
     // The feeds given fill the first rows of the iCal set-up for this call; the other rows are off.
     std::vector<std::unique_ptr<TemporarySetting>> feedRows;
-    for (const Setting& row : feedRowSettings(o.feeds)) feedRows.push_back(std::make_unique<TemporarySetting>(row));
+    for (const Setting& row : feedRowSettings(o.feeds)) feedRows.push_back(std::make_unique<TemporarySetting>(run, row));
     append(rows, g.get(o, false, false, true));
   }
   for (const std::string& file : o.csvFiles) {
     const std::vector<Setting> fileSettings = importFileSettings(file);
-    TemporarySetting fromFile(fileSettings[0]);
-    TemporarySetting name(fileSettings[1]);
+    const TemporarySetting fromFile(run, fileSettings[0]);
+    const TemporarySetting name(run, fileSettings[1]);
     append(rows, g.get(o, true, false));
   }
   for (const std::string& range : o.ranges) {
@@ -224,7 +225,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
       return 1;
     }
     TemporaryHandOver handOver(handOverText(values));
-    TemporarySetting fromFile("FormImportFrom", "OptionFromFile", "False");
+    const TemporarySetting fromFile(run, "FormImportFrom", "OptionFromFile", "False");
     append(rows, g.get(o, true, false));
   }
 

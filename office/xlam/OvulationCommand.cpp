@@ -129,7 +129,8 @@ int ovulation(excel::CodeHost& host, const std::vector<std::string>& arguments, 
   settings.push_back({kSection, "LabelLastODateV", date});
   settings.push_back({kSection, "LabelLastODate", date});
   settings.push_back({kSection, "sessionID", std::to_string(sessionNumber())});
-  for (const Setting& s : settings) saveSetting(s);
+  // All at once, and what is printed is what this run saved, whatever another saves meanwhile.
+  const win::RunSettings run("Dayloom", settings);
   printSaved(out);
   return 0;
 }

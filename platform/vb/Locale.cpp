@@ -8,12 +8,8 @@
 namespace vb {
 namespace {
 
-// Order and clock follow from the patterns, so they cannot disagree with them.
 Locale finish(Locale l) {
-  const auto& p = l.shortDatePattern;
-  const auto y = p.find('y'), m = p.find('M'), d = p.find('d');
-  l.dateOrder = y < m && y < d ? DateOrder::YMD : (d < m ? DateOrder::DMY : DateOrder::MDY);
-  l.hour24 = l.longTimePattern.find('H') != std::string::npos;
+  derivePatternFields(l);
   return l;
 }
 
@@ -133,6 +129,23 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+// Order and clock follow from the patterns, so they cannot disagree with them.
+void derivePatternFields(Locale& l) {
+  const auto& p = l.shortDatePattern;
+  const auto y = p.find('y'), m = p.find('M'), d = p.find('d');
+  l.dateOrder = y < m && y < d ? DateOrder::YMD : (d < m ? DateOrder::DMY : DateOrder::MDY);
+  l.hour24 = l.longTimePattern.find('H') != std::string::npos;
+}
+
+const Locale& closestLocale(std::string_view name) {
+  for (const auto& l : builtIn())
+    if (sameName(l.name, name)) return l;
+  const std::string_view language = name.substr(0, name.find_first_of("-_"));
+  for (const auto& l : builtIn())
+    if (sameName(std::string_view(l.name).substr(0, 2), language)) return l;
+  return builtIn().front();
+}
 
 const Locale& currentLocale() { return current(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The regional settings the runtime reads: number marks, date order, date and time patterns, month and
-// weekday names. en-US unless something sets another; tests switch with ScopedLocale.
+// weekday names. en-US unless something sets another: each program sets the user's at start
+// (win::UserLocaleFollower); tests switch with ScopedLocale.
 #include <array>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ void setCurrentLocale(const Locale& locale);
 // The built-in locales: en-US, es-ES, pt-BR, fr-FR, de-DE (letter case and "_" for "-" do not matter).
 // Raises Invalid procedure call (5) for any other name.
 const Locale& localeNamed(std::string_view name);
+
+// The built-in locale of the name; else the first built-in one of its language; else en-US.
+const Locale& closestLocale(std::string_view name);
+// Sets the date order and the clock from the patterns, after the patterns were changed.
+void derivePatternFields(Locale& locale);
 
 // Sets a locale for the scope and restores the previous one.
 class ScopedLocale {

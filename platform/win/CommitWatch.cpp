@@ -1,33 +1,29 @@
 #include "platform/win/CommitWatch.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 namespace win {
 namespace {
-constexpr std::size_t kMapped = 2 * 12 * sizeof(std::uint32_t);
-}
+// The size SQLite maps the WAL index in; asking for another size of an index already mapped fails.
+constexpr int kIndexRegion = 32768;
+}  // namespace
 
-CommitWatch::~CommitWatch() { stop(); }
-
-bool CommitWatch::watch(const std::filesystem::path& database) {
+bool CommitWatch::watch(sqlite3* db) {
   stop();
-  const std::string shm = database.string() + "-shm";
-  const int fd = ::open(shm.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kMapped)) {
-    void* p = ::mmap(nullptr, kMapped, PROT_READ, MAP_SHARED, fd, 0);
-    if (p != MAP_FAILED) header_ = static_cast<const std::uint32_t*>(p);
-  }
-  ::close(fd);
-  return usable();
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return false;
+  const sqlite3_io_methods* io = file->pMethods;
+  if (io->iVersion < 2 || !io->xShmMap) return false;
+  // The first region holds the header. Once the connection has read in WAL mode it is mapped, and
+  // asking again (without extending) only hands back its address.
+  void volatile* region = nullptr;
+  if (io->xShmMap(file, 0, kIndexRegion, 0, &region) != SQLITE_OK || !region) return false;
+  header_ = static_cast<const std::uint32_t*>(const_cast<const void*>(region));
+  return true;
 }
 
 void CommitWatch::stop() {
-  if (header_) ::munmap(const_cast<std::uint32_t*>(header_), kMapped);
   header_ = nullptr;
   known_ = false;
 }

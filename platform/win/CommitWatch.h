@@ -2,26 +2,32 @@
 // Tells, without a system call, whether any connection (of any process) has committed to an SQLite
 // database in WAL mode since the last time it was asked.
 //
-// Every commit rewrites the header of the WAL index (the database's -shm file, which all
-// connections share): its change counter, frame count and checksums. The watch maps that header
-// read-only and compares it with what it saw last. Asking SQLite instead (PRAGMA data_version)
-// takes file locks on every call, which costs more than the cached read it guards.
+// Every commit rewrites the header of the WAL index (the shared memory that all connections to the
+// database map): its change counter, frame count and checksums. The watch reads that header where
+// the connection itself has it mapped, and compares it with what it saw last. Asking SQLite instead
+// (PRAGMA data_version) takes file locks on every call, which costs more than the cached read it
+// guards.
+//
+// The watch never opens a file of the database itself: closing any descriptor of a file drops every
+// POSIX lock the process holds on that file, SQLite's own among them, and another process would then
+// believe itself the only user and reset the index under the live readers.
 #include <array>
 #include <cstdint>
-#include <filesystem>
+
+struct sqlite3;
 
 namespace win {
 
 class CommitWatch {
  public:
   CommitWatch() = default;
-  ~CommitWatch();
   CommitWatch(const CommitWatch&) = delete;
   CommitWatch& operator=(const CommitWatch&) = delete;
 
-  // Maps the WAL index of the database file; false when there is none to map (not in WAL mode,
-  // or no connection open yet), and the watch then stays unusable.
-  bool watch(const std::filesystem::path& database);
+  // Watches the main database of the connection, which must stay open until stop() or another
+  // watch(); false when it has no WAL index mapped (not in WAL mode), and the watch then stays
+  // unusable.
+  bool watch(sqlite3* db);
   void stop();
   bool usable() const { return header_ != nullptr; }
 
@@ -31,7 +37,7 @@ class CommitWatch {
 
  private:
   static constexpr std::size_t kWords = 12;  // one 48-byte header; the index keeps two copies
-  const std::uint32_t* header_ = nullptr;
+  const std::uint32_t* header_ = nullptr;     // the connection's mapping: never ours to unmap
   std::array<std::uint32_t, kWords> last_{};
   bool known_ = false;
 };

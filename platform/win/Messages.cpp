@@ -18,6 +18,7 @@
 
 #include "platform/win/Prefix.h"
 #include "platform/win/ProcessStamp.h"
+#include "platform/win/UserLocale.h"
 #include "platform/win/Windows.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +192,8 @@ bool defaultWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
 }
 
 int pumpMessages() {
+  // A change of the regional settings reaches a program in its loop, as on Windows.
+  refreshUserLocale();
   const int fd = messageFd();
   const ProcessStamp me = currentProcess();
   int count = 0;

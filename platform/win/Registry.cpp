@@ -272,6 +272,7 @@ class Registry::Use {
 
 struct Registry::Cache {
   std::int64_t dataVersion = -1;
+  std::uint64_t commits = 0;  // seen by this process, its own and others
   unsigned forkGeneration = 0;
   std::unordered_map<std::string, std::optional<KeyId>> keys;       // "<parent>\<folded path>"
   std::unordered_map<std::string, std::optional<RegValue>> values;  // "<key>\0<folded name>"
@@ -353,13 +354,15 @@ void Registry::fail(int rc, const char* what) const {
 
 void Registry::openDatabase() {
   // Created here, not by SQLite, so that it is private from the first byte; SQLite gives its -wal
-  // and -shm files the same mode.
-  const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0)
+  // and -shm files the same mode. A file that is there already is never opened beside SQLite:
+  // closing that descriptor would drop the locks this process's connections hold on it.
+  if (const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
     throw RegistryError(ERROR_REGISTRY_IO_FAILED, "cannot open the registry file " + file_.string() + ": " + std::strerror(errno));
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
-  ::close(fd);
+  } else if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+    ::chmod(file_.c_str(), 0600);
+  }
 
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) fail(rc, "opening");
@@ -372,7 +375,7 @@ void Registry::openDatabase() {
     if (rc != SQLITE_OK) fail(rc, "opening");
   }
   createSchema();
-  commits_.watch(file_);  // without it, each read asks SQLite
+  commits_.watch(db_);  // without it, each read asks SQLite
 }
 
 void Registry::createSchema() {
@@ -471,6 +474,7 @@ void Registry::validateCache() {
   if (v != cache_->dataVersion) {
     cache_->clear();
     cache_->dataVersion = v;
+    ++cache_->commits;
   }
 }
 
@@ -494,6 +498,7 @@ void Registry::begin() {
 void Registry::commitTransaction() {
   if (depth_ == 1) {
     statement(kCommit).run();
+    ++cache_->commits;
   } else {
     statement(kRelease).run();
   }
@@ -874,6 +879,12 @@ void Registry::write(Hive hive, std::string_view path, std::string_view name, co
   const KeyId key = hive == Hive::ClassesRoot ? createKey(hive, path) : createPath(top, path, nullptr);
   setValue(key, name, v);
   t.commit();
+}
+
+std::uint64_t Registry::commitCount() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  validateCache();
+  return cache_->commits;
 }
 
 // ---- users ----

@@ -117,6 +117,10 @@ class Registry {
   // Creates the key path as needed and writes, in one transaction.
   void write(Hive hive, std::string_view path, std::string_view name, const RegValue& value);
 
+  // Grows with every commit this process sees, its own and other processes' (seen at the latest
+  // by this call): an unchanged count means nothing was committed in between. Cheap when nothing was.
+  std::uint64_t commitCount();
+
   // Users. The SID of the current user (its hive is made and seeded on first use) and of another
   // user of the machine, whose hive and profile entry are made when missing.
   std::string currentUserSid();

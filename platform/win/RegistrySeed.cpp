@@ -71,6 +71,17 @@ std::string lower(std::string_view s) {
 
 void setText(Registry& reg, KeyId key, const char* name, std::string_view text) { reg.setValue(key, name, RegValue::sz(text)); }
 
+// iFirstWeekOfYear: the countries of the European week-numbering standard count from the first week
+// of four days (2), the others from the week of 1 January (0).
+const char* firstWeekOfYear(const WindowsLocale& l) {
+  constexpr std::string_view kFourDayWeek[] = {"GB", "IE", "DE", "AT", "CH", "FR", "BE", "NL", "IT", "ES",
+                                               "PT", "PL", "CZ", "HU", "GR", "SE", "NO", "DK", "FI"};
+  const std::string_view country = std::string_view(l.name).substr(3);
+  for (const auto c : kFourDayWeek)
+    if (c == country) return "2";
+  return "0";
+}
+
 void seedInternational(Registry& reg, KeyId hive) {
   const WindowsLocale& l = userWindowsLocale();
   const KeyId intl = reg.createKey(hive, "Control Panel\\International");
@@ -84,7 +95,7 @@ void seedInternational(Registry& reg, KeyId hive) {
       {"sPositiveSign", ""},       {"sShortDate", l.shortDate},  {"sShortTime", l.shortTime},
       {"sThousand", l.thousand},   {"sTime", ":"},               {"sTimeFormat", l.timeFormat},
       {"sYearMonth", "MMMM yyyy"}, {"iCalendarType", "1"},       {"iDigits", "2"},
-      {"iFirstDayOfWeek", l.firstDay}, {"iFirstWeekOfYear", "0"}, {"iLZero", "1"},
+      {"iFirstDayOfWeek", l.firstDay}, {"iFirstWeekOfYear", firstWeekOfYear(l)}, {"iLZero", "1"},
       {"iMeasure", l.measure},     {"iNegNumber", "1"},
   };
   for (const auto& [name, text] : values) setText(reg, intl, name, text);

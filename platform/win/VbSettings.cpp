@@ -2,6 +2,7 @@
 
 #include "platform/vb/Error.h"
 #include "platform/win/Registry.h"
+#include "platform/win/RunSettings.h"
 
 namespace win {
 namespace {
@@ -15,6 +16,7 @@ constexpr std::string_view kRoot = "Software\\VB and VBA Program Settings\\";
 std::string GetSetting(std::string_view application, std::string_view section, std::string_view key,
                        std::string_view defaultValue) {
   if (application.empty() || section.empty()) return std::string(defaultValue);
+  if (const auto held = RunSettings::find(application, section, key)) return held->value_or(std::string(defaultValue));
   try {
     const auto v = Registry::current()->read(Hive::CurrentUser, settingsKeyPath(application, section), key);
     if (v && (v->type == RegType::Sz || v->type == RegType::ExpandSz)) return v->text();
@@ -34,6 +36,7 @@ void SaveSetting(std::string_view application, std::string_view section, std::st
   } catch (const RegistryError& e) {
     raiseStoreError(e);
   }
+  RunSettings::stored(application, section, key, value);
 }
 
 void DeleteSetting(std::string_view application, std::string_view section, std::string_view key) {
@@ -51,6 +54,8 @@ void DeleteSetting(std::string_view application, std::string_view section, std::
   } catch (const RegistryError& e) {
     if (e.code() != ERROR_FILE_NOT_FOUND && e.code() != ERROR_BAD_PATHNAME) raiseStoreError(e);
   }
+  // What the run in progress held is gone for it too, whatever another process left in the store.
+  if (RunSettings::removed(application, section, key)) removed = true;
   if (!removed) vb::raise(vb::err::InvalidProcedureCall);
 }
 

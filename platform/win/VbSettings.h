@@ -1,7 +1,8 @@
 #pragma once
 // VB's GetSetting, SaveSetting and DeleteSetting: text values under
 // HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>, the tree the
-// Office macros and every library of ours share.
+// Office macros and every library of ours share. While a run holds the application's settings
+// (RunSettings), reads come from the run and writes reach both.
 #include <string>
 #include <string_view>
 

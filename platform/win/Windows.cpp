@@ -152,6 +152,9 @@ sqlite3* openLocked(Store& s) {
   sqlite3_busy_timeout(db, 10000);
   try {
     if (enableWal(db, path) != SQLITE_OK) throw std::runtime_error("cannot set up the window registry " + path.string());
+    // The table dies with the processes whose windows it lists: a crash of the machine may lose
+    // it whole, so no commit waits for the disk.
+    exec(db, "PRAGMA synchronous=OFF");
     exec(db, "BEGIN IMMEDIATE");
     exec(db, kSchema);
     exec(db, "COMMIT");

@@ -29,6 +29,7 @@
 #include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/UserLocale.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,7 @@ class Host : public excel::CodeHost {
 
 int main(int argc, char** argv) {
   try {
+    const win::UserLocaleFollower userLocale;
     Host host;
     excel::Application& app = host.application();
     const std::string_view command = argc > 1 ? argv[1] : "";

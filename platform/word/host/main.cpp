@@ -34,6 +34,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/UserLocale.h"
 #include "platform/word/TemplateCode.h"
 #include "platform/word/Application.h"
 #include "platform/word/DocxFile.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   try {
+    const win::UserLocaleFollower userLocale;
     if (isHelpWord(args[0])) {
       usage(std::cout);
       return 0;

@@ -17,6 +17,7 @@
 #include "platform/vb/Locale.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/Registry.h"
+#include "platform/win/RunSettings.h"
 
 using namespace dayloom;
 using win::Hive;
@@ -106,6 +107,26 @@ TEST_F(SettingsTest, RemovingASettingBringsBackItsDefault) {
   DeleteSetting("Dayloom");
   EXPECT_FALSE(reg->openKey(Hive::CurrentUser, kStore));
   EXPECT_THROW(DeleteSetting("Dayloom"), vb::Error);
+}
+
+// While a run holds the settings, the library reads the run's (what another process stores
+// meanwhile does not reach it) and its writes and removals reach both the run and the store.
+TEST_F(SettingsTest, TheLibraryReadsAndWritesTheSettingsTheRunHolds) {
+  WriteSetting("Dayloom", "FormCalOptions", "ComboHolidayDat", "DAYLODAT01.DAT");
+  WriteSetting("Dayloom", "Installer", "doCancel", "1");
+  const win::RunSettings run("Dayloom", {{"FormInsertCalendar", "CheckShowHolidays", "True"}});
+  reg->write(Hive::CurrentUser, kStore + "\\FormCalOptions", "ComboHolidayDat", RegValue::sz("DAYLODAT07.DAT"));
+  EXPECT_EQ(ReadSetting("Dayloom", "FormCalOptions", "ComboHolidayDat", ""), "DAYLODAT01.DAT");
+  EXPECT_EQ(ReadSetting("Dayloom", "FormInsertCalendar", "CheckShowHolidays", false), "True");
+
+  WriteSetting("Dayloom", "Dayloom", "ExcelVersion", "16");
+  EXPECT_EQ(ReadSetting("Dayloom", "Dayloom", "ExcelVersion", "0"), "16");
+  EXPECT_EQ(reg->read(Hive::CurrentUser, kStore + "\\Dayloom", "ExcelVersion"), RegValue::sz("16"));
+  RemoveSetting("Dayloom", "FormInsertCalendar", "CheckShowHolidays");
+  EXPECT_EQ(ReadSetting("Dayloom", "FormInsertCalendar", "CheckShowHolidays", false), "False");
+  DeleteSetting("Dayloom", "Installer");
+  EXPECT_EQ(ReadSetting("Dayloom", "Installer", "doCancel", "0"), "0");
+  EXPECT_FALSE(reg->openKey(Hive::CurrentUser, kStore + "\\Installer"));
 }
 
 TEST_F(SettingsTest, ABuildsCacheAsksTheStoreOncePerKeyAndSeesItsOwnWrites) {

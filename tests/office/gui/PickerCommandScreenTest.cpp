@@ -14,9 +14,11 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/Locale.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/Registry.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
 #include "tests/support/BackgroundProgram.h"
@@ -111,6 +113,20 @@ TEST_F(PickerScreen, AClickInWordGoesToTheSelection) {
   const auto dump = testsupport::runProgram(DAYLOOM_WORDHOST, {"dump", (dir / "doc.docx").string()}, true);
   ASSERT_EQ(dump.exitCode, 0) << dump.out;
   // In the first format of the options' list, the regional long date.
+  EXPECT_EQ(dump.out, "paragraph 1\n  run \"" + vb::Format(vb::Variant::date(vb::Today()), "Long Date") + "\"\n");
+}
+
+// Word writes the date as the user's regional settings write a long date, read when wordhost starts.
+TEST_F(PickerScreen, AClickInWordWritesTheUsersRegionalLongDate) {
+  win::Registry::current()->write(win::Hive::CurrentUser, "Control Panel\\International", "LocaleName", win::RegValue::sz("de-DE"));
+  win::Registry::current()->write(win::Hive::CurrentUser, "Control Panel\\International", "sLongDate",
+                                  win::RegValue::sz("dddd, d. MMMM yyyy"));
+  BackgroundProgram wordhost(DAYLOOM_WORDHOST, {"picker", (dir / "doc.docx").string()}, dir / "out.txt");
+  pickTodayAndClose(pickerWindow("Dayloom in Word"));
+  ASSERT_TRUE(wordhost.ended(std::chrono::seconds(10))) << wordhost.output();
+  ASSERT_EQ(wordhost.exitCode(), 0) << wordhost.output();
+  const auto dump = testsupport::runProgram(DAYLOOM_WORDHOST, {"dump", (dir / "doc.docx").string()}, true);
+  const vb::ScopedLocale german("de-DE");
   EXPECT_EQ(dump.out, "paragraph 1\n  run \"" + vb::Format(vb::Variant::date(vb::Today()), "Long Date") + "\"\n");
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/win/Prefix.h"
 #include "platform/win/Registry.h"
+#include "tests/support/RunProgram.h"
 
 using win::Hive;
 using win::Registry;
@@ -318,6 +319,33 @@ TEST_F(RegistryTest, ATransactionAppliesAllOrNothing) {
     t.commit();
   }
   EXPECT_EQ(inChild([] { return Registry::current()->read(Hive::CurrentUser, "Software\\Batch", "one").has_value(); }), 0);
+}
+
+// Programs of ours share the registry all the time (several builds at once, the tray, an import):
+// none may die of a signal, lose a write or damage the file, whoever starts or ends meanwhile.
+TEST_F(RegistryTest, ManyProcessesWritingAndReadingAtOnceLoseNothing) {
+  constexpr int kWriters = 16, kReaders = 4, kTransactions = 200;
+  std::vector<std::vector<std::string>> runs;
+  for (int i = 0; i < kWriters; ++i)
+    runs.push_back({"registry-writer", std::to_string(i), std::to_string(kTransactions), std::to_string(kWriters)});
+  for (int i = 0; i < kReaders; ++i) runs.push_back({"registry-reader", std::to_string(kWriters), std::to_string(kTransactions)});
+  const auto ends = testsupport::runTogether(DAYLOOM_TEST_PROGRAM, runs, prefix.root());
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    EXPECT_EQ(ends[i].signal, 0) << runs[i][0] << " " << runs[i][1] << " died of a signal";
+    EXPECT_EQ(ends[i].exitCode, 0) << runs[i][0] << " " << runs[i][1] << ": " << ends[i].out;
+  }
+  EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Stress", "total"), RegValue::dword(kWriters * kTransactions));
+  for (int i = 0; i < kWriters; ++i)
+    EXPECT_EQ(reg->read(Hive::CurrentUser, "Software\\Stress\\" + std::to_string(i), "done"), RegValue::dword(kTransactions)) << i;
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((prefix.root() / "registry.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 TEST_F(RegistryTest, TheFilesArePrivate) {

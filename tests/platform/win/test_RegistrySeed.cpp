@@ -82,6 +82,7 @@ TEST(RegistrySeed, RegionalSettingsAndLanguagesComeFromTheLocale) {
   EXPECT_EQ(text(reg, Hive::CurrentUser, intl, "sShortDate"), "dd/MM/yyyy");
   EXPECT_EQ(text(reg, Hive::CurrentUser, intl, "sDecimal"), ",");
   EXPECT_EQ(text(reg, Hive::CurrentUser, intl, "sList"), ";");
+  EXPECT_EQ(text(reg, Hive::CurrentUser, intl, "iFirstWeekOfYear"), "2");  // weeks of four days, as in Europe
   EXPECT_EQ(reg->read(Hive::CurrentUser, intl + "\\User Profile", "Languages"), RegValue::multiSz({"fr-FR"}));
   EXPECT_EQ(reg->read(Hive::CurrentUser, "Control Panel\\Desktop", "PreferredUILanguages"), RegValue::multiSz({"fr-FR"}));
 }
@@ -93,6 +94,7 @@ TEST(RegistrySeed, WithoutALocaleTheMachineIsAmerican) {
   EXPECT_EQ(text(reg, Hive::CurrentUser, "Control Panel\\International", "LocaleName"), "en-US");
   EXPECT_EQ(text(reg, Hive::CurrentUser, "Control Panel\\International", "sShortDate"), "M/d/yyyy");
   EXPECT_EQ(text(reg, Hive::CurrentUser, "Control Panel\\International", "iCountry"), "1");
+  EXPECT_EQ(text(reg, Hive::CurrentUser, "Control Panel\\International", "iFirstWeekOfYear"), "0");
 }
 
 TEST(RegistrySeed, AnInstalledOfficeOfTheConfiguredVersion) {
