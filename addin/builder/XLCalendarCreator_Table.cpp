@@ -88,13 +88,13 @@ std::string TableHeading(vb::Date startDate, vb::Date endDate) {
 }
 
 std::string TableDurationFormat(double v) {
-  if (v == 1) return "d \"day\"";
+  // Day counts are numbers or literal text, never the day-of-month code: readers that count dates
+  // from another first day would show another count. The cell keeps its value.
   if (v < 1) return "h:mm;@";
-  // The day token is the day of the month: from 32 days on it would show the wrong count.
-  if (v >= 32) return v == std::floor(v) ? "0 \"days\"" : "0.00 \"days\"";
-  if (v == std::floor(v)) return "d \"days\"";
-  if (v < 2) return "d \"day +\" h:mm;@";
-  return "d \"days +\" h:mm;@";
+  const double minutes = std::round(v * 1440);
+  const double days = std::floor(minutes / 1440);
+  if (minutes == days * 1440) return "[=1]0 \"day\";0 \"days\"";
+  return "\"" + vb::Format(vb::Variant(days), "0") + (days == 1 ? " day + " : " days + ") + "\"h:mm;@";
 }
 
 std::string TableSheetName(vb::Date startDate, vb::Date endDate) {
@@ -276,14 +276,17 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
   step([&] { s.Range("TableDetail").Resize(n, 1).setWrapText(false); });
 
   const double summaryCap = isLandscape ? 30 : 23, locationCap = isLandscape ? 18 : 13;
+  // A column is fitted to its heading as well as its cells, so that no heading is ever cut.
   auto fit = [&](const char* name, auto&& width) {
     step([&] {
       excel::Range column = s.Range(name).Resize(n, 1);
-      column.AutoFitColumns();
+      excel::Range fitted = column;
+      builder::ignored([&] { fitted = s.Range(s.Cells(s.Range("AutoFilterRow").Row(), column.Column()), column); });
+      fitted.AutoFitColumns();
       column.EntireColumn().setColumnWidth(width(column.ColumnWidth()));
     });
   };
-  fit("TableDate", [](double w) { return std::max(w + 1, 12.0); });
+  fit("TableDate", [](double w) { return std::max(w + 2, 12.0); });
   fit("TableStart", [](double w) { return std::max(w + 1, 9.0); });
   fit("TableDuration", [](double w) { return std::max(w + 1, 7.0); });
   fit("TableSummary", [&](double w) { return std::min(w, summaryCap); });

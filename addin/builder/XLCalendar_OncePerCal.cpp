@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "addin/builder/BuilderSteps.h"
+#include "addin/builder/ColumnWidthPoints.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_AptTable.h"
@@ -159,7 +160,7 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
   }
 }
 
-void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2) {
+void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
   const std::string& text = entry.text;
   builder::ignored([&] {
     if (merge) {
@@ -180,11 +181,19 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
     if (vb::Len(area.Cells(1, 1).Text()) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
-    const long columns = area.ColumnsCount();
-    sheet.Columns(measuringColumn_).setColumnWidth((w1 + w2 + 0.9999) * static_cast<double>(columns) / 2);
+    // The measuring cell is exactly as wide as the area and wears the style the entry will wear, so
+    // its wrapped lines are the area's: a column's padding counts once, as in the merged cell.
+    const double width = area.Width();
+    if (width != measuringWidth_) {
+      measuringWidth_ = -1;  // unknown until the match has been made
+      builder::matchColumnWidth(sheet.Columns(measuringColumn_), width);
+      measuringWidth_ = width;
+    }
     excel::Range row = area.EntireRow();
     const double h0 = vb::CDbl(row.RowHeight());
     excel::Range measure = sheet.Cells(area.Row(), measuringColumn_);
+    if (!styleName.empty()) builder::ignored([&] { measure.setStyle(styleName); });
+    measure.setWrapText(true);
     // Italic letters run wider than the measuring cell's upright ones: measure generously.
     const bool widen = printFriendly && entry.italicStart > 0;
     measure.setValue(vb::Variant(widen ? text + "n" : text));
@@ -264,20 +273,19 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   });
   if (!slot) return "";
 
-  double w1 = 0, w2 = 0;
-  builder::ignored([&] {
-    const excel::Range first = slot->Areas().front();
-    w1 = first.Cells(1, 1).ColumnWidth();
-    w2 = first.Cells(1, 2).ColumnWidth();
-  });
-  // Every area is merged so the entry reads once across its day columns, however many days it spans.
-  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, w1, w2);
-
+  std::string styleName;
   builder::ignored([&] {
     if (entry.sourceKey.empty()) return;
     const vb::Variant kind = vb::IsNumeric(vb::Variant(entry.sourceKey)) ? vb::Variant(vb::CDbl(vb::Variant(entry.sourceKey)))
                                                                          : vb::Variant(entry.sourceKey);
-    builder::ignored([&] { slot->setStyle(AptStyleName(kind)); });
+    styleName = AptStyleName(kind);
+  });
+  // Every area is merged so the entry reads once across its day columns, however many days it spans.
+  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, styleName);
+
+  builder::ignored([&] {
+    if (styleName.empty()) return;
+    builder::ignored([&] { slot->setStyle(styleName); });
     builder::ignored([&] {
       if (!entry.textColour.empty()) slot->Font().setColor(vb::CLng(vb::Variant(entry.textColour)));
     });

@@ -52,7 +52,7 @@ class XLCalendar_OncePerCal {
   };
 
   void loadSettings();
-  void writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2);
+  void writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
 
   std::string excelTimeFormat_;
   std::string wholeHourFormat_;
@@ -61,6 +61,7 @@ class XLCalendar_OncePerCal {
   bool wrapEntries_ = true;
   bool settingsLoaded_ = false;
   long measuringColumn_ = 0;
+  double measuringWidth_ = -1;  // the area width the measuring column was last matched to
 };
 
 // A time of day in one of the writer's format texts ("Ha/p", "H:mma/p", "H:MM", ...).
