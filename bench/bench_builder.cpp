@@ -164,8 +164,10 @@ void BM_BusyYearOfMonths(benchmark::State& state) {
   state.SetComplexityN(entries);
 }
 BENCHMARK(BM_BusyYearOfMonths)
-    ->RangeMultiplier(2)
-    ->Range(5000, 40000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
     ->Iterations(1)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

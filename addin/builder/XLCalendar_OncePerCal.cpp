@@ -135,7 +135,7 @@ std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, b
 
 std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::Range& block, const excel::Range& dayCell,
                                                                    vb::Date firstDay, std::int32_t& span, bool startMonday,
-                                                                   std::int32_t linesPerDay) const {
+                                                                   std::int32_t linesPerDay) {
   if (span == 0) span = 1;
   std::optional<excel::Range> candidate;
   try {
@@ -153,7 +153,16 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
     ReportError(builder::describe(e), "GBAS1");
     if (!candidate) return std::nullopt;
   }
-  for (std::int32_t line = 1;; ++line) {
+  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
+  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
+  std::int32_t line = 1;
+  SearchMark& mark = searched_[candidate->Address() + "|" + std::to_string(linesPerDay)];
+  if (mark.line > 1 && mark.cells && mark.cells->isAlive()) {
+    line = mark.line;
+    candidate = mark.cells;
+  }
+  for (;; ++line) {
+    mark = {line, candidate};
     if (IsBlankRange(*candidate)) return candidate;
     if (line >= linesPerDay) return std::nullopt;
     candidate = nextBlankAptRow(*candidate);
