@@ -124,7 +124,7 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
   trip.boldTime = true;
   Apt allDay = apt(day(2026, 6, 5), "+44", 0);
   tableApts({{formula, "-5", "Work", ""}, {trip, "", "", ""}, {allDay, "", "Home", ""},
-             {apt(at(day(2026, 6, 5), 13, 0), "Lunch", 1.0 / 24), "", "", ""}});
+             {apt(at(day(2026, 6, 5), 13, 0), "Lunch", at(day(2026, 6, 5), 14, 0) - at(day(2026, 6, 5), 13, 0)), "", "", ""}});
   ASSERT_TRUE(table(day(2026, 6, 1), day(2026, 6, 30)));
   EXPECT_EQ(split_, 0);
   excel::Worksheet s = target_->ActiveSheet();
@@ -145,6 +145,7 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
     for (long r = 1; r <= 4; ++r) EXPECT_TRUE(s.Range(name).Cells(r, 1).Value2().isString()) << name << r;
   // Other readers cut times rather than round them: the stored time is whole seconds.
   EXPECT_EQ(vb::CDbl(s.Range("TableStart").Cells(4, 1).Value2()), 13.0 / 24);
+  EXPECT_EQ(vb::CDbl(s.Range("TableDuration").Cells(4, 1).Value2()), 1.0 / 24);  // an end less a start, to the second
   EXPECT_EQ(s.Range("TableData").RowsCount(), 4);  // two rows inserted
   EXPECT_TRUE(vb::CBool(s.Range("TableDuration").Cells(2, 1).Font().Bold()));
   EXPECT_FALSE(vb::CBool(s.Range("TableSummary").Cells(2, 1).Font().Bold()));
