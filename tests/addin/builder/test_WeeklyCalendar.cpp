@@ -58,7 +58,9 @@ TEST_F(Weekly, SixWeeksWithMonthLabelsHolidaysAndEntries) {
 }
 
 // February 2027 is four whole weeks from a Monday: every week's band, medium size, has the first
-// week's row heights and the same lines above and below each of its cells.
+// week's row heights and the same lines under each of its cells and between its rows (a band's top
+// edge is the calendar's edge in the first week, the line under the week before in the others; the
+// last week's bottom is the calendar's edge).
 TEST_F(Weekly, MediumWeeksRepeatTheirHeightsAndBordersWeekAfterWeek) {
   useApts({}, 0);
   vb::Date start = day(2027, 2, 1);
@@ -78,7 +80,8 @@ TEST_F(Weekly, MediumWeeksRepeatTheirHeightsAndBordersWeekAfterWeek) {
       const excel::Range row = target_->ActiveSheet().Rows(bodyTop + week * band + i);
       std::string seen = vb::CStr(row.RowHeight());
       for (long c = calendar->Column() + 1; c < calendar->Column() + calendar->ColumnsCount(); ++c)
-        seen += " " + line(row.Cells(1, c).Borders(excel::xlEdgeTop)) + ":" + line(row.Cells(1, c).Borders(excel::xlEdgeBottom));
+        seen += " " + (i ? line(row.Cells(1, c).Borders(excel::xlEdgeTop)) : "") + ":" +
+                (week == count - 1 && i == band - 1 ? "" : line(row.Cells(1, c).Borders(excel::xlEdgeBottom)));
       rows.push_back(seen);
     }
     return rows;
