@@ -1,11 +1,13 @@
 // A year of monthly calendars in one batch: twelve medium months with the default holidays and 500
 // calendar feed events (timed, all-day and recurring, spread over the year) read from an .ics file
 // by the library's own gatherer, into one workbook, then saved as .xlsx. Target: under 50 ms in all.
+// Then a plain year and busy years of 5,000 to 40,000 feed entries, for the cost per entry.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "addin/appointments/SourcesGatherer.h"
@@ -54,54 +56,121 @@ std::string yearFeed() {
   return ics + "END:VCALENDAR\r\n";
 }
 
-// The twelve months into a new workbook, saved to out; the entries the workbook shows.
-long buildYear(excel::Application& app, excel::Workbook& addin, const std::string& out) {
-  excel::Workbook& target = app.Workbooks().Add();
-  dayloom::XLCalendarCreator creator;
-  creator.init(addin);
-  creator.setAptGatherer(dayloom::makeSourcesGatherer());
-  creator.BatchModeSet(true, vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31));
-  for (int month = 1; month <= 12; ++month) {
-    excel::Range topLeft = target.ActiveSheet().Cells(2 + (month - 1) * 40, 2);
-    dayloom::MonthlyCalendarOptions o;
-    o.Size = 3;
-    o.showHolidays = true;
-    o.getGoogle = true;
-    creator.insertMonthlyCalendar(topLeft, vb::DateSerial(2027, month, 1), o);
+// A prefix with the default holidays and, when given, a feed of the iCal set-up; the add-in open
+// for the whole session, as Excel keeps it.
+struct YearMachine {
+  explicit YearMachine(const std::string& feedText) {
+    const std::filesystem::path data = win::windowsToHost(win::programFolder() + "\\data");
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(std::filesystem::path(DAYLOOM_DATA_FOLDER) / "DAYLODAT.DAT", data / "DAYLODAT.DAT");
+    if (!feedText.empty()) {
+      const std::filesystem::path feed = win::windowsToHost(win::Environ("TEMP") + "\\bench_year.ics");
+      std::filesystem::create_directories(feed.parent_path());
+      std::ofstream(feed, std::ios::binary) << feedText;
+      dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "CheckDoImportGoogE", "True");
+      dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "Text_URL_or_FilenameE", win::hostToWindows(feed));
+    }
+    addin = &app.Workbooks().Open(win::hostToWindows(DAYLOOM_ADDIN_WORKBOOK), true);
   }
-  creator.BatchModeSet(false, 0, 0);
-  target.SaveAs(out);
-  long shown = 0;
-  for (const excel::Worksheet& sheet : target.Worksheets().items())
-    sheet.data()->cells.forEachCell([&](const excel::CellAddress&, excel::Cell& c) {
-      shown += c.value.isText() && c.value.text().find("Event ") != std::string::npos;
-    });
-  target.Close(false);
-  return shown;
-}
+  // Twelve months in one batch, on one sheet 40 rows apart or a sheet each (as xlhost builds a
+  // year), saved to out when given; the feed entries the workbook shows.
+  long build(bool feed, bool sheetEach, const std::string& out = {}) {
+    excel::Workbook& target = app.Workbooks().Add();
+    dayloom::XLCalendarCreator creator;
+    creator.init(*addin);
+    creator.setAptGatherer(dayloom::makeSourcesGatherer());
+    creator.BatchModeSet(true, vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31));
+    for (int month = 1; month <= 12; ++month) {
+      excel::Sheets sheets = target.Worksheets();
+      excel::Worksheet sheet = !sheetEach || month == 1 ? sheets(1) : sheets.Add(std::nullopt, sheets.items().back());
+      sheet.Activate();
+      excel::Range topLeft = sheet.Cells(sheetEach ? 2 : 2 + (month - 1) * 40, 2);
+      dayloom::MonthlyCalendarOptions o;
+      o.Size = 3;
+      o.showHolidays = true;
+      o.getGoogle = feed;
+      creator.insertMonthlyCalendar(topLeft, vb::DateSerial(2027, month, 1), o);
+    }
+    creator.BatchModeSet(false, 0, 0);
+    if (!out.empty()) target.SaveAs(out);
+    long shown = 0;
+    for (const excel::Worksheet& sheet : target.Worksheets().items())
+      sheet.data()->cells.forEachCell([&](const excel::CellAddress&, excel::Cell& c) {
+        shown += c.value.isText() && c.value.text().find("Event ") != std::string::npos;
+      });
+    target.Close(false);
+    return shown;
+  }
+
+  win::ScopedPrefix prefix;
+  excel::Application app;
+  excel::Workbook* addin = nullptr;
+};
 
 void BM_YearOfMonthsInOneBatch(benchmark::State& state) {
-  win::ScopedPrefix prefix;
-  const std::filesystem::path data = win::windowsToHost(win::programFolder() + "\\data");
-  std::filesystem::create_directories(data);
-  std::filesystem::copy_file(std::filesystem::path(DAYLOOM_DATA_FOLDER) / "DAYLODAT.DAT", data / "DAYLODAT.DAT");
-  const std::filesystem::path feed = win::windowsToHost(win::Environ("TEMP") + "\\bench_year.ics");
-  std::filesystem::create_directories(feed.parent_path());
-  std::ofstream(feed, std::ios::binary) << yearFeed();
-  dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "CheckDoImportGoogE", "True");
-  dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "Text_URL_or_FilenameE", win::hostToWindows(feed));
+  YearMachine machine(yearFeed());
   const std::string out = win::hostToWindows(std::filesystem::temp_directory_path() / "bench_builder_year.xlsx");
-  // The add-in is open for the whole session, as Excel keeps it.
-  excel::Application app;
-  excel::Workbook& addin = app.Workbooks().Open(win::hostToWindows(DAYLOOM_ADDIN_WORKBOOK), true);
   // Every feed event reaches the workbook (a recurring one once per occurrence), or the figure means nothing.
-  const long shown = buildYear(app, addin, out);
+  const long shown = machine.build(true, false, out);
   state.counters["entries"] = static_cast<double>(shown);
   if (shown < kFeedEvents) state.SkipWithError(("only " + std::to_string(shown) + " entries shown").c_str());
-  for (auto _ : state) buildYear(app, addin, out);
+  for (auto _ : state) machine.build(true, false, out);
   std::filesystem::remove(win::windowsToHost(out));
 }
 BENCHMARK(BM_YearOfMonthsInOneBatch)->Unit(benchmark::kMillisecond);
+
+// A busy year: each event of the feed repeats daily ten times, one event in three all-day, spread so
+// evenly that every entry finds a line; entries = the argument. Each month on a sheet of its own.
+// Target: a 20,000-entry year within 8 times a plain year, and the cost growing linearly from 5,000
+// to 40,000 entries (the fitted curve below).
+constexpr int kRepeats = 10;
+
+std::string busyFeed(int entries) {
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Dayloom//bench//EN\r\n";
+  const int events = entries / kRepeats;
+  const vb::Date first = vb::DateSerial(2027, 1, 1);
+  const int days = 365 - kRepeats;  // the last occurrence stays in the year
+  for (int e = 0; e < events; ++e) {
+    const vb::Date day = first + static_cast<double>(static_cast<long>(e) * days / events);
+    const std::string date = std::to_string(vb::Year(day)) + two(vb::Month(day)) + two(vb::Day(day));
+    ics += "BEGIN:VEVENT\r\nUID:busy-" + std::to_string(e) + "@dayloom\r\nSUMMARY:Event " + std::to_string(e) + "\r\n";
+    if (e % 3 == 0) {
+      const vb::Date next = day + 1;
+      ics += "DTSTART;VALUE=DATE:" + date + "\r\nDTEND;VALUE=DATE:" + std::to_string(vb::Year(next)) + two(vb::Month(next)) +
+             two(vb::Day(next)) + "\r\n";
+    } else {
+      const int hour = 7 + e % 11;
+      ics += "DTSTART:" + date + "T" + two(hour) + "0000\r\nDTEND:" + date + "T" + two(hour) + "4500\r\n";
+    }
+    ics += "RRULE:FREQ=DAILY;COUNT=" + std::to_string(kRepeats) + "\r\nEND:VEVENT\r\n";
+  }
+  return ics + "END:VCALENDAR\r\n";
+}
+
+void BM_PlainYearOfMonths(benchmark::State& state) {
+  YearMachine machine("");
+  for (auto _ : state) machine.build(false, true);
+}
+BENCHMARK(BM_PlainYearOfMonths)->Unit(benchmark::kMillisecond);
+
+void BM_BusyYearOfMonths(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  YearMachine machine(busyFeed(entries));
+  // Every entry reaches the workbook (each in its own line), or the figure means nothing.
+  const long shown = machine.build(true, true);
+  state.counters["entries"] = static_cast<double>(shown);
+  if (shown < entries) state.SkipWithError(("only " + std::to_string(shown) + " entries shown").c_str());
+  for (auto _ : state) machine.build(true, true);
+  state.SetComplexityN(entries);
+}
+BENCHMARK(BM_BusyYearOfMonths)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // A week's schedule of 300 entries: overlaps three deep (so some go to the list under the grid),
 // all-day parts and entries over midnight, built and saved. Target: under 50 ms.

@@ -1,5 +1,6 @@
 #include "addin/builder/ColumnWidthPoints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "addin/builder/BuilderSteps.h"
@@ -55,6 +56,24 @@ void SetColumnWidth(const excel::Range& range, float points) noexcept {
         fitColumnWidth(gauge, points);
       },
       [](const std::string& d) { ReportError("SetColumnWidth error: " + d, ""); });
+}
+
+void matchColumnWidth(const excel::Range& range, double points) {
+  excel::Range column = range.Columns(1).EntireColumn();
+  constexpr double kLow = 10, kHigh = 20, kHalfPixel = 0.375, kMostCharacters = 255;
+  column.setColumnWidth(kLow);
+  const double low = column.Width();
+  column.setColumnWidth(kHigh);
+  const double slope = (column.Width() - low) / (kHigh - kLow);
+  if (!(slope > 0)) vb::raise(vb::err::DivisionByZero);
+  double characters = kLow + (points - low) / slope;
+  for (int pass = 0; pass < kMostSettings; ++pass) {
+    characters = std::clamp(characters, 0.0, kMostCharacters);
+    column.setColumnWidth(characters);
+    const double off = points - column.Width();
+    if (std::fabs(off) < kHalfPixel) break;
+    characters += off / slope;
+  }
 }
 
 bool widenToPage(const excel::Worksheet& sheet, const char* columnName, bool isLandscape) {

@@ -21,6 +21,11 @@ void fitColumnWidth(ColumnGauge& column, float points) noexcept;
 // fitColumnWidth on the range's entire columns, measured by its first column.
 void SetColumnWidth(const excel::Range& range, float points) noexcept;
 
+// Sets the range's first column to the width in points, to the pixel: column widths grow by a
+// whole number of pixels per step of the sheet's widest digit, so two probes give the slope and a
+// few corrections land on the nearest pixel. Raises when the sheet cannot be read or written.
+void matchColumnWidth(const excel::Range& column, double points);
+
 // Widens the named column until the print area is as wide as the page (portrait or landscape);
 // false, and nothing set, when it already is. A failure to read the sheet raises.
 bool widenToPage(const excel::Worksheet& sheet, const char* columnName, bool isLandscape);

@@ -97,7 +97,8 @@ void writeHoliday(const excel::Range& day, bool compact, const HolidayRow& row, 
     caption.setText(row.name);
     if (!bank) caption.Font().setColor(kHolidayBlue);
   } else {
-    const long n = static_cast<long>(before.size());
+    // Positions count as VB's do (UTF-16 units), never bytes: accented names would shift them.
+    const long n = vb::Len(before);
     bool bankBefore = false;
     ignored([&] {
       const vb::Variant first = caption.Characters(1, 1).Font().Color();
@@ -105,11 +106,13 @@ void writeHoliday(const excel::Range& day, bool compact, const HolidayRow& row, 
     });
     const std::string joined = before + " / " + row.name;
     caption.setText(joined);
+    // The colours cover the names exactly: the new one from its first letter, the first one up to
+    // the separator.
     if (bank) {
-      caption.Characters(n + 3).Font().setColor(kBankRed);
+      caption.Characters(n + 4).Font().setColor(kBankRed);
     } else {
       caption.Font().setColor(kHolidayBlue);
-      if (bankBefore) caption.Characters(1, static_cast<long>(joined.find('/'))).Font().setColor(kBankRed);
+      if (bankBefore) caption.Characters(1, vb::InStr(joined, " / ") - 1).Font().setColor(kBankRed);
     }
   }
   if (wrapCaptions) {

@@ -50,12 +50,14 @@ std::vector<EntryPart> splitEntry(vb::Date start, double duration) {
   const double day = wholeDay(s), endDay = wholeDay(e);
   std::vector<EntryPart> parts;
   auto timed = [&](double from, double length) { parts.push_back({toDays(from), toDays(length), true}); };
+  // Only the midnight cases can leave an all-day part of no whole day, which shows nothing.
   auto allDay = [&](double from, double days) {
     if (days > 0) parts.push_back({toDays(from), days, false});
   };
   const double wholeDays = std::floor(d / kSecondsPerDay);
   if (s == day && d == wholeDays * kSecondsPerDay) {
-    allDay(s, wholeDays);
+    // A date without a length (a date-only feed event or import row) is that one day.
+    parts.push_back({toDays(s), wholeDays, false});
   } else if (endDay == day) {
     timed(s, d);
   } else if (nearMidnight(s)) {

@@ -29,7 +29,8 @@ struct EntryPart {
 };
 
 // The parts an entry shows as: all-day parts for whole days, timed parts for the rest. A part ending
-// at midnight brings no empty all-day part with it.
+// at midnight brings no empty all-day part with it; a bare date (no time, no length) is one all-day
+// part of length 0, shown on its day.
 std::vector<EntryPart> splitEntry(vb::Date start, double duration);
 
 // Subject, location in brackets and description, as the grid shows them.

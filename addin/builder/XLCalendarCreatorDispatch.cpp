@@ -59,6 +59,14 @@ AgendaOptions dayBuildOptions(com::Args& a) {
 
 XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCalendarCreator") {
   using com::Args;
+  // The shading object the fills use; the add-in may set one of its own making.
+  property(
+      "Ovualtion", [this](Args&) { return vb::Variant(std::make_shared<OvulationGUIDispatch>(creator_.Ovualtion)); }, {},
+      [this](Args&, const vb::Variant& v) {
+        const auto face = std::dynamic_pointer_cast<OvulationGUIDispatch>(com::objectOf(v));
+        if (!face) vb::raise(vb::err::TypeMismatch);
+        creator_.Ovualtion = face->object();
+      });
   method("BatchModeSet", [this](Args& a) {
     return creator_.BatchModeSet(vb::CBool(a.required(0)), vb::CDate(a.required(1)), vb::CDate(a.required(2)));
   });
@@ -84,6 +92,26 @@ XLCalendarCreatorDispatch::XLCalendarCreatorDispatch() : AutomationObject("XLCal
     if (a.has(3)) a.ref(3) = vb::Variant(o.Size);
     return result ? excel::rangeObject(*result) : vb::Variant();
   });
+  // The block layout's members: rowsToRemove or rowsToAdd, then the calendar range.
+  for (const bool add : {false, true})
+    method(add ? "addRowsToDefaultCalendar" : "removeRowsFromDefaultCalendar", [this, add](Args& a) {
+      const std::int32_t rows = vb::CLng(a.required(0));
+      std::optional<excel::Range> range = excel::rangeOf(a.required(1));
+      if (!range) vb::raise(vb::err::TypeMismatch);
+      if (add) creator_.addRowsToDefaultCalendar(rows, *range);
+      else creator_.removeRowsFromDefaultCalendar(rows, *range);
+      return vb::Variant();
+    });
+  // FromSheet, StartMonday, isWeekly; Nothing when the sheet has no such cells.
+  for (const bool captions : {true, false})
+    method(captions ? "getAllMonthCaptionCells" : "getAllMonthHolCells", [this, captions](Args& a) {
+      const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
+      if (!sheet) vb::raise(vb::err::TypeMismatch);
+      const bool monday = vb::CBool(a.required(1)), weekly = vb::CBool(a.required(2));
+      const auto cells = captions ? creator_.getAllMonthCaptionCells(*sheet, monday, weekly)
+                                  : creator_.getAllMonthHolCells(*sheet, monday, weekly);
+      return cells ? excel::rangeObject(*cells) : vb::Variant::nothing();
+    });
   method("insertWeeksCalendar", [this](Args& a) {
     std::optional<excel::Range> topLeft = excel::rangeOf(a.required(0));
     if (!topLeft) vb::raise(vb::err::TypeMismatch);

@@ -178,10 +178,11 @@ void XLCalendarCreator::addRowsToDefaultCalendar(std::int32_t rowsToAdd, excel::
       ++count;
     }
     if (open && count == 2) {
-      // The band's second entry line is the pattern of the new ones.
+      // The band's second entry line is the pattern of the new ones: one copy, inserted n times in one
+      // go, so a band costs the same whatever the number of lines it gains.
+      sheet.Rows(row).Copy();
       rows(sheet, row, row + rowsToAdd - 1).Insert(excel::xlShiftDown);
-      const excel::Range pattern = sheet.Rows(row + rowsToAdd);
-      for (long i = 0; i < rowsToAdd; ++i) pattern.Copy(sheet.Rows(row + i));
+      sheet.Parent().getApplication().setCutCopyMode(false);
       row += rowsToAdd;
       open = false;
     }

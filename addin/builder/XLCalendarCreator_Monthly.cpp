@@ -263,8 +263,6 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
         report(builder::describe(e));
       }
       record("after set Picture");
-      builder::ignored([&] { applyWorksheetBackground(TargetTopLeftCell.Parent(), true); });
-      record("after set Wallpaper");
     }
     if (!pictureDone && block) {
       step([&] {
@@ -296,6 +294,9 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
         result = calendar;
       });
     }
+    // Cells or picture, the finished sheet gets its background.
+    builder::ignored([&] { applyWorksheetBackground(TargetTopLeftCell.Parent(), true); });
+    record("after set Wallpaper");
 
     builder::ignored([&] {
       if (!buildWorkbook_) return;

@@ -126,7 +126,14 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
     const auto dayCount = static_cast<std::int32_t>(span);
     step([&] { guard.init(build.application(), false); });
     step([&] { Shared().StyleSuffix = "_" + StyleIndexText(); });
-    step([&] { readUseColorMode(); });
+    // The calendar colour is looked up in the palette the target is about to get, so it is given first.
+    auto takeAddinPalette = [&](excel::Workbook& book) {
+      step([&] {
+        if (addinWorkbook_) book.setColors(addinWorkbook_->Colors());
+      });
+      step([&] { readUseColorMode(); });
+    };
+    if (o.TargetSheetAfter) takeAddinPalette(o.TargetSheetAfter->Parent());
     const bool ovulation = vb::InStr(1, vb::UCase(o.modeStr), "|OVULATION|") > 0;
     builder::ignored([&] {
       Shared().PerfTimer = std::make_shared<ClassTimer>();
@@ -138,9 +145,7 @@ std::optional<excel::Range> XLCalendarCreator::scheduleRoad(vb::Date& startDate,
     if (!sheet) throw StopRoad{};
     const excel::Worksheet& s = *sheet;
     excel::Workbook& book = s.Parent();
-    step([&] {
-      if (addinWorkbook_) book.setColors(addinWorkbook_->Colors());
-    });
+    if (!o.TargetSheetAfter || &o.TargetSheetAfter->Parent() != &book) takeAddinPalette(book);
     step([&] { SetPaletteLightBlue(book); });
     if (!o.dontShowWeekends) step([&] { SetPaletteCustomYellow(book); });
     step([&] { UseCalibriFont(s); });

@@ -202,7 +202,7 @@ void XLCalendarCreator::AddScheduleApt_Time(const vb::Variant& rowApt, vb::Date 
   reportedAt("AddScheduleApt_Time", [&] { colourEntry(*block, row); });
   if (hasValue(row(1, 11)) && vb::CBool(row(1, 11)) && !prefix.empty())
     reportedAt("AddScheduleApt_Time", [&] {
-      block->Cells(1, 1).Characters(1, static_cast<long>(prefix.size())).Font().setBold(true);
+      block->Cells(1, 1).Characters(1, vb::Len(prefix)).Font().setBold(true);
     });
   aptBlocks_.push_back(*block);
 }

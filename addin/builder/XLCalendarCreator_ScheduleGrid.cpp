@@ -2,6 +2,7 @@
 // rows and hours, narrowing days without overlaps, merging each entry into one cell, and widths.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "addin/builder/BuilderSteps.h"
@@ -103,7 +104,13 @@ void XLCalendarCreator::TrimSched(const excel::Worksheet& sheet, std::int32_t da
         auto labelled = [&](long r) { return !cellText(labels.Cells(r, 1).Value()).empty(); };
         auto used = [&](long r) { return !IsBlankCellArea(grid.Rows(r)); };
 
-        long cutTop = 0, cutBottomFrom = 0;  // rows 1..cutTop and cutBottomFrom..last go
+        // The top cut goes first; the bottom cut then works on live rows, so with From after To the
+        // To row is gone and its cut fails (and is reported) instead of reaching below the grid.
+        long cutTop = 0;
+        std::optional<excel::Range> cutBottomFrom;  // from this row to the grid's last
+        const excel::Range lastRow = grid.Rows(last);
+        const std::optional<excel::Range> toRow = T ? std::optional<excel::Range>(grid.Rows(T)) : std::nullopt;
+        std::optional<excel::Range> endLabel;
         bool adjusted = false;
         if (autoAdjust) {
           long label = 1, firstUsed = 0;
@@ -115,22 +122,26 @@ void XLCalendarCreator::TrimSched(const excel::Worksheet& sheet, std::int32_t da
             const long S = label;
             long lastUsed = last;
             while (!used(lastUsed)) --lastUsed;
-            long E = 0;
-            for (long r = lastUsed + 1; r <= last && !E; ++r)
-              if (labelled(r)) E = r;
+            for (long r = lastUsed + 1; r <= last && !endLabel; ++r)
+              if (labelled(r)) endLabel = grid.Rows(r);
             adjusted = true;
             if (S < F) cutTop = S >= 3 ? S - 1 : 0;
             else cutTop = from == "12 am" ? 0 : F - 1;
-            if (E && T && E > T) cutBottomFrom = E < last ? E + 1 : 0;
-            else if (E && T) cutBottomFrom = T;
           }
         }
-        if (!adjusted) {
-          cutTop = F >= 3 ? F - 1 : 0;
-          cutBottomFrom = T && T < last ? T : 0;
-        }
-        if (cutBottomFrom) sheet.Range(grid.Rows(cutBottomFrom).EntireRow(), grid.Rows(last).EntireRow()).Delete();
+        if (!adjusted) cutTop = F >= 3 ? F - 1 : 0;
         if (cutTop) sheet.Range(grid.Rows(1).EntireRow(), grid.Rows(cutTop).EntireRow()).Delete();
+
+        if (adjusted) {
+          if (endLabel && toRow && endLabel->Row() > toRow->Row()) {
+            if (endLabel->Row() < lastRow.Row()) cutBottomFrom = endLabel->Offset(1, 0);
+          } else if (endLabel && toRow) {
+            cutBottomFrom = toRow;
+          }
+        } else if (toRow && toRow->Row() < lastRow.Row()) {
+          cutBottomFrom = toRow;
+        }
+        if (cutBottomFrom) sheet.Range(cutBottomFrom->EntireRow(), lastRow.EntireRow()).Delete();
       },
       [](const std::string& d) { ReportError(d, "TrimSched", nullptr); });
 }

@@ -88,13 +88,13 @@ std::string TableHeading(vb::Date startDate, vb::Date endDate) {
 }
 
 std::string TableDurationFormat(double v) {
-  if (v == 1) return "d \"day\"";
+  // Day counts are numbers or literal text, never the day-of-month code: readers that count dates
+  // from another first day would show another count. The cell keeps its value.
   if (v < 1) return "h:mm;@";
-  // The day token is the day of the month: from 32 days on it would show the wrong count.
-  if (v >= 32) return v == std::floor(v) ? "0 \"days\"" : "0.00 \"days\"";
-  if (v == std::floor(v)) return "d \"days\"";
-  if (v < 2) return "d \"day +\" h:mm;@";
-  return "d \"days +\" h:mm;@";
+  const double minutes = std::round(v * 1440);
+  const double days = std::floor(minutes / 1440);
+  if (minutes == days * 1440) return "[=1]0 \"day\";0 \"days\"";
+  return "\"" + vb::Format(vb::Variant(days), "0") + (days == 1 ? " day + " : " days + ") + "\"h:mm;@";
 }
 
 std::string TableSheetName(vb::Date startDate, vb::Date endDate) {
@@ -182,15 +182,16 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
     step([&] {
       date.array()(r) = t(r, 1);
       const double length = vb::CDbl(t(r, 5));
+      // Times and lengths to the second: the fraction of a day-and-time serial is a hair off, and
+      // readers that cut rather than round would show 13:00 as 12:59 and an hour as 0:59.
+      auto toSecond = [](double days) { return std::round(days * 86400) / 86400; };
       if (IsAllDayApt(apts, r)) {
         start.array()(r) = vb::Variant(AllDayText());
-        duration.array()(r) = vb::Variant(length == 0 ? 1.0 : length);
+        duration.array()(r) = vb::Variant(length == 0 ? 1.0 : toSecond(length));
       } else {
         const double at = vb::CDbl(t(r, 1));
-        // To the second: the fraction of a day-and-time serial is a hair off, and readers that cut
-        // rather than round would show 13:00 as 12:59.
-        start.array()(r) = vb::Variant::date(std::round((at - std::floor(at)) * 86400) / 86400);
-        duration.array()(r) = vb::Variant(length);
+        start.array()(r) = vb::Variant::date(toSecond(at - std::floor(at)));
+        duration.array()(r) = vb::Variant(toSecond(length));
       }
       subject.array()(r) = vb::Variant(vb::CStr(t(r, 2)));
       location.array()(r) = vb::Variant(vb::CStr(t(r, 3)));
@@ -276,14 +277,17 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
   step([&] { s.Range("TableDetail").Resize(n, 1).setWrapText(false); });
 
   const double summaryCap = isLandscape ? 30 : 23, locationCap = isLandscape ? 18 : 13;
+  // A column is fitted to its heading as well as its cells, so that no heading is ever cut.
   auto fit = [&](const char* name, auto&& width) {
     step([&] {
       excel::Range column = s.Range(name).Resize(n, 1);
-      column.AutoFitColumns();
+      excel::Range fitted = column;
+      builder::ignored([&] { fitted = s.Range(s.Cells(s.Range("AutoFilterRow").Row(), column.Column()), column); });
+      fitted.AutoFitColumns();
       column.EntireColumn().setColumnWidth(width(column.ColumnWidth()));
     });
   };
-  fit("TableDate", [](double w) { return std::max(w + 1, 12.0); });
+  fit("TableDate", [](double w) { return std::max(w + 2, 12.0); });
   fit("TableStart", [](double w) { return std::max(w + 1, 9.0); });
   fit("TableDuration", [](double w) { return std::max(w + 1, 7.0); });
   fit("TableSummary", [&](double w) { return std::min(w, summaryCap); });

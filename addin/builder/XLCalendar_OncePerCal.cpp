@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "addin/builder/BuilderSteps.h"
+#include "addin/builder/ColumnWidthPoints.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_AptTable.h"
@@ -134,7 +135,7 @@ std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, b
 
 std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::Range& block, const excel::Range& dayCell,
                                                                    vb::Date firstDay, std::int32_t& span, bool startMonday,
-                                                                   std::int32_t linesPerDay) const {
+                                                                   std::int32_t linesPerDay) {
   if (span == 0) span = 1;
   std::optional<excel::Range> candidate;
   try {
@@ -152,14 +153,23 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
     ReportError(builder::describe(e), "GBAS1");
     if (!candidate) return std::nullopt;
   }
-  for (std::int32_t line = 1;; ++line) {
+  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
+  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
+  std::int32_t line = 1;
+  SearchMark& mark = searched_[candidate->Address() + "|" + std::to_string(linesPerDay)];
+  if (mark.line > 1 && mark.cells && mark.cells->isAlive()) {
+    line = mark.line;
+    candidate = mark.cells;
+  }
+  for (;; ++line) {
+    mark = {line, candidate};
     if (IsBlankRange(*candidate)) return candidate;
     if (line >= linesPerDay) return std::nullopt;
     candidate = nextBlankAptRow(*candidate);
   }
 }
 
-void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2) {
+void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
   const std::string& text = entry.text;
   builder::ignored([&] {
     if (merge) {
@@ -180,11 +190,19 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
     if (vb::Len(area.Cells(1, 1).Text()) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
-    const long columns = area.ColumnsCount();
-    sheet.Columns(measuringColumn_).setColumnWidth((w1 + w2 + 0.9999) * static_cast<double>(columns) / 2);
+    // The measuring cell is exactly as wide as the area and wears the style the entry will wear, so
+    // its wrapped lines are the area's: a column's padding counts once, as in the merged cell.
+    const double width = area.Width();
+    if (width != measuringWidth_) {
+      measuringWidth_ = -1;  // unknown until the match has been made
+      builder::matchColumnWidth(sheet.Columns(measuringColumn_), width);
+      measuringWidth_ = width;
+    }
     excel::Range row = area.EntireRow();
     const double h0 = vb::CDbl(row.RowHeight());
     excel::Range measure = sheet.Cells(area.Row(), measuringColumn_);
+    if (!styleName.empty()) builder::ignored([&] { measure.setStyle(styleName); });
+    measure.setWrapText(true);
     // Italic letters run wider than the measuring cell's upright ones: measure generously.
     const bool widen = printFriendly && entry.italicStart > 0;
     measure.setValue(vb::Variant(widen ? text + "n" : text));
@@ -264,20 +282,19 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   });
   if (!slot) return "";
 
-  double w1 = 0, w2 = 0;
-  builder::ignored([&] {
-    const excel::Range first = slot->Areas().front();
-    w1 = first.Cells(1, 1).ColumnWidth();
-    w2 = first.Cells(1, 2).ColumnWidth();
-  });
-  // Every area is merged so the entry reads once across its day columns, however many days it spans.
-  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, w1, w2);
-
+  std::string styleName;
   builder::ignored([&] {
     if (entry.sourceKey.empty()) return;
     const vb::Variant kind = vb::IsNumeric(vb::Variant(entry.sourceKey)) ? vb::Variant(vb::CDbl(vb::Variant(entry.sourceKey)))
                                                                          : vb::Variant(entry.sourceKey);
-    builder::ignored([&] { slot->setStyle(AptStyleName(kind)); });
+    styleName = AptStyleName(kind);
+  });
+  // Every area is merged so the entry reads once across its day columns, however many days it spans.
+  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, styleName);
+
+  builder::ignored([&] {
+    if (styleName.empty()) return;
+    builder::ignored([&] { slot->setStyle(styleName); });
     builder::ignored([&] {
       if (!entry.textColour.empty()) slot->Font().setColor(vb::CLng(vb::Variant(entry.textColour)));
     });

@@ -35,9 +35,10 @@ class XLCalendar_OncePerCal {
   std::string AddApointmentOrUserHoliday(const excel::Range& block, const AptEntry& entry, const DayCellMap& dayCells,
                                          vb::Date rangeFirst, vb::Date rangeLast, bool startMonday);
 
-  // The first line free on every day the entry covers, or nullopt.
+  // The first line free on every day the entry covers, or nullopt. Meant for one calendar being
+  // filled: lines found taken are not looked at again.
   std::optional<excel::Range> getBlankAptSlot(const excel::Range& block, const excel::Range& dayCell, vb::Date firstDay,
-                                              std::int32_t& span, bool startMonday, std::int32_t linesPerDay) const;
+                                              std::int32_t& span, bool startMonday, std::int32_t linesPerDay);
 
   // The entry's time text in the writer's time style ("" for an all-day entry).
   std::string timeText(vb::Date start, vb::Date duration, bool showEndTime);
@@ -52,7 +53,7 @@ class XLCalendar_OncePerCal {
   };
 
   void loadSettings();
-  void writeArea(excel::Range area, const EntryText& entry, bool merge, double w1, double w2);
+  void writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
 
   std::string excelTimeFormat_;
   std::string wholeHourFormat_;
@@ -60,7 +61,14 @@ class XLCalendar_OncePerCal {
   bool twelveHourNoMarker_ = false;
   bool wrapEntries_ = true;
   bool settingsLoaded_ = false;
+  // Where the last search for the same first-line cells stopped: every line above it was taken.
+  struct SearchMark {
+    std::int32_t line = 1;
+    std::optional<excel::Range> cells;
+  };
+  std::map<std::string, SearchMark> searched_;
   long measuringColumn_ = 0;
+  double measuringWidth_ = -1;  // the area width the measuring column was last matched to
 };
 
 // A time of day in one of the writer's format texts ("Ha/p", "H:mma/p", "H:MM", ...).

@@ -43,6 +43,9 @@ bool tempFolderUsable() {
   return std::filesystem::is_directory(win::windowsToHost(temp), ec);
 }
 
+// The error's own text, or the runtime's text for its number when it has none.
+std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
+
 int majorVersion(const std::string& version) { return static_cast<int>(vb::Val(vb::Left(version, 2))); }
 
 }  // namespace
@@ -59,9 +62,9 @@ void BackgroundWallPaperExcel::SetBackGround_toExcel(const excel::Worksheet& she
   if (!SaveRangePic(UserText)) {
     try {
       ExcelAppAdapter host(target.getApplication());
-      ReportError("The background picture could not be made", "SetBackGround_toExcel", &host);
+      ReportError(lastError_, "SetBackGround_toExcel", &host);
     } catch (const vb::Error&) {
-      ReportError("The background picture could not be made", "SetBackGround_toExcel");
+      ReportError(lastError_, "SetBackGround_toExcel");
     }
     return;
   }
@@ -103,7 +106,8 @@ bool BackgroundWallPaperExcel::SaveRangePic(const std::string& UserText) {
     addinBook_->getApplication().setCutCopyMode(false);
     return true;
   } catch (const vb::Error& e) {
-    ReportError(e.description(), "SaveRangePic");
+    lastError_ = describe(e);
+    ReportError(lastError_, "SaveRangePic");
     return false;
   }
 }
@@ -122,7 +126,8 @@ bool BackgroundWallPaperExcel::PutBackground_InClipBoard(bool noText) {
     }
     return true;
   } catch (const vb::Error& e) {
-    ReportError(e.description(), "PutBackground_InClipBoard");
+    lastError_ = describe(e);
+    ReportError(lastError_, "PutBackground_InClipBoard");
     return false;
   }
 }

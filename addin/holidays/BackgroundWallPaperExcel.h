@@ -21,6 +21,7 @@ class BackgroundWallPaperExcel final : public BackgroundService {
   bool SaveRangePic(const std::string& UserText);
 
   excel::Workbook* addinBook_ = nullptr;
+  std::string lastError_;  // the description of the last failure, reported again by the caller
 };
 
 // Makes applyWorksheetBackground use BackgroundWallPaperExcel; once per process is enough.

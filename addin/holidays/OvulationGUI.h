@@ -2,7 +2,9 @@
 // Ovulation and fertility shading: colours the flow days and the most fertile days of a finished
 // calendar from the cycle inputs the ovulation options saved (section "FormOvulation").
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/com/AutomationObject.h"
@@ -14,6 +16,14 @@ namespace dayloom {
 
 // One item per shown day, keyed by IntText of its date serial: the day's block on the sheet.
 using OvulationDayTargets = std::map<std::string, excel::Range>;
+
+// A caller's collection of day targets, reached as VB reaches one: its first item, and an item by
+// key (each raises when there is none). Excel items are ranges; Word items are objects that carry
+// Shading.BackgroundPatternColor, such as table cells.
+struct OvulationDayItems {
+  std::function<vb::Variant()> first;
+  std::function<vb::Variant(const std::string& key)> item;
+};
 
 class OvulationGUI {
  public:
@@ -30,6 +40,14 @@ class OvulationGUI {
   // not-set-up message and paint nothing.
   void addOvulationShading(const OvulationDayTargets& colOfRangesOrCells, bool includeRowAbove, vb::Date lowbound,
                            vb::Date highBound, const std::string& Mode);
+  // The same for any host: "EXCEL" in any case paints ranges, "WORD" sets each day's shading.
+  void addOvulationShading(const OvulationDayItems& colOfRangesOrCells, bool includeRowAbove, vb::Date lowbound,
+                           vb::Date highBound, const std::string& Mode);
+
+ private:
+  // The flow and fertile passes over lowbound..highBound, each day handed to paint with its colour;
+  // false (after the message) when the saved inputs are missing or stale. Raises on other faults.
+  bool paintCycleDays(vb::Date lowbound, vb::Date highBound, const std::function<void(vb::Date, long)>& paint);
 };
 
 inline constexpr const char* kOvulationGUIProgId = "DayloomV4.OvulationGUI";
@@ -37,10 +55,11 @@ inline constexpr const char* kOvulationGUIClsid = "{3A9D6E14-2B7C-4F58-9E01-C4D8
 
 class OvulationGUIDispatch : public com::AutomationObject {
  public:
-  OvulationGUIDispatch();
+  explicit OvulationGUIDispatch(std::shared_ptr<OvulationGUI> object = std::make_shared<OvulationGUI>());
+  const std::shared_ptr<OvulationGUI>& object() const { return object_; }
 
  private:
-  OvulationGUI object_;
+  std::shared_ptr<OvulationGUI> object_;
 };
 
 com::CoClass OvulationGUICoClass();

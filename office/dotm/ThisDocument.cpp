@@ -1,13 +1,20 @@
 // The template's own module: what runs when Word loads it as a global template. Its macros reach the
 // main library by ProgID: "Dayloom_Apply_Customize_Changes" gives the active document the template's
 // page background with the text it is given (BackgroundWallPaperWord); "Dayloom_ShowCalendar" opens
-// the date picker over Word (Word_Calendar), whose picks go to Word's selection.
+// the date picker over Word (Word_Calendar), whose picks go to Word's selection;
+// "Dayloom_OvulationShading" shades the flow and fertile days of the active document's month table
+// (OvulationGUI).
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/com/CollectionObject.h"
 #include "platform/com/Creation.h"
+#include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Error.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dispatch.h"
 
@@ -19,6 +26,33 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     auto wallpaper = com::CreateObject("DayloomV4.BackgroundWallPaperWord");
     wallpaper->call("init_ForWord", {vb::Variant(word::dispatchOf(self))});
     wallpaper->call("SetBackGround_toWord", {vb::Variant(word::dispatchOf(application->ActiveDocument())), vb::Variant(text)});
+    return vb::Variant();
+  });
+  // The month's table: the first table of the active document, each cell whose text begins with a
+  // day number of the month (given as any date in it, this month without) being that day.
+  app.addMacro("Dayloom_OvulationShading", [application](std::vector<vb::Variant>& args) {
+    const vb::Date inMonth = args.empty() ? vb::Today() : vb::CDate(args[0]);
+    const vb::Date first = vb::DateSerial(vb::Year(inMonth), vb::Month(inMonth), 1);
+    const vb::Date last = vb::DateSerial(vb::Year(inMonth), vb::Month(inMonth) + 1, 0);
+    const word::Table table = application->ActiveDocument().Tables()(1);
+    const auto days = com::newCollection();
+    for (int r = 1; r <= table.RowsCount(); ++r)
+      for (int c = 1; c <= table.ColumnsCount(); ++c) {
+        const word::Cell cell = table.Cell(r, c);
+        const std::string text = cell.Range().Text();
+        int day = 0;
+        for (std::size_t i = 0; i < text.size() && i < 2 && text[i] >= '0' && text[i] <= '9'; ++i) day = day * 10 + (text[i] - '0');
+        if (day < 1 || first + day - 1 > last) continue;
+        const std::string key = std::to_string(static_cast<long>(std::floor(first + day - 1)));
+        try {
+          days->call("Add", {vb::Variant(word::dispatchOf(cell)), vb::Variant(key)});
+        } catch (const vb::Error&) {
+          // A day number written twice: its first cell stands for the day.
+        }
+      }
+    auto shading = com::CreateObject("DayloomV4.OvulationGUI");
+    shading->call("addOvulationShading", {vb::Variant(days), vb::Variant(false), vb::Variant::date(first), vb::Variant::date(last),
+                                          vb::Variant(std::string("WORD"))});
     return vb::Variant();
   });
   // The picker lives while the template holds its door: the library drops the picker with the last

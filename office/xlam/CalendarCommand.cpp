@@ -116,6 +116,9 @@ std::string calendarUsage(const std::vector<std::string>& args) {
   return text;
 }
 
+// 0 to 23 for an hour text as hourText writes it.
+int hourOfDay(const std::string& text) { return std::stoi(text) % 12 + (text.ends_with("pm") ? 12 : 0); }
+
 CalendarOptions parse(const std::vector<std::string>& args) {
   const auto named = args.empty() ? std::end(kKindNames) : std::find(std::begin(kKindNames), std::end(kKindNames), args[0]);
   if (named == std::end(kKindNames) && std::any_of(args.begin(), args.end(), isHelpWord)) throw HelpAsked{};
@@ -155,6 +158,8 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       const auto first = dash == std::string::npos ? std::nullopt : hourText(hours.substr(0, dash));
       const auto last = dash == std::string::npos ? std::nullopt : hourText(hours.substr(dash + 1));
       if (!first || !last) throw BadArguments("--hours wants FROM-TO such as 8am-6pm: " + hours);
+      // The grid would have no hours left; "12 am" as the end is the day's end.
+      if (*last != "12 am" && hourOfDay(*first) >= hourOfDay(*last)) throw BadArguments("--hours ends before it starts: " + hours);
       save("FormInsertCalendar", "ComboTimeFrom", *first);
       save("FormInsertCalendar", "ComboTimeTo", *last);
     } else if (schedule && a == "--no-auto-adjust") {

@@ -163,7 +163,9 @@ void buildMonthlyTemplate(excel::Worksheet s) {
   useColor.setValue(vb::Variant(kTitleFill));
   useColor.Interior().setColor(kTitleFill);
   name(s, "UseColor", useColor);
-  excel::Range fit = s.Cells(L::kStandardTop + 3, L::kFitColumn);
+  // On the title row, which no sizing deletes: the builder measures entries in this column, and a
+  // name on an entry line would be gone once a quiet month drops its spare lines.
+  excel::Range fit = s.Cells(L::kStandardTop, L::kFitColumn);
   name(s, "TrickAutoFit", fit);
 
   markers(s);

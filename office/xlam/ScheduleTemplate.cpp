@@ -60,10 +60,12 @@ void buildScheduleTemplate(excel::Worksheet s) {
   header.Font().setColor(0xFFFFFF);
   header.Font().setBold(true);
 
+  // The look-up column keeps the dialog's texts; the labels are times, so that the chosen time
+  // display (a number format the build sets) shows them as it shows the entries.
   for (long k = 0; k < L::kSlots; ++k) {
     const long row = L::kFirstSlot + k;
     s.Cells(row, L::kLookUpColumn).setText(scheduleSlotText(k));
-    if (k % 4 == 0) s.Cells(row, L::kLabelColumn).setText(scheduleSlotText(k));
+    if (k % 4 == 0) s.Cells(row, L::kLabelColumn).setValue(vb::Variant(static_cast<double>(k) / L::kSlots));
   }
   s.Columns(L::kLookUpColumn).setHidden(true);
   for (long h = 0; h < 24; ++h) {
@@ -72,6 +74,7 @@ void buildScheduleTemplate(excel::Worksheet s) {
     hour.Borders(excel::xlEdgeTop).setColor(kGridColor);
   }
   excel::Range labels = block(s, L::kFirstSlot, L::kLabelColumn, L::kLastSlot, L::kLabelColumn);
+  labels.setNumberFormat("h AM/PM");
   labels.setHorizontalAlignment(excel::xlRight);
   labels.setVerticalAlignment(excel::xlTop);
 

@@ -33,7 +33,8 @@ void buildWeeklyTemplate(excel::Worksheet s) {
   calStart.setValue(vb::Variant::date(46382));  // Sunday 27 December 2026; every build writes its own
   calStart.setNumberFormat("yyyy-mm-dd");
   name(s, "CalStart", calStart);
-  name(s, "TrickAutoFit", s.Cells(bodyRow, L::kFitColumn));
+  // On the header row, which no sizing deletes (entry lines are).
+  name(s, "TrickAutoFit", s.Cells(L::kTop, L::kFitColumn));
 
   s.Cells(dateRow, 1).setValue(vb::Variant(3));
   s.Cells(bodyRow, 1).setValue(vb::Variant(1));

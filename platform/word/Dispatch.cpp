@@ -58,10 +58,22 @@ class ShapeFace : public com::AutomationObject {
   Shape s_;
 };
 
+class ShadingFace : public com::AutomationObject {
+ public:
+  explicit ShadingFace(Shading s) : AutomationObject("Shading"), s_(std::move(s)) {
+    property("BackgroundPatternColor", [this](Args&) { return vb::Variant(s_.BackgroundPatternColor()); },
+             [this](Args&, const vb::Variant& v) { s_.setBackgroundPatternColor(vb::CLng(v)); });
+  }
+
+ private:
+  Shading s_;
+};
+
 class CellFace : public com::AutomationObject {
  public:
   explicit CellFace(Cell c) : AutomationObject("Cell"), c_(std::move(c)) {
     property("Range", [this](Args&) { return vb::Variant(dispatchOf(c_.Range())); });
+    property("Shading", [this](Args&) { return vb::Variant(std::make_shared<ShadingFace>(c_.Shading())); });
     property("RowIndex", [this](Args&) { return vb::Variant(c_.RowIndex()); });
     property("ColumnIndex", [this](Args&) { return vb::Variant(c_.ColumnIndex()); });
     // Shading.BackgroundPatternColor in one step: Shading is no object of its own here.

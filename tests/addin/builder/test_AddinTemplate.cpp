@@ -153,11 +153,16 @@ TEST_F(AddinTemplate, ScheduleGridHasItsDaysSlotsAndLookUps) {
     long row;
     const char* text;
     const char* label;
-  } rows[] = {{1, "12 am", "12 am"}, {2, "12:15 am", ""}, {33, "8 am", "8 am"}, {49, "12 pm", "12 pm"}, {73, "6 pm", "6 pm"},
+  } rows[] = {{1, "12 am", "12 AM"}, {2, "12:15 am", ""}, {33, "8 am", "8 AM"}, {49, "12 pm", "12 PM"}, {73, "6 pm", "6 PM"},
               {96, "11:45 pm", ""}};
   for (const auto& r : rows) {
     EXPECT_EQ(lookUp.Cells(r.row, 1).Text(), r.text);
-    EXPECT_EQ(lookUp.Cells(r.row, 1).Offset(0, 2).Text(), r.label);
+    const excel::Range label = lookUp.Cells(r.row, 1).Offset(0, 2);
+    EXPECT_EQ(label.Text(), r.label);
+    // A label is the slot's time, so that a number format can show it as the user chose.
+    if (*r.label) {
+      EXPECT_DOUBLE_EQ(vb::CDbl(label.Value2()), (r.row - 1) / 96.0);
+    }
   }
 }
 

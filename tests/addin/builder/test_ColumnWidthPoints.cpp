@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "addin/builder/ColumnWidthPoints.h"
@@ -108,6 +109,26 @@ TEST_F(ColumnWidthOnASheet, ReachesTheWantedPointsInEachFont) {
     EXPECT_EQ(sheet_.Range("D1").ColumnWidth(), sheet_.Range("C1").ColumnWidth());  // every column of the range
   }
   EXPECT_EQ(sheet_.Range("E1").ColumnWidth(), sheet_.Range("A1").ColumnWidth());
+}
+
+// A measuring column as wide as a run of columns, to the pixel, whatever the sheet's font.
+TEST_F(ColumnWidthOnASheet, MatchesTheWidthOfOtherColumnsToThePixel) {
+  struct Case {
+    const char* font;
+    double size;
+    double left, right;  // the widths of the two columns matched, in characters
+  } cases[] = {{"Calibri", 11, 3.3, 9.5}, {"Arial", 10, 2.71, 14}, {"Arial Narrow", 8, 0.5, 30}, {"Courier New", 12, 12, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.left) + "+" + std::to_string(c.right));
+    book_.Styles()("Normal").Font().setName(c.font);
+    book_.Styles()("Normal").Font().setSize(c.size);
+    sheet_.Range("B1").setColumnWidth(c.left);
+    sheet_.Range("C1").setColumnWidth(c.right);
+    const double target = sheet_.Range("B1:C1").Width();
+    builder::matchColumnWidth(sheet_.Range("F3"), target);
+    EXPECT_NEAR(sheet_.Range("F1").Width(), target, 0.375);
+    EXPECT_EQ(sheet_.Range("G1").ColumnWidth(), sheet_.Range("A1").ColumnWidth());  // only the first column
+  }
 }
 
 TEST_F(ColumnWidthOnASheet, AWidthBeyondWhatTheSheetTakesIsReported) {

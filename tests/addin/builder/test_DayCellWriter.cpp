@@ -1,6 +1,8 @@
 // The day-cell writer: time texts in the six styles, and where entries land in a built month.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "addin/builder/XLCalendar_OncePerCal.h"
 #include "tests/addin/builder/BuilderFixture.h"
 
@@ -62,6 +64,66 @@ TEST_F(Placement, AnEntryAcrossWeekBandsTakesTheSameLineInEach) {
   EXPECT_EQ(conference.rfind("3p Conference", 0), 0u) << conference;
   EXPECT_NE(conference.find("to Apr 2"), std::string::npos) << conference;
   EXPECT_EQ(merged("B25"), "B25:E25");
+}
+
+// Each entry's line is as tall as the entry's text needs when wrapped in the merged day cell it
+// stands in, in its own font: texts of many lengths around a line's end, in a busy month (eight to
+// a day, lines added) and a quiet one (one a day, spare lines dropped).
+TEST_F(Placement, EveryEntryLineHoldsAllItsWrappedText) {
+  const std::vector<std::string> words{"2p", "Call", "with", "bank", "(overlaps", "dentist)", "and", "lunch", "after", "it"};
+  std::vector<std::string> texts;
+  for (int n = 4; n <= 10 && texts.size() < 32; ++n)
+    for (int tail = 1; tail <= 6 && texts.size() < 32; ++tail) {
+      std::string t;
+      for (int w = 0; w < n; ++w) t += (w ? " " : "") + words[static_cast<std::size_t>(w)];
+      texts.push_back(t + " " + std::string(static_cast<std::size_t>(tail), 'x'));
+    }
+  struct Case {
+    const char* what;
+    int perDay;
+  } cases[] = {{"busy", 8}, {"quiet", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Tuesdays of February 2026 (eight a day), or every day from 1 February (one a day).
+    std::vector<Apt> rows;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      rows.push_back(apt(c.perDay == 8 ? day(2026, 2, 3 + 7 * static_cast<int>(i / 8)) : day(2026, 2, 1 + static_cast<int>(i % 28)),
+                         texts[i], 1));
+    if (c.perDay == 1) rows.resize(28);
+    useApts(rows, c.perDay);
+    excel::Worksheet out = target_->Worksheets().Add();
+    MonthlyCalendarOptions o;
+    o.Size = 3;
+    ASSERT_TRUE(build(day(2026, 2, 1), o));
+    excel::Worksheet scratch = target_->Worksheets().Add();
+    excel::Range gauge = scratch.Range("B2");
+    std::size_t checked = 0;
+    for (long r = 1; r <= 60; ++r)
+      for (long col = 2; col <= 14; col += 2) {
+        const excel::Range cell = out.Cells(r, col);  // a day's first column
+        const std::string shown = vb::CStr(cell.Value2());
+        if (std::find(texts.begin(), texts.end(), shown) == texts.end()) continue;
+        const excel::Range area = cell.MergeArea();
+        // The gauge column as wide as the area, to the pixel.
+        double lo = 0, hi = 255;
+        for (int i = 0; i < 40; ++i) {
+          const double mid = (lo + hi) / 2;
+          gauge.EntireColumn().setColumnWidth(mid);
+          (gauge.Width() < area.Width() ? lo : hi) = mid;
+        }
+        gauge.EntireColumn().setColumnWidth(hi);
+        ASSERT_NEAR(gauge.Width(), area.Width(), 0.01);
+        gauge.Font().setName(vb::CStr(cell.Font().Name()));
+        gauge.Font().setSize(vb::CDbl(cell.Font().Size()));
+        gauge.Font().setBold(vb::CBool(cell.Font().Bold()));
+        gauge.setWrapText(true);
+        gauge.setValue(vb::Variant(shown));
+        gauge.EntireRow().AutoFitRows();
+        EXPECT_GE(vb::CDbl(cell.RowHeight()) + 0.01, vb::CDbl(gauge.RowHeight())) << shown;
+        ++checked;
+      }
+    EXPECT_EQ(checked, rows.size());
+  }
 }
 
 TEST_F(Placement, AFullDayLeavesTheEntryOutAndLaterEntriesTakeFreeLines) {

@@ -3,11 +3,13 @@
 
 #include "tests/addin/builder/BuilderFixture.h"
 
+#include "addin/shared/DayloSpecific_ExcelFns_Background.h"
 #include "platform/excel/Comments.h"
 #include "platform/excel/Names.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
+#include "platform/vb/Strings.h"
 
 namespace dayloom::test {
 namespace {
@@ -70,17 +72,66 @@ TEST_F(Monthly, AMonthDateAfterTheFirstBuildsTheWholeMonth) {
   EXPECT_EQ(text("F5"), "Early entry");
 }
 
+// Two holidays on one day: each name in its own colour, counted in characters, not bytes, so
+// accented names keep their colours to the letter.
 TEST_F(Monthly, TwoHolidaysOnOneDayShareTheCaptionInTheirColours) {
-  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2026, 2, 16), "Presidents Day", true),
-                                              holiday(day(2026, 2, 16), "Feast", false)}));
-  MonthlyCalendarOptions o;
-  o.Size = 3;
-  o.showHolidays = true;
-  ASSERT_TRUE(build(day(2026, 2, 1), o));
-  EXPECT_EQ(text("E12"), "Presidents Day / Feast");
-  excel::Range caption = sheet().Range("E12");
-  EXPECT_EQ(vb::CLng(caption.Characters(1, 1).Font().Color()), kDarkRed);
-  EXPECT_EQ(vb::CLng(caption.Characters(18, 1).Font().Color()), kDarkBlue);
+  const std::string malvinas = "Día del Veterano y de los Caídos en Malvinas", thursday = "Jueves Santo";
+  struct Case {
+    std::string first;
+    bool firstBank;
+    std::string second;
+    bool secondBank;
+  } cases[] = {
+      {"Presidents Day", true, "Feast", false},
+      {malvinas, true, thursday, false},
+      {thursday, false, malvinas, true},
+      {"Añoranza", false, "Ñandú", true},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " / " + c.second);
+    const std::string data = "DAYLOD" + std::to_string(++file) + ".DAT";  // a file each: read lists are kept
+    writeHolidays(data, HolidayArray({holiday(day(2026, 2, 16), c.first, c.firstBank), holiday(day(2026, 2, 16), c.second, c.secondBank)}));
+    set("FormCalOptions", "ComboHolidayDat", data);
+    MonthlyCalendarOptions o;
+    o.Size = 3;
+    o.showHolidays = true;
+    excel::Worksheet out = target_->Worksheets().Add();
+    ASSERT_TRUE(build(day(2026, 2, 1), o));
+    excel::Range caption = out.Range("E12");
+    ASSERT_EQ(vb::CStr(caption.Value2()), c.first + " / " + c.second);
+    const long n = vb::Len(c.first), total = vb::Len(c.first + " / " + c.second);
+    auto colour = [&](long at) { return vb::CLng(caption.Characters(at, 1).Font().Color()); };
+    EXPECT_EQ(colour(1), c.firstBank ? kDarkRed : kDarkBlue);
+    EXPECT_EQ(colour(n), c.firstBank ? kDarkRed : kDarkBlue);
+    for (long at = n + 1; at <= n + 3; ++at) EXPECT_EQ(colour(at), kDarkBlue) << at;  // " / "
+    EXPECT_EQ(colour(n + 4), c.secondBank ? kDarkRed : kDarkBlue);
+    EXPECT_EQ(colour(total), c.secondBank ? kDarkRed : kDarkBlue);
+  }
+}
+
+// Written as cells or pasted as a picture, the finished sheet gets its background picture.
+TEST_F(Monthly, TheFinishedSheetGetsItsBackgroundInEitherOutput) {
+  struct Recorder final : BackgroundService {
+    std::vector<std::string>* sheets;
+    explicit Recorder(std::vector<std::string>* s) : sheets(s) {}
+    void init_ForExcel(excel::Workbook*) override {}
+    void SetBackGround_toExcel(const excel::Worksheet& sheet, const std::string&) override { sheets->push_back(sheet.Name()); }
+  };
+  std::vector<std::string> backgrounds;
+  SetBackgroundServiceFactory([&] { return std::make_unique<Recorder>(&backgrounds); });
+  for (const bool picture : {false, true}) {
+    SCOPED_TRACE(picture ? "picture" : "cells");
+    backgrounds.clear();
+    excel::Worksheet out = target_->Worksheets().Add();
+    out.setName(picture ? "As picture" : "As cells");
+    MonthlyCalendarOptions o;
+    o.Size = 3;
+    o.asPicture = picture;
+    ASSERT_TRUE(build(day(2026, 2, 1), o));
+    EXPECT_EQ(backgrounds, std::vector<std::string>{out.Name()});
+  }
+  SetBackgroundServiceFactory({});
 }
 
 // Sizes, week starts and weekends: the block's shape, its title and the first day shown.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "addin/builder/TemplatePassword.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -207,13 +208,13 @@ TEST_F(Schedule, TheGridKeepsTheChosenHours) {
     const char* lastLabel;  // the label of the last hour kept
     long rows;
   } cases[] = {
-      {"8 to 6", "8 am", "6 pm", "0", {}, "8 am", "5 pm", 40},
-      {"whole day", "12 am", "12 am", "0", {}, "12 am", "11 pm", 96},
-      {"unknown texts fall back", "25 o'clock", "never", "0", {}, "8 am", "5 pm", 40},
-      {"auto-adjust, entries inside", "8 am", "6 pm", "1", {apt(at(mon, 9, 0), "In", hours(1))}, "8 am", "5 pm", 40},
-      {"auto-adjust, early entry", "8 am", "6 pm", "1", {apt(at(mon, 6, 30), "Early", hours(1))}, "6 am", "5 pm", 48},
-      {"auto-adjust, late entry", "8 am", "6 pm", "1", {apt(at(mon, 19, 15), "Late", hours(0.5))}, "8 am", "8 pm", 49},
-      {"auto-adjust, no entries", "9 am", "5 pm", "1", {}, "9 am", "4 pm", 32},
+      {"8 to 6", "8 am", "6 pm", "0", {}, "8a ", "5p ", 40},
+      {"whole day", "12 am", "12 am", "0", {}, "12a ", "11p ", 96},
+      {"unknown texts fall back", "25 o'clock", "never", "0", {}, "8a ", "5p ", 40},
+      {"auto-adjust, entries inside", "8 am", "6 pm", "1", {apt(at(mon, 9, 0), "In", hours(1))}, "8a ", "5p ", 40},
+      {"auto-adjust, early entry", "8 am", "6 pm", "1", {apt(at(mon, 6, 30), "Early", hours(1))}, "6a ", "5p ", 48},
+      {"auto-adjust, late entry", "8 am", "6 pm", "1", {apt(at(mon, 19, 15), "Late", hours(0.5))}, "8a ", "8p ", 49},
+      {"auto-adjust, no entries", "9 am", "5 pm", "1", {}, "9a ", "4p ", 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,6 +233,60 @@ TEST_F(Schedule, TheGridKeepsTheChosenHours) {
     EXPECT_EQ(last, c.lastLabel);
     target_->Worksheets()(1).Activate();
   }
+}
+
+// From later than To: the top cut runs first, the To row goes with it, and the bottom cut that
+// can no longer be made is reported; nothing outside the grid is deleted.
+TEST_F(Schedule, ReversedHoursCutOnlyInsideTheGridAndAreReported) {
+  const vb::Date mon = day(2026, 3, 2);
+  set("FormInsertCalendar", "ComboTimeFrom", "6 pm");
+  set("FormInsertCalendar", "ComboTimeTo", "8 am");
+  for (const char* autoAdjust : {"0", "1"}) {
+    SCOPED_TRACE(autoAdjust);
+    set("FormInsertCalendar", "CheckAutoAdjust", autoAdjust);
+    scheduleApts({apt(at(mon, 19, 0), "Evening", hours(1))});
+    const std::size_t before = log().size();
+    ASSERT_TRUE(schedule(mon, mon));
+    const excel::Range grid = sheet().Range("AptTable");
+    EXPECT_EQ(grid.RowsCount(), 24);  // 6 pm to midnight
+    EXPECT_EQ(sheet().Range("TimeLookUp").RowsCount(), 24);
+    EXPECT_EQ(sheet().Range("WeekSchedule").Rows(1).Row(), sheet().Range("StartScedDate").Row());
+    EXPECT_NE(excel::dumpSheet(sheet()).find("Evening"), std::string::npos);
+    EXPECT_NE(log().substr(before).find("TrimSched"), std::string::npos);
+    target_->Worksheets()(1).Activate();
+  }
+}
+
+// A date without a time or a length is an all-day entry of that day, as the agenda and table
+// show it; only the midnight cases drop an all-day part that covers no whole day.
+TEST_F(Schedule, ABareDateIsAnAllDayEntryOfItsDay) {
+  const vb::Date mon = day(2026, 3, 2);
+  scheduleApts({apt(mon + 1, "Company offsite", 0), apt(mon + 2, "Two days", 2), apt(at(mon, 14, 0), "To midnight", hours(10))});
+  ASSERT_TRUE(schedule(mon, mon + 4));
+  // The all-day texts under each day's date.
+  const excel::Range area = sheet().Range("DailyAptTable");
+  std::map<double, std::string> allDay;
+  for (long c = 1; c <= area.ColumnsCount(); ++c) {
+    const double date = vb::CDbl(area.Cells(0, c).MergeArea().Cells(1, 1).Value2());
+    for (long r = 1; r <= area.RowsCount(); ++r) allDay[date] += vb::CStr(area.Cells(r, c).Value()) + "|";
+  }
+  EXPECT_NE(allDay[mon + 1].find("Company offsite"), std::string::npos) << allDay[mon + 1];
+  EXPECT_NE(allDay[mon + 2].find("Two days"), std::string::npos) << allDay[mon + 2];
+  EXPECT_EQ(allDay[mon].find("To midnight"), std::string::npos);  // timed only
+}
+
+// The target gets the add-in's palette before the calendar colour is looked up in it, so a
+// target whose palette lacks that colour still gets coloured borders and header.
+TEST_F(Schedule, TheCalendarColourIsFoundInThePaletteTheTargetIsGiven) {
+  const long useColor = vb::CLng(addin_->Worksheets()("Monthly_Schedule").Range("UseColor").Value());
+  long index = 1;
+  while (index <= 56 && addin_->Colors(index) != useColor) ++index;
+  ASSERT_LE(index, 56);
+  target_->setColors(index, 0x123456);
+  scheduleApts({});
+  ASSERT_TRUE(schedule(day(2026, 3, 2), day(2026, 3, 2)));
+  EXPECT_EQ(creator_.colorMode(), index);
+  EXPECT_EQ(vb::CLng(sheet().Range("WeekSchedule").Rows(1).Interior().ColorIndex()), index);
 }
 
 TEST_F(Schedule, AllDayRowsTakeHolidaysFirstAndTheTopmostRowFreeOnAllTheirDays) {
@@ -381,15 +436,18 @@ TEST_F(Schedule, FullAllDayRowsAreToldOncePerBuilder) {
   EXPECT_EQ(messages_.size(), 1u);
 }
 
+// The labels are times, so the chosen display shows them as it shows the entries' times.
 TEST_F(Schedule, TimeLabelsTakeTheChosenTimeDisplay) {
   struct Case {
     const char* choice;
-    const char* format;  // of the label cells
-    const char* nineAm;  // the label as stored
+    const char* format;  // of the label cells; none when the labels are cut to text
+    const char* nineAm;  // as shown
+    const char* onePm;
   } cases[] = {
-      {"1pm", "Ham/pm_ ", "9 am"},
-      {"13:00", "H:MM_ ", "9 am"},
-      {"1:00", nullptr, "9 "},
+      {"1p", "Ha/p_ ", "9a ", "1p "},
+      {"1pm", "Ham/pm_ ", "9AM ", "1PM "},
+      {"13:00", "H:MM_ ", "9:00 ", "13:00 "},
+      {"1:00", nullptr, "9 ", "1 "},
   };
   set("FormInsertCalendar", "CheckAutoAdjust", "0");
   for (const Case& c : cases) {
@@ -398,10 +456,15 @@ TEST_F(Schedule, TimeLabelsTakeTheChosenTimeDisplay) {
     scheduleApts({});
     ASSERT_TRUE(schedule(day(2026, 3, 2), day(2026, 3, 2)));
     const excel::Range labels = sheet().Range("WeekSchedule").Columns(1);
-    const excel::Range nine = labels.Cells(sheet().Range("AptTable").Row() - labels.Row() + 5, 1);
-    EXPECT_EQ(vb::CStr(nine.Value()), c.nineAm);
+    const long eightAm = sheet().Range("AptTable").Row() - labels.Row() + 1;
+    const excel::Range nine = labels.Cells(eightAm + 4, 1), one = labels.Cells(eightAm + 20, 1);
+    EXPECT_EQ(nine.Text(), c.nineAm);
+    EXPECT_EQ(one.Text(), c.onePm);
     if (c.format) {
       EXPECT_EQ(vb::CStr(nine.NumberFormat()), c.format);
+      EXPECT_NEAR(vb::CDbl(nine.Value2()), 9.0 / 24, 1e-9);
+    } else {
+      EXPECT_EQ(vb::CStr(nine.Value()), "9 ");
     }
     target_->Worksheets()(1).Activate();
   }

@@ -52,6 +52,7 @@ TEST(ScheduleSlots, EntriesAreCutIntoTimedAndAllDayParts) {
     std::vector<Part> parts;
   } cases[] = {
       {"whole days", d1, 2, {{d1, 2, false}}},
+      {"a bare date is its one day", d1, 0, {{d1, 0, false}}},
       {"within a day", d1, hm(10, 0), {{d1, hm(10, 0), true}}},
       {"over midnight, no whole day between", d1 + hm(23, 0), hm(2, 0), {{d1 + hm(23, 0), hm(1, 0), true}, {d1 + 1, hm(1, 0), true}}},
       {"10:00 day 1 to 14:00 day 3", d1 + hm(10, 0), 2 + hm(4, 0),

@@ -3,12 +3,15 @@
 // block, an old-format target and the golden dumps with and without the Outlook block.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/addin/builder/BuilderFixture.h"
 
 #include "addin/builder/TemplatePassword.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Names.h"
+#include "platform/excel/NumberFormat.h"
 #include "platform/excel/SheetDump.h"
 #include "platform/excel/Window.h"
 #include "platform/vb/Convert.h"
@@ -96,20 +99,20 @@ TEST_F(Table, HeadingsFollowTheRangeInEachLanguage) {
   EXPECT_EQ(TableSheetName(day(2026, 6, 3), day(2026, 7, 1)), "Table Jun 3 2026 - Jul 1 2026");
 }
 
-TEST_F(Table, DurationFormatsShowTheRealLength) {
+// The length reads the same whatever day a reader counts dates from (another reader counts from
+// 30 December 1899, and a workbook may count from 1904): no day-of-month code in the format.
+TEST_F(Table, DurationFormatsShowTheRealLengthInEveryDateSystem) {
   struct Case {
     double days;
     const char* shown;
   };
-  const Case cases[] = {{1, "1 day"},        {2.5 / 24, "2:30"},      {3, "3 days"}, {1.25, "1 day + 6:00"},
-                        {2.5, "2 days + 12:00"}, {40, "40 days"}, {45.5, "45.50 days"}};
-  excel::Range cell = target_->ActiveSheet().Range("A1");
-  cell.EntireColumn().setColumnWidth(30);
+  const Case cases[] = {{1, "1 day"},          {2.5 / 24, "2:30"},  {3, "3 days"},           {1.25, "1 day + 6:00"},
+                        {2.5, "2 days + 12:00"}, {40, "40 days"}, {45.5, "45 days + 12:00"}, {0, "0:00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    cell.setValue(vb::Variant(c.days));
-    cell.setNumberFormat(TableDurationFormat(c.days));
-    EXPECT_EQ(cell.Text(), c.shown);
+    const auto format = excel::NumberFormat::get(TableDurationFormat(c.days));
+    for (const excel::DateSystem system : {excel::DateSystem::From1900, excel::DateSystem::From1904})
+      EXPECT_EQ(format->format(excel::CellValue(c.days), system).text, c.shown);
   }
 }
 
@@ -121,7 +124,7 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
   trip.boldTime = true;
   Apt allDay = apt(day(2026, 6, 5), "+44", 0);
   tableApts({{formula, "-5", "Work", ""}, {trip, "", "", ""}, {allDay, "", "Home", ""},
-             {apt(at(day(2026, 6, 5), 13, 0), "Lunch", 1.0 / 24), "", "", ""}});
+             {apt(at(day(2026, 6, 5), 13, 0), "Lunch", at(day(2026, 6, 5), 14, 0) - at(day(2026, 6, 5), 13, 0)), "", "", ""}});
   ASSERT_TRUE(table(day(2026, 6, 1), day(2026, 6, 30)));
   EXPECT_EQ(split_, 0);
   excel::Worksheet s = target_->ActiveSheet();
@@ -142,6 +145,7 @@ TEST_F(Table, RowsAreWrittenLiterallyWithBlanksHeldByAnApostrophe) {
     for (long r = 1; r <= 4; ++r) EXPECT_TRUE(s.Range(name).Cells(r, 1).Value2().isString()) << name << r;
   // Other readers cut times rather than round them: the stored time is whole seconds.
   EXPECT_EQ(vb::CDbl(s.Range("TableStart").Cells(4, 1).Value2()), 13.0 / 24);
+  EXPECT_EQ(vb::CDbl(s.Range("TableDuration").Cells(4, 1).Value2()), 1.0 / 24);  // an end less a start, to the second
   EXPECT_EQ(s.Range("TableData").RowsCount(), 4);  // two rows inserted
   EXPECT_TRUE(vb::CBool(s.Range("TableDuration").Cells(2, 1).Font().Bold()));
   EXPECT_FALSE(vb::CBool(s.Range("TableSummary").Cells(2, 1).Font().Bold()));
@@ -173,6 +177,27 @@ TEST_F(Table, FilterRowAndPanesFollowTheirRules) {
     EXPECT_EQ(s.Range("TableData").RowsCount(), c.rows);
     EXPECT_EQ(cell(s, "TableSummary", c.rows), "Item " + std::to_string(c.rows - 1));
     target_->Worksheets()(1).Activate();
+  }
+}
+
+// Widths after fitting: the date column two characters wider than its fit (12 at least), and no
+// heading cut, even over a column whose cells are all empty.
+TEST_F(Table, FittedColumnsKeepTheirHeadingsWhole) {
+  tableApts({{apt(at(day(2026, 9, 30), 9, 0), "Sync", 0.5 / 24), "", "", ""},
+             {apt(at(day(2026, 9, 30), 10, 0), "Plan", 0.5 / 24), "", "", ""}});
+  ASSERT_TRUE(table(day(2026, 9, 1), day(2026, 9, 30)));
+  excel::Worksheet s = target_->ActiveSheet();
+  const long headingRow = s.Range("AutoFilterRow").Row();
+  std::map<std::string, double> built;
+  const char* names[] = {"TableDate", "TableStart", "TableDuration", "TableSummary", "TableLocation", "TableSource", "TableDetail"};
+  for (const char* name : names) built[name] = s.Range(name).ColumnWidth();
+  const excel::Range date = s.Range("TableDate");
+  s.Range(s.Cells(headingRow, date.Column()), date.Resize(2, 1)).AutoFitColumns();
+  EXPECT_DOUBLE_EQ(built["TableDate"], std::max(date.ColumnWidth() + 2, 12.0));
+  for (const char* name : names) {
+    excel::Range heading = s.Cells(headingRow, s.Range(name).Column());
+    heading.AutoFitColumns();
+    EXPECT_GE(built[name] + 1e-9, heading.ColumnWidth()) << name << " " << heading.Text();
   }
 }
 

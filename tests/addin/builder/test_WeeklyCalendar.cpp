@@ -57,6 +57,39 @@ TEST_F(Weekly, SixWeeksWithMonthLabelsHolidaysAndEntries) {
   EXPECT_EQ(addin_->Worksheets()("Weekly_Schedule").Visible(), excel::xlSheetVeryHidden);
 }
 
+// February 2027 is four whole weeks from a Monday: every week's band, medium size, has the first
+// week's row heights and the same lines under each of its cells and between its rows (a band's top
+// edge is the calendar's edge in the first week, the line under the week before in the others; the
+// last week's bottom is the calendar's edge).
+TEST_F(Weekly, MediumWeeksRepeatTheirHeightsAndBordersWeekAfterWeek) {
+  useApts({}, 0);
+  vb::Date start = day(2027, 2, 1);
+  std::int32_t count = 4;
+  WeeklyCalendarOptions o;
+  o.StartMonday = true;
+  o.Size = 3;
+  const auto calendar = weeks(start, count, o);
+  saveCalendar("weekly-medium-february");
+  ASSERT_TRUE(calendar);
+  const long bodyTop = calendar->Row() + 1, band = (calendar->RowsCount() - 1) / count;
+  ASSERT_GE(band, 2);
+  auto line = [](excel::Border b) { return vb::CStr(b.LineStyle()) + "/" + vb::CStr(b.Weight()); };
+  auto look = [&](long week) {
+    std::vector<std::string> rows;
+    for (long i = 0; i < band; ++i) {
+      const excel::Range row = target_->ActiveSheet().Rows(bodyTop + week * band + i);
+      std::string seen = vb::CStr(row.RowHeight());
+      for (long c = calendar->Column() + 1; c < calendar->Column() + calendar->ColumnsCount(); ++c)
+        seen += " " + (i ? line(row.Cells(1, c).Borders(excel::xlEdgeTop)) : "") + ":" +
+                (week == count - 1 && i == band - 1 ? "" : line(row.Cells(1, c).Borders(excel::xlEdgeBottom)));
+      rows.push_back(seen);
+    }
+    return rows;
+  };
+  const std::vector<std::string> first = look(0);
+  for (long week = 1; week < count; ++week) EXPECT_EQ(look(week), first) << "week " << week + 1;
+}
+
 TEST_F(Weekly, OptionsTheCallerSeesChanged) {
   struct Case {
     std::int32_t size;

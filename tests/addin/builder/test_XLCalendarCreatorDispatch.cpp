@@ -4,6 +4,7 @@
 #include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "tests/addin/builder/BuilderFixture.h"
 
+#include "addin/builder/TemplatePassword.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
@@ -76,6 +77,43 @@ TEST_F(Dispatch, AMacroBuildsBothSchedulesAndSeesTheWholeDays) {
     EXPECT_EQ(excel::rangeOf(grid)->Parent().Name().rfind("Day of Mar 2, 2026", 0), 0u);
     EXPECT_EQ(vb::CDbl(args[0]), vb::DateSerial(2026, 3, 2));
     EXPECT_EQ(vb::CDbl(args[1]), vb::DateSerial(2026, 3, 2));
+  }
+}
+
+// The class's face in its interface order, the shading object handed out and replaced by
+// reference, and the layout members reached by name on a copy of the template.
+TEST_F(Dispatch, TheFaceHoldsEveryMemberInOrder) {
+  auto object = std::make_shared<XLCalendarCreatorDispatch>();
+  EXPECT_EQ(object->memberNames(),
+            (std::vector<std::string>{"Ovualtion", "BatchModeSet", "BatchMode", "getConstant", "init", "insertMonthlyCalendar",
+                                      "removeRowsFromDefaultCalendar", "addRowsToDefaultCalendar", "getAllMonthCaptionCells",
+                                      "getAllMonthHolCells", "insertWeeksCalendar", "insertAgenda", "insertTable", "insertSchedule",
+                                      "insertSchedule_Excel12", "isTrunning"}));
+
+  const auto shading = std::dynamic_pointer_cast<OvulationGUIDispatch>(com::objectOf(object->get("Ovualtion")));
+  ASSERT_TRUE(shading);
+  EXPECT_EQ(shading->object(), object->creator().Ovualtion);
+  const auto mine = std::make_shared<OvulationGUIDispatch>();
+  object->set("Ovualtion", mine);
+  EXPECT_EQ(object->creator().Ovualtion, mine->object());
+  EXPECT_EQ(vb::errorNumberOf([&] { object->set("Ovualtion", std::make_shared<XLCalendarCreatorDispatch>()); }), vb::err::TypeMismatch);
+
+  object->call("init", {excel::workbookObject(*addin_)});
+  addin_->Unprotect(kDefaultTemplatePassword);
+  addin_->Worksheets()("Monthly_Schedule").setVisible(excel::xlSheetVisible);
+  addin_->Worksheets()("Monthly_Schedule").Copy(std::nullopt, target_->Worksheets()(1));
+  const excel::Worksheet copy = target_->ActiveSheet();
+  const vb::Variant block = excel::rangeObject(copy.Range("Monthly"));
+  const long rows = copy.Range("Monthly").RowsCount();
+  object->call("addRowsToDefaultCalendar", {vb::Variant(1), block});
+  EXPECT_EQ(copy.Range("Monthly").RowsCount(), rows + 6);  // a line in each of the six bands
+  object->call("removeRowsFromDefaultCalendar", {vb::Variant(1), excel::rangeObject(copy.Range("Monthly"))});
+  EXPECT_EQ(copy.Range("Monthly").RowsCount(), rows);
+  for (const char* member : {"getAllMonthCaptionCells", "getAllMonthHolCells"}) {
+    SCOPED_TRACE(member);
+    const std::optional<excel::Range> cells = excel::rangeOf(object->call(member, {excel::sheetObject(copy), vb::Variant(false), vb::Variant(false)}));
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->Count(), 42);  // six weeks of seven days
   }
 }
 

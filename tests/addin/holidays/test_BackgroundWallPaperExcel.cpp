@@ -1,6 +1,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "HolidayTestSupport.h"
 #include "addin/holidays/BackgroundWallPaperExcel.h"
@@ -8,6 +11,7 @@
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Shapes.h"
 #include "platform/ooxml/Media.h"
+#include "platform/vb/Error.h"
 
 namespace dayloom::test {
 namespace {
@@ -141,7 +145,24 @@ TEST_F(ExcelBackground, WithoutAPictureTheSheetKeepsItsBackground) {
     }
   }
   EXPECT_NE(log().find("SaveRangePic"), std::string::npos);
-  EXPECT_NE(log().find("SetBackGround_toExcel"), std::string::npos);
+  // The caller's report names the fault itself: the missing shape's error.
+  std::vector<std::string> descriptions;
+  for (const char* name : missing) {
+    try {
+      (void)shape(name);
+    } catch (const vb::Error& e) {
+      descriptions.push_back(e.description().empty() ? vb::errorText(e.number()) : e.description());
+    }
+  }
+  ASSERT_EQ(descriptions.size(), 2u);
+  std::istringstream lines(log());
+  std::size_t reports = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("SetBackGround_toExcel") != std::string::npos) {
+      ++reports;
+      EXPECT_TRUE(line.find(descriptions[0]) != std::string::npos || line.find(descriptions[1]) != std::string::npos) << line;
+    }
+  EXPECT_GT(reports, 0u);
 }
 
 TEST_F(ExcelBackground, ABitmapReplacesALinkAtItsNameWithoutWritingThroughIt) {

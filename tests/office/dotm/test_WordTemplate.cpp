@@ -5,11 +5,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/vb/Clock.h"
+#include "platform/vb/DateTime.h"
+#include "platform/vb/Format.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/VbSettings.h"
 #include "platform/word/Application.h"
 #include "platform/word/Dump.h"
 #include "tests/support/RunProgram.h"
@@ -41,6 +46,44 @@ TEST(WordTemplate, ItsMacroGivesTheActiveDocumentThePageBackgroundOnAFreshPrefix
   const std::string dump = word::dumpDocument(app.Documents().Open(win::hostToWindows(doc)));
   EXPECT_NE(dump.find("background texture 478x318\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("run \"January\""), std::string::npos);
+}
+
+// A month table in a document: the template's macro hands its day cells to the library by ProgID,
+// which shades the flow and fertile days from the saved cycle (Word's cell shading).
+TEST(WordTemplate, ItsOvulationMacroShadesTheDaysOfAMonthTable) {
+  win::ScopedPrefix prefix;
+  const fs::path startup = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP"));
+  fs::create_directories(startup);
+  for (const char* file : {"Dayloom.dotm", "Dayloom.dotm.so"}) fs::copy_file(fs::path(DAYLOOM_TEMPLATE_FOLDER) / file, startup / file);
+  // This month from its first day: flow on days 1 to 5, fertile on 11 to 17 (ovulation on the 15th).
+  const vb::Date today = vb::Today();
+  const vb::Date first = vb::DateSerial(vb::Year(today), vb::Month(today), 1);
+  const int lastDay = vb::Day(vb::DateSerial(vb::Year(today), vb::Month(today) + 1, 0));
+  for (const auto& [key, value] : std::vector<std::pair<const char*, std::string>>{
+           {"LabelLastODate", vb::Format(vb::Variant::date(first), "yyyy-mm-dd")}, {"TextDuration", "28"}, {"TextDisDuration", "5"}, {"TextLeteal", "14"}})
+    win::SaveSetting("Dayloom", "FormOvulation", key, value);
+  const fs::path doc = win::windowsToHost(win::Environ("USERPROFILE") + "\\month.docx");
+  {
+    word::Application app;
+    word::Document d = app.Documents().Add();
+    d.Content().setText(vb::Variant(std::string("This month")));
+    const word::Table table = d.Tables().Add(d.Content(), 6, 7);
+    const int lead = vb::Weekday(first) - 1;  // Sunday first
+    for (int day = 1; day <= lastDay; ++day)
+      table.Cell((lead + day - 1) / 7 + 1, (lead + day - 1) % 7 + 1).Range().setText(vb::Variant(std::to_string(day) + " note"));
+    d.SaveAs(win::hostToWindows(doc));
+  }
+  const auto run = wordhost({"run", "Dayloom_OvulationShading", doc.string(), vb::Format(vb::Variant::date(first), "yyyy-mm-dd")});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  word::Application app;
+  const word::Table table = app.Documents().Open(win::hostToWindows(doc)).Tables()(1);
+  const int lead = vb::Weekday(first) - 1;
+  auto shade = [&](int day) { return table.Cell((lead + day - 1) / 7 + 1, (lead + day - 1) % 7 + 1).Shading().BackgroundPatternColor(); };
+  const std::int32_t flow[] = {10859493, 10333411, 11451112, 12700397, 14015475};
+  const std::int32_t fertile[] = {16774138, 16771062, 16764396, 16758756, 16753628, 16764396, 16774138};
+  for (int day = 1; day <= 5; ++day) EXPECT_EQ(shade(day), flow[day - 1]) << day;
+  for (int day = 11; day <= 17; ++day) EXPECT_EQ(shade(day), fertile[day - 11]) << day;
+  for (int day : {6, 10, 18}) EXPECT_EQ(shade(day), word::wdColorAutomatic) << day;
 }
 
 TEST(WordTemplate, WithoutTheTemplateItsMacroIsUnknown) {

@@ -298,6 +298,9 @@ TEST_F(Calendar, ABadCommandLineWritesNothingAndChangesNoSetting) {
       {{"table", "--from", "2027-03-01", "--to", "2027-03-09", "--ovulation"}, "unknown argument: --ovulation"},
       {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "13am-6pm"}, "--hours"},
       {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "8am"}, "--hours"},
+      {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "6pm-8am"}, "--hours ends before it starts"},
+      {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "12pm-12pm"}, "--hours ends before it starts"},
+      {{"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--hours", "1pm-12pm"}, "--hours ends before it starts"},
       {{"schedule", "--from", "2027-03-01"}, "--from and --to are required"},
       {{"agenda", "--from", "2027-03-01", "--to", "2027-03-09", "--excel12"}, "unknown argument: --excel12"},
   };
@@ -478,7 +481,7 @@ TEST_F(Calendar, BuildsThatFailAreCountedFromTheLog) {
   std::ifstream in(log);
   const std::string entries((std::istreambuf_iterator<char>(in)), {});
   int logged = 0;
-  for (std::size_t p = 0; (p = entries.find(">>>>>> ERR: ", p)) != std::string::npos; ++p) ++logged;
+  for (std::size_t p = 0; (p = entries.find("ERR: ", p)) != std::string::npos; ++p) ++logged;
   ASSERT_GT(logged, 0);
   EXPECT_NE(err.find("calendar: " + std::to_string(logged) + " errors logged in " + log + "\n"), std::string::npos) << err;
 }
@@ -554,6 +557,36 @@ TEST_F(Calendar, AScheduleOfAWeekShowsItsEntriesAndKeepsTheChosenHours) {
     EXPECT_EQ(setting("FormInsertCalendar", "ComboTimeFrom"), "9 am");
     EXPECT_EQ(setting("FormInsertCalendar", "ComboTimeTo"), "5 pm");
   }
+}
+
+// One-day all-day entries with no length of their own (a feed's bare date, an import row with a
+// date only) stand in the schedule's all-day rows, as the agenda and table show them.
+TEST_F(Calendar, AScheduleShowsBareDateEntriesInItsAllDayRows) {
+  const fs::path ics = dir / "offsite.ics";
+  std::ofstream(ics, std::ios::binary) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:o@t\r\n"
+                                          "SUMMARY:Company offsite\r\nDTSTART;VALUE=DATE:20270303\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const fs::path csv = dir / "dates.csv";
+  std::ofstream(csv) << "Subject,Start Date\nPayday,2027-03-04\n";
+  const fs::path out = dir / "schedule.xlsx";
+  ASSERT_EQ(run({"schedule", "--from", "2027-03-01", "--to", "2027-03-05", "--ical", ics.string(), "--csv", csv.string(), "--out",
+                 out.string()}),
+            0);
+  excel::Application app;
+  const excel::Worksheet ws = app.Workbooks().Open(win::hostToWindows(out), true).Worksheets()(1);
+  // Each stands under its day's date in the header row above it.
+  std::map<std::string, double> dayOf;
+  for (long r = 1; r <= 30; ++r)
+    for (long c = 1; c <= 30; ++c) {
+      const std::string v = vb::CStr(ws.Cells(r, c).Value());
+      if (v != "Company offsite" && v != "Payday") continue;
+      for (long up = r - 1; up >= 1; --up)
+        if (const excel::Range head = ws.Cells(up, c).MergeArea().Cells(1, 1); vb::IsDate(head.Value())) {
+          dayOf[v] = vb::CDbl(head.Value2());
+          break;
+        }
+    }
+  EXPECT_EQ(dayOf["Company offsite"], vb::DateSerial(2027, 3, 3));
+  EXPECT_EQ(dayOf["Payday"], vb::DateSerial(2027, 3, 4));
 }
 
 // What the ovulation options' OK saves, where the shading reads it; values not given are those the
