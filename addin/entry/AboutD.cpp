@@ -1,5 +1,6 @@
 #include "addin/entry/AboutD.h"
 
+#include "addin/entry/LibraryPictures.h"
 #include "addin/shared/ClassKeyState.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_Version.h"
@@ -57,6 +58,7 @@ AboutD::AboutD()
   setKeyPreview(true);
   move(0, 0, 6600, 4500);
   Image2.move(120, 120, 1200, 1200);
+  Image2.setPicture(LibraryFormPicture(kAboutPictureFile));  // the product picture the build drew
   struct Row {
     forms::Label& caption;
     const char* text;
@@ -107,11 +109,9 @@ AboutD::AboutD()
   LabelErrorLogfile.Click = [this] {
     try {
       copyLabel(LabelErrorLogfile);
-      try {
-        shellOpenAndWait(LabelErrorLogfile.caption(), false);
-      } catch (...) {
+      // When the shell cannot open the log with a program of its own, Notepad shows it.
+      if (!shellOpenAndWait(LabelErrorLogfile.caption(), false))
         win::Shell("Notepad.exe \"" + LogFilePath() + "\"", win::WindowStyle::NormalFocus);
-      }
     } catch (...) {
     }
   };
