@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "addin/entry/AboutD.h"
 #include "addin/entry/FormCalOptions.h"
+#include "addin/entry/FormWelcome.h"
 #include "addin/entry/FormDatePicker2.h"
 #include "addin/entry/PickerHolder.h"
 #include "addin/entry/PickerSettings.h"
@@ -200,6 +202,20 @@ TEST_F(PickerScreenTest, CustomizeOnTheMenuBarOpensTheOptionsDialog) {
   EXPECT_TRUE(pickerBack);
   EXPECT_TRUE(done);
   w.Unload_me();
+}
+
+TEST_F(PickerScreenTest, TheAboutBoxAndTheWelcomeWindowShowTheirPictures) {
+  ASSERT_GE(install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, win::windowsToHost(win::programFolder())), 4);
+  AboutD about;
+  about.show(forms::vbModeless);
+  about.move(1500, 1500, about.width(), about.height());
+  forms::testing::expectMatchesGolden(windowOf("AboutD"), "about");
+  about.unload();
+  FormWelcome welcome;
+  welcome.show(forms::vbModeless);
+  welcome.move(1500, 1500, welcome.width(), welcome.height());
+  forms::testing::expectMatchesGolden(windowOf("FormWelcome"), "welcome");
+  welcome.unload();
 }
 
 TEST_F(PickerScreenTest, EachPageOfTheOptionsDialog) {
