@@ -23,7 +23,7 @@ struct Picture {
   double height = 0;
   // The pixels themselves, for a picture read from any file LoadPicture reads (GIF, BMP) or drawn
   // in memory: drawn in place of the source file when present.
-  std::shared_ptr<const win::Picture> pixels;
+  std::shared_ptr<const win::Picture> pixels{};
 };
 
 struct DrawLine {

@@ -183,7 +183,7 @@ TEST_F(RenderTest, MissingFontsAndPicturesFallBack) {
   l.setBackStyle(vbTransparent);
   l.move(0, 0, 600, 300);
   auto& img = f.add<Image>("Image1");
-  img.setPicture(std::make_shared<Picture>(Picture{"/nonexistent/picture.png", 300, 300, nullptr}));
+  img.setPicture(std::make_shared<Picture>(Picture{"/nonexistent/picture.png", 300, 300}));
   img.move(0, 300, 300, 300);
   const win::Picture p = renderForm(f);
   int inked = 0;
