@@ -60,6 +60,13 @@ std::string ScrollingCalendar::DAY_HEADERS_DEFAULT() const { return headingsFrom
 std::string ScrollingCalendar::DAY_HEADERS_DEFAULT_STARTMONDAY() const { return headingsFrom(40336, "M,T,W,T,F,S,S"); }
 
 void ScrollingCalendar::setStartWithMonday(bool on) {
+  // The grid InitProperties laid out starts its rows on the other day: the first Show must build
+  // it again, from a top row that starts on the new day, instead of showing those rows under the
+  // new headings.
+  if (on != startWithMonday_) {
+    builtByInitProperties_ = false;
+    topRowDateValid_ = false;
+  }
   startWithMonday_ = on;
   setDaysOfTheWeek(DaysOfTheWeek());
 }

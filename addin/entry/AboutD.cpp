@@ -1,5 +1,6 @@
 #include "addin/entry/AboutD.h"
 
+#include "addin/entry/LibraryPictures.h"
 #include "addin/shared/ClassKeyState.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_Version.h"
@@ -55,8 +56,9 @@ AboutD::AboutD()
   setWindowClass("AboutD");
   setBorderStyle(forms::vbFixedDialog);
   setKeyPreview(true);
-  move(0, 0, 6600, 4500);
+  move(0, 0, 8700, 4500);  // wide enough for the notes file's path on one line
   Image2.move(120, 120, 1200, 1200);
+  Image2.setPicture(LibraryFormPicture(kAboutPictureFile));  // the product picture the build drew
   struct Row {
     forms::Label& caption;
     const char* text;
@@ -75,7 +77,7 @@ AboutD::AboutD()
     r.caption.setCaption(r.text);
     r.caption.move(1440, top, 1800, 255);
     r.value.setCaption(r.design);
-    r.value.move(3300, top, 3100, 255);
+    r.value.move(3300, top, 5200, 255);
     top += 300;
   }
   LabelPath.setToolTipText(kCopyTip);
@@ -89,7 +91,7 @@ AboutD::AboutD()
   Label5.move(120, 1440, 1200, 600);
   Command1.setCaption("OK");
   Command1.setDefault(true);
-  Command1.move(2700, 3240, 1215, 375);
+  Command1.move(3690, 3240, 1215, 375);
 
   Load = [this] { loaded(); };
   Command1.Click = [this] { unload(); };
@@ -107,11 +109,9 @@ AboutD::AboutD()
   LabelErrorLogfile.Click = [this] {
     try {
       copyLabel(LabelErrorLogfile);
-      try {
-        shellOpenAndWait(LabelErrorLogfile.caption(), false);
-      } catch (...) {
+      // When the shell cannot open the log with a program of its own, Notepad shows it.
+      if (!shellOpenAndWait(LabelErrorLogfile.caption(), false))
         win::Shell("Notepad.exe \"" + LogFilePath() + "\"", win::WindowStyle::NormalFocus);
-      }
     } catch (...) {
     }
   };

@@ -5,9 +5,9 @@
 
 #include "addin/entry/AboutD.h"
 #include "addin/entry/Class_Unreg_legacyDaylo.h"
+#include "addin/entry/LibraryPictures.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/forms/Constants.h"
-#include "platform/ooxml/PictureFile.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Files.h"
 #include "platform/win/Input.h"
@@ -30,7 +30,7 @@ bool pictureWithoutText() {
 
 bool pictureToClipboard(const char* file) {
   return vb::resumeNext(
-      [file] { win::input().setClipboardPicture(ooxml::LoadPicture(win::AppPath("DayloomV4") + "\\" + file)); });
+      [file] { win::input().setClipboardPicture(LoadLibraryPicture(file)); });
 }
 
 }  // namespace

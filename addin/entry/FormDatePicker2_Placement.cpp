@@ -79,7 +79,8 @@ void FormDatePicker2::makeParentOfApplication(const std::string& caption) {
       const win::HWND owner = ClassGetWordHwnd().FindWordHwnd(caption);
       if (owner) win::SetWindowLong(hWnd(), win::GWL_HWNDPARENT, static_cast<std::int32_t>(owner));
     } else if (mode == 3) {
-      ScrollingCalendar1.setFocus();
+      // Only a shown window can take the focus; at load the activation gives it to the calendar.
+      if (visible()) ScrollingCalendar1.setFocus();
     }
   } catch (const std::exception& e) {
     ReportError(e.what(), "makeParentOfApplication");

@@ -1,5 +1,6 @@
 #include "addin/entry/FormWelcome.h"
 
+#include "addin/entry/LibraryPictures.h"
 #include "addin/shared/Globals_Windows.h"
 #include "addin/shared/Translation.h"
 #include "platform/forms/Constants.h"
@@ -24,6 +25,8 @@ FormWelcome::FormWelcome()
   // The picture is 351 x 178 pixels at 96 dpi, the button under it.
   move(0, 0, 5385, 3690);
   Image1.move(0, 0, 5265, 2670);
+  Image1.setBorderStyle(0);
+  Image1.setPicture(LibraryFormPicture(kWelcomePictureFile));  // the greeting the build drew
   CommandOK.setCaption("OK");
   CommandOK.setDefault(true);
   CommandOK.move(2040, 2760, 1215, 375);

@@ -16,6 +16,7 @@
 #include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 
 namespace dayloom {
@@ -72,6 +73,17 @@ long lineDay(const std::string& line) {
   }
 }
 
+// Why an existing notes file cannot take a write, or "" when it can. The read-only attribute
+// refuses the write as it does on Windows, also to a user whose rights would pass it.
+std::string refusesWrite(const fs::path& file, const std::string& windowsPath) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return "";
+  if (!fs::is_regular_file(file, ec)) return "Path/File access error: not a file";
+  if (::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+  if (win::GetAttr(windowsPath) & win::attr::ReadOnly) return std::strerror(EACCES);
+  return "";
+}
+
 }  // namespace
 
 std::string NoteLineText(const std::string& text) {
@@ -92,6 +104,7 @@ NotesWriteFailure AppendNote(vb::Date day, const std::string& text) {
       if (ec) return {true, folder, ec.message()};
     }
     const fs::path hostFile = win::windowsToHost(file);
+    if (const std::string refused = refusesWrite(hostFile, file); !refused.empty()) return {false, file, refused};
     NotesLock lock(hostFile);
     const std::string line = dayDigits(day) + "\t" + vb::encodeCp1252(NoteLineText(text)) + "\r\n";
     if (!win::appendInOneWrite(hostFile, line)) return {false, file, std::strerror(errno)};
@@ -105,12 +118,17 @@ NotesWriteFailure RemoveNotesOfDay(vb::Date day) {
   const std::string file = UserNotesFile();
   try {
     const fs::path hostFile = win::windowsToHost(file);
-    if (!fs::is_regular_file(hostFile)) return {};
+    std::error_code ec;
+    if (!fs::exists(hostFile, ec)) return {};
+    // A file that cannot be read or written is reported, never taken as empty: the rewrite would
+    // drop every other note, or say it saved what it did not.
+    if (const std::string refused = refusesWrite(hostFile, file); !refused.empty()) return {false, file, refused};
     NotesLock lock(hostFile);
     std::ifstream in(hostFile, std::ios::binary);
-    if (!in) return {};
+    if (!in) return {false, file, std::strerror(errno)};
     std::stringstream bytes;
     bytes << in.rdbuf();
+    if (in.bad()) return {false, file, "Input past end of file"};
     const std::string content = bytes.str();
     const long target = static_cast<long>(std::floor(day));
     std::string kept;

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "addin/shared/Globals.h"
 #include "addin/shared/Globals_Progress.h"
@@ -94,9 +97,101 @@ bool endsAddress(char c) {
   return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
-}  // namespace
+bool isHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
 
-std::string RedactUrls(std::string_view text) {
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool allLetters(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether the text is a host name as addresses write it: dotted labels ending in a top-level domain
+// of two or more letters ("calendar.example.com"), a dotted IPv4 address, or "localhost". A file
+// name ("dylv4Log.log") passes too; it is only cut when a path or port follows it.
+bool looksLikeHost(std::string_view host) {
+  if (vb::LCase(std::string(host)) == "localhost") return true;
+  std::vector<std::string_view> labels;
+  for (std::size_t start = 0;;) {
+    const std::size_t dot = host.find('.', start);
+    labels.push_back(host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (labels.size() < 2) return false;
+  for (std::string_view label : labels)
+    if (label.empty()) return false;
+  if (labels.size() == 4 && std::all_of(labels.begin(), labels.end(), allDigits)) return true;
+  return labels.back().size() >= 2 && allLetters(labels.back());
+}
+
+// The host of an address written without a scheme at the start of `token`
+// ("calendar.example.com/ical/private-…/basic.ics", "user:pw@cal.example.org:8443/x"), when
+// something follows the host that may hold a secret: a path, query, fragment, port or user
+// name. Nothing otherwise, so plain words, file names and Windows paths stay as they are.
+// Only the start of the token is looked at (a user name and a host name are short), so the cost of
+// a line stays in proportion to its length.
+std::optional<std::string_view> bareAddressHost(std::string_view token) {
+  constexpr std::size_t kLongestUserInfo = 256, kLongestHost = 253;
+  std::string_view rest = token;
+  const std::string_view head = rest.substr(0, kLongestUserInfo + 1);
+  const std::size_t at = head.find('@');
+  const bool credentials = at != std::string_view::npos && at < head.find_first_of("/?#");
+  if (credentials) rest.remove_prefix(at + 1);
+  std::size_t length = 0;
+  while (length < rest.size() && length <= kLongestHost && isHostChar(rest[length])) ++length;
+  const std::string_view host = rest.substr(0, length);
+  if (length > kLongestHost || !looksLikeHost(host)) return std::nullopt;
+  std::string_view after = rest.substr(length);
+  if (!after.empty() && after.front() == ':') {
+    std::size_t digits = 1;
+    while (digits < after.size() && std::isdigit(static_cast<unsigned char>(after[digits]))) ++digits;
+    if (digits == 1) return std::nullopt;  // "example.com:" ending a clause
+    return host;
+  }
+  if (after.empty()) return credentials ? std::optional(host) : std::nullopt;
+  if (after.front() == '/' || after.front() == '?' || after.front() == '#') return host;
+  return std::nullopt;
+}
+
+// Where an address may begin: at the start, or after a blank, a quote, a bracket or a separator.
+bool startsToken(std::string_view text, std::size_t i) {
+  if (i == 0) return true;
+  const char before = text[i - 1];
+  return endsAddress(before) || before == '(' || before == '[' || before == '=' || before == ',' || before == ';';
+}
+
+// Pass two: addresses written without a scheme, cut to their host.
+std::string redactBareAddresses(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  std::size_t tokenEnd = 0;  // the end of the run of address characters that holds i
+  bool schemeInToken = false;
+  while (i < text.size()) {
+    if (!endsAddress(text[i])) {
+      if (i >= tokenEnd) {
+        tokenEnd = i;
+        while (tokenEnd < text.size() && !endsAddress(text[tokenEnd])) ++tokenEnd;
+        schemeInToken = text.substr(i, tokenEnd - i).find("://") != std::string_view::npos;
+      }
+      if (!schemeInToken && startsToken(text, i)) {
+        if (const auto host = bareAddressHost(text.substr(i, tokenEnd - i))) {
+          out.append(*host);
+          i = tokenEnd;
+          continue;
+        }
+      }
+    }
+    out.push_back(text[i]);
+    ++i;
+  }
+  return out;
+}
+
+// Pass one: addresses with a scheme ("https://…"), cut to scheme and host.
+std::string redactSchemeAddresses(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t copied = 0;  // text before this position is in out, or dropped
@@ -129,6 +224,10 @@ std::string RedactUrls(std::string_view text) {
   out.append(text.substr(copied));
   return out;
 }
+
+}  // namespace
+
+std::string RedactUrls(std::string_view text) { return redactBareAddresses(redactSchemeAddresses(text)); }
 
 std::string LogFilePath() {
   try {

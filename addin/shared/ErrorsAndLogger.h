@@ -47,8 +47,9 @@ void DeveloperLog(const std::string& text) noexcept;
 void ReportError(const std::string& message, const std::string& location,
                  MacroHost* hostApplication = nullptr) noexcept;
 
-// Every web address in the text (anything of the form scheme://…) cut down to scheme and host: user
-// name, password, port, path, query and fragment are dropped.
+// Every web address in the text cut down to scheme and host: user name, password, port, path, query
+// and fragment are dropped. An address written without a scheme ("calendar.example.com/ical/…")
+// keeps its host alone; a plain host or file name with nothing after it stays as it is.
 std::string RedactUrls(std::string_view text);
 
 }  // namespace dayloom

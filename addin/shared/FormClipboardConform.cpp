@@ -77,7 +77,14 @@ void FormClipboardConform::translateCaptions() {
 }
 
 void FormClipboardConform::okClicked() {
-  if (Check1.value() == forms::vbChecked) WriteSetting(kSettingsApp, "FormCalOptions", "DontShowCopyConfirm", "1");
+  // The notice closes whether or not the choice could be stored: a store that refuses the write
+  // must not keep the user in front of it.
+  try {
+    if (Check1.value() == forms::vbChecked) WriteSetting(kSettingsApp, "FormCalOptions", "DontShowCopyConfirm", "1");
+  } catch (...) {
+    unload();
+    throw;
+  }
   unload();
 }
 

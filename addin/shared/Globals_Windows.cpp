@@ -30,9 +30,12 @@ void PlaceWindowAtCursor(win::HWND windowHandle) {
     int x = static_cast<int>(std::nearbyint(mouse.x - 0.5 * width));
     int y = static_cast<int>(std::nearbyint(mouse.y - 0.5 * height));
 
+    // The work area of the monitor under the mouse; the primary one's when that cannot be had.
     win::MONITORINFO monitor;
-    if (win::GetMonitorInfo(win::MonitorFromPoint(mouse, win::MONITOR_DEFAULTTONEAREST), monitor)) {
-      const win::RECT& work = monitor.rcWork;
+    const win::RECT work = win::GetMonitorInfo(win::MonitorFromPoint(mouse, win::MONITOR_DEFAULTTONEAREST), monitor)
+                               ? monitor.rcWork
+                               : win::primaryWorkArea();
+    if (work.width() > 0 && work.height() > 0) {
       if (x + width > work.right) x = work.right - width;
       if (y + height > work.bottom) y = work.bottom - height;
       // Last, so that a window larger than the work area keeps its title bar and left edge on it.

@@ -4,6 +4,7 @@
 
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Settings.h"
+#include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
@@ -40,10 +41,17 @@ bool insidePrefix(const std::string& path) {
 std::string TempImportCsvPath() { return win::Environ("temp") + "\\dyltmpimp.csv"; }
 
 bool PathExists(const std::string& path) {
-  std::string shortPath;
-  if (insidePrefix(path) && win::GetShortPathNameA(path, shortPath, kShortPathBuffer) != 0) return true;
-  if (IsDebugMode()) ReportError("This tested path does not exist! " + path, "PathExists");
-  return false;
+  try {
+    // A path that leaves the machine's folders cannot be tested: a failure, not a miss.
+    if (!insidePrefix(path)) vb::raise(vb::err::PathFileAccessError, "Path/File access error: " + path);
+    std::string shortPath;
+    if (win::GetShortPathNameA(path, shortPath, kShortPathBuffer) != 0) return true;
+    if (IsDebugMode()) ReportError("This tested path does not exist! " + path, "PathExists");
+    return false;
+  } catch (...) {
+    if (IsDeveloperRun()) throw;
+    return false;
+  }
 }
 
 bool FileExists(const std::string& path) {

@@ -6,7 +6,9 @@
 #include "addin/shared/ClassTimer.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/GoodAnyProject_Files.h"
+#include "addin/shared/GoodAnyProject_Web.h"
 #include "addin/shared/Settings.h"
+#include "platform/net/Url.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
@@ -95,9 +97,9 @@ bool isBrowserSlowRecently() {
 }
 
 void openURLInBrowser(const std::string& url) {
-  const std::optional<std::string> address = win::browserAddress(url);
+  const std::optional<std::string> address = win::browserAddress(withDefaultScheme(url));
   if (!address) {
-    WriteLog("openURLInBrowser: not a web address: " + url);
+    WriteLog("openURLInBrowser: not a web address: " + net::redactUrl(url));
     return;
   }
   try {
@@ -117,7 +119,7 @@ void openURLInBrowser(const std::string& url) {
     }
     startBrowser(registered, *address);
   } catch (const vb::Error& e) {
-    WriteLog("openURLInBrowser failed for " + *address + ": " + e.description());
+    WriteLog("openURLInBrowser failed for " + net::redactUrl(*address) + ": " + e.description());
   }
 }
 

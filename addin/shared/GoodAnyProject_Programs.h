@@ -12,7 +12,9 @@ namespace dayloom {
 // no browser registered, through the shell, maximized. With Internet Explorer registered and no
 // slow open in the last 60 days, through the shell, timed: an open over 4.5 seconds stores its
 // whole seconds ("TimeToOpenURL") and today's date ("TimeToOpenURL_LastTry"), and the registered
-// command line is used from then on. Anything but an http(s) address is refused and logged.
+// command line is used from then on. An address without a scheme is taken as http, as the probe
+// takes it (withDefaultScheme); anything but an http(s) address is refused and logged (scheme and
+// host only).
 void openURLInBrowser(const std::string& url);
 
 // A slow open through the shell (5 seconds or more) was stored less than 60 days ago.

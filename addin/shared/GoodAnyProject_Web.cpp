@@ -1,10 +1,12 @@
 #include "addin/shared/GoodAnyProject_Web.h"
 
+#include <cctype>
 #include <memory>
 #include <string_view>
 
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/net/Url.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
 
@@ -75,9 +77,33 @@ std::string utf8BytesToString(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+namespace {
+
+bool isHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+
+// Whether the text starts with a host name and, after it, nothing or a port, path, query or
+// fragment: "www.example.com/page", "localhost:8080". Not "C:\Windows\…" nor "javascript:…".
+bool startsWithHost(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isHostChar(text[i])) ++i;
+  if (i == 0) return false;
+  if (i == text.size() || text[i] == '/' || text[i] == '?' || text[i] == '#') return true;
+  if (text[i] != ':') return false;
+  std::size_t digits = i + 1;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  return digits > i + 1 && (digits == text.size() || text[digits] == '/' || text[digits] == '?' || text[digits] == '#');
+}
+
+}  // namespace
+
+std::string withDefaultScheme(const std::string& url) {
+  if (vb::InStr(vb::LCase(url), "://") != 0) return url;
+  const std::string trimmed = vb::Trim(url);
+  return startsWithHost(trimmed) ? "http://" + trimmed : url;
+}
+
 bool probeURL(const std::string& url) {
-  std::string address = url;
-  if (vb::InStr(vb::LCase(address), "://") == 0) address = "http://" + address;
+  const std::string address = withDefaultScheme(url);
   try {
     net::HttpRequest& request = probeRequest();
     request.SetOption(net::WinHttpRequestOption_EnableRedirects, false);
@@ -98,14 +124,14 @@ std::string httpGetText(const std::string& url) {
     request.Send();
     const int status = request.Status();
     if (status < 200 || status > 299) {
-      WriteLog("httpGetText: the server answered " + std::to_string(status) + " for " + url);
+      WriteLog("httpGetText: the server answered " + std::to_string(status) + " for " + net::redactUrl(url));
       return "";
     }
     return utf8BytesToString(request.ResponseBody());
   } catch (const vb::Error& e) {
-    WriteLog("httpGetText failed for " + url + ": " + e.description());
+    WriteLog("httpGetText failed for " + net::redactUrl(url) + ": " + e.description());
   } catch (const std::exception& e) {
-    WriteLog("httpGetText failed for " + url + ": " + e.what());
+    WriteLog("httpGetText failed for " + net::redactUrl(url) + ": " + e.what());
   }
   return "";
 }

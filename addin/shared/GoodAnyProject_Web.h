@@ -7,9 +7,14 @@
 
 namespace dayloom {
 
+// The address as the web functions take it: one without "://" (searched without regard to case)
+// that starts with a host name is taken as "http://" + it, so a probe and the browser agree on
+// "www.example.com/page". Anything else (a Windows path, "javascript:…") is left as it is.
+std::string withDefaultScheme(const std::string& url);
+
 // False when the page answers 404, when the server fails (5xx) or when nothing answers at all (no
 // network, a name that does not resolve, a closed port, a time-out); true for every other answer,
-// a redirect included, which is not followed. An address without "://" is taken as "http://" + it.
+// a redirect included, which is not followed. The address goes through withDefaultScheme.
 // One request object serves every probe of the process.
 bool probeURL(const std::string& url);
 

@@ -11,15 +11,19 @@
 
 #include "platform/forms/Color.h"
 #include "platform/forms/TextMetrics.h"
+#include "platform/win/Input.h"
 
 namespace forms {
 
 class StdFont;
 
 struct Picture {
-  std::string source;   // the file it came from, or a description
+  std::string source;   // the file it came from (a PNG file is drawn from it), or a description
   double width = 0;     // twips
   double height = 0;
+  // The pixels themselves, for a picture read from any file LoadPicture reads (GIF, BMP) or drawn
+  // in memory: drawn in place of the source file when present.
+  std::shared_ptr<const win::Picture> pixels{};
 };
 
 struct DrawLine {

@@ -316,8 +316,11 @@ void Form::place() {
       top_ = snapToPixels(areaTop + (areaHeight - height_) / 2, tppy);
       break;
     default:
-      break;
+      return;
   }
+  // The window takes the place now: whatever reads it back before the show (a SetWindowPos that
+  // makes it topmost, say) must find the new place, not the one it was loaded at.
+  if (loaded_) setLinkedRect(hwnd_, pixelRect());
 }
 
 // ---- Focus ----

@@ -28,6 +28,7 @@
 #include "platform/forms/UpDown.h"
 #include "platform/forms/UserControl.h"
 #include "platform/forms/WindowMetrics.h"
+#include "platform/ooxml/PictureSurface.h"
 #include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 
@@ -274,7 +275,9 @@ cairo_surface_t* pictureSurface(const std::string& source) {
 
 void Painter::picture(const Picture* pic, const Rect& box, bool stretch) {
   if (!pic || box.w <= 0 || box.h <= 0) return;
-  cairo_surface_t* s = pic->source.empty() ? nullptr : pictureSurface(pic->source);
+  Surface own(nullptr, &cairo_surface_destroy);
+  if (pic->pixels && pic->pixels->width > 0 && pic->pixels->height > 0) own = ooxml::surfaceOf(*pic->pixels);
+  cairo_surface_t* s = own ? own.get() : pic->source.empty() ? nullptr : pictureSurface(pic->source);
   if (!s) return;  // nothing to show: the box keeps its background
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   cairo_save(cr());

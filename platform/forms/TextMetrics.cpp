@@ -80,8 +80,20 @@ struct TextMetrics::Impl {
   FontCatalog catalog;
   FT_Library library = nullptr;
   std::map<std::string, Face> faces;  // by file path; "" is the estimate
-  // Transparent: looked up by a view of the name, without copying it.
-  std::map<std::tuple<std::string, bool, bool>, Resolved, std::less<>> resolved;
+  // Transparent: looked up by a view of the name, without copying it. Keys are compared as views,
+  // so a (string_view, bool, bool) probe and a stored (string, bool, bool) key meet on one type.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class T>
+    static std::tuple<std::string_view, bool, bool> view(const T& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+    }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) < view(b);
+    }
+  };
+  std::map<std::tuple<std::string, bool, bool>, Resolved, KeyLess> resolved;
   std::tuple<std::string, bool, bool> lastKey;  // the last font asked for and its answer: callers ask in runs
   Resolved* last = nullptr;
   std::string scratchKey;  // reused for the string cache's lookups

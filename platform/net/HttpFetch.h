@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/Limits.h"
+
 namespace net {
 
 struct HttpLimits {
-  std::chrono::milliseconds connectTimeout{30'000};  // name resolution and connection, per hop
-  std::chrono::milliseconds totalTimeout{120'000};   // the whole exchange, redirects included
-  std::size_t maxResponseBytes = 50u * 1024 * 1024;
-  int maxRedirects = 10;
+  std::chrono::milliseconds connectTimeout = kConnectTimeout;  // name resolution and connection, per hop
+  std::chrono::milliseconds totalTimeout = kTotalTimeout;      // the whole exchange, redirects included
+  std::size_t maxResponseBytes = kMaxResponseBytes;
+  int maxRedirects = kMaxRedirects;
   // A PEM file of the certificate authorities to trust instead of the system's (a private CA);
   // empty for the system's.
   std::string caFile;

@@ -1,10 +1,8 @@
 #include "tools/icongen/ToolbarPictures.h"
 
-#include <cairo.h>
-
 #include <cstdint>
 
-#include "platform/ooxml/PictureSurface.h"
+#include "tools/icongen/PixelCanvas.h"
 
 namespace dayloom::icongen {
 
@@ -13,40 +11,15 @@ namespace {
 constexpr std::uint32_t kOutline = 0x404040, kPaper = 0xFFFFFF, kDay = 0xA0A0A0, kRed = 0xC8302A, kBlue = 0x1F5FBF,
                         kGreen = 0x2E9E3E, kButton = 0xD4D0C8, kArrow = 0x000000;
 
-// A canvas of whole pixels: no antialiasing, so every pixel is one of the colours above or clear.
-class Canvas {
+// The toolbar's canvas: 16 pixels square, outlines one pixel wide.
+class Canvas : public PixelCanvas {
  public:
-  Canvas()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kToolbarPictureSize, kToolbarPictureSize), &cairo_surface_destroy),
-        cr_(cairo_create(surface_.get())) {
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  }
-  ~Canvas() { cairo_destroy(cr_); }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  void box(int x, int y, int width, int height, std::uint32_t rgb) {
-    colour(rgb);
-    cairo_rectangle(cr_, x, y, width, height);
-    cairo_fill(cr_);
-  }
-  // A filled box with a one-pixel outline.
-  void framed(int x, int y, int width, int height, std::uint32_t fill) {
-    box(x, y, width, height, kOutline);
-    box(x + 1, y + 1, width - 2, height - 2, fill);
-  }
+  Canvas() : PixelCanvas(kToolbarPictureSize, kToolbarPictureSize) {}
+  void framed(int x, int y, int width, int height, std::uint32_t fill) { PixelCanvas::framed(x, y, width, height, fill, kOutline); }
   // Three rows of three days, one of them marked.
   void days(int left, int top, int marked, std::uint32_t mark) {
     for (int i = 0; i < 9; ++i) box(left + 3 * (i % 3), top + 3 * (i / 3), 2, 2, i == marked ? mark : kDay);
   }
-  win::Picture picture() { return ooxml::pictureOf(surface_.get()); }
-
- private:
-  void colour(std::uint32_t rgb) {
-    cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-  }
-  ooxml::Surface surface_;
-  cairo_t* cr_;
 };
 
 }  // namespace

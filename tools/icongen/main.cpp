@@ -1,11 +1,12 @@
-// icongen FOLDER: draws the toolbar pictures and writes them into FOLDER as GIF files, under the
-// names the library loads them by.
+// icongen FOLDER: draws the toolbar pictures and the pictures of the about box and the welcome
+// window, and writes them into FOLDER as GIF files, under the names the library loads them by.
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "platform/ooxml/Gif.h"
+#include "tools/icongen/FormPictures.h"
 #include "tools/icongen/ToolbarPictures.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    for (const auto& p : dayloom::icongen::toolbarPictures()) {
+    auto pictures = dayloom::icongen::toolbarPictures();
+    for (auto& p : dayloom::icongen::formPictures()) pictures.push_back(std::move(p));
+    for (const auto& p : pictures) {
       std::ofstream out(folder / p.file, std::ios::binary | std::ios::trunc);
       out << ooxml::encodeGif(p.picture);
       if (!out.flush()) {

@@ -13,8 +13,9 @@ int installHolidayData(const std::filesystem::path& from, const std::filesystem:
 // The program folder's data folder in the prefix, as a host path.
 std::filesystem::path installedHolidayDataFolder();
 
-// The toolbar pictures the build drew (`from`: build/icons, GIF files) into the program folder `to`,
-// beside the library that loads them. Returns how many were copied.
+// The pictures the build drew (`from`: build/icons, GIF files: the toolbar's, the about box's and the
+// welcome window's) into the program folder `to`, beside the library that loads them. Returns how
+// many were copied.
 int installToolbarPictures(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The add-in workbook the build made (`from`: build/office/xlam) and its code go into the user's Excel

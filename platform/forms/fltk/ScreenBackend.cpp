@@ -389,8 +389,10 @@ int FormWindow::handle(int event) {
       form_.activate();
       if (Fl::event_y() < menuBarHeight()) {
         for (const MenuPlace& place : menuBarLayout(form_))
-          if (Fl::event_x() >= place.start && Fl::event_x() < place.start + place.extent && place.item->enabled())
+          if (Fl::event_x() >= place.start && Fl::event_x() < place.start + place.extent && place.item->enabled()) {
             openBarMenu(*place.item, place.start);
+            break;  // the command may have changed the bar (a reload translates it)
+          }
         return 1;
       }
       const int button = buttonOf(Fl::event_button());
@@ -483,6 +485,11 @@ int FormWindow::handle(int event) {
 }
 
 void FormWindow::openBarMenu(const Menu& menu, int left) {
+  // A bar item without items of its own is a command: it runs at once, as a click on it does.
+  if (menu.items().empty()) {
+    UserInput::chooseMenu(const_cast<Menu&>(menu));
+    return;
+  }
   Menu* chosen = backend_.popupMenu(form_, const_cast<Menu&>(menu), left * backend_.tpp(), 0, 0, nullptr);
   if (chosen) UserInput::chooseMenu(*chosen);
 }

@@ -6,7 +6,9 @@
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
+#include "platform/vb/Error.h"
 #include "platform/win/Input.h"
+#include "platform/win/ProcessRecorder.h"
 
 namespace dayloom::testing {
 namespace {
@@ -50,6 +52,37 @@ TEST_F(AboutTest, ShiftOrCtrlAtOpeningSwitchesDebugModeOnAndShowsTheLog) {
     EXPECT_EQ(box.LabelHolidayFile.caption(), UserNotesFile());
   });
   EXPECT_EQ(debugMode(), "absent");
+}
+
+// A desktop with no program for the log's kind of file: the shell's open fails.
+class NoOpener : public win::ProcessRecorder {
+ public:
+  void open(const std::string&) override { vb::raise(vb::err::FileNotFound, "no program opens this file"); }
+};
+
+TEST_F(AboutTest, TheLogOpensInNotepadWhenTheShellCannotOpenIt) {
+  WriteLog("something");
+  auto& keys = dynamic_cast<win::ScriptedInput&>(win::input());
+  for (bool shellOpens : {true, false}) {
+    SCOPED_TRACE(shellOpens ? "the shell opens it" : "no program for it");
+    auto recorder = shellOpens ? std::make_shared<win::ProcessRecorder>() : std::make_shared<NoOpener>();
+    win::ScopedProcessRunner runner(recorder);
+    keys.press(win::VK_SHIFT);
+    openAbout([&](AboutD& box) {
+      keys.release(win::VK_SHIFT);
+      ui().click(box.LabelErrorLogfile);
+    });
+    EXPECT_EQ(win::input().clipboardText(), LogFilePath());
+    const auto started = recorder->started();
+    if (shellOpens) {
+      EXPECT_EQ(recorder->opened().size(), 1u);
+      EXPECT_TRUE(started.empty());
+    } else {
+      ASSERT_EQ(started.size(), 1u);
+      EXPECT_EQ(started[0].launch.program, "Notepad.exe");
+      EXPECT_EQ(started[0].launch.arguments, std::vector<std::string>{LogFilePath()});
+    }
+  }
 }
 
 TEST_F(AboutTest, CaptionsFollowTheLanguageButTheNotesRowStaysEnglish) {

@@ -2,11 +2,17 @@
 // screen, and the first-run greeting.
 #include "PickerFixture.h"
 
+#include <functional>
+#include <iterator>
+
 #include "addin/entry/FormWelcome.h"
 #include "addin/entry/Windows_Calendar.h"
+#include "addin/shared/ErrorsAndLogger.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
+#include "platform/vb/Strings.h"
 #include "platform/win/Input.h"
+#include "platform/win/Windows.h"
 
 namespace dayloom::testing {
 namespace {
@@ -144,6 +150,72 @@ TEST_F(FormDatePicker2Test, AutomaticPlacementPutsAPickADateCallAtTheMouse) {
     EXPECT_EQ(p.top(), c.top) << c.mode << " " << c.position;
     UnloadPicker();
   }
+}
+
+TEST_F(FormDatePicker2Test, TheFirstShowStartsTheRowsOnTheChosenWeekday) {
+  for (bool monday : {true, false}) {
+    SCOPED_TRACE(monday ? "Monday" : "Sunday");
+    option("CheckStartWithMonday", monday ? "True" : "False");
+    Windows_Calendar w;
+    w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+    FormDatePicker2& p = *CurrentPicker();
+    // Under the first heading stand the chosen weekdays: 16 March 2015 is a Monday.
+    const double first = dayCell(p, DateSerial(2015, 3, 16 - (monday ? 0 : 1))).left();
+    for (int day = 1; day <= 7; ++day) EXPECT_GE(dayCell(p, DateSerial(2015, 3, 15 + day)).left(), first) << day;
+    EXPECT_EQ(vb::Left(vb::CStr(p.ScrollingCalendar1.get("DaysOfTheWeek")), 1), monday ? "M" : "S");
+    w.Unload_me();
+  }
+}
+
+TEST_F(FormDatePicker2Test, TheStandAlonePickerLoadsWithoutAnErrorAndTheCalendarTakesTheFocus) {
+  option("CheckShowHolidays", "0");  // no holiday data on this machine
+  for (int round = 0; round < 2; ++round) {
+    Windows_Calendar w;
+    w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+    FormDatePicker2& p = *CurrentPicker();
+    EXPECT_EQ(p.activeControl(), &p.ScrollingCalendar1.control());
+    w.Unload_me();
+  }
+  const auto log = win::windowsToHost(LogFilePath());
+  std::ifstream in(log, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("makeParentOfApplication"), std::string::npos) << text;
+  EXPECT_EQ(text.find(">>>>>>"), std::string::npos) << text;
+}
+
+TEST_F(FormDatePicker2Test, TheNoteDialogAndTheClipboardNoticeOpenCentredOverThePicker) {
+  Windows_Calendar w;
+  w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+  FormDatePicker2& p = *CurrentPicker();
+  p.move(7200, 4800, p.width(), p.height());
+  p.setValue(DateSerial(2015, 3, 20));
+  // Each on top of other windows, as "CheckAlwaysOnTop" asks by default.
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    const char* close;
+  } cases[] = {{"note dialog", [&] { ui().press('N'); }, "Command2"},
+               {"clipboard notice", [&] { ui().click(dayCell(p, DateSerial(2015, 3, 9))); }, "ComandOK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool seen = false;
+    ui().then([&] {
+      forms::Form* shown = forms::Screen::activeForm();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NE(shown, &p);
+      seen = true;
+      EXPECT_NEAR(shown->left() + shown->width() / 2, p.left() + p.width() / 2, 15);
+      EXPECT_NEAR(shown->top() + shown->height() / 2, p.top() + p.height() / 2, 15);
+      win::RECT r;
+      ASSERT_TRUE(win::GetWindowRect(shown->hWnd(), r));
+      EXPECT_NEAR(r.left * 15.0, shown->left(), 15);
+      EXPECT_NEAR(r.top * 15.0, shown->top(), 15);
+      ui().click(*shown->findControl(c.close));
+    });
+    c.open();
+    EXPECT_TRUE(seen);
+  }
+  w.Unload_me();
 }
 
 TEST_F(FormDatePicker2Test, TheFirstShowGreetsOnceAndCentresTheGreetingOnThePicker) {

@@ -7,10 +7,15 @@
 #include <iterator>
 #include <string>
 
+#include "addin/entry/AboutD.h"
 #include "addin/entry/AboutManager.h"
+#include "addin/entry/FormWelcome.h"
+#include "addin/entry/LibraryPictures.h"
 #include "addin/entry/EntryDispatch.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/com/Dispatch.h"
+#include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
 #include "platform/ooxml/Gif.h"
 #include "platform/vb/Convert.h"
 #include "platform/win/Files.h"
@@ -98,6 +103,40 @@ TEST_F(ToolbarPicturesTest, AMissingOrDamagedFileGivesFalseQuietlyAndLeavesTheCl
     EXPECT_EQ(win::input().clipboardText(), "18.03.2015");
   }
   EXPECT_FALSE(fs::exists(win::windowsToHost(LogFilePath()))) << "the errors are ignored, not reported";
+}
+
+TEST_F(ToolbarPicturesTest, TheAboutBoxAndTheWelcomeWindowShowThePicturesTheBuildDrew) {
+  forms::ScopedHeadless ui;
+  {
+    // Not installed: the controls keep their background.
+    AboutD about;
+    FormWelcome welcome;
+    EXPECT_EQ(about.Image2.picture(), nullptr);
+    EXPECT_EQ(welcome.Image1.picture(), nullptr);
+  }
+  for (const char* file : {kAboutPictureFile, kWelcomePictureFile}) install(file, bytesOf(built(file)));
+  AboutD about;
+  FormWelcome welcome;
+  const struct {
+    const forms::Picture* shown;
+    const char* file;
+    double width, height;  // twips: each fills its control
+  } cases[] = {{about.Image2.picture().get(), kAboutPictureFile, about.Image2.width(), about.Image2.height()},
+               {welcome.Image1.picture().get(), kWelcomePictureFile, welcome.Image1.width(), welcome.Image1.height()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_NE(c.shown, nullptr);
+    ASSERT_NE(c.shown->pixels, nullptr);
+    EXPECT_EQ(*c.shown->pixels, ooxml::decodeGif(bytesOf(built(c.file))));
+    EXPECT_EQ(c.shown->width, c.width);
+    EXPECT_EQ(c.shown->height, c.height);
+  }
+  // What a person sees: the picture's own pixels inside the form.
+  const win::Picture drawn = forms::renderForm(welcome);
+  const win::Picture& own = *welcome.Image1.picture()->pixels;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{100, 60}, std::pair{300, 150}})
+    EXPECT_EQ(drawn.pixels[static_cast<std::size_t>(y) * drawn.width + x] | 0xFF000000u,
+              own.pixels[static_cast<std::size_t>(y) * own.width + x] | 0xFF000000u) << x << "," << y;
 }
 
 }  // namespace

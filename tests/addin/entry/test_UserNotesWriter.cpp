@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "addin/entry/UserNotesWriter.h"
 #include "addin/holidays/UserNotes.h"
@@ -24,6 +26,19 @@ class NotesFileTest : public PickerTest {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+  }
+  // The next step of the script: the note typed into the note dialog, then OK.
+  void scriptNoteDialog(FormDatePicker2& picker, const std::string& note) {
+    ui().then([this, &picker, note] {
+      forms::Form* dialog = forms::Screen::activeForm();
+      ASSERT_NE(dialog, &picker);
+      ASSERT_NE(dialog, nullptr);
+      auto* text = dynamic_cast<forms::TextBox*>(dialog->findControl("Text1"));
+      ASSERT_NE(text, nullptr);
+      text->setFocus();
+      ui().type(note);
+      ui().click(*dialog->findControl("Command1"));
+    });
   }
 };
 
@@ -94,20 +109,52 @@ TEST_F(NotesFileTest, ThePickersNoteDialogAndRemovalReachTheFile) {
   FormDatePicker2& picker = EnsurePicker();
   picker.show();
   picker.setValue(DateSerial(2015, 3, 20));
-  ui().then([&] {
-    forms::Form* dialog = forms::Screen::activeForm();
-    ASSERT_NE(dialog, &picker);
-    ASSERT_NE(dialog, nullptr);
-    auto* text = dynamic_cast<forms::TextBox*>(dialog->findControl("Text1"));
-    ASSERT_NE(text, nullptr);
-    text->setFocus();
-    ui().type("Dentist");
-    ui().click(*dialog->findControl("Command1"));
-  });
+  scriptNoteDialog(picker, "Dentist");
   ui().press('N');
   EXPECT_EQ(fileBytes(), "20150320\tDentist\r\n");
   picker.ScrollingCalendar1.call("removeNote", {vb::Variant::date(DateSerial(2015, 3, 20))});
   EXPECT_EQ(fileBytes(), "\r\n");
+}
+
+TEST_F(NotesFileTest, ANotesFileThatCannotBeWrittenIsReportedAndTheNoteStaysShown) {
+  const auto host = win::windowsToHost(UserNotesFile());
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { writeNotes("20150301\tKeep me\r\n"); win::SetAttr(UserNotesFile(), win::attr::ReadOnly); },
+       [&] {
+         win::SetAttr(UserNotesFile(), win::attr::Normal);
+         std::filesystem::remove(host);
+       }},
+      {"a folder in its place", [&] { std::filesystem::create_directories(host); }, [&] { std::filesystem::remove_all(host); }},
+  };
+  Shared().HostMode = 3;
+  FormDatePicker2& picker = EnsurePicker();
+  picker.show();
+  picker.setValue(DateSerial(2015, 3, 20));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const std::string before = std::filesystem::is_regular_file(host) ? fileBytes() : "";
+    const std::string message = "Unable to save data to file: " + UserNotesFile() + "\n\n";
+    // A new note: the append fails and says so; the note stays shown.
+    scriptNoteDialog(picker, "Dentist");
+    ui().answerMsgBox(forms::vbOK, message);
+    ui().press('N');
+    EXPECT_TRUE(picker.ScrollingCalendar1.call("hasNote", {vb::Variant::date(DateSerial(2015, 3, 20))}).boolValue());
+    // Its removal: the rewrite fails and says so too.
+    ui().answerMsgBox(forms::vbOK, message);
+    picker.ScrollingCalendar1.call("removeNote", {vb::Variant::date(DateSerial(2015, 3, 20))});
+    EXPECT_EQ(ui().pendingSteps(), 0u) << "reported as saved";
+    if (std::filesystem::is_regular_file(host)) {
+      EXPECT_EQ(fileBytes(), before);
+    }
+    c.mend();
+    picker.ScrollingCalendar1.call("clearNotes");
+  }
 }
 
 }  // namespace

@@ -264,9 +264,20 @@ TEST_F(LoggerTest, AddressesAreCutToSchemeAndHost) {
       {"http://[::1]:8080/private", "http://[::1]"},
       {"no address :// here, nor C:\\Users\\me", "no address :// here, nor C:\\Users\\me"},
       {"file:///C:/Users/me/cal.ics", "file://"},
+      // Without a scheme: the host alone, wherever the address stands.
+      {"Feed calendar.example.com/ical/private-5e3f/basic.ics failed", "Feed calendar.example.com failed"},
+      {"(url=Calendar.Example.com?token=xyz)", "(url=Calendar.Example.com"},
+      {"user:pw@cal.example.org:8443", "cal.example.org"},
+      {"127.0.0.1:8080/private/feed.ics and localhost:81/x", "127.0.0.1 and localhost"},
+      // Words, file names, numbers and paths that only resemble an address stay whole.
+      {"Opened dylv4Log.log and C:\\Users\\me\\UserDates.txt at 12.5/3 in www.example.com.",
+       "Opened dylv4Log.log and C:\\Users\\me\\UserDates.txt at 12.5/3 in www.example.com."},
+      {"Time: 10:30, host example.com: down", "Time: 10:30, host example.com: down"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(RedactUrls(text), expected) << text;
 
+  WriteLog("Download of calendar.example.com/ical/private-TOKEN/basic.ics failed", "calendar.example.com/x?key=1");
+  EXPECT_EQ(logLines().back(), std::string(kNowText) + "\tDownload of calendar.example.com failed\tcalendar.example.com");
   WriteLog("Download of https://user:pw@example.net/private/feed.ics failed", "https://example.net/p?key=1");
   const std::string log = logText();
   EXPECT_EQ(log.find("private"), std::string::npos);

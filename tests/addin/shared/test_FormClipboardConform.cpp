@@ -96,5 +96,21 @@ TEST_F(NoticeTest, OnlyOkWithTheBoxTickedStopsTheNotice) {
   }
 }
 
+TEST_F(NoticeTest, OkClosesTheNoticeEvenWhenTheChoiceCannotBeSaved) {
+  win::ScopedPrefix damaged;  // a settings store that refuses every write
+  std::ofstream(win::prefixRoot() / "registry.sqlite") << std::string(200, 'x');
+  FormClipboardConform notice;
+  notice.init("12/17/2026");
+  bool closedByOk = false;
+  ui->then([&] {
+    ui->click(notice.Check1);
+    ui->click(notice.ComandOK);
+    closedByOk = !notice.isLoaded();
+    if (notice.isLoaded()) ui->closeBox(notice);
+  });
+  notice.show(forms::vbModal);
+  EXPECT_TRUE(closedByOk);
+}
+
 }  // namespace
 }  // namespace dayloom

@@ -8,6 +8,7 @@
 #include "SharedServicesFixture.h"
 #include "addin/shared/Globals_EntryText.h"
 #include "addin/shared/GoodAnyProject_Paths.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
@@ -71,6 +72,13 @@ TEST_F(VersionAndPathTest, PathsAndFiles) {
   ResetSettingsCaches();
   EXPECT_FALSE(PathExists(folder + "\\missing.txt"));
   EXPECT_TRUE(logged("This tested path does not exist! " + folder + "\\missing.txt\tPathExists"));
+
+  // In developer mode a path that cannot be tested reaches the caller; a plain miss stays false.
+  win::ScopedEnv developer("isTovRunning", "1");
+  EXPECT_THROW(PathExists(hostFile), vb::Error);
+  EXPECT_THROW(PathExists("C:\\..\\..\\..\\..\\..\\..\\etc"), vb::Error);
+  EXPECT_FALSE(PathExists(folder + "\\missing.txt"));
+  EXPECT_TRUE(PathExists(file));
 }
 
 TEST(EntryText, Arrows) {

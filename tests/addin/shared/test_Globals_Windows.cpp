@@ -67,6 +67,32 @@ TEST_F(WindowHelpers, AWindowAtTheCursorIsCentredAndKeptInsideTheWorkAreaOfItsSc
   }
 }
 
+// A second screen unplugged between finding the mouse's monitor and asking for its work area.
+class UnpluggedScreen : public win::ScriptedInput {
+ public:
+  std::vector<win::Monitor> monitors() override {
+    auto all = ScriptedInput::monitors();
+    if (asked_++ > 0) all.resize(1);
+    return all;
+  }
+
+ private:
+  int asked_ = 0;
+};
+
+TEST_F(WindowHelpers, WithoutTheMonitorsWorkAreaThePrimaryOneHoldsTheWindow) {
+  auto unplugged = std::make_shared<UnpluggedScreen>();
+  unplugged->setMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true},
+                          {{1920, 0, 3200, 1024}, {1920, 0, 3200, 984}, false}});
+  win::setInput(unplugged);
+  const win::HWND w = open("Dayloom", "ThunderRT6FormDC", {5, 5, 405, 305});
+  unplugged->setCursorPos({3190, 980});
+  PlaceWindowAtCursor(w);
+  win::RECT rect;
+  ASSERT_TRUE(win::GetWindowRect(w, rect));
+  EXPECT_EQ(rect, (win::RECT{1520, 740, 1920, 1040}));
+}
+
 TEST_F(WindowHelpers, TopMostOnAndOff) {
   const win::HWND w = open("Dayloom", "ThunderRT6FormDC");
   EXPECT_EQ(SetTopMost(w, false), 0);  // was not topmost: nothing changes

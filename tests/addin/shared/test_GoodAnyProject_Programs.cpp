@@ -11,6 +11,7 @@
 
 #include "LogFileText.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/GoodAnyProject_Web.h"
 #include "addin/shared/Settings.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
@@ -98,6 +99,19 @@ TEST_F(BrowserTest, OnlyWebAddressesGoToTheBrowser) {
   EXPECT_TRUE(opener->opened().empty());
   EXPECT_TRUE(opener->started().empty());
   EXPECT_NE(logText().find("openURLInBrowser: not a web address"), std::string::npos);
+}
+
+TEST_F(BrowserTest, AnAddressWithoutASchemeOpensAsHttpAsTheProbeTakesIt) {
+  registerBrowser(kUserBrowserKey, kFirefox);
+  for (const char* target : {"www.example.com/holidays/uk", "localhost:8080", "example.com"}) {
+    openURLInBrowser(target);
+    EXPECT_EQ(withDefaultScheme(target), std::string("http://") + target);
+  }
+  EXPECT_EQ(opener->opened(),
+            (std::vector<std::string>{"http://www.example.com/holidays/uk", "http://localhost:8080", "http://example.com"}));
+  // What is no host name stays as it is, and the browser still refuses it.
+  for (const char* target : {"C:\\Windows\\notepad.exe", "javascript:alert(1)", "https://example.com/x"})
+    EXPECT_EQ(withDefaultScheme(target), target);
 }
 
 TEST_F(BrowserTest, ASlowOpenThroughTheShellIsRememberedInWholeSeconds) {

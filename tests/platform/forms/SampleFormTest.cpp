@@ -2,6 +2,7 @@
 // child, a pop-up menu, a message box), driven as a person would drive it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -336,6 +337,30 @@ TEST_F(SampleFormTest, ModalChildReturnsWhenItHides) {
   EXPECT_EQ(form.note, "(cancelled)");
   EXPECT_EQ(Screen::activeForm(), &form);  // the owner is active again
   EXPECT_EQ(ui->pendingSteps(), 0u);
+}
+
+TEST_F(SampleFormTest, AFormCentredOnItsOwnerStaysThereWhenMadeTopmostBeforeItShows) {
+  SampleForm form(log);
+  form.move(6000, 4500, 4500, 3600);
+  form.show();
+  NoteDialog dialog;
+  dialog.move(0, 0, 3000, 1500);
+  dialog.setStartUpPosition(vbStartUpOwner);
+  dialog.load();  // loaded at the corner, then made topmost as the product's notices are
+  ASSERT_TRUE(win::SetWindowPos(dialog.hWnd(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE));
+  win::RECT shown{};
+  double left = 0, top = 0;
+  ui->then([&] {
+    left = dialog.left();
+    top = dialog.top();
+    win::GetWindowRect(dialog.hWnd(), shown);
+    ui->press(vbKeyEscape);
+  });
+  dialog.show(vbModal, &form);
+  EXPECT_NEAR(left, 6000 + (4500 - 3000) / 2.0, 15);
+  EXPECT_NEAR(top, 4500 + (3600 - 1500) / 2.0, 15);
+  EXPECT_EQ(shown.left, static_cast<int>(std::lround(left / 15)));
+  EXPECT_EQ(shown.top, static_cast<int>(std::lround(top / 15)));
 }
 
 TEST_F(SampleFormTest, ModalShowsNestAndBlockTheFormsBehindThem) {

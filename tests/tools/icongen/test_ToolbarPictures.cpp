@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "platform/ooxml/Gif.h"
+#include "tools/icongen/FormPictures.h"
 #include "tools/icongen/ToolbarPictures.h"
 
 namespace dayloom::icongen {
@@ -27,6 +29,26 @@ TEST(ToolbarPictures, AreHardEdgedButtonFacesAGifHoldsExactly) {
     EXPECT_EQ(ooxml::decodeGif(ooxml::encodeGif(p)), p);
   }
   EXPECT_NE(pictures[0].picture, pictures[1].picture);
+}
+
+TEST(FormPictures, FillTheirControlsAndAGifHoldsThemExactly) {
+  const auto pictures = formPictures();
+  ASSERT_EQ(pictures.size(), 2u);
+  const struct {
+    const char* file;
+    int width, height;
+  } expected[] = {{"DayloomAbout.gif", 80, 80}, {"DayloomWelcome.gif", 351, 178}};
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const auto& [file, p] = pictures[i];
+    SCOPED_TRACE(file);
+    EXPECT_EQ(file, expected[i].file);
+    EXPECT_EQ(p.width, expected[i].width);
+    EXPECT_EQ(p.height, expected[i].height);
+    std::set<std::uint32_t> colours(p.pixels.begin(), p.pixels.end());
+    EXPECT_GE(colours.size(), 6u) << "a picture, not a blank";
+    EXPECT_LE(colours.size(), 256u) << "more colours than a GIF holds";
+    EXPECT_EQ(ooxml::decodeGif(ooxml::encodeGif(p)), p);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "../PickerFixture.h"
 
@@ -14,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "addin/entry/AboutD.h"
 #include "addin/entry/FormCalOptions.h"
+#include "addin/entry/FormWelcome.h"
 #include "addin/entry/FormDatePicker2.h"
 #include "addin/entry/PickerHolder.h"
 #include "addin/entry/PickerSettings.h"
@@ -23,6 +26,7 @@
 #include "addin/shared/Settings.h"
 #include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
+#include "platform/forms/Render.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
@@ -139,6 +143,79 @@ TEST_F(PickerScreenTest, ThePickerShowsThisMonthWithHolidaysAndNotes) {
     EXPECT_EQ(pixelsInCell(shot, *picker, day, note), 0) << vb::CStr(vb::Variant::date(day));
   }
   w.Unload_me();
+}
+
+TEST_F(PickerScreenTest, WithMondayChosenTheRowsStartOnMonday) {
+  option("CheckStartWithMonday", "True");
+  Windows_Calendar w;
+  w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+  FormDatePicker2* picker = CurrentPicker();
+  ASSERT_NE(picker, nullptr);
+  picker->move(1500, 1500, picker->width(), picker->height());
+  forms::testing::expectMatchesGolden(windowOf("FormDatePicker2"), "picker_monday");
+  w.Unload_me();
+}
+
+TEST_F(PickerScreenTest, CustomizeOnTheMenuBarOpensTheOptionsDialog) {
+  Windows_Calendar w;
+  w.ShowCalendar(StartUpPosition_PerSetOptions, true);
+  FormDatePicker2* picker = CurrentPicker();
+  ASSERT_NE(picker, nullptr);
+  picker->move(1500, 1500, picker->width(), picker->height());
+  const Window shown = person_.findWindow("FormDatePicker2", true);
+  (void)windowOf("FormDatePicker2");
+  const forms::Menu* customize = picker->findMenu("Customize");
+  ASSERT_NE(customize, nullptr);
+  int x = -1;
+  for (const forms::MenuPlace& place : forms::menuBarLayout(*picker))
+    if (place.item == customize) x = place.start + place.extent / 2;
+  ASSERT_GE(x, 0);
+
+  // The dialog runs its own loop inside the click: a second person, with a connection of their own,
+  // watches for it, then cancels it and, once the stand-alone picker is back (modal), closes that too.
+  bool dialogSeen = false;
+  bool pickerBack = false;
+  std::thread watcher([&] {
+    forms::testing::Person other;
+    // Keys go to the window under the pointer.
+    auto escapeFrom = [&](const char* windowClass) {
+      Window found = 0;
+      const bool seen = forms::testing::waitFor([&] { return (found = other.findWindow(windowClass, true)) != 0; });
+      if (found) {
+        XWindowAttributes a;
+        XGetWindowAttributes(other.display(), found, &a);
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(other.display(), found, DefaultRootWindow(other.display()), a.width / 2, a.height / 2, &rx, &ry, &child);
+        other.moveTo(rx, ry);
+      }
+      other.tap(XK_Escape);
+      return seen;
+    };
+    dialogSeen = escapeFrom("FormCalOptions");
+    pickerBack = escapeFrom("FormDatePicker2");
+  });
+  person_.clickAt(shown, x, 5);
+  const bool done = forms::testing::until([&] { return !picker->visible(); });
+  watcher.join();
+  EXPECT_TRUE(dialogSeen) << "no options dialog on the screen";
+  EXPECT_TRUE(pickerBack);
+  EXPECT_TRUE(done);
+  w.Unload_me();
+}
+
+TEST_F(PickerScreenTest, TheAboutBoxAndTheWelcomeWindowShowTheirPictures) {
+  ASSERT_GE(install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, win::windowsToHost(win::programFolder())), 4);
+  AboutD about;
+  about.show(forms::vbModeless);
+  about.move(1500, 1500, about.width(), about.height());
+  forms::testing::expectMatchesGolden(windowOf("AboutD"), "about");
+  about.unload();
+  FormWelcome welcome;
+  welcome.show(forms::vbModeless);
+  welcome.move(1500, 1500, welcome.width(), welcome.height());
+  forms::testing::expectMatchesGolden(windowOf("FormWelcome"), "welcome");
+  welcome.unload();
 }
 
 TEST_F(PickerScreenTest, EachPageOfTheOptionsDialog) {
