@@ -21,7 +21,7 @@ void MergeIndex::assign(std::vector<RangeRef> merges) {
 }
 
 void MergeIndex::rebuild() {
-  byBlock_.clear();
+  byRow_.clear();
   tall_.clear();
   for (std::uint32_t id = 0; id < items_.size(); ++id) enter(id);
 }
@@ -32,7 +32,7 @@ void MergeIndex::enter(std::uint32_t id) {
     tall_.push_back(id);
     return;
   }
-  for (int b = blockOf(m.first.row); b <= blockOf(m.last.row); ++b) byBlock_[b].push_back(id);
+  for (int r = m.first.row; r <= m.last.row; ++r) byRow_[r].push_back(id);
 }
 
 void MergeIndex::leave(std::uint32_t id) {
@@ -41,11 +41,11 @@ void MergeIndex::leave(std::uint32_t id) {
     drop(tall_, id);
     return;
   }
-  for (int b = blockOf(m.first.row); b <= blockOf(m.last.row); ++b) {
-    auto it = byBlock_.find(b);
-    if (it == byBlock_.end()) continue;
+  for (int r = m.first.row; r <= m.last.row; ++r) {
+    auto it = byRow_.find(r);
+    if (it == byRow_.end()) continue;
     drop(it->second, id);
-    if (it->second.empty()) byBlock_.erase(it);
+    if (it->second.empty()) byRow_.erase(it);
   }
 }
 
@@ -70,13 +70,13 @@ void MergeIndex::add(const RangeRef& merge) {
 
 std::vector<std::uint32_t> MergeIndex::candidates(const RangeRef& area) const {
   std::vector<std::uint32_t> ids = tall_;
-  const int first = blockOf(area.first.row), last = blockOf(area.last.row);
-  if (static_cast<std::size_t>(last - first + 1) > byBlock_.size()) {
-    for (const auto& [block, list] : byBlock_)
-      if (block >= first && block <= last) ids.insert(ids.end(), list.begin(), list.end());
+  const int first = area.first.row, last = area.last.row;
+  if (static_cast<std::size_t>(last - first + 1) > byRow_.size()) {
+    for (const auto& [row, list] : byRow_)
+      if (row >= first && row <= last) ids.insert(ids.end(), list.begin(), list.end());
   } else {
-    for (int b = first; b <= last; ++b)
-      if (auto it = byBlock_.find(b); it != byBlock_.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
+    for (int r = first; r <= last; ++r)
+      if (auto it = byRow_.find(r); it != byRow_.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
   }
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -86,9 +86,10 @@ std::vector<std::uint32_t> MergeIndex::candidates(const RangeRef& area) const {
 const RangeRef* MergeIndex::containing(const CellAddress& at) const {
   for (std::uint32_t id : tall_)
     if (items_[id].contains(at)) return &items_[id];
-  if (auto it = byBlock_.find(blockOf(at.row)); it != byBlock_.end())
+  // Every merge listed under the row covers it: only the columns are compared.
+  if (auto it = byRow_.find(at.row); it != byRow_.end())
     for (std::uint32_t id : it->second)
-      if (items_[id].contains(at)) return &items_[id];
+      if (const RangeRef& m = items_[id]; at.column >= m.first.column && at.column <= m.last.column) return &m;
   return nullptr;
 }
 

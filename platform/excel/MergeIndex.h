@@ -35,12 +35,11 @@ class MergeIndex {
   std::size_t removeIf(const std::function<bool(const RangeRef&)>& picks);
 
  private:
-  static constexpr int kBlockRows = 32;
-  // A merge over more blocks than this is kept in tall_ and looked at by every lookup.
-  static constexpr int kMaxBlocks = 64;
+  // Each merge is listed under every row it covers; one over more rows than this is kept in tall_
+  // and looked at by every lookup.
+  static constexpr int kMaxRows = 256;
 
-  static int blockOf(int row) { return (row - 1) / kBlockRows; }
-  bool isTall(const RangeRef& m) const { return blockOf(m.last.row) - blockOf(m.first.row) + 1 > kMaxBlocks; }
+  static bool isTall(const RangeRef& m) { return m.rowCount() > kMaxRows; }
   void enter(std::uint32_t id);
   void leave(std::uint32_t id);
   void removeAt(std::uint32_t id);
@@ -48,7 +47,7 @@ class MergeIndex {
   void rebuild();
 
   std::vector<RangeRef> items_;
-  std::unordered_map<int, std::vector<std::uint32_t>> byBlock_;
+  std::unordered_map<int, std::vector<std::uint32_t>> byRow_;
   std::vector<std::uint32_t> tall_;
 };
 
