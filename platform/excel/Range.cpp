@@ -701,7 +701,8 @@ void Range::Insert(int shift) {
                                 : CellAddress{target.first.row, target.first.column + i * from.columnCount()};
     paste(s, copy, to, changed);
   }
-  if (changed) s.book->calc.changed(s, *changed, true);
+  // Nothing written or emptied still counts as an edit: volatile formulas are computed again.
+  s.book->calc.changed(s, changed.value_or(RangeRef::cell(target.first)), true);
 }
 
 void Range::Delete(int shift) {
@@ -732,7 +733,7 @@ void Range::Copy(const Range& destination) const {
     for (int j = 0; j < across; ++j)
       paste(dst, copy, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, changed);
   dst.book->saved = false;
-  if (changed) dst.book->calc.changed(dst, *changed, true);
+  dst.book->calc.changed(dst, changed.value_or(RangeRef::cell(to.first)), true);
 }
 
 void Range::Copy() const {
