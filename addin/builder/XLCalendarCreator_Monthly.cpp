@@ -53,15 +53,6 @@ T& live(std::optional<T>& object) {
   return *object;
 }
 
-// The holiday notes of a compact block; the workbook engine's copy leaves cell notes behind.
-void copyCellNotes(const excel::Range& from, const excel::Range& to) {
-  for (long r = 1; r <= from.RowsCount(); ++r)
-    for (long c = 1; c <= from.ColumnsCount(); ++c)
-      builder::ignored([&] {
-        if (const auto note = from.Cells(r, c).Comment()) formatNoteShape(note->Text(), to.Cells(r, c));
-      });
-}
-
 }  // namespace
 
 std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Range& TargetTopLeftCell, vb::Date MonthDate,
@@ -280,7 +271,6 @@ std::optional<excel::Range> XLCalendarCreator::insertMonthlyCalendar(excel::Rang
       builder::ignored([&] {
         const excel::Range calendar = TargetTopLeftCell.Resize(R, C);
         block->Copy(calendar);
-        if (o.Size == 1) copyCellNotes(*block, calendar);
         if (o.Size > 1) calendar.Rows(2).EntireRow().AutoFitRows();
         if (o.Size == 2) calendar.EntireRow().AutoFitRows();
         nameCalendarRange(calendar);

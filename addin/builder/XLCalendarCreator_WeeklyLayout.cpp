@@ -194,7 +194,8 @@ void XLCalendarCreator::setSizeWeekly(const excel::Worksheet& sheet, std::int32_
           const long at = marker.Row();
           sheet.Range(sheet.Rows(at), sheet.Rows(at + lines - 2)).Insert(excel::xlShiftDown);
           sheet.Rows(at + lines - 1).Copy(sheet.Range(sheet.Rows(at), sheet.Rows(at + lines - 2)));
-          sheet.Range(sheet.Rows(at), sheet.Rows(at + lines - 1)).Borders(excel::xlBottom).setLineStyle(excel::xlNone);
+          // The row above the new lines and the new lines: the marked row keeps its rule under the band.
+          sheet.Range(sheet.Rows(at - 1), sheet.Rows(at + lines - 2)).Borders(excel::xlBottom).setLineStyle(excel::xlNone);
           r += lines - 1;
         }
       }

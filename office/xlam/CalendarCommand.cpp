@@ -299,6 +299,11 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
                 << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
       return 1;
     }
+    if (book->ReadOnly()) {
+      std::cerr << "calendar: " << win::windowsToHost(*o.into).string() << " is read-only for you; nothing was changed\n";
+      vb::resumeNext([&] { book->Close(false); });
+      return 1;
+    }
   } else {
     book = &app.Workbooks().Add();
   }
@@ -324,8 +329,9 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
   int built = 0;
   auto newSheet = [&](const std::string& name) {
     excel::Sheets sheets = book->Worksheets();
+    const std::optional<std::string> free = sheets.freeName(name);  // "March 2027 (2)" beside a "March 2027"
     excel::Worksheet sheet = sheets.Add(std::nullopt, sheets.items().back());
-    vb::resumeNext([&] { sheet.setName(name); });  // a taken name leaves Excel's own
+    if (free) vb::resumeNext([&] { sheet.setName(*free); });
     sheet.Activate();
     return sheet;
   };

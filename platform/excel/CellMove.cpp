@@ -59,15 +59,11 @@ void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellA
     taken.emplace_back(at, std::move(*source.cells.find(at)));
     source.cells.erase(at);
   }
-  std::vector<RangeRef> merges;
-  std::erase_if(source.merges, [&](const RangeRef& m) {
-    if (!from.contains(m.first) || !from.contains(m.last)) return false;
-    merges.push_back(m);
-    return true;
-  });
+  const std::vector<RangeRef> merges = source.merges.inside(from);
+  source.merges.removeIntersecting(from, [&](const RangeRef& m) { return from.contains(m.first) && from.contains(m.last); });
 
   target.cells.clear(dest);
-  std::erase_if(target.merges, [&](const RangeRef& m) { return m.intersects(dest); });
+  target.merges.removeIntersecting(dest);
   for (auto& [at, cell] : taken) {
     const CellAddress there{at.row + rows, at.column + columns};
     if (!isValid(there)) continue;
@@ -79,7 +75,7 @@ void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellA
   }
   for (const auto& m : merges) {
     const RangeRef moved = RangeRef::of({m.first.row + rows, m.first.column + columns}, {m.last.row + rows, m.last.column + columns});
-    if (isValid(moved.last)) target.merges.push_back(moved);
+    if (isValid(moved.last)) target.merges.add(moved);
   }
 
   // Range objects on the sheet follow cells that stayed on it.

@@ -135,4 +135,52 @@ void Range::ClearComments() const {
 
 excel::Comments Worksheet::Comments() const { return excel::Comments(d_); }
 
+// ---- Notes carried by a copy of cells ----
+
+namespace detail {
+
+namespace {
+
+Range cellOf(SheetData& sheet, const CellAddress& at) { return Range(sheet.book->sheetHandle(&sheet), {RangeRef::cell(at)}); }
+
+}  // namespace
+
+std::vector<NoteCopy> copyNotes(SheetData& sheet, const RangeRef& area) {
+  std::vector<NoteCopy> out;
+  if (!sheet.extras || sheet.extras->comments.empty()) return out;
+  for (const auto& c : comments(sheet)) {
+    const CellAddress at = c->anchor.area().first;
+    if (!area.contains(at)) continue;
+    const Range cell = cellOf(sheet, at);
+    out.push_back({at.row - area.first.row, at.column - area.first.column, c->text, c->author, *c->shape,
+                   c->shape->left - cell.Left(), c->shape->top - cell.Top()});
+  }
+  return out;
+}
+
+void pasteNotes(SheetData& sheet, const std::vector<NoteCopy>& notes, const RangeRef& target, const CellAddress& to) {
+  if (sheet.extras && !sheet.extras->comments.empty())
+    for (const auto& c : CommentList(comments(sheet)))
+      if (target.contains(c->anchor.area().first)) removeComment(sheet, c);
+  for (const NoteCopy& n : notes) {
+    const CellAddress at{to.row + n.dr, to.column + n.dc};
+    if (!isValid(at)) continue;
+    const Range cell = cellOf(sheet, at);
+    auto shape = addShape(sheet, msoComment, "Comment", cell.Left() + n.dx, std::max(0.0, cell.Top() + n.dy), n.shape.width,
+                          n.shape.height);
+    const int id = shape->id;
+    const std::string name = shape->name;
+    const double left = shape->left, top = shape->top;
+    *shape = n.shape;
+    shape->id = id;
+    shape->name = name;
+    shape->left = left;
+    shape->top = top;
+    shape->deleted = false;
+    extrasOf(sheet).comments.push_back(std::make_shared<CommentData>(CommentData{cell, n.text, n.author, shape}));
+  }
+}
+
+}  // namespace detail
+
 }  // namespace excel

@@ -172,4 +172,17 @@ void dropMainWindow(ApplicationData& app);
 // validations that name the sheet name the copy instead, as its cells' formulas do.
 void copySheetExtras(const SheetData& from, const std::shared_ptr<SheetData>& to);
 
+// A note as a copy of cells takes it along: its cell relative to the copy's top-left corner, and its
+// box relative to its cell.
+struct NoteCopy {
+  int dr = 0, dc = 0;
+  std::string text, author;
+  ShapeData shape;
+  double dx = 0, dy = 0;
+};
+// The notes of the area's cells.
+std::vector<NoteCopy> copyNotes(SheetData& sheet, const RangeRef& area);
+// The notes of target's cells give way to those of the copy, placed with its corner at `to`.
+void pasteNotes(SheetData& sheet, const std::vector<NoteCopy>& notes, const RangeRef& target, const CellAddress& to);
+
 }  // namespace excel::detail

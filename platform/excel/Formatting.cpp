@@ -228,11 +228,22 @@ std::vector<EdgeSide> sidesOf(int edge) {
     case xlInsideHorizontal:
       return {{&BorderFormat::bottom, [](A at, R a) { return at.row < a.last.row; }},
               {&BorderFormat::top, [](A at, R a) { return at.row > a.first.row; }}};
+    // The old constants name that side of every cell, so the inner lines too; the neighbour inside
+    // the range shares each inner line and keeps it equal.
+    case xlTop:
+      return {{&BorderFormat::top, everywhere}, {&BorderFormat::bottom, [](A at, R a) { return at.row < a.last.row; }}};
+    case xlBottom:
+      return {{&BorderFormat::bottom, everywhere}, {&BorderFormat::top, [](A at, R a) { return at.row > a.first.row; }}};
+    case xlLeft:
+      return {{&BorderFormat::left, everywhere}, {&BorderFormat::right, [](A at, R a) { return at.column < a.last.column; }}};
+    case xlRight:
+      return {{&BorderFormat::right, everywhere}, {&BorderFormat::left, [](A at, R a) { return at.column > a.first.column; }}};
   }
   return {};
 }
 
-int normalEdge(int edge) {
+// The outer edge whose line an edge constant draws on the range's rim.
+int outerEdge(int edge) {
   switch (edge) {
     case xlLeft: return xlEdgeLeft;
     case xlTop: return xlEdgeTop;
@@ -245,8 +256,8 @@ int normalEdge(int edge) {
 }  // namespace
 
 Border Borders::operator()(int edge) const {
-  edge = normalEdge(edge);
-  if (edge < xlDiagonalDown || edge > xlInsideHorizontal) raiseApplicationError("Unable to get the Item property of the Borders class");
+  const bool old = edge == xlLeft || edge == xlTop || edge == xlBottom || edge == xlRight;
+  if (!old && (edge < xlDiagonalDown || edge > xlInsideHorizontal)) raiseApplicationError("Unable to get the Item property of the Borders class");
   return Border(t_, {edge});
 }
 
@@ -256,13 +267,17 @@ Border Borders::all() const {
 
 vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& get) const {
   std::optional<vb::Variant> value;
-  for (int edge : edges_)
-    for (const auto& side : sidesOf(edge))
+  for (int edge : edges_) {
+    std::vector<EdgeSide> sides = sidesOf(edge);
+    // The inner lines an old constant also writes are the same lines seen from the neighbour.
+    if (outerEdge(edge) != edge) sides.resize(1);
+    for (const auto& side : sides)
       for (const auto& f : t_->formats(side.cells)) {
         vb::Variant v = get(f.border.*side.side);
         if (value && !(*value == v)) return vb::Variant::null();
         value = std::move(v);
       }
+  }
   return value ? *value : vb::Variant::null();
 }
 
@@ -291,6 +306,7 @@ void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t
     for (const auto& side : sidesOf(edge)) t_->modifyBorder(side.cells, side.side, change, onSide(edit, side.side));
     // The neighbours' facing sides are the same line: keep them equal so either cell reads it.
     BorderLine BorderFormat::*facing = nullptr;
+    edge = outerEdge(edge);
     switch (edge) {
       case xlEdgeLeft: facing = &BorderFormat::right; break;
       case xlEdgeRight: facing = &BorderFormat::left; break;

@@ -92,7 +92,7 @@ class Interior {
   std::shared_ptr<FormatTarget> t_;
 };
 
-// One edge: 5..12, or the old constants xlTop/xlBottom/xlLeft/xlRight for the outer edges.
+// One edge: 5..12, or the old constants xlTop/xlBottom/xlLeft/xlRight for that side of every cell.
 class Border {
  public:
   Border(std::shared_ptr<FormatTarget> target, std::vector<int> edges) : t_(std::move(target)), edges_(std::move(edges)) {}

@@ -147,9 +147,7 @@ struct Grid {
 };
 
 const RangeRef* mergeAt(const detail::SheetData& sheet, const CellAddress& at) {
-  for (const auto& m : sheet.merges)
-    if (m.contains(at)) return &m;
-  return nullptr;
+  return sheet.merges.containing(at);
 }
 
 }  // namespace

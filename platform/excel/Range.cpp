@@ -7,6 +7,7 @@
 #include "platform/excel/Errors.h"
 #include "platform/excel/Entry.h"
 #include "platform/excel/Events.h"
+#include "platform/excel/ExtrasModel.h"
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/FormulaValues.h"
 #include "platform/excel/FormulaWriter.h"
@@ -189,16 +190,14 @@ std::vector<Range> Range::Areas() const {
 
 Range Range::MergeArea() const {
   const RangeRef& a = area();
-  for (const auto& m : sheet().merges)
-    if (m.contains(a.first)) return Range(sheet_, {m});
+  if (const RangeRef* m = sheet().merges.containing(a.first)) return Range(sheet_, {*m});
   return Range(sheet_, {RangeRef::cell(a.first)});
 }
 
 bool Range::MergeCells() const {
   const RangeRef& a = area();
-  for (const auto& m : sheet().merges)
-    if (m.contains(a.first) && m.contains(a.last)) return true;
-  return false;
+  const RangeRef* m = sheet().merges.containing(a.first);
+  return m && m->contains(a.last);
 }
 
 Range Range::CurrentRegion() const {
@@ -551,7 +550,8 @@ void Range::setColumnWidth(double characters) {
 
 namespace {
 
-// A copy of cells taken before anything moves.
+// A copy of cells taken before anything moves: their contents, the merges and notes among them and,
+// for whole rows, the rows' heights, all as Excel's copy carries them.
 struct CellCopy {
   int dr, dc;
   CellValue value;
@@ -561,33 +561,55 @@ struct CellCopy {
   std::vector<FontRun> runs;  // fonts inside the text, which travel with it
 };
 
-std::vector<CellCopy> snapshot(const SheetData& s, const RangeRef& area) {
-  std::vector<CellCopy> out;
+struct Snapshot {
+  RangeRef from;
+  std::vector<CellCopy> cells;
+  std::vector<RangeRef> merges;  // wholly inside from
+  std::vector<detail::NoteCopy> notes;
+  std::vector<std::optional<double>> heights;  // whole rows: each row's own height, if it has one
+};
+
+Snapshot snapshot(SheetData& s, const RangeRef& area) {
+  Snapshot out{area, {}, s.merges.inside(area), detail::copyNotes(s, area), {}};
   s.cells.forEach(area, [&](const CellAddress& at, const Cell& c) {
     const auto rich = s.richText.find({at.row, at.column});
-    out.push_back({at.row - area.first.row, at.column - area.first.column, c.value,
-                   c.formula ? std::optional<Node>(c.formula->tree) : std::nullopt, c.format, c.styleId,
-                   rich == s.richText.end() ? std::vector<FontRun>{} : rich->second});
+    out.cells.push_back({at.row - area.first.row, at.column - area.first.column, c.value,
+                         c.formula ? std::optional<Node>(c.formula->tree) : std::nullopt, c.format, c.styleId,
+                         rich == s.richText.end() ? std::vector<FontRun>{} : rich->second});
   });
+  if (area.isWholeRows())
+    for (int r = area.first.row; r <= area.last.row; ++r) {
+      const auto it = s.rowHeights.find(r);
+      out.heights.push_back(it == s.rowHeights.end() ? std::nullopt : std::optional<double>(it->second));
+    }
   return out;
 }
 
-// Pastes a copy with its top-left corner at `to`, formulas moved by the distance travelled.
-void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from, const CellAddress& to,
-           const std::vector<RangeRef>& merges) {
+// Pastes a copy with its top-left corner at `to`, formulas moved by the distance travelled. The cells
+// the paste changed (those it wrote and those it emptied) widen `changed`, so that the calculation
+// looks at them only.
+void paste(SheetData& s, const Snapshot& copy, const CellAddress& to, std::optional<RangeRef>& changed) {
+  const RangeRef& from = copy.from;
   const int dRows = to.row - from.first.row, dCols = to.column - from.first.column;
   const RangeRef target = RangeRef::of(to, {std::min(kMaxRows, to.row + from.rowCount() - 1),
                                             std::min(kMaxColumns, to.column + from.columnCount() - 1)});
+  auto widen = [&](const CellAddress& at) {
+    if (!changed) changed = RangeRef::cell(at);
+    changed->first = {std::min(changed->first.row, at.row), std::min(changed->first.column, at.column)};
+    changed->last = {std::max(changed->last.row, at.row), std::max(changed->last.column, at.column)};
+  };
   // The calculation follows each formula that goes and each that comes, rather than indexing the
   // whole workbook again.
-  s.cells.forEach(target, [&](const CellAddress&, const Cell& c) {
+  s.cells.forEach(target, [&](const CellAddress& at, const Cell& c) {
     if (c.formula) s.book->calc.remove(*c.formula);
+    widen(at);
   });
   s.cells.clear(target);
   std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
-  for (const auto& c : copy) {
+  for (const auto& c : copy.cells) {
     const CellAddress at{to.row + c.dr, to.column + c.dc};
     if (!isValid(at)) continue;
+    widen(at);
     if (!c.runs.empty()) s.richText[{at.row, at.column}] = c.runs;
     Cell& cell = s.cells.at(at);
     cell.value = c.value;
@@ -603,22 +625,23 @@ void paste(SheetData& s, const std::vector<CellCopy>& copy, const RangeRef& from
       s.book->calc.add(s, *cell.formula);
     }
   }
-  // Each merge that comes replaces those it overlaps. A sheet gathers many merges: it is walked once
-  // for all that come, and only its merges inside the pasted area are compared with them.
-  std::vector<RangeRef> coming, arriving;
-  for (const auto& m : merges) {
-    if (!from.contains(m.first) || !from.contains(m.last)) continue;
+  for (std::size_t i = 0; i < copy.heights.size(); ++i) {
+    const int row = to.row + static_cast<int>(i);
+    if (row > kMaxRows) break;
+    if (copy.heights[i]) s.rowHeights[row] = *copy.heights[i];
+    else s.rowHeights.erase(row);
+  }
+  detail::pasteNotes(s, copy.notes, target, to);
+  // Each merge that comes replaces those it overlaps.
+  std::vector<RangeRef> arriving;
+  for (const auto& m : copy.merges) {
     RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
     if (!isValid(moved.last)) continue;
     std::erase_if(arriving, [&](const RangeRef& o) { return o.intersects(moved); });
     arriving.push_back(moved);
-    coming.push_back(moved);
   }
-  if (coming.empty()) return;
-  std::erase_if(s.merges, [&](const RangeRef& o) {
-    return o.intersects(target) && std::any_of(coming.begin(), coming.end(), [&](const RangeRef& m) { return o.intersects(m); });
-  });
-  s.merges.insert(s.merges.end(), arriving.begin(), arriving.end());
+  for (const auto& m : arriving) s.merges.removeIntersecting(m);
+  for (const auto& m : arriving) s.merges.add(m);
 }
 
 GridChange changeFor(const RangeRef& a, int shift, bool insert) {
@@ -657,8 +680,6 @@ void Range::Insert(int shift) {
   }
   // Copied cells: as many as the destination holds whole copies of, at least one copy.
   const RangeRef from = clip.area;
-  const std::vector<CellCopy> copy = snapshot(*source, from);
-  const std::vector<RangeRef> merges = source->merges;
   const bool rows = from.isWholeRows() || (!from.isWholeColumns() && (shift == xlShiftDown || shift == 0));
   RangeRef target = a;
   if (rows) {
@@ -671,14 +692,17 @@ void Range::Insert(int shift) {
                                    : RangeRef::of(a.first, {a.first.row + from.rowCount() - 1, a.first.column + n - 1});
   }
   if (clip.cut) return insertCut(*source, from, target, rows);
+  const Snapshot copy = snapshot(*source, from);
   s.book->applyChange(s, changeFor(target, rows ? xlShiftDown : xlShiftToRight, true));
   const int copies = rows ? target.rowCount() / from.rowCount() : target.columnCount() / from.columnCount();
+  std::optional<RangeRef> changed;
   for (int i = 0; i < copies; ++i) {
     const CellAddress to = rows ? CellAddress{target.first.row + i * from.rowCount(), target.first.column}
                                 : CellAddress{target.first.row, target.first.column + i * from.columnCount()};
-    paste(s, copy, from, to, merges);
+    paste(s, copy, to, changed);
   }
-  s.book->calc.changed(s, target, true);
+  // Nothing written or emptied still counts as an edit: volatile formulas are computed again.
+  s.book->calc.changed(s, changed.value_or(RangeRef::cell(target.first)), true);
 }
 
 void Range::Delete(int shift) {
@@ -695,23 +719,21 @@ void Range::Delete(int shift) {
 void Range::Copy(const Range& destination) const {
   const RangeRef from = area();
   SheetData& src = *sheet_;
-  std::vector<CellCopy> copy = snapshot(src, from);
-  const std::vector<RangeRef> merges = src.merges;
+  Snapshot copy = snapshot(src, from);
   SheetData& dst = destination.sheet();
   // Formatting: formats index the source workbook's table; styles come along by name.
   detail::FormatImport import(*src.book, *dst.book);
-  for (auto& c : copy) c.styleId = import(c.styleId);
+  for (auto& c : copy.cells) c.styleId = import(c.styleId);
   const RangeRef to = destination.area();
   // A destination that holds several whole copies gets them all.
   const int down = to.rowCount() % from.rowCount() == 0 ? to.rowCount() / from.rowCount() : 1;
   const int across = to.columnCount() % from.columnCount() == 0 ? to.columnCount() / from.columnCount() : 1;
+  std::optional<RangeRef> changed;
   for (int i = 0; i < down; ++i)
     for (int j = 0; j < across; ++j)
-      paste(dst, copy, from, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, merges);
+      paste(dst, copy, {to.first.row + i * from.rowCount(), to.first.column + j * from.columnCount()}, changed);
   dst.book->saved = false;
-  dst.book->calc.changed(dst, RangeRef::of(to.first, {std::min(kMaxRows, to.first.row + down * from.rowCount() - 1),
-                                                      std::min(kMaxColumns, to.first.column + across * from.columnCount() - 1)}),
-                         true);
+  dst.book->calc.changed(dst, changed.value_or(RangeRef::cell(to.first)), true);
 }
 
 void Range::Copy() const {
@@ -771,7 +793,7 @@ void Range::Clear() {
   SheetData& s = sheet();
   for (const auto& a : areas_) {
     s.cells.clear(a);
-    std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
+    s.merges.removeIntersecting(a);
   }
   s.book->calc.invalidate();
   for (const auto& a : areas_) s.book->calc.changed(s, a);
@@ -782,8 +804,8 @@ void Range::Merge() {
   SheetData& s = sheet();
   for (const auto& a : areas_) {
     if (a.isSingleCell()) continue;
-    std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
-    s.merges.push_back(a);
+    s.merges.removeIntersecting(a);
+    s.merges.add(a);
     // Only the top-left cell keeps its value.
     std::vector<CellAddress> others;
     s.cells.forEach(a, [&](const CellAddress& at, Cell& c) {
@@ -799,7 +821,7 @@ void Range::Merge() {
 
 void Range::UnMerge() {
   SheetData& s = sheet();
-  for (const auto& a : areas_) std::erase_if(s.merges, [&](const RangeRef& m) { return m.intersects(a); });
+  for (const auto& a : areas_) s.merges.removeIntersecting(a);
 }
 
 void Range::Select() const {
@@ -991,10 +1013,11 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
     dst.book->saved = false;
     return;
   }
-  std::vector<CellCopy> copy = snapshot(*src, from);
+  Snapshot snap = snapshot(*src, from);
+  std::vector<CellCopy>& copy = snap.cells;
   detail::FormatImport import(*src->book, *dst.book);
   for (auto& c : copy) c.styleId = import(c.styleId);
-  const std::vector<RangeRef> merges = src->merges;
+  const std::vector<RangeRef>& merges = snap.merges;
   // The cells under the copy lose what is pasted over them, blanks of the copy included.
   if (!skipBlanks) {
     dst.cells.forEach(whole, [&](const CellAddress&, Cell& c) {
@@ -1039,12 +1062,17 @@ void Range::PasteSpecial(int paste, bool skipBlanks) const {
         }
       }
       if (!formats) continue;
+      if (all) {
+        const CellAddress corner{from.first.row + dRows, from.first.column + dCols};
+        detail::pasteNotes(dst, snap.notes,
+                           RangeRef::of(corner, {std::min(kMaxRows, from.last.row + dRows), std::min(kMaxColumns, from.last.column + dCols)}),
+                           corner);
+      }
       for (const auto& m : merges) {
-        if (!from.contains(m.first) || !from.contains(m.last)) continue;
         const RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
         if (!isValid(moved.last)) continue;
-        std::erase_if(dst.merges, [&](const RangeRef& o) { return o.intersects(moved); });
-        dst.merges.push_back(moved);
+        dst.merges.removeIntersecting(moved);
+        dst.merges.add(moved);
       }
     }
   for (const auto& at : touched) dst.cells.compact(at);

@@ -39,7 +39,7 @@ std::string dumpSheet(const Worksheet& sheet) {
     if (c.format && !c.format->isGeneral()) line += " | format " + dumpQuoted(c.format->code());
     out += line + "\n";
   });
-  std::vector<RangeRef> merges = s.merges;
+  std::vector<RangeRef> merges = s.merges.all();
   std::sort(merges.begin(), merges.end(), [](const RangeRef& a, const RangeRef& b) {
     return a.first.row != b.first.row ? a.first.row < b.first.row : a.first.column < b.first.column;
   });

@@ -44,10 +44,8 @@ std::string fullText(const detail::SheetData& sheet, const Cell& c) {
 }
 
 bool inMerge(const detail::SheetData& sheet, const CellAddress& at) {
-  return std::any_of(sheet.merges.begin(), sheet.merges.end(), [&](const RangeRef& m) {
-    return m.rowCount() * m.columnCount() > 1 && at.row >= m.first.row && at.row <= m.last.row &&
-           at.column >= m.first.column && at.column <= m.last.column;
-  });
+  const RangeRef* m = sheet.merges.containing(at);
+  return m && !m->isSingleCell();
 }
 
 FontFormat cellFont(const detail::SheetData& sheet, const CellAddress& at) {

@@ -153,7 +153,7 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
   std::vector<RangeRef> merges;
   for (const auto& m : sheet.merges)
     if (auto moved = adjustRange(m, change)) merges.push_back(*moved);
-  sheet.merges = std::move(merges);
+  sheet.merges.assign(std::move(merges));
   const bool wholeColumns = change.axis == GridChange::Axis::Columns && change.bandFirst <= 1 &&
                             (change.bandLast == 0 || change.bandLast >= kMaxRows);
   if (wholeColumns) {

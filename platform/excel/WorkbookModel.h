@@ -16,6 +16,7 @@
 #include "platform/excel/CellStore.h"
 #include "platform/excel/FormulaEval.h"
 #include "platform/excel/FormulaReferences.h"
+#include "platform/excel/MergeIndex.h"
 #include "platform/excel/Palette.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/XlsxProtection.h"  // Files
@@ -47,7 +48,7 @@ struct SheetData {
   std::string name;
   int visible = -1;
   CellStore cells;
-  std::vector<RangeRef> merges;
+  MergeIndex merges;
   Bands<double> columnWidths;  // in characters; absent: the standard width
   double standardWidth = 8.43;
   // Every structural change of this sheet in order; a Range replays those it has not seen.

@@ -38,14 +38,21 @@ std::string nextSheetName(const WorkbookData& book) {
   return "Sheet" + std::to_string(n);
 }
 
+constexpr long kSheetNameMax = 31;
+
+// "X (n)", X cut so that the whole fits a sheet name.
+std::string numberedName(std::string_view base, int n) {
+  const std::string suffix = " (" + std::to_string(n) + ")";
+  return vb::Left(base, kSheetNameMax - static_cast<long>(suffix.size())) + suffix;
+}
+
 // "X (2)", "X (3)" ... the first free, cut to fit 31 characters.
 std::string copyName(const WorkbookData& book, const std::string& name) {
   if (!book.findSheet(name)) return name;
   std::string base = name;
   if (auto open = base.rfind(" ("); open != std::string::npos && base.back() == ')') base = base.substr(0, open);
   for (int n = 2;; ++n) {
-    const std::string suffix = " (" + std::to_string(n) + ")";
-    std::string candidate = vb::Left(base, 31 - static_cast<long>(suffix.size())) + suffix;
+    std::string candidate = numberedName(base, n);
     if (!book.findSheet(candidate)) return candidate;
   }
 }
@@ -326,6 +333,18 @@ Worksheet Sheets::Add(const std::optional<Worksheet>& before, const std::optiona
   book_->activeSheet = s;
   book_->saved = false;
   return Worksheet(s);
+}
+
+std::optional<std::string> Sheets::freeName(std::string_view name) const {
+  constexpr int kNumberedTries = 121;
+  const std::string whole = vb::Left(name, kSheetNameMax);
+  if (!nameAllowed(whole)) return std::nullopt;
+  if (!book_->findSheet(whole)) return whole;
+  for (int n = 2; n <= kNumberedTries; ++n) {
+    std::string candidate = numberedName(name, n);
+    if (nameAllowed(candidate) && !book_->findSheet(candidate)) return candidate;
+  }
+  return std::nullopt;
 }
 
 Worksheet Sheets::operator()(long index) const {

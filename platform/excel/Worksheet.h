@@ -92,6 +92,10 @@ class Sheets {
   Worksheet operator()(const char* name) const { return (*this)(std::string_view(name)); }
   long Count() const;
   std::vector<Worksheet> items() const;
+  // The name for a new sheet: the name itself, cut to 31 characters, when the workbook does not
+  // have it, else the first of "name (2)" ... "name (121)" it does not have, the name cut so that
+  // the whole fits. nullopt when the name is not one a sheet may have, or all are taken.
+  std::optional<std::string> freeName(std::string_view name) const;
 
  private:
   detail::WorkbookData* book_;

@@ -92,7 +92,7 @@ class SheetReader {
     for (auto col : root.child("cols").children("col")) readColumn(col);
     for (auto row : root.child("sheetData").children("row")) readRow(row);
     for (auto m : root.child("mergeCells").children("mergeCell"))
-      if (auto ref = parseRangeAddress(m.attribute("ref").value())) sheet_.merges.push_back(*ref);
+      if (auto ref = parseRangeAddress(m.attribute("ref").value())) sheet_.merges.add(*ref);
     if (auto p = root.child("sheetProtection"); p && p.attribute("sheet").as_bool()) {
       sheet_.protectContents = true;
       sheet_.passwordHash = readHash(p, "");

@@ -1,6 +1,7 @@
 // Workbook files for the object model: Workbooks.Open and Add(template), Workbook.Save and SaveAs.
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,13 @@ int formatToSave(const FileName& file, int fileFormat) {
 void saveTo(detail::WorkbookData& d, const FileName& file, int format) {
   if (d.readOnly && detail::sameText(file.folder, d.path) && detail::sameText(file.name, d.name))
     raiseApplicationError("Cannot save as that name. Document was opened as read-only.");
+  // Two open workbooks never share a name, and an open one (an add-in above all) is never replaced
+  // under the application that holds it.
+  for (const auto& w : d.app->workbooks)
+    if (&w->data() != &d && detail::sameText(w->Name(), file.name))
+      raiseApplicationError(
+          "You cannot save this workbook with the same name as another open workbook or add-in. Choose a different "
+          "name, or close the other workbook or add-in before saving.");
   // Each part streams into the file as it is made, so the package is never held whole.
   win::AtomicFileWriter out(file.host, win::FileKind::Document);
   xlsx::writePackage(d, format, [&](std::string_view bytes) { out.write(bytes); });
@@ -151,7 +159,8 @@ Workbook& Workbooks::Open(std::string_view fileName, bool readOnly) {
   auto data = readFile(app_, file);
   data->name = file.name;
   data->path = file.folder;
-  data->readOnly = readOnly;
+  // A file the real user may not write opens read-only, as Excel opens it.
+  data->readOnly = readOnly || ::access(file.host.c_str(), W_OK) != 0;
   data->isAddin = data->fileFormat == xlOpenXMLAddIn;
   data->saved = true;
   return adopt(app_, data);

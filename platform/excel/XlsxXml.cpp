@@ -17,17 +17,21 @@ bool isEscapeAt(std::string_view text, std::size_t i) {
   return true;
 }
 
-}  // namespace
-
-void appendEscaped(std::string& out, std::string_view text) {
+// inAttribute: a reader folds a tab or line break written as itself in an attribute into a blank,
+// so there they go as character references.
+void appendEscapedText(std::string& out, std::string_view text, bool inAttribute) {
   std::size_t plain = 0;  // start of the run of characters copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-    if (!control && c != '&' && c != '<' && c != '>' && c != '"' && c != '_') continue;
+    const bool blank = c == '\t' || c == '\n' || c == '\r';
+    const bool control = static_cast<unsigned char>(c) < 0x20 && !blank;
+    if (!control && !(blank && inAttribute) && c != '&' && c != '<' && c != '>' && c != '"' && c != '_') continue;
     out.append(text.data() + plain, i - plain);
     plain = i + 1;
     switch (c) {
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
@@ -45,6 +49,10 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
   out.append(text.data() + plain, text.size() - plain);
 }
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text) { appendEscapedText(out, text, false); }
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -106,7 +114,7 @@ std::string attribute(std::string_view name, std::string_view value) {
   std::string out = " ";
   out += name;
   out += "=\"";
-  appendEscaped(out, value);
+  appendEscapedText(out, value, true);
   out += '"';
   return out;
 }

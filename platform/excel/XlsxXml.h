@@ -17,7 +17,7 @@ void appendNumber(std::string& out, double value);
 // <tag>text</tag>, escaped, with xml:space="preserve" when blanks at either end or a line break
 // would otherwise be lost.
 void appendTextElement(std::string& out, std::string_view tag, std::string_view text);
-// A quoted attribute: name="value" with a leading blank.
+// A quoted attribute: name="value" with a leading blank; tabs and line breaks as character references.
 std::string attribute(std::string_view name, std::string_view value);
 
 }  // namespace excel::xlsx

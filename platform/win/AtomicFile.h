@@ -5,7 +5,11 @@
 // Paths here are host paths; Windows paths go through windowsToHost first.
 // Failures raise vb::Error (76 folder missing, 75 not writable or a folder in the way, 70 permission
 // denied, 61 disk full) with a description that names the file.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace win {
@@ -22,6 +26,16 @@ enum class FileKind {
 };
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileKind kind);
+
+// The temporary file is named ".NAME.STAMP.XXXXXX", STAMP being "PID-START-BOOT": the writer's pid,
+// its start time (clock ticks after boot, as /proc shows it) and the first 8 digits of the boot id.
+// Each writer removes the temporary files its user's processes of this boot left in the folder when
+// they died before finishing, and never those of a process still running.
+std::string temporaryStamp(pid_t pid);
+// A process's start time in clock ticks after boot; nullopt when there is no such process.
+std::optional<unsigned long long> processStartTime(pid_t pid);
+// The first 8 hexadecimal digits of this boot's id ("0" when the system does not say).
+std::string bootId();
 
 // Appends the bytes with one write() on an O_APPEND descriptor (a new file is the owner's alone): the
 // kernel puts the whole entry at the end at once, so the entries of processes logging together never

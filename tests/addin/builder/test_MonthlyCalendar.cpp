@@ -200,6 +200,19 @@ TEST_F(Monthly, CompactHolidaysColourTheDayAndBecomeItsNote) {
   EXPECT_EQ(text("B2"), "February 2026");
 }
 
+// A small month names its holidays in the notes its block carries to the sheet.
+TEST_F(Monthly, SmallHolidaysBecomeNotesOfTheirDays) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2027, 5, 31), "Memorial Day", true)}));
+  MonthlyCalendarOptions o;
+  o.Size = 2;
+  o.showHolidays = true;
+  ASSERT_TRUE(build(day(2027, 5, 1), o));
+  EXPECT_EQ(vb::CDbl(sheet().Range("C9").Value2()), day(2027, 5, 31));
+  ASSERT_TRUE(sheet().Range("C9").Comment());
+  EXPECT_NE(sheet().Range("C9").Comment()->Text().find("Memorial Day"), std::string::npos);
+  EXPECT_EQ(sheet().Comments().Count(), 1);
+}
+
 TEST_F(Monthly, DaysAfterTheMonthAreBlankedWithANotesBox) {
   MonthlyCalendarOptions o;
   o.Size = 3;

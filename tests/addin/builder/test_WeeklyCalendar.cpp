@@ -90,6 +90,56 @@ TEST_F(Weekly, MediumWeeksRepeatTheirHeightsAndBordersWeekAfterWeek) {
   for (long week = 1; week < count; ++week) EXPECT_EQ(look(week), first) << "week " << week + 1;
 }
 
+// A compact week names its holidays in notes on their days.
+TEST_F(Weekly, CompactHolidaysBecomeNotesOfTheirDays) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2027, 5, 31), "Memorial Day", true)}));
+  vb::Date start = day(2027, 5, 30);
+  std::int32_t count = 1;
+  WeeklyCalendarOptions o;
+  o.Size = 1;
+  o.showHolidays = true;
+  ASSERT_TRUE(weeks(start, count, o));
+  EXPECT_EQ(vb::CDbl(cell("D3").Value2()), day(2027, 5, 31));
+  ASSERT_TRUE(cell("D3").Comment());
+  EXPECT_NE(cell("D3").Comment()->Text().find("Memorial Day"), std::string::npos);
+}
+
+// A medium week band is a date row and its entry lines: every week has the same row heights and
+// borders, the lines have no rule between them and the band has one under it.
+TEST_F(Weekly, MediumWeeksRepeatTheirRowsAndRules) {
+  vb::Date start = day(2027, 5, 2);
+  std::int32_t count = 4;
+  WeeklyCalendarOptions o;
+  o.Size = 3;
+  const auto calendar = weeks(start, count, o);
+  ASSERT_TRUE(calendar);
+  // The heading row, the bands, and a closing row under them.
+  const long band = (calendar->RowsCount() - 2) / count;
+  ASSERT_GE(band, 3);
+  ASSERT_EQ(2 + band * count, calendar->RowsCount());
+  auto row = [&](long week, long i) { return calendar->Rows(2 + week * band + i); };
+  // The line over a row of the band, drawn as the top of its cells or the bottom of those above.
+  auto lineOver = [&](long week, long i) {
+    const excel::Range cell = row(week, i).Cells(1, 2);
+    const excel::Border top = cell.Borders(excel::xlEdgeTop), above = cell.Offset(-1, 0).Borders(excel::xlEdgeBottom);
+    const excel::Border& drawn = top.LineStyle() == vb::Variant(excel::xlNone) ? above : top;
+    if (drawn.LineStyle() == vb::Variant(excel::xlNone)) return std::pair(static_cast<long>(excel::xlNone), 0L);
+    return std::pair(static_cast<long>(vb::CLng(drawn.LineStyle())), static_cast<long>(vb::CLng(drawn.Weight())));
+  };
+  for (long i = 0; i < band; ++i) {
+    SCOPED_TRACE("row " + std::to_string(i) + " of the band");
+    for (long week = 1; week < count; ++week) {
+      EXPECT_EQ(vb::CDbl(row(week, i).RowHeight()), vb::CDbl(row(0, i).RowHeight())) << "week " << week;
+      EXPECT_EQ(lineOver(week, i), lineOver(1, i)) << "week " << week;
+    }
+    if (i >= 2) {
+      EXPECT_EQ(lineOver(1, i).first, excel::xlNone);  // between entry lines
+    }
+  }
+  for (long week = 1; week < count; ++week) EXPECT_NE(lineOver(week, 0).first, excel::xlNone) << "over week " << week;
+  EXPECT_GT(vb::CDbl(row(0, 1).RowHeight()), vb::CDbl(row(0, 0).RowHeight()));  // an entry line is taller than the date row
+}
+
 TEST_F(Weekly, OptionsTheCallerSeesChanged) {
   struct Case {
     std::int32_t size;

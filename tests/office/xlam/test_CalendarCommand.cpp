@@ -2,11 +2,14 @@
 // reached by ProgID as xlhost reaches it, the sheets placed and named, the settings saved as the
 // dialogs save them, and every bad command line refused before anything changes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -149,6 +152,70 @@ TEST_F(Calendar, SheetsGoAfterTheLastOneOfANewOrExistingWorkbook) {
       EXPECT_EQ(app.Workbooks().Open(win::hostToWindows(file), true).Worksheets()("Mine").Range("A1").Value(), vb::Variant(42));
     }
   }
+}
+
+// A month added to a workbook that has a sheet of its name takes the next numbered name.
+TEST_F(Calendar, AMonthUnderATakenNameIsNumbered) {
+  const fs::path file = dir / "book.xlsx";
+  {
+    excel::Application app;
+    excel::Workbook& mine = app.Workbooks().Add();
+    mine.Worksheets()(1).setName("March 2027");
+    mine.SaveAs(win::hostToWindows(file));
+  }
+  ASSERT_EQ(run({"monthly", "--month", "2027-03", "--into", file.string()}), 0);
+  ASSERT_EQ(run({"monthly", "--month", "2027-03", "--into", file.string()}), 0);
+  EXPECT_EQ(sheetNames(file), (std::vector<std::string>{"March 2027", "March 2027 (2)", "March 2027 (3)"}));
+}
+
+// The add-in workbook is open while a command runs: an output of its name is refused with Excel's
+// words, wherever it would go, and nothing is written.
+TEST_F(Calendar, AnOutputUnderTheOpenAddinsNameIsRefused) {
+  const fs::path out = dir / "DayloomV4.xlam";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"monthly", "--month", "2027-03", "--out", out.string()}), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("You cannot save this workbook with the same name as another open workbook or add-in."), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(printed.empty());
+}
+
+// A workbook the user may not write is refused before the build, as another user's file in a
+// folder the user may write; it keeps its owner and content.
+TEST_F(Calendar, AWorkbookTheUserMayNotWriteIsRefused) {
+  const fs::path shared = fs::temp_directory_path() / ("dayloom_shared_" + std::to_string(::getpid()));
+  fs::create_directories(shared);
+  const fs::path file = shared / "theirs.xlsx";
+  {
+    excel::Application app;
+    app.Workbooks().Add().SaveAs(win::hostToWindows(file));
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(file.c_str(), root ? 0644 : 0444), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  testing::internal::CaptureStderr();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    const int code = [&] {
+      const win::ScopedPrefix own;  // the user's own machine state, gone before the exit
+      return run({"monthly", "--month", "2027-03", "--into", file.string()});
+    }();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << err;
+  EXPECT_NE(err.find("is read-only for you"), std::string::npos) << err;
+  std::ifstream after(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+  struct stat st{};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  fs::remove_all(shared);
 }
 
 TEST_F(Calendar, TheDefaultOutputIsNamedAfterTheKindAndFirstDateInTheCurrentFolder) {

@@ -177,7 +177,8 @@ class CalculationIndex : public ::testing::Test {
   // The values of the book against those of its saved copy opened anew and calculated from scratch:
   // a formula the kept-up graph lost, or a freed one it still holds, shows as a difference (or a crash).
   void expectSameAsFresh(Workbook& book) {
-    const std::string file = win::hostToWindows(prefix.root() / "book.xlsx");
+    // A name of its own: two open workbooks never share one.
+    const std::string file = win::hostToWindows(prefix.root() / ("book" + std::to_string(++saves) + ".xlsx"));
     book.SaveAs(file);
     Application fresh;
     Workbook& again = fresh.Workbooks().Open(file);
@@ -188,6 +189,7 @@ class CalculationIndex : public ::testing::Test {
   win::ScopedPrefix prefix;
   Application app;
   Workbook& wb = app.Workbooks().Add();
+  int saves = 0;
 };
 
 // Formulas through a name and other sheets, then rows inserted and deleted, cells merged over

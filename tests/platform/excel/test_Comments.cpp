@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/Comments.h"
 #include "platform/excel/SheetDump.h"
@@ -65,6 +67,51 @@ TEST_F(CommentsTest, ACopiedSheetTakesItsOwnShapesAndComments) {
   copy.Range("B2").Comment()->Text("changed");
   EXPECT_EQ(sheet.Shapes().Count(), 2);
   EXPECT_EQ(sheet.Range("B2").Comment()->Text(), "note");
+}
+
+// A copy of cells carries their notes, box and all, as it carries values and formats; the notes it
+// lands on give way, those beside it stay.
+TEST_F(CommentsTest, CopiedCellsCarryTheirNotes) {
+  Comment holiday = sheet.Range("B2").AddComment("Memorial Day");
+  holiday.Shape().Fill().ForeColor().setRGB(0xCCFFFF);
+  sheet.Range("C3").AddComment("second");
+  sheet.Range("F5").AddComment("overwritten");
+  sheet.Range("H5").AddComment("beside");
+  struct Case {
+    const char* name;
+    std::function<void()> copy;
+    const char* landed;  // where B2's note is now
+  };
+  const Case cases[] = {
+      {"Copy", [&] { sheet.Range("B2:C3").Copy(sheet.Range("F5")); }, "F5"},
+      {"Insert of copied cells", [&] { sheet.Range("B2:C3").Copy(); sheet.Range("B10:C11").Insert(xlShiftDown); }, "B10"},
+      {"PasteSpecial all", [&] { sheet.Range("B2:C3").Copy(); sheet.Range("K1").PasteSpecial(); }, "K1"},
+      {"to another workbook", [&] { sheet.Range("B2:C3").Copy(app.Workbooks().Add().ActiveSheet().Range("B2")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.copy();
+    if (!c.landed) continue;
+    const Range at = sheet.Range(c.landed);
+    ASSERT_TRUE(at.Comment());
+    EXPECT_EQ(at.Comment()->Text(), "Memorial Day");
+    EXPECT_EQ(at.Comment()->Shape().Fill().ForeColor().RGB(), 0xCCFFFF);
+    EXPECT_FALSE(at.Comment()->Shape().Visible());
+    ASSERT_TRUE(at.Offset(1, 1).Comment());
+    EXPECT_EQ(at.Offset(1, 1).Comment()->Text(), "second");
+    EXPECT_FALSE(at.Offset(0, 1).Comment());
+    EXPECT_GT(at.Comment()->Shape().Left(), at.Left());  // beside its own cell, not the source's
+  }
+  EXPECT_EQ(sheet.Range("B2").Comment()->Text(), "Memorial Day");  // the source keeps its own
+  EXPECT_EQ(sheet.Range("H5").Comment()->Text(), "beside");
+  EXPECT_EQ(sheet.Comments().Count(), 9);  // two of each copy, the source's and "beside"
+  EXPECT_EQ(sheet.Shapes().Count(), 9);
+  Worksheet other = app.Workbooks()(2).ActiveSheet();
+  ASSERT_TRUE(other.Range("B2").Comment());
+  EXPECT_EQ(other.Range("B2").Comment()->Text(), "Memorial Day");
+  // Each copy is its own: changing one leaves the source as it was.
+  sheet.Range("F5").Comment()->Text("changed");
+  EXPECT_EQ(sheet.Range("B2").Comment()->Text(), "Memorial Day");
 }
 
 TEST_F(CommentsTest, TextReplacesInsertsOrOverwrites) {

@@ -69,8 +69,8 @@ TEST_F(FormattingTest, BordersFollowTheEdgesOfTheRange) {
   EXPECT_EQ(ws.Range("B4").Borders(xlEdgeTop).LineStyle().numberValue(), xlContinuous);
   EXPECT_EQ(ws.Range("A4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
 
-  // The old constant xlBottom names the bottom edge; 0 removes a line like xlNone.
-  r.Borders(xlBottom).setLineStyle(0);
+  // 0 removes a line like xlNone.
+  r.Borders(xlEdgeBottom).setLineStyle(0);
   EXPECT_EQ(ws.Range("B3:C3").Borders(xlEdgeBottom).LineStyle().numberValue(), xlNone);
   EXPECT_EQ(ws.Range("B4:C4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
   EXPECT_EQ(ws.Range("B3").Borders(xlEdgeLeft).LineStyle().numberValue(), xlContinuous);
@@ -85,6 +85,46 @@ TEST_F(FormattingTest, BordersFollowTheEdgesOfTheRange) {
   EXPECT_EQ(r.Borders().Color().numberValue(), 255);
   EXPECT_THROW(r.Borders(4), vb::Error);
   EXPECT_THROW(r.Borders(xlEdgeTop).setWeight(3), vb::Error);
+}
+
+// xlTop, xlBottom, xlLeft and xlRight draw that side of every cell of the range, the lines between
+// its cells included; xlEdge* draw the rim only.
+TEST_F(FormattingTest, OldEdgeConstantsDrawThatSideOfEveryCell) {
+  struct Case {
+    int edge;         // the constant set on B2:D4
+    int side;         // the side every cell of B2:D4 then has
+    int opposite;     // the side of the rim facing away, which stays bare
+    const char* rim;  // the cells on the far side of the range, which stay bare
+    const char* out;  // the cells outside that share the drawn rim
+    int facing;       // their side on that rim
+  };
+  const Case cases[] = {
+      {xlTop, xlEdgeTop, xlEdgeBottom, "B4:D4", "B1:D1", xlEdgeBottom},
+      {xlBottom, xlEdgeBottom, xlEdgeTop, "B2:D2", "B5:D5", xlEdgeTop},
+      {xlLeft, xlEdgeLeft, xlEdgeRight, "D2:D4", "A2:A4", xlEdgeRight},
+      {xlRight, xlEdgeRight, xlEdgeLeft, "B2:B4", "E2:E4", xlEdgeLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    Worksheet sheet = wb.Worksheets().Add();
+    sheet.Range("B2:D4").Borders(c.edge).setWeight(xlMedium);
+    for (const char* cell : {"B2", "C3", "D4", "B4", "D2"})
+      EXPECT_EQ(sheet.Range(cell).Borders(c.side).Weight().numberValue(), xlMedium) << cell;
+    EXPECT_EQ(sheet.Range(c.out).Borders(c.facing).Weight().numberValue(), xlMedium);
+    EXPECT_EQ(sheet.Range(c.rim).Borders(c.opposite).LineStyle().numberValue(), xlNone);
+    EXPECT_EQ(sheet.Range("B2:D4").Borders(c.edge).Weight().numberValue(), xlMedium);
+    // The rim and inside constants keep to their own lines.
+    Worksheet other = wb.Worksheets().Add();
+    other.Range("B2:D4").Borders(c.side).setWeight(xlMedium);
+    EXPECT_EQ(other.Range("C3").Borders(c.side).LineStyle().numberValue(), xlNone);
+  }
+  ws.Range("B2:D4").Borders(xlInsideHorizontal).setWeight(xlThick);
+  EXPECT_EQ(ws.Range("C2").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("C3").Borders(xlEdgeTop).Weight().numberValue(), xlThick);
+  EXPECT_EQ(ws.Range("C4").Borders(xlEdgeBottom).LineStyle().numberValue(), xlNone);
+  // Removing every bottom line of rows leaves no line between them.
+  ws.Range("B2:D4").Borders(xlBottom).setLineStyle(xlNone);
+  EXPECT_EQ(ws.Range("B3:D4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
 }
 
 TEST_F(FormattingTest, AlignmentAndProtection) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
 #include "tests/platform/excel/SheetTestSupport.h"
@@ -104,6 +106,32 @@ TEST_F(RangeTest, CopiedMergesReplaceOnlyTheMergesTheyOverlap) {
   EXPECT_EQ(area("G3"), "G3:H3");
   EXPECT_EQ(area("J1"), "J1:K1");
   EXPECT_EQ(area("A3"), "A3:A4");
+}
+
+// A busy calendar copies rows and looks up merges thousands of times on sheets that hold thousands
+// of formulas and merges: each costs what it touches, not what the workbook holds. The same work is
+// timed beside 100 and beside 10,000 formulas and merges; it must not grow with them.
+TEST_F(RangeTest, CopiesAndMergeLookupsCostWhatTheyTouch) {
+  auto timed = [](int held) {
+    Application app;
+    Workbook& wb = app.Workbooks().Add();
+    Worksheet ws = wb.Worksheets()(1);
+    Worksheet other = wb.Worksheets().Add();
+    // Formulas elsewhere reading cells of the sheet, and merges down it.
+    for (int i = 1; i <= held; ++i) {
+      other.Cells(i, 1).setValue(vb::Variant("=" + ws.Name() + "!C" + std::to_string(i)));
+      ws.Range("E" + std::to_string(i) + ":F" + std::to_string(i)).Merge();
+    }
+    ws.Range("A20001").setValue(vb::Variant(std::string("entry")));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      ws.Range("20001:20002").Copy(ws.Range(ws.Rows(20003 + i % 50), ws.Rows(20004 + i % 50)));
+      for (int r = 1; r <= 10; ++r) (void)ws.Cells(r * 7, 5 + r % 3).MergeArea();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const double few = timed(100), many = timed(10000);
+  EXPECT_LT(many, 4 * few + 0.05) << "100: " << few << " s, 10,000: " << many << " s";
 }
 
 TEST_F(RangeTest, SpecialCellsFindsKindsOfCellsOrRaises) {

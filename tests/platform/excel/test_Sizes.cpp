@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/Sizes.h"
@@ -109,6 +110,27 @@ TEST_F(SizesTest, HeightsAndHiddenBandsFollowInsertedAndDeletedRows) {
   ws.Columns(1).Delete();
   EXPECT_TRUE(ws.Columns(2).Hidden());
   EXPECT_FALSE(ws.Columns(3).Hidden());
+}
+
+// Whole rows copied take their heights along, into rows inserted for them or over rows already
+// there: a week band copied down repeats its heights, whatever the rows above it are.
+TEST_F(SizesTest, CopiedWholeRowsTakeTheirHeights) {
+  ws.Rows(2).setRowHeight(30);  // a date row
+  ws.Rows(3).setRowHeight(12);  // an entry line
+  ws.Rows(9).setRowHeight(24);  // the row above where the copies go
+  ws.Rows(12).setRowHeight(33);  // a row the copy lands on
+  ws.Range("2:4").Copy();
+  ws.Range("10:12").Insert(xlShiftDown);
+  EXPECT_EQ(ws.Range("A10").RowHeight().numberValue(), 30);
+  EXPECT_EQ(ws.Range("A11").RowHeight().numberValue(), 12);
+  EXPECT_EQ(ws.Range("A12").RowHeight().numberValue(), 15);  // row 4 has no height of its own
+  EXPECT_EQ(ws.Range("A15").RowHeight().numberValue(), 33);  // moved down, untouched
+  ws.Range("2:3").Copy(ws.Range("14:17"));                   // two whole copies
+  for (auto [row, height] : std::vector<std::pair<const char*, double>>{{"A14", 30}, {"A15", 12}, {"A16", 30}, {"A17", 12}})
+    EXPECT_EQ(ws.Range(row).RowHeight().numberValue(), height) << row;
+  // Cells that are not whole rows leave heights alone.
+  ws.Range("A2:B3").Copy(ws.Range("A20"));
+  EXPECT_EQ(ws.Range("A20").RowHeight().numberValue(), 15);
 }
 
 TEST(WrappedLines, BreakAtSpacesAndInsideWordsTooLongForALine) {

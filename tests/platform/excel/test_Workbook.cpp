@@ -50,6 +50,29 @@ TEST(Workbook, SheetNamesFollowExcelsRules) {
   EXPECT_EQ(wb.Worksheets()("PLAN"), a);
 }
 
+// A new sheet under a name the workbook has takes the first free "name (n)", the name cut so that
+// the whole fits 31 characters; a name no sheet may have, or 121 taken, gives none.
+TEST(Workbook, AFreeNameForANewSheetIsNumberedAndCutToFit) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Sheets sheets = wb.Worksheets();
+  sheets(1).setName("March 2027");
+  EXPECT_EQ(sheets.freeName("March 2027"), "March 2027 (2)");
+  EXPECT_EQ(sheets.freeName("MARCH 2027"), "MARCH 2027 (2)");  // names differ only in case: the same
+  sheets.Add().setName(*sheets.freeName("March 2027"));
+  EXPECT_EQ(sheets.freeName("March 2027"), "March 2027 (3)");
+  EXPECT_EQ(sheets.freeName("April 2027"), "April 2027");
+  const std::string longName = "Table Mar 1 2027 - Mar 31 2027 and more";  // 39 characters
+  EXPECT_EQ(sheets.freeName(longName), "Table Mar 1 2027 - Mar 31 2027 ");
+  sheets.Add().setName(*sheets.freeName(longName));
+  EXPECT_EQ(sheets.freeName(longName), "Table Mar 1 2027 - Mar 31 2 (2)");
+  for (int n = 2; n <= 121; ++n) sheets.Add().setName("X (" + std::to_string(n) + ")");
+  sheets.Add().setName("X");
+  EXPECT_EQ(sheets.freeName("X"), std::nullopt);
+  EXPECT_EQ(sheets.freeName("a/b"), std::nullopt);
+  EXPECT_EQ(sheets.freeName(""), std::nullopt);
+}
+
 TEST(Workbook, RenamingASheetRewritesFormulasThatNameIt) {
   Application app;
   Workbook& wb = app.Workbooks().Add();

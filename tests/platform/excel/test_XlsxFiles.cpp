@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/excel/Application.h"
@@ -357,6 +359,93 @@ TEST_F(XlsxFiles, ReadOnlyRefusesSaveToTheSamePathOnly) {
   EXPECT_EQ(errorOf([&] { ro.SaveAs(win("other.xlsx")); }), 0);
   EXPECT_FALSE(ro.ReadOnly());
   EXPECT_EQ(ro.Name(), "other.xlsx");
+}
+
+// A reader folds a tab or line break written as itself in an attribute into a blank: the month label's
+// "mmm" line feed "yyyy" would show on one line and not fit. They go as character references.
+TEST_F(XlsxFiles, LineBreaksAndTabsInAttributesSurvive) {
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet ws = wb.Worksheets()(1);
+  ws.Range("A1").setNumberFormat("mmm\nyyyy");
+  ws.Range("A2").setNumberFormat("\"a\"\r\n0\t0");
+  ws.Range("B1").Validation().Add(xlValidateInputOnly);
+  ws.Range("B1").Validation().setInputMessage("first line\nsecond\tcolumn");
+  wb.SaveAs(win("breaks.xlsx"));
+  xlsx::PackageReader pkg(readBytes("breaks.xlsx"), "breaks.xlsx");
+  EXPECT_NE(pkg.read("xl/styles.xml").find("formatCode=\"mmm&#10;yyyy\""), std::string::npos) << pkg.read("xl/styles.xml");
+  EXPECT_NE(pkg.read("xl/worksheets/sheet1.xml").find("first line&#10;second&#9;column"), std::string::npos);
+  Application reader;
+  Worksheet back = reader.Workbooks().Open(win("breaks.xlsx")).Worksheets()(1);
+  EXPECT_EQ(back.Range("A1").NumberFormat().stringValue(), "mmm\nyyyy");
+  EXPECT_EQ(back.Range("A2").NumberFormat().stringValue(), "\"a\"\r\n0\t0");
+  EXPECT_EQ(back.Range("B1").Validation().InputMessage(), "first line\nsecond\tcolumn");
+}
+
+// No two open workbooks share a name: saving under the name of another one open (the add-in above
+// all, which the application holds) is refused, whatever the folder, and nothing is written.
+TEST_F(XlsxFiles, SavingOverAnOpenWorkbooksNameIsRefused) {
+  Workbook& addin = app.Workbooks().Add();
+  addin.SaveAs(win("DayloomV4.xlam"));
+  const std::string before = readBytes("DayloomV4.xlam");
+  Workbook& other = app.Workbooks().Add();
+  other.Worksheets()(1).Range("A1").setValue(vb::Variant(1.0));
+  std::string why;
+  EXPECT_EQ(errorOf([&] { other.SaveAs(win("DayloomV4.xlam")); }, &why), 1004);
+  EXPECT_EQ(why,
+            "You cannot save this workbook with the same name as another open workbook or add-in. Choose a different name, or close "
+            "the other workbook or add-in before saving.");
+  fs::create_directories(dir / "elsewhere");
+  EXPECT_EQ(errorOf([&] { other.SaveAs(win("elsewhere/dayloomv4.XLAM")); }), 1004);
+  EXPECT_EQ(readBytes("DayloomV4.xlam"), before);
+  EXPECT_FALSE(fs::exists(dir / "elsewhere/dayloomv4.XLAM"));
+  EXPECT_EQ(errorOf([&] { addin.Save(); }), 0);  // its own name is its own
+  addin.Close();
+  EXPECT_EQ(errorOf([&] { other.SaveAs(win("DayloomV4.xlam")); }), 0);
+}
+
+// A file the real user may not write (another user's, in a folder the user may write) opens
+// read-only and is never replaced, as Excel leaves it; the file keeps its owner and content.
+TEST_F(XlsxFiles, AFileTheUserMayNotWriteOpensReadOnlyAndStays) {
+  Workbook& wb = app.Workbooks().Add();
+  wb.SaveAs(win("theirs.xlsx"));
+  wb.Close();
+  const std::string before = readBytes("theirs.xlsx");
+  const bool root = ::geteuid() == 0;
+  // As root the file stays root's and open to its owner, and the test runs as an ordinary user;
+  // otherwise it is the user's own file without write permission.
+  ASSERT_EQ(::chmod((dir / "theirs.xlsx").c_str(), root ? 0644 : 0444), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    const int code = [&] {
+      try {
+        const win::ScopedPrefix own;  // the user's own machine state, gone before the exit
+        const std::string theirs = win("theirs.xlsx");
+        Application user;
+        Workbook& book = user.Workbooks().Open(theirs);
+        if (!book.ReadOnly()) return 11;
+        book.Worksheets()(1).Range("A1").setValue(vb::Variant(2.0));
+        if (errorOf([&] { book.Save(); }) != 1004) return 12;
+        book.Close(false);
+        Workbook& fresh = user.Workbooks().Add();
+        if (errorOf([&] { fresh.SaveAs(theirs); }) != 70) return 13;
+        return 0;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 14;
+      }
+    }();
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readBytes("theirs.xlsx"), before);
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "theirs.xlsx").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
 TEST_F(XlsxFiles, FailedSaveKeepsThePreviousFile) {

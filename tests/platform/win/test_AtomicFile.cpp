@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <iterator>
 
 #include "platform/vb/Error.h"
@@ -117,6 +120,45 @@ TEST_F(AtomicFileTest, ACrashBeforeTheRenameLeavesTheOldContent) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_EQ(readHost(target), "old content");
+}
+
+// A save killed before its rename leaves its temporary file; the next save into the folder removes it
+// once its process is gone, never one a live process is still writing, nor another's files.
+TEST_F(AtomicFileTest, TheNextSaveRemovesTemporaryFilesOfDeadWritersOnly) {
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& name : folderContent())
+      if (name.rfind(".", 0) == 0) names.push_back(name);
+    return names;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    win::AtomicFileWriter w(folder / "killed.xlsx", win::FileKind::Document);
+    w.write("half");
+    ::_exit(0);  // as kill -9: no cleanup
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::vector<std::string> orphans = temporaries();
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].rfind(".killed.xlsx." + std::to_string(child) + "-", 0), 0u) << orphans[0];
+  // Names that only look alike, and a stamp of this process with another start time (its pid reused).
+  const std::string reused = ".x.xlsx." + std::to_string(::getpid()) + "-1-" + win::bootId() + ".abcdef";
+  const std::string otherBoot = ".x.xlsx." + std::to_string(child) + "-1-ffffffff.abcdef";
+  for (const std::string& name : {reused, otherBoot, std::string(".hidden"), std::string(".x.xlsx.abc123"), std::string(".x.1-2-zz.abcdef")})
+    writeHost(folder / name, "x");
+
+  win::AtomicFileWriter live(folder / "live.xlsx", win::FileKind::Document);
+  live.write("still writing");
+  win::writeFileAtomically(folder / "other.xlsx", "saved", win::FileKind::Document);
+  std::vector<std::string> left = temporaries();
+  const std::vector<std::string> kept{".hidden", ".x.1-2-zz.abcdef", ".x.xlsx.abc123", otherBoot};
+  for (const auto& name : kept) EXPECT_NE(std::find(left.begin(), left.end(), name), left.end()) << name;
+  EXPECT_EQ(std::find(left.begin(), left.end(), orphans[0]), left.end());
+  EXPECT_EQ(std::find(left.begin(), left.end(), reused), left.end());
+  EXPECT_EQ(left.size(), kept.size() + 1);  // and the live writer's
+  live.commit();
+  EXPECT_EQ(readHost(folder / "live.xlsx"), "still writing");
 }
 
 TEST_F(AtomicFileTest, AReaderNeverSeesHalfAFile) {

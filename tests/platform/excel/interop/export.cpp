@@ -1,6 +1,7 @@
 // Leaves workbooks of ours, and what they hold, in a folder for scripts/interop to open in other
 // applications:  dayloom_interop_export FOLDER
-// expected.tsv lists what each must show: kind, sheet, cell or name, value, tab-separated.
+// expected.tsv lists what each must show: kind, sheet, cell or name, value, tab-separated; a line feed
+// in a value is written \n.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,6 +31,9 @@ void writeWorkbooks(const fs::path& folder) {
   plan.Range("B2").setValue(vb::Variant(1234.5));
   plan.Range("B2").setNumberFormat("#,##0.00");
   plan.Range("C1:D2").Merge();
+  // The weekly calendar's month label: month and year on two lines.
+  plan.Range("E1").setValue(vb::Variant(46508.0));  // 1 May 2027
+  plan.Range("E1").setNumberFormat("mmm\nyyyy");
   Style heading = wb.Styles().Add("Plan Heading");
   heading.Font().setBold(true);
   plan.Range("A1").setStyle("Plan Heading");
@@ -45,7 +49,8 @@ void writeWorkbooks(const fs::path& folder) {
             "cell\tPlan\tB2\t1234.5\ncell\tHidden\tA1\t15.75\n"
             "name\t\tTotal\tPlan!$B$1\nname\tPlan\tLocal\tPlan!$A$1:$A$3\n"
             "style\tPlan\tA1\tPlan Heading\nbold\tPlan\tA1\t1\nformat\tPlan\tB2\t#,##0.00\n"
-            "merge\tPlan\tC1:D2\t\nstate\tHidden\t\thidden\n";
+            "merge\tPlan\tC1:D2\t\nstate\tHidden\t\thidden\n"
+            "format\tPlan\tE1\tmmm\\nyyyy\n";  // a line feed written \n, as a tab-separated line cannot hold one
   if (!expect.flush()) throw std::runtime_error("cannot write " + (folder / "expected.tsv").string());
   for (const char* file : {"ours.xlsx", "ours.xlsm", "ours.xltx"}) wb.SaveAs(win::hostToWindows(folder / file));
 }
