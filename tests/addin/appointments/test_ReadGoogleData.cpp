@@ -241,6 +241,36 @@ TEST_F(ReadGoogleDataTest, FeedCasesGiveTheirExpectedStarts) {
   EXPECT_NE(text.find("calendar scale HEBREW not supported, read as a single event"), std::string::npos);
 }
 
+// A few hundred bytes that expand to a row a second: the expansion stops at the table's room, and a
+// long text repeated on every row counts against the room's memory.
+TEST_F(ReadGoogleDataTest, ExpansionStopsAtTheTablesRoom) {
+  const std::string every =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20240301T000000\r\nSUMMARY:tick\r\nRRULE:FREQ=DAILY;BYHOUR=0,1,2,3,"
+      "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23;BYMINUTE=" +
+      [] {
+        std::string m;
+        for (int i = 0; i < 60; ++i) m += (i ? "," : "") + std::to_string(i);
+        return m;
+      }() +
+      ";BYSECOND=0,10,20,30,40,50\r\n";
+  const std::string tail = "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  const auto began = std::chrono::steady_clock::now();
+  const auto r = ReadGoogleDataText(every + tail, at(2024, 3, 1), at(2024, 12, 31), 1, true, false, nullptr, 20000);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  EXPECT_EQ(r.table.count(), 20000);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(r.table.rows().back().start, at(2024, 3, 1) + 19999 * 10.0 / 86400);
+  ASSERT_EQ(boxes.size(), 1u);
+
+  boxes.clear();
+  const std::string longText = "DESCRIPTION:" + std::string(20000, 'x') + "\r\n";
+  const auto heavy = ReadGoogleDataText(every + longText + tail, at(2024, 3, 1), at(2024, 12, 31), 1, true, false, nullptr, 20000);
+  EXPECT_TRUE(heavy.truncated);
+  EXPECT_LT(heavy.table.count(), 20000 * 1024 / 20000 + 1);  // room × 1 KiB of text at most
+  EXPECT_GT(heavy.table.count(), 0);
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {
   EXPECT_EQ(unescapeICalText(R"(a\\n\,b\;c\nd)"), "a\\n,b;c\r\nd");
   EXPECT_EQ(unescapeICalText("it\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s \xC3\xA2\xE2\x82\xAC\xC5\x93q\xC3\xA2\xE2\x82\xAC"),
