@@ -304,6 +304,8 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
         overrideKey = localOf(ical::momentOf(*ev.recurrenceId, zones));
     }
     const bool indexed = seriesWithOverrides.count(item.uid) > 0;
+    // Rows grow by what this event can add at most, not by doubling past the room.
+    if (!isOverride) rows.reserve(rows.size() + std::min(occurrences.size(), room));
     for (const ical::Occurrence& o : occurrences) {
       const vb::Date start = localOf(o.start);
       double length = static_cast<double>(o.lengthSeconds) / 86400.0;
