@@ -230,6 +230,13 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
+bool equalsAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 std::vector<std::string_view> splitList(std::string_view value) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;

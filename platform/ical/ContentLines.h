@@ -58,6 +58,8 @@ std::string unescapeText(std::string_view value, std::string_view newline = "\n"
 
 // ASCII upper case, for names and codes that compare without regard to case.
 std::string upperAscii(std::string_view text);
+// Whether two texts are equal without regard to ASCII case.
+bool equalsAscii(std::string_view a, std::string_view b);
 
 // Splits a list value at commas that are not escaped (for TEXT lists) or at every comma.
 std::vector<std::string_view> splitList(std::string_view value);

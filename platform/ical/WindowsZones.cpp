@@ -1,7 +1,8 @@
 #include "platform/ical/WindowsZones.h"
 
-#include <cctype>
 #include <utility>
+
+#include "platform/ical/ContentLines.h"
 
 namespace ical {
 
@@ -152,18 +153,11 @@ constexpr std::pair<std::string_view, std::string_view> kZones[] = {
     {"Line Islands Standard Time", "Pacific/Kiritimati"},
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string_view> ianaForWindowsZone(std::string_view windowsName) {
   for (const auto& [windows, iana] : kZones)
-    if (equalsNoCase(windows, windowsName)) return iana;
+    if (equalsAscii(windows, windowsName)) return iana;
   return std::nullopt;
 }
 
