@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AppointmentsTest.h"
 #include "platform/ical/Values.h"
@@ -269,6 +271,28 @@ TEST_F(ReadGoogleDataTest, ExpansionStopsAtTheTablesRoom) {
   EXPECT_LT(heavy.table.count(), 20000 * 1024 / 20000 + 1);  // room × 1 KiB of text at most
   EXPECT_GT(heavy.table.count(), 0);
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The inputs the fuzz target crashed on: each costs only its own event, with a log line naming it.
+TEST_F(ReadGoogleDataTest, PastFuzzCrashesCostOnlyTheirEvent) {
+  for (const auto& entry : std::filesystem::directory_iterator(DAYLOOM_ICAL_CRASHES)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string good =
+        "BEGIN:VEVENT\r\nUID:good\r\nDTSTART:20240305T090000\r\nSUMMARY:good\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::string text = bytes.str();
+    EXPECT_NO_THROW(ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false)) << entry.path().filename();
+    // Where the input is a calendar, an event after the bad one is still read.
+    const auto end = text.rfind("END:VCALENDAR");
+    if (end == std::string::npos) continue;
+    text.erase(end);
+    const auto r = ReadGoogleDataText(text + good, at(2024, 3, 1), at(2024, 3, 31), 1, false, false);
+    ASSERT_EQ(r.status, ICalReadResult::Status::Rows) << entry.path().filename();
+    EXPECT_EQ(r.table.rows().back().subject, "good") << entry.path().filename();
+  }
+  EXPECT_NE(log().find("(UID y24)"), std::string::npos);
+  EXPECT_NE(log().find("(UID long)"), std::string::npos);
 }
 
 TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {
