@@ -151,14 +151,19 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
     // One deadline for the feed: the alternate download gets only what the first one left.
     const auto deadline = std::chrono::steady_clock::now() + limits().totalTimeout;
     // While a slow server keeps the user waiting, the progress line says which feed it is.
-    UpdateStatusForm(app, (statusText.empty() ? std::string() : statusText + " ") + shown, statusContext);
+    const std::string waitingText = (statusText.empty() ? std::string() : statusText + " ") + shown;
+    UpdateStatusForm(app, waitingText, statusContext);
+    auto waitingLimits = [&](net::HttpLimits l) {
+      l.whileWaiting = [&](std::chrono::milliseconds) { UpdateStatusForm(app, waitingText, statusContext); };
+      return l;
+    };
     tracking_ = 1;
     const std::string folder = win::Environ("temp");
     const std::string name = folder + "\\gcidyl_" + std::to_string(row_) + ".tov";
     KORVEL_Delete_File(name);
     vb::Sleep(20);
     tracking_ = 2;
-    std::string text = fetchText(address, limitsUntil(deadline).value_or(limits()));
+    std::string text = fetchText(address, waitingLimits(limitsUntil(deadline).value_or(limits())));
     tracking_ = 4;
     const bool forced = ReadSetting(kSettingsApp, kSettingsApp, "ALT_HTTP", vb::Variant(std::string())) == "1";
     if (text.find("END:VCALENDAR") == std::string::npos || forced) {
@@ -167,7 +172,7 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
                    (forced ? "True" : "False") + ")",
                kLocation);
       if (const auto left = limitsUntil(deadline)) {
-        text = fetchAlternate(address, *left);
+        text = fetchAlternate(address, waitingLimits(*left));
       } else {
         WriteLog("No time left for the alternate HTTP import (" + shown + ")", kLocation);
       }

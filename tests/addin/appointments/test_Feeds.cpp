@@ -185,6 +185,16 @@ TEST_F(FeedTest, WebcalFeedsFetchOverHttps) {
   for (const std::string& target : server.targets()) EXPECT_NE(target.find(kSecret), std::string::npos);
 }
 
+// A host that records what the add-in workbook's progress window would show.
+struct ProgressHost : MacroHost {
+  std::vector<std::string> shown;
+  vb::Variant Run(const std::string& macro, std::vector<vb::Variant> arguments) override {
+    if (macro == "update_DayloomFormStatus" && !arguments.empty()) shown.push_back(arguments[0].stringValue());
+    return {};
+  }
+  void setStatusBar(const vb::Variant&) override {}
+};
+
 // A feed that answers one byte a second costs one deadline, not one per download way.
 TEST_F(FeedTest, BothDownloadsShareOneDeadline) {
   server.route("/trickle/*", [](const Request&, Connection& c) {
@@ -196,23 +206,19 @@ TEST_F(FeedTest, BothDownloadsShareOneDeadline) {
   l.totalTimeout = std::chrono::milliseconds(1500);
   FormHasGetGoogle::setHttpLimits(l);
   vb::ScopedManualClock clock(at(2024, 3, 1, 12));
+  setAddress("Text_URL_or_FilenameE", server.url(std::string("/trickle/") + kSecret + "/x.ics"));
+  FormHasGetGoogle form;
+  form.statusText = "Retrieving iCal Calendar Data . . .";
+  ProgressHost host;
   const auto began = std::chrono::steady_clock::now();
-  EXPECT_EQ(download(server.url("/trickle/x.ics")), "");
+  EXPECT_EQ(form.ReadGoogleToFile(&host), "");
   const auto took = std::chrono::steady_clock::now() - began;
   EXPECT_GE(took, std::chrono::milliseconds(1400));
   EXPECT_LT(took, std::chrono::milliseconds(2600));  // two full downloads would take 3 s
   EXPECT_NE(log().find("No time left for the alternate HTTP import (http://127.0.0.1)"), std::string::npos);
+  // The feed is named when the wait begins and again once it has lasted a second.
+  EXPECT_EQ(host.shown, (std::vector<std::string>(2, "Retrieving iCal Calendar Data . . . http://127.0.0.1")));
 }
-
-// A host that records what the add-in workbook's progress window would show.
-struct ProgressHost : MacroHost {
-  std::vector<std::string> shown;
-  vb::Variant Run(const std::string& macro, std::vector<vb::Variant> arguments) override {
-    if (macro == "update_DayloomFormStatus" && !arguments.empty()) shown.push_back(arguments[0].stringValue());
-    return {};
-  }
-  void setStatusBar(const vb::Variant&) override {}
-};
 
 TEST_F(FeedTest, TheLoopShowsWhichFeedItReadsWithoutItsSecret) {
   setAddress("Text_URL_or_FilenameE", fixture("sentinel_line.ics"));
