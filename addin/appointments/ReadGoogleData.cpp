@@ -197,6 +197,8 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
   for (const ical::Component* c : ical::findEvents(roots)) {
     Item item;
     item.ev = ical::readEvent(*c);
+    // The table's texts are read below in its own form (CR LF, repaired punctuation); keep one copy.
+    item.ev.summary = item.ev.location = item.ev.description = std::string();
     item.uid = textOf(*c, "UID");
     item.subject = textOf(*c, "SUMMARY");
     if (includeLocation) item.location = textOf(*c, "LOCATION");
