@@ -1,6 +1,8 @@
 #include "addin/appointments/FormHasGetGoogle.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -36,11 +38,20 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Time left before the deadline, or nothing when it has passed.
+std::optional<net::HttpLimits> limitsUntil(std::chrono::steady_clock::time_point deadline) {
+  net::HttpLimits l = limits();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return std::nullopt;
+  l.totalTimeout = std::min(l.totalTimeout, left);
+  return l;
+}
+
 // The body of a successful answer only: an error page is no calendar.
-std::string fetchText(const std::string& url) {
+std::string fetchText(const std::string& url, const net::HttpLimits& limits) {
   try {
     net::HttpRequest request;
-    request.setLimits(limits());
+    request.setLimits(limits);
     request.Open("GET", url);
     request.Send();
     if (request.Status() < 200 || request.Status() > 299) {
@@ -54,10 +65,10 @@ std::string fetchText(const std::string& url) {
   }
 }
 
-std::string fetchAlternate(const std::string& url) {
+std::string fetchAlternate(const std::string& url, const net::HttpLimits& limits) {
   try {
     net::InetControl inet;
-    inet.setLimits(limits());
+    inet.setLimits(limits);
     const auto bytes = inet.OpenURLBytes(url);
     std::string text(bytes.begin(), bytes.end());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
@@ -137,13 +148,22 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
       return address;
     }
     const std::string shown = net::redactUrl(address);
+    // One deadline for the feed: the alternate download gets only what the first one left.
+    const auto deadline = std::chrono::steady_clock::now() + limits().totalTimeout;
+    // While a slow server keeps the user waiting, the progress line says which feed it is.
+    const std::string waitingText = (statusText.empty() ? std::string() : statusText + " ") + shown;
+    UpdateStatusForm(app, waitingText, statusContext);
+    auto waitingLimits = [&](net::HttpLimits l) {
+      l.whileWaiting = [&](std::chrono::milliseconds) { UpdateStatusForm(app, waitingText, statusContext); };
+      return l;
+    };
     tracking_ = 1;
     const std::string folder = win::Environ("temp");
     const std::string name = folder + "\\gcidyl_" + std::to_string(row_) + ".tov";
     KORVEL_Delete_File(name);
     vb::Sleep(20);
     tracking_ = 2;
-    std::string text = fetchText(address);
+    std::string text = fetchText(address, waitingLimits(limitsUntil(deadline).value_or(limits())));
     tracking_ = 4;
     const bool forced = ReadSetting(kSettingsApp, kSettingsApp, "ALT_HTTP", vb::Variant(std::string())) == "1";
     if (text.find("END:VCALENDAR") == std::string::npos || forced) {
@@ -151,7 +171,11 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
       WriteLog(std::string("HTTP Import Failed, Using Alternate HTTP import (isTestingOtherMethod: ") +
                    (forced ? "True" : "False") + ")",
                kLocation);
-      text = fetchAlternate(address);
+      if (const auto left = limitsUntil(deadline)) {
+        text = fetchAlternate(address, waitingLimits(*left));
+      } else {
+        WriteLog("No time left for the alternate HTTP import (" + shown + ")", kLocation);
+      }
       tracking_ = 30;
     }
     if (trim(text).empty()) {
@@ -178,8 +202,9 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
     const vb::Date now = vb::Now();
     const long stamp = std::lround((std::floor(now) - 39000) * 10000 + (now - std::floor(now)) * 100000);
     const std::string alternate = folder + "\\gcidyl_" + std::to_string(row_) + "_" + std::to_string(stamp) + ".tov";
-    if (saveStringAsFileUTF8(text, alternate)) return alternate;
-    WriteLog("ERR: Unable to save ical import file locally using alt filename  " + alternate, kLocation);
+    std::string error;
+    if (saveStringAsFileUTF8(text, alternate, &error)) return alternate;
+    WriteLog("ERR: Unable to save ical import file locally using alt filename " + error + " " + alternate, kLocation);
     return fail("Unable to save ical import file locally", app);
   } catch (const std::exception& e) {
     return fail(RedactUrls(e.what()), app);

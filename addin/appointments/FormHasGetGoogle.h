@@ -4,18 +4,24 @@
 // handed on. On failure the result is "" and a box says why, at most once a minute.
 //
 // webcal:// and webcals:// addresses are fetched as https://. An HTTP error status never passes for
-// calendar text. Addresses may hold secrets, so logs and boxes show their scheme and host only.
+// calendar text. Addresses may hold secrets, so logs and boxes show their scheme and host only. The
+// download and its alternate share one deadline (the limits' total time).
 #include <cstdint>
 #include <string>
 
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/net/HttpFetch.h"
+#include "platform/vb/Variant.h"
 
 namespace dayloom {
 
 class FormHasGetGoogle {
  public:
   bool forExcel = true;
+  // The feed loop's progress text for this row and its context; a web download shows it with the
+  // feed's scheme and host while it waits.
+  std::string statusText;
+  vb::Variant statusContext;
 
   void setFileIndex(std::int32_t index) { row_ = index; }
   // The local path to read, or "".

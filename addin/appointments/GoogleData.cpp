@@ -9,7 +9,7 @@ namespace dayloom {
 
 const AptArray* Get_Google_Or_Outlook::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
                                                     bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
-                                                    vb::Variant& objApp, const vb::Variant&) {
+                                                    vb::Variant& objApp, const vb::Variant& targetBookOrDoc) {
   // What was read for a batch serves that batch alone: a call outside it, or for other batch
   // dates, reads the feeds again.
   if (!isBatchMode || !feedsBatch_ || feedsBatch_->first != batchModeStart || feedsBatch_->second != batchModeEnd)
@@ -19,7 +19,7 @@ const AptArray* Get_Google_Or_Outlook::getGoogleData(vb::Date lowerLimitDate, vb
   std::unique_ptr<ExcelAppAdapter> host;
   if (excel::Application* app = excel::applicationOf(objApp)) host = std::make_unique<ExcelAppAdapter>(*app);
   const std::optional<AptArray>& table = feeds_.getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode,
-                                                              batchModeStart, batchModeEnd, host.get());
+                                                              batchModeStart, batchModeEnd, host.get(), targetBookOrDoc);
   return table ? &*table : nullptr;
 }
 

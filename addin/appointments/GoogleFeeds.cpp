@@ -1,8 +1,12 @@
 #include "addin/appointments/GoogleFeeds.h"
 
+#include <algorithm>
+
 #include "addin/appointments/FormHasGetGoogle.h"
 #include "addin/appointments/ReadGoogleData.h"
+#include "addin/shared/Globals_Progress.h"
 #include "addin/shared/Settings.h"
+#include "addin/shared/Translation.h"
 
 namespace dayloom {
 
@@ -30,7 +34,8 @@ void applySourceFormat(AptArray& table, std::string& prefix, bool showEndTime, c
 
 const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
                                                            bool isBatchMode, vb::Date batchModeStart,
-                                                           vb::Date batchModeEnd, MacroHost* app) {
+                                                           vb::Date batchModeEnd, MacroHost* app,
+                                                           const vb::Variant& target) {
   if (batchDone_) return kept_;
   if (isBatchMode) {
     lowerLimitDate = batchModeStart;
@@ -56,15 +61,37 @@ const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDat
       const std::string name = trimmed(setting("TextGoogCalName", vb::Variant(std::string())));
       const bool bold = setting("LabelBoldBack", vb::Variant(std::string("0"))) == "2";
 
+      const std::string status =
+          name.empty() ? TranslateText("Retrieving iCal Calendar Data . . .", "Obteniendo data de calendario iCal . . .",
+                                       "Ficando datas do calend\xC3\xA1rio do iCal . . .")
+                       : TranslateText("Retrieving iCal Calendar Data for Calendar '",
+                                       "Obteniendo Data de Calendario iCal para Calendario '",
+                                       "Recebendo dados de calend\xC3\xA1rio iCal para Calend\xC3\xA1rio '") +
+                             name + "' . . .";
+      UpdateStatusForm(app, status, target);
+
       FormHasGetGoogle form;
       form.setFileIndex(r);
       form.forExcel = forExcel;
+      form.statusText = status;
+      form.statusContext = target;
       const std::string path = form.ReadGoogleToFile(app);
       if (path.empty()) continue;
-      ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app);
+      // All feeds share the table's room: what one feed took, the next cannot.
+      const std::size_t room = rowCap_ - std::min(rowCap_, static_cast<std::size_t>(merged.count()));
+      if (room == 0) {
+        WriteLog("iCal feed " + std::to_string(r) + " not read: the appointment table is full", "getGoogleData");
+        continue;
+      }
+      ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app, room);
       if (read.status != ICalReadResult::Status::Rows) continue;
       applySourceFormat(read.table, prefix, showEnd, name, bold);
-      for (AptRow& row : read.table.rows()) merged.add(std::move(row));
+      if (merged.empty()) {
+        merged = std::move(read.table);
+      } else {
+        merged.rows().reserve(merged.rows().size() + read.table.rows().size());
+        for (AptRow& row : read.table.rows()) merged.add(std::move(row));
+      }
       anyRead = true;
     } catch (const std::exception& e) {
       ReportError(std::string("getGoogleData ERR ") + e.what(), "getGoogleData", app);

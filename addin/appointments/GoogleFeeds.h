@@ -4,9 +4,11 @@
 // the feeds are read once for the batch range and kept until the batch ends.
 //
 // getGoogleData is the gatherer's entry; it does not depend on the gatherer, which plugs it in.
+#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "addin/appointments/Limits.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/vb/Clock.h"
@@ -24,15 +26,19 @@ class GoogleFeeds {
  public:
   // The rows of every active feed, or nullopt when no feed gave a table; valid until the next call
   // or endBatch.
+  // Progress goes to app's progress window, with target as its context.
   const std::optional<AptArray>& getGoogleData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel,
-                                        bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
-                                        MacroHost* app = nullptr);
+                                               bool isBatchMode, vb::Date batchModeStart, vb::Date batchModeEnd,
+                                               MacroHost* app = nullptr, const vb::Variant& target = vb::Variant());
   // The batch is over: the next call reads the feeds again.
   void endBatch();
+  // The rows all feeds together may add (the appointment table's room).
+  void setRowCap(std::size_t rows) { rowCap_ = rows; }
 
  private:
   std::optional<AptArray> kept_;
   bool batchDone_ = false;
+  std::size_t rowCap_ = ical_limits::kMaxRowsPerFeed;
 };
 
 }  // namespace dayloom

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <limits>
+#include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "addin/appointments/BlankApt.h"
 #include "addin/appointments/ErrorBoxes.h"
@@ -82,8 +85,10 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-// The file's bytes when they are UTF-8 once folds are joined (a fold may split a character, so the
-// bytes cannot be decoded line by line first); otherwise the shared reader's ANSI reading.
+// The file as UTF-8. Its bytes are taken as they are when they are valid UTF-8 once folds are joined
+// (a fold may split a character, so the bytes cannot be decoded line by line first); otherwise the
+// shared UTF-8 reader decodes them, each invalid sequence becoming U+FFFD. No other encoding is
+// guessed.
 std::string readCalendarText(const std::string& path) {
   std::ifstream in(win::windowsToHost(path), std::ios::binary);
   if (!in) return readUTF8File(path);
@@ -108,10 +113,46 @@ std::string readCalendarText(const std::string& path) {
 }  // namespace
 
 ICalReadResult ReadGoogleData(const std::string& path, vb::Date lowerLimitDate, vb::Date upperLimitDate,
-                              std::int32_t feedRow, bool includeLongDesc, bool includeLocation, MacroHost* app) {
+                              std::int32_t feedRow, bool includeLongDesc, bool includeLocation, MacroHost* app,
+                              std::size_t maxRows) {
   const std::string text = readCalendarText(path);
-  return ReadGoogleDataText(text, lowerLimitDate, upperLimitDate, feedRow, includeLongDesc, includeLocation, app);
+  return ReadGoogleDataText(text, lowerLimitDate, upperLimitDate, feedRow, includeLongDesc, includeLocation, app, maxRows);
 }
+
+namespace {
+
+// One VEVENT as the reader needs it: the parsed event and its texts as the table shows them.
+struct Item {
+  ical::Event ev;
+  std::string uid, subject, location, description;
+};
+
+// The identity of a modified occurrence within its series: its RECURRENCE-ID as written.
+std::string recurrenceKey(const Item& item) {
+  const ical::DateTimeValue& r = *item.ev.recurrenceId;
+  return item.uid + '\x1f' + std::to_string(static_cast<int>(r.kind)) + '\x1f' + r.tzid + '\x1f' + std::to_string(r.seconds);
+}
+
+// Whether the file's revision a is replaced by b: the higher SEQUENCE, and of equals the later.
+bool supersedes(const Item& b, const Item& a) { return b.ev.sequence >= a.ev.sequence; }
+
+// Occurrences beyond the table's room that one event may expand: the window is widened by two days
+// around the range for zone offsets, and what falls there is read but not written.
+constexpr std::size_t kWindowSlack = 4096;
+
+// The calendar years a table date may hold.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 9999;
+const vb::Date kFirstSerial = ical::toSerial(ical::civilSeconds(kFirstYear, 1, 1));
+const vb::Date kAfterLastSerial = ical::toSerial(ical::civilSeconds(kLastYear + 1, 1, 1));
+
+// What one row holds beyond its fixed part: the texts too long to sit inside their string.
+std::size_t rowBytes(const AptRow& r) {
+  auto heap = [](const std::string& t) { return t.capacity() > 15 ? t.capacity() + 1 : 0; };
+  return sizeof(AptRow) + heap(r.subject) + heap(r.location) + heap(r.description);
+}
+
+}  // namespace
 
 ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDate, vb::Date upperLimitDate,
                                   std::int32_t feedRow, bool includeLongDesc, bool includeLocation, MacroHost* app,
@@ -150,76 +191,128 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
   window.from = ical::fromSerial(machine->toUtc(firstDay)) - 2 * ical::kSecondsPerDay;
   window.to = ical::fromSerial(machine->toUtc(afterLastDay)) + 2 * ical::kSecondsPerDay;
 
+  // Every event first, so that revisions of one UID (a server that appends an updated copy) and
+  // the series a modified occurrence belongs to are known before any row is written.
+  std::vector<Item> items;
+  for (const ical::Component* c : ical::findEvents(roots)) {
+    Item item;
+    item.ev = ical::readEvent(*c);
+    // The table's texts are read below in its own form (CR LF, repaired punctuation); keep one copy.
+    item.ev.summary = item.ev.location = item.ev.description = std::string();
+    item.uid = textOf(*c, "UID");
+    item.subject = textOf(*c, "SUMMARY");
+    if (includeLocation) item.location = textOf(*c, "LOCATION");
+    if (includeLongDesc) item.description = textOf(*c, "DESCRIPTION");
+    items.push_back(std::move(item));
+  }
+  std::unordered_map<std::string, std::size_t> masters, overrides;  // UID / occurrence → latest revision
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.uid.empty()) continue;
+    auto& latest = item.ev.recurrenceId ? overrides : masters;
+    const std::string key = item.ev.recurrenceId ? recurrenceKey(item) : item.uid;
+    const auto [it, fresh] = latest.emplace(key, i);
+    if (!fresh && supersedes(item, items[it->second])) it->second = i;
+  }
+  auto isLatest = [&](std::size_t i) {
+    const Item& item = items[i];
+    if (item.uid.empty()) return true;
+    const auto& latest = item.ev.recurrenceId ? overrides : masters;
+    return latest.at(item.ev.recurrenceId ? recurrenceKey(item) : item.uid) == i;
+  };
+  auto masterOf = [&](const Item& item) -> const Item* {
+    const auto it = masters.find(item.uid);
+    return it == masters.end() ? nullptr : &items[it->second];
+  };
+  std::unordered_set<std::string> seriesWithOverrides;
+  for (const auto& [key, i] : overrides) seriesWithOverrides.insert(items[i].uid);
+
   ICalReadResult result;
-  std::vector<AptRow> rows;
+  std::vector<AptRow>& rows = result.table.rows();
+  std::size_t bytes = 0;
+  const std::size_t byteBudget = maxRows > std::numeric_limits<std::size_t>::max() / ical_limits::kRowBytes
+                                     ? std::numeric_limits<std::size_t>::max()
+                                     : maxRows * ical_limits::kRowBytes;
   OccurrenceIndex index;
   std::set<std::string> loggedZones;
   bool loggedSubDaily = false;
   const std::string blank = BLANK_APT();
 
-  auto makeRow = [&](vb::Date start, double length, const std::string& subject, const std::string& location,
-                     const std::string& description) {
+  auto makeRow = [&](vb::Date start, double length, const Item& item) {
     AptRow r;
     r.start = start;
-    r.subject = subject.empty() ? blank : subject;
-    if (includeLocation) r.location = location;
+    r.subject = item.subject.empty() ? blank : item.subject;
+    r.location = item.location;
     r.source = vb::Variant(static_cast<std::int32_t>(feedRow));
     r.duration = length;
-    if (includeLongDesc) r.description = description;
+    r.description = item.description;
     return r;
   };
   auto full = [&]() {
-    if (rows.size() < maxRows) return false;
+    if (rows.size() < maxRows && bytes < byteBudget) return false;
     if (!result.truncated) {
       result.truncated = true;
-      WriteLog("iCal feed " + std::to_string(feedRow) + " has more than " +
-                   std::to_string(maxRows) + " entries in the range; the rest are left out",
+      const std::string n = std::to_string(rows.size());
+      WriteLog("iCal feed " + std::to_string(feedRow) + " has more than " + n + " entries in the range; the rest are left out",
                kLocation);
       try {
-        MsgBoxLang(vb::Variant("The iCal calendar " + std::to_string(feedRow) + " has more than " +
-                               std::to_string(maxRows) + " entries in the chosen dates. Only the first ones are shown."),
+        MsgBoxLang(vb::Variant("The iCal calendar " + std::to_string(feedRow) + " has more than " + n +
+                               " entries in the chosen dates. Only the first ones are shown."),
                    48, vb::Variant(std::string("Dayloom")));
       } catch (const std::exception&) {
       }
     }
     return true;
   };
+  auto skip = [&](const Item& item, const std::string& why) {
+    WriteLog("event skipped, " + why + " (UID " + item.uid + ")", kLocation);
+  };
 
-  for (const ical::Component* c : ical::findEvents(roots)) {
-    const ical::Event ev = ical::readEvent(*c);
-    const std::string uid = textOf(*c, "UID");
-    const std::string subject = textOf(*c, "SUMMARY");
-    const std::string location = textOf(*c, "LOCATION");
-    const std::string description = textOf(*c, "DESCRIPTION");
-    if (!ev.start) {
-      WriteLog("event skipped, no readable DTSTART (UID " + uid + ")", kLocation);
-      continue;
+  // One event: its rows, or a log line naming it when it cannot be read; the rest of the feed goes on.
+  auto readOne = [&](const Item& item) {
+    const ical::Event& ev = item.ev;
+    if (!ev.start) return skip(item, "no readable DTSTART");
+    const bool isOverride = ev.recurrenceId.has_value();
+    const Item* master = isOverride ? masterOf(item) : nullptr;
+    if (master && master->ev.sequence > ev.sequence &&
+        ical::listsOccurrence(master->ev, master->ev.exdates, *ev.recurrenceId, zones)) {
+      // The series was revised after this change and deletes the occurrence: the deletion stands.
+      WriteLog("modified occurrence dropped, its series excludes it (UID " + item.uid + ")", kLocation);
+      return;
     }
-    if (!ev.ruleText.empty() && !ev.rule) {
-      WriteLog("event skipped, rule not usable: " + ev.ruleError + " (UID " + uid + ")", kLocation);
-      continue;
-    }
-    if (ev.rule && ev.rule->subDaily()) {
-      if (!loggedSubDaily) WriteLog("hourly and finer rules are not shown (UID " + uid + ")", kLocation);
+    if (ev.rule && ev.rule->subDaily() && !isOverride && !loggedSubDaily) {
+      WriteLog("hourly and finer rules are read as a single event (UID " + item.uid + ")", kLocation);
       loggedSubDaily = true;
-      continue;
     }
     ical::ExpandReport report;
-    const bool isOverride = ev.recurrenceId.has_value();
     ical::ExpandOptions opts = window;
     if (isOverride) opts = ical::ExpandOptions{};  // a modified occurrence is written wherever it lies
+    // No more occurrences than the table has room for, and a few for those the widened window
+    // adds around the range (read to the exact range below).
+    const std::size_t room = maxRows - std::min(maxRows, rows.size());
+    opts.maxOccurrences = room > std::numeric_limits<std::size_t>::max() - kWindowSlack ? room : room + kWindowSlack;
     const auto occurrences = ical::expandEvent(ev, zones, opts, &report);
+    if (report.unreadable) return skip(item, report.problem);
+    if (!report.ok) WriteLog(report.problem + ", read as a single event (UID " + item.uid + ")", kLocation);
     if (report.unknownZone && loggedZones.insert(ev.start->tzid).second)
       WriteLog("Timezone definition for Zone '" + ev.start->tzid + "' not found in ical! Read as local time.", kLocation);
 
     std::optional<vb::Date> overrideKey;
     if (isOverride) {
-      const ical::Moment rid = ical::momentOf(*ev.recurrenceId, zones);
-      overrideKey = localOf(rid);
+      if (master && master->ev.start && master->ev.start->isDate() && !ev.recurrenceId->isDate())
+        // An all-day series names its day; servers that write a time with it mean the date written.
+        overrideKey = ical::toSerial(ical::dayOf(ev.recurrenceId->seconds) * ical::kSecondsPerDay);
+      else
+        overrideKey = localOf(ical::momentOf(*ev.recurrenceId, zones));
     }
+    const bool indexed = seriesWithOverrides.count(item.uid) > 0;
+    // Rows grow by what this event can add at most, not by doubling past the room.
+    if (!isOverride) rows.reserve(rows.size() + std::min(occurrences.size(), room));
     for (const ical::Occurrence& o : occurrences) {
       const vb::Date start = localOf(o.start);
       double length = static_cast<double>(o.lengthSeconds) / 86400.0;
+      if (start < kFirstSerial || start + length >= kAfterLastSerial)
+        return skip(item, "a date or length outside the years 1900 to 9999");
       // A whole day is no length for an all-day entry or one starting at midnight; a timed entry
       // of exactly 24 hours keeps its day.
       if (std::fabs(length - 1.0) < 1e-9 && (o.start.date || start == std::floor(start))) length = 0;
@@ -227,21 +320,38 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
       if (!isOverride) {
         const bool touches = start < afterLastDay && (start >= firstDay || start + length > firstDay);
         if (!touches) continue;
-        if (index.findOccurrenceRow(uid, start) > 0) continue;  // a modified occurrence is already there
-        if (full()) break;
-        rows.push_back(makeRow(start, length, subject, location, description));
-        index.remember(uid, start, static_cast<long>(rows.size()));
+        if (indexed && index.findOccurrenceRow(item.uid, start) > 0) continue;  // a modified occurrence is there
+        if (full()) return;
+        rows.push_back(makeRow(start, length, item));
+        bytes += rowBytes(rows.back());
+        if (indexed) index.remember(item.uid, start, static_cast<long>(rows.size()));
         continue;
       }
-      const vb::Date key = *overrideKey;
-      if (const long row = index.findOccurrenceRow(uid, key); row > 0) {
-        rows[static_cast<std::size_t>(row - 1)] = makeRow(start, length, subject, location, description);
-        continue;
+      if (const long row = index.findOccurrenceRow(item.uid, *overrideKey); row > 0) {
+        rows[static_cast<std::size_t>(row - 1)] = makeRow(start, length, item);
+        return;
       }
-      if (full()) break;
-      rows.push_back(makeRow(start, length, subject, location, description));
-      index.remember(uid, key, static_cast<long>(rows.size()));
-      break;  // one instance per override
+      if (full()) return;
+      rows.push_back(makeRow(start, length, item));
+      bytes += rowBytes(rows.back());
+      index.remember(item.uid, *overrideKey, static_cast<long>(rows.size()));
+      return;  // one instance per override
+    }
+    // Occurrences were left unexpanded for want of room: say so, as when the table fills.
+    if (occurrences.size() >= opts.maxOccurrences) {
+      bytes = byteBudget;
+      full();
+    }
+  };
+
+  for (std::size_t i = 0; i < items.size() && !result.truncated; ++i) {
+    if (!isLatest(i)) continue;
+    try {
+      readOne(items[i]);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      skip(items[i], e.what());
     }
   }
   if (rows.empty()) {
@@ -249,7 +359,6 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
     return result;
   }
   result.status = ICalReadResult::Status::Rows;
-  for (auto& r : rows) result.table.add(std::move(r));
   return result;
 }
 

@@ -4,9 +4,15 @@
 //
 // Properties are read in any order and case, folded lines and parameters as RFC 5545 says; VTODO,
 // VJOURNAL and VALARM never reach an event. Zones convert with every observance; a TZID the file
-// lacks is taken from the tz database, else read as a floating time (logged once). A modified
-// occurrence (RECURRENCE-ID) replaces the occurrence it names, whichever comes first in the file.
-// A broken event is logged and skipped; a file that is no calendar fails the read.
+// lacks is taken from the tz database (a Windows zone name through its tz database zone), else read
+// as a floating time (logged once). Copies of one UID are revisions: the highest SEQUENCE, then the
+// last, stands. A modified occurrence (RECURRENCE-ID) is one instance at its own start and replaces
+// the occurrence it names, whichever comes first in the file, unless a later revision of its series
+// excludes that occurrence. A rule the reader cannot use leaves a single event.
+//
+// Each event is read on its own: one that cannot be read (no start, a date or length outside the
+// years 1900 to 9999) is logged with its UID and skipped, and the rest of the file goes on. A file
+// that is no calendar fails the read.
 #include <cstdint>
 #include <string>
 
@@ -32,9 +38,10 @@ std::string unescapeICalText(const std::string& text);
 // column 4; the description and location columns are filled only when asked.
 ICalReadResult ReadGoogleData(const std::string& path, vb::Date lowerLimitDate, vb::Date upperLimitDate,
                               std::int32_t feedRow, bool includeLongDesc, bool includeLocation,
-                              MacroHost* app = nullptr);
+                              MacroHost* app = nullptr, std::size_t maxRows = ical_limits::kMaxRowsPerFeed);
 
-// The same over text already in memory, with the bound on the rows of one feed.
+// The same over text already in memory, with the room the table has left: at most maxRows rows, of
+// at most maxRows × ical_limits::kRowBytes bytes together; reaching either is logged and shown.
 ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDate, vb::Date upperLimitDate,
                                   std::int32_t feedRow, bool includeLongDesc, bool includeLocation,
                                   MacroHost* app = nullptr, std::size_t maxRows = ical_limits::kMaxRowsPerFeed);

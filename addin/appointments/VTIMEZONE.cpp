@@ -1,5 +1,6 @@
 #include "addin/appointments/VTIMEZONE.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -9,8 +10,8 @@
 #include "platform/ical/Civil.h"
 #include "platform/ical/ContentLines.h"
 #include "platform/ical/Values.h"
+#include "platform/ical/Zones.h"
 #include "platform/vb/Error.h"
-#include "platform/win/TimeZone.h"
 
 namespace dayloom {
 
@@ -98,12 +99,14 @@ vb::Date convert_DateTime_ToLocal(const std::string& line, const VTimeZones& zon
     std::erase(name, '"');
     it = zones.find(name);
   }
+  if (it == zones.end())  // written carelessly: blanks, a trailing ':', another case
+    it = std::find_if(zones.begin(), zones.end(), [&](const auto& z) {
+      return ical::equalsAscii(ical::cleanTzid(z.first), ical::cleanTzid(name));
+    });
   if (it != zones.end()) return UTC_To_Local(Foriegn_To_UTC(written, it->second));
-  try {
-    if (name.find("..") == std::string::npos)
-      return win::utcToLocal(win::TimeZone::named(name).toUtc(written));
-  } catch (const vb::Error&) {
-  }
+  // A Windows zone name or a tz database name.
+  if (const ical::Zone* known = ical::ZoneSet().find(name))
+    return UTC_To_Local(ical::toSerial(known->toUtc(ical::fromSerial(written))));
   WriteLog("Timezone definition for Zone '" + name + "' not found in ical!", "convert_DateTime_ToLocal");
   return written;
 }

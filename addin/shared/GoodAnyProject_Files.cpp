@@ -161,7 +161,7 @@ std::string ReadFileToString(const std::string& path) {
   return text;
 }
 
-bool saveStringAsFileUTF8(const std::string& text, const std::string& path) {
+bool saveStringAsFileUTF8(const std::string& text, const std::string& path, std::string* error) {
   WriteLog("Writing to: " + path, "");
   try {
     writeUtf8File(text, path);
@@ -179,6 +179,7 @@ bool saveStringAsFileUTF8(const std::string& text, const std::string& path) {
     return true;
   } catch (const std::exception& e) {
     ReportError("saveStringAsFileUTF8 Error: " + path + " : " + describe(e), "saveStringAsFileUTF8");
+    if (error) *error = describe(e);
     return false;
   }
 }

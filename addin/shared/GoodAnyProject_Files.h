@@ -39,8 +39,9 @@ std::string readUTF8File(const std::string& path);
 // The whole file as ANSI (Windows-1252) text; "" on failure, which is logged.
 std::string ReadFileToString(const std::string& path);
 // Writes the text as UTF-8 with a byte-order mark, replacing the file atomically. After a failure it
-// waits, deletes the file and tries once more; a second failure is logged and gives false.
-bool saveStringAsFileUTF8(const std::string& text, const std::string& path);
+// waits, deletes the file and tries once more; a second failure is logged and gives false, with its
+// description in *error when asked.
+bool saveStringAsFileUTF8(const std::string& text, const std::string& path, std::string* error = nullptr);
 // Deletes one file, read-only or not. A missing file is fine; other failures are logged.
 void KORVEL_Delete_File(const std::string& path);
 

@@ -115,6 +115,8 @@ bool parseContentLine(std::string_view line, Property& out) {
 
 namespace {
 
+bool isTopLevelItem(const std::string& name) { return name == "VEVENT" || name == "VTODO" || name == "VJOURNAL"; }
+
 struct Builder {
   std::vector<Component> roots;
   std::vector<Component> stack;
@@ -145,6 +147,18 @@ struct Builder {
       c.name = scratch.value;
       upperInPlace(c.name);
       while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      // Events, to-dos and journals never nest, nor hold a zone: such a BEGIN inside one means its
+      // END was lost or misspelled ("END:VTOOD"), so it closes there instead of swallowing the rest.
+      if (isTopLevelItem(c.name) || c.name == "VTIMEZONE") {
+        const auto open = std::find_if(stack.rbegin(), stack.rend(), [](const Component& o) { return isTopLevelItem(o.name); });
+        if (open != stack.rend()) {
+          const std::size_t keep = static_cast<std::size_t>(stack.rend() - open) - 1;
+          while (stack.size() > keep) {
+            ++report.unclosed;
+            close();
+          }
+        }
+      }
       stack.push_back(std::move(c));
       return;
     }
@@ -214,6 +228,13 @@ std::string upperAscii(std::string_view text) {
   std::string out(text);
   upperInPlace(out);
   return out;
+}
+
+bool equalsAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
 }
 
 std::vector<std::string_view> splitList(std::string_view value) {

@@ -5,7 +5,8 @@
 // end in CR LF, LF or CR. Names of properties, parameters and components compare without regard
 // to case (they are stored upper-cased); a value starts after the first ':' outside a quoted
 // parameter value. Lines without a ':' are counted and skipped, END lines that close nothing are
-// skipped, and components still open at the end of the text are closed there.
+// skipped, and components still open at the end of the text are closed there. A BEGIN of an event,
+// to-do, journal or zone inside an open event, to-do or journal closes that one first.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ struct Component {
 struct ParseReport {
   std::size_t lines = 0;           // unfolded lines read
   std::size_t skippedLines = 0;    // lines without a name or ':', over-long or too deep
-  std::size_t unclosed = 0;        // components closed by the end of the text
+  std::size_t unclosed = 0;        // components closed without their own END
 };
 
 // The top-level components of the text (normally one VCALENDAR). Never throws for bad input.
@@ -57,6 +58,8 @@ std::string unescapeText(std::string_view value, std::string_view newline = "\n"
 
 // ASCII upper case, for names and codes that compare without regard to case.
 std::string upperAscii(std::string_view text);
+// Whether two texts are equal without regard to ASCII case.
+bool equalsAscii(std::string_view a, std::string_view b);
 
 // Splits a list value at commas that are not escaped (for TEXT lists) or at every comma.
 std::vector<std::string_view> splitList(std::string_view value);

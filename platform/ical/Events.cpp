@@ -1,10 +1,12 @@
 #include "platform/ical/Events.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_set>
 
 #include "platform/ical/Civil.h"
 #include "platform/ical/Limits.h"
+#include "platform/vb/Error.h"
 
 namespace ical {
 
@@ -26,6 +28,11 @@ Event readEvent(const Component& vevent) {
     else if (n == "DTEND") e.end = parseDateTimeProperty(p);
     else if (n == "DURATION") e.duration = parseDuration(p.value);
     else if (n == "RECURRENCE-ID") e.recurrenceId = parseDateTimeProperty(p);
+    else if (n == "SEQUENCE") {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), v);
+      if (ec == std::errc() && ptr == p.value.data() + p.value.size()) e.sequence = v;
+    }
     else if (n == "RRULE" && e.ruleText.empty()) {
       e.ruleText = p.value;
       e.rule = parseRule(p.value, &e.ruleError);
@@ -71,11 +78,56 @@ Moment momentOf(const DateTimeValue& v, const ZoneSet& zones, bool* unknownZone)
   return m;
 }
 
+bool listsOccurrence(const Event& event, const std::vector<DateTimeValue>& list, const DateTimeValue& when,
+                     const ZoneSet& zones) {
+  if (!event.start) return false;
+  // A floating value without a frame of its own is in the start's zone.
+  auto instant = [&](const DateTimeValue& v) {
+    if (v.kind != DateTimeValue::Kind::Floating || event.start->kind != DateTimeValue::Kind::Zoned) return momentOf(v, zones).seconds;
+    DateTimeValue inZone = v;
+    inZone.kind = DateTimeValue::Kind::Zoned;
+    inZone.tzid = event.start->tzid;
+    return momentOf(inZone, zones).seconds;
+  };
+  try {
+    for (const DateTimeValue& x : list) {
+      if (x.isDate() || when.isDate() || event.start->isDate()) {
+        if (dayOf(x.seconds) == dayOf(when.seconds)) return true;
+      } else if (instant(x) == instant(when)) {
+        return true;
+      }
+    }
+  } catch (const vb::Error&) {
+  }
+  return false;
+}
+
+namespace {
+
+std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, const ExpandOptions& options,
+                                      ExpandReport& rep);
+
+}  // namespace
+
 std::vector<Occurrence> expandEvent(const Event& event, const ZoneSet& zones, const ExpandOptions& options,
                                     ExpandReport* report) {
   ExpandReport local;
   ExpandReport& rep = report ? *report : local;
   rep = ExpandReport{};
+  try {
+    return expandChecked(event, zones, options, rep);
+  } catch (const vb::Error& e) {  // a date the tz database cannot convert (before year 100)
+    rep.ok = false;
+    rep.unreadable = true;
+    rep.problem = e.what();
+    return {};
+  }
+}
+
+namespace {
+
+std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, const ExpandOptions& options,
+                                      ExpandReport& rep) {
   std::vector<Occurrence> out;
   if (!event.start) {
     rep.ok = false;
@@ -147,7 +199,9 @@ std::vector<Occurrence> expandEvent(const Event& event, const ZoneSet& zones, co
     if (inWindow(o)) out.push_back(o);
   };
 
-  if (event.rule) {
+  if (event.recurrenceId) {
+    addOccurrence(start.seconds);  // one modified instance, at its own start
+  } else if (event.rule) {
     if (event.rule->subDaily()) {
       rep.subDaily = true;
       addOccurrence(start.seconds);
@@ -161,7 +215,7 @@ std::vector<Occurrence> expandEvent(const Event& event, const ZoneSet& zones, co
       else if (start.kind == DateTimeValue::Kind::Utc) toUtc = [](std::int64_t wall) { return wall; };
       const ExpandResult r = expandRule(*event.rule, start, w, toUtc, [&](std::int64_t wall) {
         addOccurrence(wall);
-        return true;
+        return out.size() < options.maxOccurrences;
       });
       rep.end = r.end;
     }
@@ -172,7 +226,8 @@ std::vector<Occurrence> expandEvent(const Event& event, const ZoneSet& zones, co
   } else {
     addOccurrence(start.seconds);
   }
-  for (const DateTimeValue& r : event.rdates) {
+  static const std::vector<DateTimeValue> kNone;
+  for (const DateTimeValue& r : event.recurrenceId ? kNone : event.rdates) {
     if (r.kind == DateTimeValue::Kind::Floating || r.isDate() == start.isDate()) {
       const Moment m = r.kind == DateTimeValue::Kind::Floating || r.isDate() ? toMoment(r.seconds) : momentOf(r, zones);
       const std::int64_t wall = r.kind == DateTimeValue::Kind::Floating || r.isDate() ? r.seconds : wallOf(m.seconds);
@@ -185,7 +240,10 @@ std::vector<Occurrence> expandEvent(const Event& event, const ZoneSet& zones, co
   out.erase(std::unique(out.begin(), out.end(),
                         [](const Occurrence& a, const Occurrence& b) { return a.start.seconds == b.start.seconds; }),
             out.end());
+  if (out.size() > options.maxOccurrences) out.resize(options.maxOccurrences);
   return out;
 }
+
+}  // namespace
 
 }  // namespace ical

@@ -94,7 +94,8 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
     text.remove_prefix(colon + 1);
   }
   Rule r;
-  bool haveFreq = false;
+  bool haveFreq = false, rscale = false;
+  Skip skip = Skip::Omit;
   std::vector<std::string> seen;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -125,7 +126,9 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
         if (v == code) r.freq = f, ok = true;
       haveFreq = ok;
     } else if (name == "INTERVAL") {
-      ok = parseInt(value, r.interval) && r.interval >= 1;
+      // Zero steps nowhere; exporters that write it mean every period.
+      ok = parseInt(value, r.interval) && r.interval >= 0;
+      if (ok && r.interval == 0) r.interval = 1;
     } else if (name == "COUNT") {
       int c;
       ok = parseInt(value, c) && c >= 1;
@@ -164,12 +167,23 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
     } else if (name == "WKST") {
       r.weekStart = weekdayFromCode(value);
       ok = r.weekStart >= 0;
+    } else if (name == "RSCALE") {
+      // RFC 7529: only the Gregorian scale is the calendar this expander counts in.
+      ok = upper(value) == "GREGORIAN";
+      if (!ok) return fail(error, "calendar scale " + std::string(value) + " not supported"), std::nullopt;
+      rscale = true;
+    } else if (name == "SKIP") {
+      const std::string v = upper(value);
+      ok = v == "OMIT" || v == "BACKWARD" || v == "FORWARD";
+      if (ok) skip = v == "BACKWARD" ? Skip::Backward : v == "FORWARD" ? Skip::Forward : Skip::Omit;
     } else {
       return fail(error, "unknown rule part " + name), std::nullopt;
     }
     if (!ok) return fail(error, "bad value for " + name), std::nullopt;
   }
   if (!haveFreq) return fail(error, "no FREQ"), std::nullopt;
+  if (r.count && r.until) return fail(error, "COUNT and UNTIL together"), std::nullopt;
+  if (rscale) r.skip = skip;  // SKIP means nothing without RSCALE (RFC 7529)
   for (int& s : r.bySecond) s = std::min(s, 59);
   return r;
 }
@@ -223,11 +237,12 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
   else if (rule.freq == Frequency::Yearly && !yearlyByWeek)
     scope = OrdinalScope::Year;
 
-  auto dayMatches = [&](const DayInfo& d, int weekYearWeek, int weeksInYear) {
-    if (!byMonth.empty() && !contains(byMonth, d.month)) return false;
+  // A day a SKIP moved has already passed BYMONTH and BYMONTHDAY as the day it stands for.
+  auto dayMatches = [&](const DayInfo& d, int weekYearWeek, int weeksInYear, bool moved = false) {
+    if (!moved && !byMonth.empty() && !contains(byMonth, d.month)) return false;
     if (yearlyByWeek && !matchesSigned(rule.byWeekNo, weekYearWeek, weeksInYear)) return false;
     if (!rule.byYearDay.empty() && !matchesSigned(rule.byYearDay, d.yday, d.yearLength)) return false;
-    if (!byMonthDay.empty() && !matchesSigned(byMonthDay, d.mday, d.monthLength)) return false;
+    if (!moved && !byMonthDay.empty() && !matchesSigned(byMonthDay, d.mday, d.monthLength)) return false;
     if (!byDay.empty()) {
       bool any = false;
       for (const WeekdayNum& w : byDay) {
@@ -314,7 +329,9 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
     return false;
   };
 
-  // The start counts first, whatever the rule says of it.
+  // The start counts first, whatever the rule says of it, unless it is past UNTIL: a rule ending
+  // before its own start gives no occurrence at all, since exporters write one for a series whose
+  // every occurrence was deleted (RFC 5545 leaves the start in the set; the deletion is what was meant).
   auto emit = [&](std::int64_t occ) -> bool {
     if (pastUntil(occ)) return result.end = ExpandEnd::Until, false;
     if (occ > window.to) return result.end = ExpandEnd::Window, false;
@@ -352,6 +369,28 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
       const int week = yearlyByWeek ? static_cast<int>((day - w1) / 7) + 1 : 0;
       if (!dayMatches(d, week, weeksInYear)) continue;
       for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+    }
+    if (rule.skip != Skip::Omit && !yearlyByWeek && (rule.freq == Frequency::Monthly || rule.freq == Frequency::Yearly)) {
+      // RFC 7529: a day the month lacks moves to the month's last day or the next month's first.
+      bool movedAny = false;
+      for (std::int64_t monthStart = first; monthStart <= last;) {
+        const DayInfo m = infoOf(monthStart);
+        const std::int64_t next = monthStart + m.monthLength;
+        if (byMonth.empty() || contains(byMonth, m.month)) {
+          for (const int md : byMonthDay) {
+            if (md <= m.monthLength) continue;
+            const std::int64_t day = rule.skip == Skip::Backward ? next - 1 : next;
+            if (!dayMatches(infoOf(day), 0, 0, true)) continue;
+            for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+            movedAny = true;
+          }
+        }
+        monthStart = next;
+      }
+      if (movedAny) {
+        std::sort(set.begin(), set.end());
+        set.erase(std::unique(set.begin(), set.end()), set.end());
+      }
     }
     if (!rule.bySetPos.empty() && !set.empty()) {
       std::vector<std::int64_t> picked;

@@ -6,7 +6,8 @@
 //
 // Expansion works on wall-clock (civil) seconds in the start's own frame. Dates that a rule names
 // but the calendar lacks (31 April, 29 February in 2023, a fifth Monday) are skipped, never moved.
-// The start always counts as the first occurrence. Every expansion ends: by COUNT, UNTIL, the
+// The start always counts as the first occurrence, unless UNTIL comes before it: then there is none
+// (a deleted series, as exporters write it). Every expansion ends: by COUNT, UNTIL, the
 // caller's window, or the bounds of Limits.h (which the result reports).
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,9 @@ namespace ical {
 
 enum class Frequency { Secondly, Minutely, Hourly, Daily, Weekly, Monthly, Yearly };
 
+// RFC 7529's SKIP: what becomes of a day of the month the month lacks (31 April, 29 February).
+enum class Skip { Omit, Backward, Forward };
+
 struct WeekdayNum {
   int ordinal = 0;  // 0: every such weekday; +n / -n: the nth from the start / end
   int weekday = 0;  // 0 = Monday ... 6 = Sunday
@@ -36,13 +40,16 @@ struct Rule {
   std::vector<WeekdayNum> byDay;
   std::vector<int> byMonthDay, byMonth, byYearDay, byWeekNo, bySetPos, byHour, byMinute, bySecond;
   int weekStart = 0;  // WKST, Monday by default
+  Skip skip = Skip::Omit;  // only with RSCALE=GREGORIAN
 
   bool subDaily() const { return freq == Frequency::Hourly || freq == Frequency::Minutely || freq == Frequency::Secondly; }
 };
 
 // Parses a rule value ("FREQ=WEEKLY;BYDAY=MO,WE", an "RRULE:" in front allowed). Part names and
-// values in any case and any order. nullopt with a reason in error for a missing or unknown FREQ,
-// a value out of its range (BYMONTHDAY=99), an unknown part or a part given twice.
+// values in any case and any order; INTERVAL=0 is a step of one. nullopt with a reason in error for
+// a missing or unknown FREQ, a value out of its range (BYMONTHDAY=99), an unknown part, a part given
+// twice, COUNT with UNTIL, or an RSCALE other than GREGORIAN (RFC 7529, whose SKIP is read only
+// beside an RSCALE).
 std::optional<Rule> parseRule(std::string_view text, std::string* error = nullptr);
 
 // "MO" ... "SU" (any case) to 0..6, or -1.

@@ -26,13 +26,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 }  // namespace
 
 std::optional<DateTimeValue> parseDateTime(std::string_view text, std::string_view tzid) {
@@ -78,7 +71,7 @@ std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
   std::vector<DateTimeValue> out;
   const std::string* tz = p.parameter("TZID");
   const std::string* type = p.parameter("VALUE");
-  const bool isDate = type && iequals(*type, "DATE");
+  const bool isDate = type && equalsAscii(*type, "DATE");
   for (std::string_view item : splitList(p.value)) {
     item = trim(item);
     if (const auto slash = item.find('/'); slash != std::string_view::npos) item = item.substr(0, slash);

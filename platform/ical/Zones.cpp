@@ -1,16 +1,33 @@
 #include "platform/ical/Zones.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ical/Civil.h"
 #include "platform/ical/Limits.h"
 #include "platform/ical/Recurrence.h"
+#include "platform/ical/WindowsZones.h"
 #include "platform/vb/Error.h"
 #include "platform/win/TimeZone.h"
 
 namespace ical {
 
 namespace {
+
+std::shared_ptr<const win::TimeZone> databaseZone(std::string_view name) {
+  if (name.empty() || name.find("..") != std::string_view::npos) return nullptr;
+  try {
+    return std::make_shared<const win::TimeZone>(win::TimeZone::named(name));
+  } catch (const vb::Error&) {
+    return nullptr;
+  }
+}
+
+std::string folded(std::string_view tzid) {
+  std::string out(cleanTzid(tzid));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 struct Observance {
   std::int64_t start = 0;  // wall clock, in the offset before it
@@ -82,7 +99,13 @@ std::optional<Zone> Zone::fromComponent(const Component& vtz, std::string* error
                                    [](const Transition& a, const Transition& b) { return a.utc == b.utc; }),
                        z.transitions_.end());
   z.initialOffset_ = z.transitions_.front().offsetFrom;
+  z.beyond_ = databaseZone(cleanTzid(z.id_));
   return z;
+}
+
+bool Zone::outsideSpan(std::int64_t utc) const {
+  if (!beyond_ || transitions_.empty()) return false;
+  return utc < transitions_.front().utc || (transitions_.size() > 1 && utc > transitions_.back().utc);
 }
 
 Zone Zone::fromTimeZone(const win::TimeZone& tz) {
@@ -101,6 +124,12 @@ Zone Zone::fixed(std::string id, int offsetSeconds) {
 
 int Zone::offsetAt(std::int64_t utc) const {
   if (database_) return database_->utcOffsetSeconds(toSerial(utc));
+  if (outsideSpan(utc)) {
+    try {
+      return beyond_->utcOffsetSeconds(toSerial(utc));
+    } catch (const vb::Error&) {
+    }
+  }
   const auto it = std::upper_bound(transitions_.begin(), transitions_.end(), utc,
                                    [](std::int64_t u, const Transition& t) { return u < t.utc; });
   if (it == transitions_.begin()) return initialOffset_;
@@ -111,6 +140,17 @@ std::int64_t Zone::toLocal(std::int64_t utc) const { return utc + offsetAt(utc);
 
 std::int64_t Zone::toUtc(std::int64_t wall) const {
   if (database_) return fromSerial(database_->toUtc(toSerial(wall), win::RepeatedLocalTime::Earlier));
+  const std::int64_t utc = tableToUtc(wall);
+  if (outsideSpan(utc)) {
+    try {
+      return fromSerial(beyond_->toUtc(toSerial(wall), win::RepeatedLocalTime::Earlier));
+    } catch (const vb::Error&) {
+    }
+  }
+  return utc;
+}
+
+std::int64_t Zone::tableToUtc(std::int64_t wall) const {
   // A transition governs a wall time once both sides of it have passed: before that the time is
   // either before the switch, in the gap (read with the old offset) or in the repeated hour (the
   // first pass, also the old offset).
@@ -122,8 +162,16 @@ std::int64_t Zone::toUtc(std::int64_t wall) const {
   return wall - it->offsetFrom;
 }
 
+std::string_view cleanTzid(std::string_view tzid) {
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '"'; };
+  while (!tzid.empty() && (blank(tzid.front()) || tzid.front() == '/')) tzid.remove_prefix(1);
+  while (!tzid.empty() && (blank(tzid.back()) || tzid.back() == ':')) tzid.remove_suffix(1);
+  return tzid;
+}
+
 void ZoneSet::add(Zone zone) {
   const std::string id = zone.id();
+  folded_.emplace(folded(id), id);
   zones_.emplace(id, std::move(zone));
 }
 
@@ -152,18 +200,15 @@ const Zone* ZoneSet::find(std::string_view tzid) const {
     return it == zones_.end() ? nullptr : &it->second;
   };
   if (const Zone* z = look(tzid)) return z;
-  std::string_view bare = tzid;
-  while (!bare.empty() && (bare.front() == '"' || bare.front() == '/')) bare.remove_prefix(1);
-  while (!bare.empty() && bare.back() == '"') bare.remove_suffix(1);
+  const std::string_view bare = cleanTzid(tzid);
   if (const Zone* z = look(bare)) return z;
   if (bare.empty()) return nullptr;
+  if (const auto it = folded_.find(folded(bare)); it != folded_.end()) return look(it->second);
   auto cached = database_.find(bare);
   if (cached == database_.end()) {
     std::optional<Zone> z;
-    try {
-      if (bare.find("..") == std::string_view::npos) z = Zone::fromTimeZone(win::TimeZone::named(bare));
-    } catch (const vb::Error&) {
-    }
+    const auto windows = ianaForWindowsZone(bare);
+    if (auto tz = databaseZone(windows ? *windows : bare)) z = Zone::fromTimeZone(*tz);
     cached = database_.emplace(std::string(bare), std::move(z)).first;
   }
   return cached->second ? &*cached->second : nullptr;

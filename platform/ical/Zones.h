@@ -6,6 +6,10 @@
 //
 // Local times that do not exist (clocks go forward) are read with the offset before the gap; local
 // times that occur twice (clocks go back) are their first occurrence, as RFC 5545 says.
+//
+// A VTIMEZONE whose TZID the tz database knows defines only the span of its own switches: before
+// its first switch, and after its last when it switches at all, the database's offsets apply
+// (exporters write a few years of switches, not the zone's history).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,10 +48,14 @@ class Zone {
   int offsetAt(std::int64_t utcSeconds) const;  // seconds east of UTC
 
  private:
+  bool outsideSpan(std::int64_t utc) const;
+  std::int64_t tableToUtc(std::int64_t wall) const;
+
   std::string id_;
   std::vector<Transition> transitions_;  // by instant
   int initialOffset_ = 0;                // before the first transition
-  std::shared_ptr<const win::TimeZone> database_;
+  std::shared_ptr<const win::TimeZone> database_;  // the whole zone
+  std::shared_ptr<const win::TimeZone> beyond_;    // outside the span of the transitions
 };
 
 // The zones of one calendar, keyed by TZID as written. A duplicate TZID keeps the first definition.
@@ -57,14 +65,19 @@ class ZoneSet {
   // Builds the zones of every VTIMEZONE below the components; problems go to the notes.
   static ZoneSet fromComponents(const std::vector<Component>& roots, std::vector<std::string>* notes = nullptr);
 
-  // The zone of a TZID: defined in the file (also with surrounding quotes or a leading '/' removed),
-  // else a tz database name; nullptr when neither.
+  // The zone of a TZID: defined in the file, also after removing surrounding quotes and blanks, a
+  // leading '/' and a trailing ':', and then without regard to case; else a Windows zone name's
+  // tz database zone; else a tz database name; nullptr when none.
   const Zone* find(std::string_view tzid) const;
   std::size_t size() const { return zones_.size(); }
 
  private:
   std::map<std::string, Zone, std::less<>> zones_;
+  std::map<std::string, std::string, std::less<>> folded_;  // cleaned lower-case TZID → TZID
   mutable std::map<std::string, std::optional<Zone>, std::less<>> database_;
 };
+
+// A TZID as written, without surrounding quotes and blanks, a leading '/' or a trailing ':'.
+std::string_view cleanTzid(std::string_view tzid);
 
 }  // namespace ical

@@ -67,6 +67,24 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
+// The caller's wait callback, at its first second and every ten after.
+struct Waiting {
+  const std::function<void(std::chrono::milliseconds)>* call = nullptr;
+  std::chrono::steady_clock::time_point began, next;
+};
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* w = static_cast<Waiting*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < w->next) return 0;
+  w->next = now + std::chrono::seconds(10);
+  try {
+    (*w->call)(std::chrono::duration_cast<std::chrono::milliseconds>(now - w->began));
+  } catch (...) {  // nothing may cross libcurl
+  }
+  return 0;
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -182,6 +200,7 @@ FetchResponse fetch(const FetchRequest& request) {
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + request.limits.totalTimeout;
+  Waiting waiting{&request.limits.whileWaiting, Clock::now(), Clock::now() + std::chrono::seconds(1)};
   std::string url = request.url;
   for (int redirects = 0;; ++redirects) {
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -209,6 +228,11 @@ FetchResponse fetch(const FetchRequest& request) {
     set(h, CURLOPT_WRITEDATA, &sink);
     set(h, CURLOPT_HEADERFUNCTION, &onHeader);
     set(h, CURLOPT_HEADERDATA, &sink);
+    if (request.limits.whileWaiting) {
+      set(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+      set(h, CURLOPT_XFERINFODATA, &waiting);
+      set(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK) raiseFor(rc, sink);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct HttpLimits {
   // A PEM file of the certificate authorities to trust instead of the system's (a private CA);
   // empty for the system's.
   std::string caFile;
+  // Called on the caller's thread while an exchange waits, once after a second and then every ten
+  // seconds, with the time since it began: a caller can show which download keeps the user waiting.
+  std::function<void(std::chrono::milliseconds)> whileWaiting;
 };
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;

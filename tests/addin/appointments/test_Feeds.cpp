@@ -1,6 +1,7 @@
 // Feed rows: addresses, downloads from a local server, the failure box and the feed loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -182,6 +183,104 @@ TEST_F(FeedTest, WebcalFeedsFetchOverHttps) {
   EXPECT_EQ(boxes[0].find(kSecret), std::string::npos);
   EXPECT_EQ(log().find(kSecret), std::string::npos);
   for (const std::string& target : server.targets()) EXPECT_NE(target.find(kSecret), std::string::npos);
+}
+
+// A host that records what the add-in workbook's progress window would show.
+struct ProgressHost : MacroHost {
+  std::vector<std::string> shown;
+  vb::Variant Run(const std::string& macro, std::vector<vb::Variant> arguments) override {
+    if (macro == "update_DayloomFormStatus" && !arguments.empty()) shown.push_back(arguments[0].stringValue());
+    return {};
+  }
+  void setStatusBar(const vb::Variant&) override {}
+};
+
+// A feed that answers one byte a second costs one deadline, not one per download way.
+TEST_F(FeedTest, BothDownloadsShareOneDeadline) {
+  server.route("/trickle/*", [](const Request&, Connection& c) {
+    if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+    for (int i = 0; i < 100 && c.pause(std::chrono::milliseconds(100)); ++i)
+      if (!c.send("B")) return;
+  });
+  net::HttpLimits l;
+  l.totalTimeout = std::chrono::milliseconds(1500);
+  FormHasGetGoogle::setHttpLimits(l);
+  vb::ScopedManualClock clock(at(2024, 3, 1, 12));
+  setAddress("Text_URL_or_FilenameE", server.url(std::string("/trickle/") + kSecret + "/x.ics"));
+  FormHasGetGoogle form;
+  form.statusText = "Retrieving iCal Calendar Data . . .";
+  ProgressHost host;
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(form.ReadGoogleToFile(&host), "");
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_GE(took, std::chrono::milliseconds(1400));
+  EXPECT_LT(took, std::chrono::milliseconds(2600));  // two full downloads would take 3 s
+  EXPECT_NE(log().find("No time left for the alternate HTTP import (http://127.0.0.1)"), std::string::npos);
+  // The feed is named when the wait begins and again once it has lasted a second.
+  EXPECT_EQ(host.shown, (std::vector<std::string>(2, "Retrieving iCal Calendar Data . . . http://127.0.0.1")));
+}
+
+TEST_F(FeedTest, TheLoopShowsWhichFeedItReadsWithoutItsSecret) {
+  setAddress("Text_URL_or_FilenameE", fixture("sentinel_line.ics"));
+  setAddress("Text_URL_or_FilenameE1", server.url(std::string("/feed/") + kSecret + "/team.ics"));
+  setAddress("CheckDoImportGoogE1", "True");
+  setAddress("TextGoogCalNameE1", "Team");
+  ProgressHost host;
+  GoogleFeeds feeds;
+  ASSERT_TRUE(feeds.getGoogleData(at(2024, 3, 1), at(2024, 3, 31), true, false, 0, 0, &host));
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"Retrieving iCal Calendar Data . . .",
+                                                  "Retrieving iCal Calendar Data for Calendar 'Team' . . .",
+                                                  "Retrieving iCal Calendar Data for Calendar 'Team' . . . http://127.0.0.1"}));
+  host.shown.clear();
+  WriteSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
+  WriteSetting("Dayloom", "FormCalOptions", "LanguageValue", "2");  // Spanish
+  setAddress("CheckDoImportGoogE1", "False");
+  feeds.getGoogleData(at(2024, 3, 1), at(2024, 3, 31), true, false, 0, 0, &host);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"Obteniendo data de calendario iCal . . ."}));
+}
+
+// A copy that cannot be saved under either name is logged with the reason of the second failure.
+TEST_F(FeedTest, ASecondFailedSaveLogsWhy) {
+  vb::ScopedManualClock clock(at(2024, 3, 1, 12));
+  // Folders stand where the copy would go: its own name, and the stamped names of the next seconds
+  // (the retries wait a little on the test's clock).
+  const vb::Date now = vb::Now();
+  const long stamp = std::lround((std::floor(now) - 39000) * 10000 + (now - std::floor(now)) * 100000);
+  const std::string folder = win::Environ("temp");
+  std::filesystem::create_directories(win::windowsToHost(folder + "\\gcidyl_2.tov"));
+  for (long s = stamp; s <= stamp + 3; ++s)
+    std::filesystem::create_directories(win::windowsToHost(folder + "\\gcidyl_2_" + std::to_string(s) + ".tov"));
+  EXPECT_EQ(download(server.url("/feed/x.ics"), 2), "");
+  const std::string text = log();
+  const std::string head = "ERR: Unable to save ical import file locally using alt filename ";
+  const auto line = text.find(head);
+  ASSERT_NE(line, std::string::npos);
+  const std::string rest = text.substr(line + head.size(), text.find('\n', line) - line - head.size());
+  const auto path = rest.find(folder + "\\gcidyl_2_");
+  ASSERT_NE(path, std::string::npos) << rest;
+  EXPECT_GT(path, 1u) << rest;  // the failure's description comes before the path
+}
+
+// The feeds share one room: what the first takes, the next cannot, and the table filling is shown once.
+TEST_F(FeedTest, FeedsShareTheTablesRoom) {
+  const std::string daily =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:d\r\nDTSTART:20240301T090000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:daily\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  auto write = [&](const std::string& name) {
+    const std::string path = win::Environ("temp") + "\\" + name;
+    std::ofstream(win::windowsToHost(path), std::ios::binary) << daily;
+    return path;
+  };
+  setAddress("Text_URL_or_FilenameE", write("one.ics"));
+  setAddress("Text_URL_or_FilenameE1", write("two.ics"));
+  setAddress("CheckDoImportGoogE1", "True");
+  GoogleFeeds feeds;
+  feeds.setRowCap(40);
+  auto t = feeds.getGoogleData(at(2024, 3, 1), at(2024, 3, 31), true, false, 0, 0);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->count(), 40);
+  EXPECT_EQ(std::count_if(t->rows().begin(), t->rows().end(), [](const AptRow& r) { return vb::CLng(r.source) == 2; }), 9);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST(ApplySourceFormat, PrefixAndRowOptions) {

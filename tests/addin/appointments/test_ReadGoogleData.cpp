@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AppointmentsTest.h"
 #include "platform/ical/Values.h"
@@ -133,7 +135,7 @@ TEST_F(ReadGoogleDataTest, AnOccurrenceStartingBeforeTheRangeAndEndingInItIsWrit
                                       {at(2024, 3, 13, 9), "three-day weekly"}}));
 }
 
-TEST_F(ReadGoogleDataTest, BadEventsAreSkippedAndTheRestRead) {
+TEST_F(ReadGoogleDataTest, BadEventsAndRulesCostOnlyThemselves) {
   const auto began = std::chrono::steady_clock::now();
   const auto r = read("bad_input.ics");
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
@@ -142,7 +144,10 @@ TEST_F(ReadGoogleDataTest, BadEventsAreSkippedAndTheRestRead) {
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "huge count"; }), 31);
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "good one"; }), 1);
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& x) { return x.second == "[Blank Apt]"; }), 1);
-  EXPECT_EQ(rows.size(), 33u);
+  // Rules the reader cannot use leave their event single.
+  for (const char* single : {"bad monthday", "hourly"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::make_pair(at(2024, 3, 1, 9), std::string(single))), 1) << single;
+  EXPECT_EQ(rows.size(), 35u);
   const std::string text = log();
   EXPECT_NE(text.find("bad value for BYMONTHDAY"), std::string::npos);
   EXPECT_NE(text.find("hourly"), std::string::npos);
@@ -178,6 +183,116 @@ TEST_F(ReadGoogleDataTest, TheRowBoundIsLoggedAndShownNeverSilent) {
   EXPECT_NE(boxes[0].find("more than 5 entries"), std::string::npos);
   EXPECT_NE(log().find("more than 5 entries"), std::string::npos);
   EXPECT_FALSE(ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false).truncated);
+}
+
+// Feeds as real servers and exporters write them, one small file per case, with the starts they
+// must give in the machine zone (New York). Each case failed before its mending.
+TEST_F(ReadGoogleDataTest, FeedCasesGiveTheirExpectedStarts) {
+  struct Case {
+    const char* file;
+    vb::Date from, to;
+    std::vector<std::pair<vb::Date, std::string>> starts;
+  };
+  const vb::Date july1 = at(2020, 7, 1), july31 = at(2020, 7, 31);
+  const Case cases[] = {
+      // A modified occurrence is one instance at its own start: the rule and RDATE it repeats are not
+      // expanded, and the occurrences it replaces are not shown.
+      {"override_with_rule.ics", july1, july31,
+       {{at(2020, 7, 1, 9), "weekly"}, {at(2020, 7, 8, 14), "moved"}, {at(2020, 7, 16, 9), "moved"},
+        {at(2020, 7, 22, 9), "weekly"}, {at(2020, 7, 29, 9), "weekly"}}},
+      // Rules the reader cannot use leave the event single; INTERVAL=0 steps by one; RSCALE=GREGORIAN
+      // is the plain calendar, and only beside it does SKIP move a missing day.
+      {"unusable_rules.ics", at(2020, 1, 1), at(2020, 4, 30),
+       {{at(2020, 1, 1, 9), "count-and-until"}, {at(2020, 1, 2, 9), "negative-count"}, {at(2020, 1, 3, 9), "part-twice"},
+        {at(2020, 1, 4, 9), "unknown-part"}, {at(2020, 1, 5, 9), "hebrew"}, {at(2020, 1, 6, 9), "interval-zero"},
+        {at(2020, 1, 7, 9), "interval-zero"}, {at(2020, 1, 8, 9), "gregorian"}, {at(2020, 1, 9, 9), "gregorian"},
+        {at(2020, 1, 10, 9), "hourly"}, {at(2020, 1, 31, 12), "skip-alone"}, {at(2020, 1, 31, 13), "skip-back"},
+        {at(2020, 1, 31, 14), "skip-forward"}, {at(2020, 2, 29, 13), "skip-back"}, {at(2020, 3, 1, 14), "skip-forward"},
+        {at(2020, 3, 31, 12), "skip-alone"}, {at(2020, 3, 31, 13), "skip-back"}, {at(2020, 3, 31, 14), "skip-forward"}}},
+      // A lost END of a to-do or journal closes at the next BEGIN; their texts stay out of events.
+      {"misspelled_end.ics", july1, july31,
+       {{at(2020, 7, 3, 9), "[Blank Apt]"}, {at(2020, 7, 5, 9), "after-journal"}, {at(2020, 7, 6, 9), "after-todo"}}},
+      // An all-day series overridden with a date-time RECURRENCE-ID (UTC, or in a zone) by its date.
+      {"allday_datetime_rid.ics", at(2020, 9, 1), at(2020, 9, 30),
+       {{at(2020, 9, 7), "series"}, {at(2020, 9, 16), "moved"}, {at(2020, 9, 23), "moved"}, {at(2020, 9, 28), "series"}}},
+      // TZIDs with blanks, a trailing ':' or another case find their VTIMEZONE; Windows names their zone.
+      {"tzid_matching.ics", july1, july31,
+       {{at(2020, 7, 10, 5), "exact"}, {at(2020, 7, 11, 5), "blanks-and-colon"}, {at(2020, 7, 12, 5), "case"},
+        {at(2020, 7, 13, 15), "windows-pacific"}, {at(2020, 7, 14, 6), "windows-berlin"}, {at(2020, 7, 15, 12), "unknown"}}},
+      // A VTIMEZONE of switches for 2018 to 2021 only: before and after them the tz database's offsets.
+      {"zone_outside_span.ics", at(2017, 1, 1), at(2025, 12, 31),
+       {{at(2017, 1, 15, 6), "winter-2017"}, {at(2019, 7, 15, 6), "summer-2019"}, {at(2020, 1, 15, 6), "winter-2020"},
+        {at(2025, 1, 15, 6), "winter-2025"}}},
+      // Copies of one UID: the highest SEQUENCE, then the last, stands; a change to an occurrence that a
+      // later revision of its series deletes is dropped.
+      {"revisions.ics", july1, july31,
+       {{at(2020, 7, 1, 9), "series"}, {at(2020, 7, 8, 9), "series"}, {at(2020, 7, 10, 11), "rev2"},
+        {at(2020, 7, 11, 10), "last-copy"}, {at(2020, 7, 23, 9), "current-change"}}},
+      // UNTIL before DTSTART is how exporters write a deleted series: nothing, not even the start.
+      {"until_before_start.ics", july1, july31, {{at(2020, 7, 11, 9), "kept"}}},
+      // Unreadable events go alone; a series begun before 1900 still shows its occurrences.
+      {"bad_dates.ics", july1, july31, {{at(2020, 7, 12, 8), "since-1899"}, {at(2020, 7, 12, 9), "good"}}},
+  };
+  for (const Case& c : cases) {
+    const auto r = read(std::string("feed_cases/") + c.file, c.from, c.to);
+    EXPECT_EQ(startsAndSubjects(r), c.starts) << c.file;
+  }
+  EXPECT_TRUE(boxes.empty());
+  const std::string text = log();
+  for (const char* uid : {"(UID b1)", "(UID b2)", "(UID u1)", "(UID u5)"}) EXPECT_NE(text.find(uid), std::string::npos) << uid;
+  EXPECT_NE(text.find("calendar scale HEBREW not supported, read as a single event"), std::string::npos);
+}
+
+// A few hundred bytes that expand to a row a second: the expansion stops at the table's room, and a
+// long text repeated on every row counts against the room's memory.
+TEST_F(ReadGoogleDataTest, ExpansionStopsAtTheTablesRoom) {
+  const std::string every =
+      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:s\r\nDTSTART:20240301T000000\r\nSUMMARY:tick\r\nRRULE:FREQ=DAILY;BYHOUR=0,1,2,3,"
+      "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23;BYMINUTE=" +
+      [] {
+        std::string m;
+        for (int i = 0; i < 60; ++i) m += (i ? "," : "") + std::to_string(i);
+        return m;
+      }() +
+      ";BYSECOND=0,10,20,30,40,50\r\n";
+  const std::string tail = "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  const auto began = std::chrono::steady_clock::now();
+  const auto r = ReadGoogleDataText(every + tail, at(2024, 3, 1), at(2024, 12, 31), 1, true, false, nullptr, 20000);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  EXPECT_EQ(r.table.count(), 20000);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(r.table.rows().back().start, at(2024, 3, 1) + 19999 * 10.0 / 86400);
+  ASSERT_EQ(boxes.size(), 1u);
+
+  boxes.clear();
+  const std::string longText = "DESCRIPTION:" + std::string(20000, 'x') + "\r\n";
+  const auto heavy = ReadGoogleDataText(every + longText + tail, at(2024, 3, 1), at(2024, 12, 31), 1, true, false, nullptr, 20000);
+  EXPECT_TRUE(heavy.truncated);
+  EXPECT_LT(heavy.table.count(), 20000 * 1024 / 20000 + 1);  // room × 1 KiB of text at most
+  EXPECT_GT(heavy.table.count(), 0);
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The inputs the fuzz target crashed on: each costs only its own event, with a log line naming it.
+TEST_F(ReadGoogleDataTest, PastFuzzCrashesCostOnlyTheirEvent) {
+  for (const auto& entry : std::filesystem::directory_iterator(DAYLOOM_ICAL_CRASHES)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string good =
+        "BEGIN:VEVENT\r\nUID:good\r\nDTSTART:20240305T090000\r\nSUMMARY:good\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::string text = bytes.str();
+    EXPECT_NO_THROW(ReadGoogleDataText(text, at(2024, 3, 1), at(2024, 3, 31), 1, false, false)) << entry.path().filename();
+    // Where the input is a calendar, an event after the bad one is still read.
+    const auto end = text.rfind("END:VCALENDAR");
+    if (end == std::string::npos) continue;
+    text.erase(end);
+    const auto r = ReadGoogleDataText(text + good, at(2024, 3, 1), at(2024, 3, 31), 1, false, false);
+    ASSERT_EQ(r.status, ICalReadResult::Status::Rows) << entry.path().filename();
+    EXPECT_EQ(r.table.rows().back().subject, "good") << entry.path().filename();
+  }
+  EXPECT_NE(log().find("(UID y24)"), std::string::npos);
+  EXPECT_NE(log().find("(UID long)"), std::string::npos);
 }
 
 TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {

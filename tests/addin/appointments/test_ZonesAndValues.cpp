@@ -142,6 +142,8 @@ TEST(ZoneRecord, FieldsAsWrittenAndExactConversion) {
   EXPECT_EQ(convert_DateTime_ToLocal("RECURRENCE-ID;VALUE=DATE:20240715", zones), at(2024, 7, 15));
   EXPECT_EQ(convert_DateTime_ToLocal("RECURRENCE-ID:20240715T100000Z", zones), at(2024, 7, 15, 6));
   EXPECT_EQ(convert_DateTime_ToLocal("RECURRENCE-ID;TZID=Nowhere:20240715T100000", zones), at(2024, 7, 15, 10));
+  EXPECT_EQ(convert_DateTime_ToLocal("RECURRENCE-ID;TZID=\" paris :\":20240715T100000", zones), at(2024, 7, 15, 4));
+  EXPECT_EQ(convert_DateTime_ToLocal("RECURRENCE-ID;TZID=Romance Standard Time:20240715T100000", zones), at(2024, 7, 15, 4));
   std::string line = "dtstart:20240715T101112";
   EXPECT_EQ(ical::fromSerial(AfterColonDateTime(line)), ical::civilSeconds(2024, 7, 15, 10, 11, 12));
   EXPECT_EQ(line, "DTSTART:20240715T101112");

@@ -58,6 +58,21 @@ TEST(ContentLines, StrayAndMissingEndsDoNotLoseComponents) {
   EXPECT_EQ(readEvent(*events[1]).summary, "");
 }
 
+// A to-do or journal whose END is misspelled or missing ends at the next component's BEGIN.
+TEST(ContentLines, ALostEndOfAToDoOrJournalClosesAtTheNextBegin) {
+  const auto roots = parseComponents(
+      "BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:todo\nEND:VTOOD\nBEGIN:VEVENT\nUID:1\nBEGIN:VALARM\nACTION:DISPLAY\n"
+      "BEGIN:VJOURNAL\nSUMMARY:journal\nBEGIN:VEVENT\nUID:2\nEND:VEVENT\nBEGIN:VEVENT\nUID:3\nBEGIN:VTIMEZONE\n"
+      "TZID:Z\nEND:VTIMEZONE\nEND:VCALENDAR\n");
+  ASSERT_EQ(roots.size(), 1u);
+  std::vector<std::string> names, uids;
+  for (const Component& c : roots[0].children) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"VTODO", "VEVENT", "VJOURNAL", "VEVENT", "VEVENT", "VTIMEZONE"}));
+  for (const Component* e : findEvents(roots)) uids.push_back(readEvent(*e).uid);
+  EXPECT_EQ(uids, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(roots[0].children[1].children.size(), 1u);  // the alarm stays with its event
+}
+
 TEST(Values, DatesAndTimes) {
   using K = DateTimeValue::Kind;
   struct Case {
@@ -181,6 +196,53 @@ TEST(Zones, LookUpByTzid) {
   EXPECT_EQ(zones.find("Asia/Kolkata")->toUtc(july), july - 5 * 3600 - 1800);
   EXPECT_FALSE(zones.find("Nowhere/Special"));
   EXPECT_FALSE(zones.find("../../etc/passwd"));
+  // Written carelessly: blanks, a trailing ':', another case.
+  for (const char* careless : {" Eastern ", "Eastern:", "EASTERN", "\"eastern :\""}) {
+    ASSERT_TRUE(zones.find(careless)) << careless;
+    EXPECT_EQ(zones.find(careless)->toUtc(july), july + 4 * 3600) << careless;
+  }
+  // Windows names without a VTIMEZONE: their tz database zone.
+  const std::int64_t january = civilSeconds(2024, 1, 15, 12, 0);
+  struct Windows {
+    const char* name;
+    std::int64_t julyOffset, januaryOffset;
+  };
+  for (const Windows& w : {Windows{"Pacific Standard Time", -7 * 3600, -8 * 3600},
+                           Windows{"w. europe standard time", 2 * 3600, 3600}, Windows{"India Standard Time", 19800, 19800},
+                           Windows{"AUS Eastern Standard Time", 10 * 3600, 11 * 3600}}) {
+    const Zone* z = zones.find(w.name);
+    ASSERT_TRUE(z) << w.name;
+    EXPECT_EQ(z->toUtc(july), july - w.julyOffset) << w.name;
+    EXPECT_EQ(z->toUtc(january), january - w.januaryOffset) << w.name;
+  }
+}
+
+// A VTIMEZONE that lists a few years of switches defines those years; an IANA TZID takes the tz
+// database's offsets before and after them, a private name keeps the table's first and last.
+TEST(Zones, BeyondTheSwitchesAnIanaNameFollowsTheDatabase) {
+  const std::string body =
+      "BEGIN:STANDARD\r\nDTSTART:20181028T030000\r\nRDATE:20191027T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+      "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:20190331T020000\r\nRDATE:20200329T020000\r\nTZOFFSETFROM:+0100\r\n"
+      "TZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+  const auto iana = Zone::fromComponent(parseComponents("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n" + body).at(0));
+  const auto own = Zone::fromComponent(parseComponents("BEGIN:VTIMEZONE\r\nTZID:Office\r\n" + body).at(0));
+  ASSERT_TRUE(iana && own);
+  struct Case {
+    std::int64_t wall;
+    int ianaOffset, ownOffset;
+  };
+  const Case cases[] = {
+      {civilSeconds(2017, 1, 15, 12), 3600, 7200},       // before the first switch
+      {civilSeconds(2017, 7, 15, 12), 7200, 7200},
+      {civilSeconds(2019, 1, 15, 12), 3600, 3600},       // inside: the table
+      {civilSeconds(2019, 7, 15, 12), 7200, 7200},
+      {civilSeconds(2025, 1, 15, 12), 3600, 7200},       // after the last switch
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(iana->toUtc(c.wall), c.wall - c.ianaOffset) << basicStamp(c.wall);
+    EXPECT_EQ(own->toUtc(c.wall), c.wall - c.ownOffset) << basicStamp(c.wall);
+    EXPECT_EQ(iana->offsetAt(c.wall - c.ianaOffset), c.ianaOffset) << basicStamp(c.wall);
+  }
 }
 
 }  // namespace

@@ -137,14 +137,37 @@ TEST(Recurrence, HandCheckedTable) {
 }
 
 TEST(Recurrence, RefusesMalformedRules) {
-  for (const char* bad : {"BYMONTHDAY=99;FREQ=MONTHLY", "FREQ=FORTNIGHTLY", "INTERVAL=2", "FREQ=DAILY;INTERVAL=0",
+  for (const char* bad : {"BYMONTHDAY=99;FREQ=MONTHLY", "FREQ=FORTNIGHTLY", "INTERVAL=2", "FREQ=DAILY;INTERVAL=-1",
                           "FREQ=DAILY;COUNT=-1", "FREQ=WEEKLY;BYDAY=XX", "FREQ=WEEKLY;BYDAY=0MO",
                           "FREQ=DAILY;FREQ=WEEKLY", "FREQ=YEARLY;BYMONTH=13", "FREQ=DAILY;UNTIL=2024",
-                          "FREQ=DAILY;BOGUS=1", "FREQ=MONTHLY;BYMONTHDAY=0"}) {
+                          "FREQ=DAILY;BOGUS=1", "FREQ=MONTHLY;BYMONTHDAY=0", "FREQ=DAILY;COUNT=2;UNTIL=20240101",
+                          "FREQ=YEARLY;RSCALE=CHINESE", "FREQ=MONTHLY;RSCALE=GREGORIAN;SKIP=SIDEWAYS"}) {
     std::string error;
     EXPECT_FALSE(parseRule(bad, &error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }
+}
+
+// RFC 7529: RSCALE=GREGORIAN is the plain calendar, SKIP moves a day the month lacks only beside it;
+// INTERVAL=0 steps by one.
+TEST(Recurrence, CalendarScaleSkipAndIntervalZero) {
+  const Case cases[] = {
+      {"FREQ=MONTHLY;COUNT=4;RSCALE=GREGORIAN;SKIP=BACKWARD", "20150131T090000", d({"20150131", "20150228", "20150331", "20150430"}), 9},
+      {"FREQ=MONTHLY;COUNT=4;RSCALE=GREGORIAN;SKIP=FORWARD", "20150131T090000", d({"20150131", "20150301", "20150331", "20150501"}), 9},
+      {"FREQ=MONTHLY;COUNT=3;SKIP=BACKWARD", "20150131T090000", d({"20150131", "20150331", "20150531"}), 9},
+      {"FREQ=MONTHLY;COUNT=3;RSCALE=GREGORIAN", "20150131T090000", d({"20150131", "20150331", "20150531"}), 9},
+      {"FREQ=YEARLY;COUNT=3;RSCALE=GREGORIAN;SKIP=BACKWARD", "20200229T090000", d({"20200229", "20210228", "20220228"}), 9},
+      {"FREQ=MONTHLY;COUNT=3;BYMONTHDAY=30,31;RSCALE=GREGORIAN;SKIP=BACKWARD", "20150130T090000",
+       d({"20150130", "20150131", "20150228"}), 9},
+      {"FREQ=DAILY;INTERVAL=0;COUNT=3", "20240101T090000", d({"20240101", "20240102", "20240103"}), 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(expand(c.rule, c.start, c.take), c.expected) << c.rule;
+}
+
+// An UNTIL before the start is a deleted series: no occurrence, not even the start.
+TEST(Recurrence, UntilBeforeTheStartGivesNothing) {
+  EXPECT_EQ(expand("FREQ=DAILY;UNTIL=20240101T000000Z", "20240105T090000", 9), std::vector<std::string>{});
+  EXPECT_EQ(expand("FREQ=WEEKLY;UNTIL=20240104", "20240105", 9), std::vector<std::string>{});
 }
 
 // Rules that can never, or only almost never, produce an occurrence end quickly with what they have.
