@@ -74,20 +74,23 @@ TEST_F(Weekly, MediumWeeksRepeatTheirHeightsAndBordersWeekAfterWeek) {
   const long bodyTop = calendar->Row() + 1, band = (calendar->RowsCount() - 1) / count;
   ASSERT_GE(band, 2);
   auto line = [](excel::Border b) { return vb::CStr(b.LineStyle()) + "/" + vb::CStr(b.Weight()); };
-  auto look = [&](long week) {
+  // The last week's bottom is the calendar's edge: compare it without the line under its last row.
+  auto look = [&](long week, bool edge) {
     std::vector<std::string> rows;
     for (long i = 0; i < band; ++i) {
       const excel::Range row = target_->ActiveSheet().Rows(bodyTop + week * band + i);
       std::string seen = vb::CStr(row.RowHeight());
       for (long c = calendar->Column() + 1; c < calendar->Column() + calendar->ColumnsCount(); ++c)
         seen += " " + (i ? line(row.Cells(1, c).Borders(excel::xlEdgeTop)) : "") + ":" +
-                (week == count - 1 && i == band - 1 ? "" : line(row.Cells(1, c).Borders(excel::xlEdgeBottom)));
+                (edge && i == band - 1 ? "" : line(row.Cells(1, c).Borders(excel::xlEdgeBottom)));
       rows.push_back(seen);
     }
     return rows;
   };
-  const std::vector<std::string> first = look(0);
-  for (long week = 1; week < count; ++week) EXPECT_EQ(look(week), first) << "week " << week + 1;
+  for (long week = 1; week < count; ++week) {
+    const bool edge = week == count - 1;
+    EXPECT_EQ(look(week, edge), look(0, edge)) << "week " << week + 1;
+  }
 }
 
 // A compact week names its holidays in notes on their days.

@@ -168,16 +168,19 @@ TEST_F(Calendar, AMonthUnderATakenNameIsNumbered) {
   EXPECT_EQ(sheetNames(file), (std::vector<std::string>{"March 2027", "March 2027 (2)", "March 2027 (3)"}));
 }
 
-// The add-in workbook is open while a command runs: an output of its name is refused with Excel's
-// words, wherever it would go, and nothing is written.
+// The add-in workbook is open while a command runs: an output of its name is refused before anything
+// is built (an add-in is no output; the engine refuses any save under an open workbook's name with
+// Excel's words), nothing is written and the next build still finds the add-in.
 TEST_F(Calendar, AnOutputUnderTheOpenAddinsNameIsRefused) {
   const fs::path out = dir / "DayloomV4.xlam";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run({"monthly", "--month", "2027-03", "--out", out.string()}), 1);
+  EXPECT_EQ(run({"monthly", "--month", "2027-03", "--out", out.string()}), 2);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("You cannot save this workbook with the same name as another open workbook or add-in."), std::string::npos) << err;
+  EXPECT_NE(err.find(".xlsx or .xlsm"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(run({"monthly", "--month", "2027-03", "--out", (dir / "after.xlsx").string()}), 0);
+  EXPECT_TRUE(fs::exists(dir / "after.xlsx"));
 }
 
 // A workbook the user may not write is refused before the build, as another user's file in a
