@@ -12,7 +12,7 @@
 namespace dayloom {
 
 void writeTemporaryBitmap(const std::string& windowsPath, const std::string& bytes) {
-  win::writeFileAtomically(win::windowsToHost(windowsPath), bytes, win::FileKind::PrivateState);
+  win::writeFileAtomically(win::windowsToHost(windowsPath), bytes, win::FileKind::Scratch);
 }
 
 void FormRemoveExcel2007Border::getPictFromClipboard_andSave(const std::string& filePath) {

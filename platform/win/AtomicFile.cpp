@@ -167,7 +167,8 @@ std::string temporaryStamp(pid_t pid) {
 // A user's link to a document is followed, as other programs follow it; our own state never writes
 // through a link someone else may have put at its name.
 AtomicFileWriter::AtomicFileWriter(const fs::path& target, FileKind kind)
-    : target_(kind == FileKind::Document ? realTarget(fs::absolute(target)) : fs::absolute(target)) {
+    : target_(kind == FileKind::Document ? realTarget(fs::absolute(target)) : fs::absolute(target)),
+      durable_(kind != FileKind::Scratch) {
   struct stat st{};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, "is a folder");
@@ -201,12 +202,13 @@ void AtomicFileWriter::write(std::string_view bytes) {
 }
 
 void AtomicFileWriter::commit() {
-  if (::fsync(fd_) != 0) fail(errno, "flush failed");
+  if (durable_ && ::fsync(fd_) != 0) fail(errno, "flush failed");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno, "close failed");
   if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno, "rename failed");
   temp_.clear();
+  if (!durable_) return;
   // The rename itself is durable only once the folder is flushed.
   const int dir = ::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

@@ -23,6 +23,10 @@ enum class FileKind {
   // The prefix's own state (logs, settings, temporary pictures): 0600 whatever the umask or the mode
   // of the old file; a symbolic link at its name is replaced, never written through.
   PrivateState,
+  // Scratch files of the prefix that the process writes and reads back at once (a picture handed from
+  // one step to the next): as PrivateState, but not flushed to disk, since a crash loses the run that
+  // would read them anyway and a flush costs more than the picture.
+  Scratch,
 };
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileKind kind);
@@ -62,6 +66,7 @@ class AtomicFileWriter {
   std::filesystem::path target_;
   std::filesystem::path temp_;
   int fd_ = -1;
+  bool durable_ = true;
 };
 
 }  // namespace win

@@ -68,6 +68,7 @@ TEST_F(AtomicFileTest, ADocumentTakesTheUmaskOrItsOldModeAndStateIsTheOwnersAlon
       {win::FileKind::Document, 077, -1, 0600},       {win::FileKind::Document, 077, 0640, 0640},
       {win::FileKind::Document, 022, 0600, 0600},     {win::FileKind::PrivateState, 000, -1, 0600},
       {win::FileKind::PrivateState, 0277, -1, 0600},  {win::FileKind::PrivateState, 022, 0644, 0600},
+      {win::FileKind::Scratch, 022, 0644, 0600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " umask 0" << std::oct << c.umask << " old 0" << c.oldMode);
