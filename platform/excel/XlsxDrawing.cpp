@@ -124,11 +124,15 @@ std::string pictureXml(const detail::ShapeData& s, const std::string& imageRel) 
 }
 
 std::string addImage(std::string bytes, ExtraParts& parts) {
+  const auto known = parts.imageParts.find(bytes);
+  if (known != parts.imageParts.end()) return known->second;
   std::string ext(pictureExtension(bytes));
   std::string name = "xl/media/image" + std::to_string(++parts.images) + "." + ext;
+  std::string target = "../media/image" + std::to_string(parts.images) + "." + ext;
   parts.defaults.emplace(ext, "image/" + ext);
+  parts.imageParts.emplace(bytes, target);
   parts.parts.emplace_back(name, std::move(bytes));
-  return "../media/image" + std::to_string(parts.images) + "." + ext;
+  return target;
 }
 
 std::string drawingXml(const detail::SheetData& sheet, const std::vector<const detail::ShapeData*>& shapes, RelationsOut& rels,

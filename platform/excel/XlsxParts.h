@@ -45,6 +45,9 @@ struct ExtraParts {
   std::vector<std::pair<std::string, std::string>> overrides;  // part name, content type
   std::set<std::pair<std::string, std::string>> defaults;  // extension, content type
   int images = 0;
+  // Media part of each picture written so far, by its bytes: sheets showing the same picture (a
+  // year of calendars with one background) share one part instead of compressing it again each.
+  std::unordered_map<std::string, std::string> imageParts;
 };
 
 }  // namespace excel::xlsx

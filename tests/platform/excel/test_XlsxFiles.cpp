@@ -703,6 +703,39 @@ TEST_F(XlsxFiles, PicturesKeepTheirPixels) {
   EXPECT_EQ(*x.background, loadPicture(dir / "pic.png"));
 }
 
+// Sheets that show the same picture (a year of calendars with one background, the same logo twice)
+// share one media part; each sheet still has its picture when read back.
+TEST_F(XlsxFiles, OnePictureShownTwiceIsStoredOnce) {
+  std::ofstream(dir / "pic.png", std::ios::binary) << xlsx::encodePng(testPicture(5, 3, false));
+  std::ofstream(dir / "other.png", std::ios::binary) << xlsx::encodePng(testPicture(4, 2, false));
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet first = wb.Worksheets()(1);
+  Worksheet second = wb.Worksheets().Add(std::nullopt, first);
+  first.SetBackgroundPicture(win::hostToWindows(dir / "pic.png"));
+  second.SetBackgroundPicture(win::hostToWindows(dir / "pic.png"));
+  second.Shapes().AddPicture(win::hostToWindows(dir / "pic.png"), false, true, 10, 10);
+  second.Shapes().AddPicture(win::hostToWindows(dir / "other.png"), false, true, 10, 100);
+  wb.SaveAs(win("shared.xlsx"));
+  std::ifstream in(dir / "shared.xlsx", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  xlsx::PackageReader pkg(bytes, "shared.xlsx");
+  std::vector<std::string> media;
+  for (const auto& n : pkg.partNames())
+    if (n.starts_with("xl/media/")) media.push_back(n);
+  EXPECT_EQ(media.size(), 2u);
+  Application reader;
+  Workbook& back = reader.Workbooks().Open(win("shared.xlsx"));
+  for (int sheet : {1, 2}) {
+    const auto& x = detail::extrasOf(*back.Worksheets()(sheet).data());
+    ASSERT_TRUE(x.background.has_value()) << "sheet " << sheet;
+    EXPECT_EQ(*x.background, loadPicture(dir / "pic.png")) << "sheet " << sheet;
+  }
+  const auto& shapes = detail::extrasOf(*back.Worksheets()(2).data()).shapes;
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(*shapes[0]->picture, loadPicture(dir / "pic.png"));
+  EXPECT_EQ(*shapes[1]->picture, loadPicture(dir / "other.png"));
+}
+
 // Forms other writers use: a prefixed drawing anchored by its cells alone, a frozen split, a value
 // list filter, a rich comment without a legacy drawing.
 TEST_F(XlsxFiles, ExtrasInOtherWritersFormsOpen) {
