@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,13 @@ bool startIsDate(const vb::Variant& v) {
 }
 
 // Column 1 as the sort and the cut read it: anything CDate reads.
-std::optional<double> startSerial(const vb::Variant& v) noexcept {
+std::optional<double> startSerial(const vb::Variant& v) {
   if (v.isDate()) return v.dateValue();
   try {
     if (v.isEmpty()) return std::nullopt;
     return vb::CDate(v);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return std::nullopt;
   }
@@ -56,12 +59,14 @@ std::string describeError(const std::exception& e) {
 }
 
 // Never raises: a cell without a text form (an error value, say) matches nothing.
-bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) noexcept {
+bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) {
   if (cell.isEmpty() || cell.isNull() || cell.isArray() || cell.isObject()) return false;
   try {
     const std::string text = cell.isString() ? cell.stringValue() : vb::CStr(cell);
     if (text.empty()) return false;
     return vb::foldCase(text).find(foldedFilter) != std::string::npos;
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return false;
   }
@@ -70,6 +75,19 @@ bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) noex
 vb::Date wholeDay(double serial) { return std::floor(serial); }
 
 }  // namespace
+
+vb::Variant firstAptRows(vb::Variant table, std::size_t rows) {
+  if (!table.isArray() || table.array().dimensions() != 2) return table;
+  vb::Array& t = table.array();
+  const long first = firstRow(t);
+  if (static_cast<std::size_t>(std::max(0L, t.UBound(1) - first + 1)) <= rows) return table;
+  const long n = static_cast<long>(rows);
+  if (n == 0) return vb::Variant();
+  vb::Array out(1, n, t.LBound(2), t.UBound(2));
+  for (long c = t.LBound(2); c <= t.UBound(2); ++c)
+    for (long r = 0; r < n; ++r) out(r + 1, c) = std::move(t(first + r, c));
+  return vb::Variant(std::move(out));
+}
 
 vb::Variant MergeDataArray(vb::Variant first, vb::Variant second) {
   const bool a = IsFilledArray(first), b = IsFilledArray(second);
@@ -81,6 +99,8 @@ vb::Variant MergeDataArray(vb::Variant first, vb::Variant second) {
     for (vb::Array* t : {&first.array(), &second.array()})
       for (long r = firstRow(*t); r <= t->UBound(1); ++r)
         if (startIsDate(cellOf(*t, r, 1))) kept.emplace_back(t, r);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError("MergeDataArray: " + describeError(e), "");
   }
@@ -166,6 +186,8 @@ vb::Variant SeperateMultiDayEvents(vb::Variant table, std::optional<vb::Date> ke
       }
     }
     return vb::Variant(std::move(out));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError(describeError(e), " SeperateMultiDayEvents");
     return vb::Variant();
@@ -209,6 +231,8 @@ std::string_view subjectText(const vb::Variant& cell, std::vector<std::string>& 
   try {
     converted.push_back(vb::CStr(cell));
     return converted.back();
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return {};
   }
@@ -261,6 +285,8 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
       lo = std::max(static_cast<long>(leftIndex), t.LBound(1));
       hi = std::min(static_cast<long>(rightIndex), t.UBound(1));
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError("QuickSort err: " + describeError(e), "");
     return;
@@ -330,6 +356,8 @@ void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::
     if (ok) {
       try {
         length = vb::CDbl(cellOf(t, r, 5));
+      } catch (const std::bad_alloc&) {
+        throw;  // out of memory ends the run
       } catch (...) {
         ok = false;
       }
@@ -382,6 +410,8 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
         std::int32_t& n = perDay[static_cast<std::size_t>(d - firstDay)];
         most = std::max(most, ++n);
       }
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (const std::exception& e) {
       ReportError("readInApts_Plus_Get_RowsPer Err " + describeError(e), "");
     }
@@ -398,6 +428,8 @@ vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Dat
     double length = 0;
     try {
       length = vb::CDbl(vb::Variant(a.duration));
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (...) {
       kept.push_back(k);
       continue;
@@ -458,6 +490,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
       Entry e{i, 0, startSerial(cellOf(t, r, 1)), 0, true};
       try {
         e.length = vb::CDbl(cellOf(t, r, 5));
+      } catch (const std::bad_alloc&) {
+        throw;  // out of memory ends the run
       } catch (...) {
         e.lengthRead = false;
       }
@@ -468,6 +502,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
     try {
       start = vb::CDate(cellOf(t, r, 1));
       length = vb::CDbl(cellOf(t, r, 5));
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (const std::exception& e) {
       ReportError(describeError(e), " SeperateMultiDayEvents");
       return vb::Variant();
