@@ -447,6 +447,17 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
   for (vb::Variant& source : sources)
     if (IsFilledArray(source)) tables.push_back(&source.array());
   if (tables.empty()) return vb::Variant();
+  // One source, neither filtered nor split: sorted and cut where it stands, so that a table of a
+  // million rows is never held twice.
+  if (tables.size() == 1 && vb::Trim(filter).empty() && !split && tables[0]->LBound(1) == 1 && tables[0]->LBound(2) == 1 &&
+      tables[0]->UBound(2) == kAptColumns) {
+    for (vb::Variant& source : sources) {
+      if (!IsFilledArray(source)) continue;
+      QuickSort(source);
+      RemoveOutOfRange_FromAptArray(source, lowerLimit, upperLimit);
+      return std::move(source);
+    }
+  }
   const bool dropUndated = tables.size() > 1;
   struct Row {
     vb::Array* table;

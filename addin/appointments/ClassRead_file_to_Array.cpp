@@ -148,11 +148,11 @@ class Decoder {
     }
     out.reserve(complete);
     for (std::size_t i = 0; i < complete;) {
-      if (static_cast<unsigned char>(b[i]) < 0x80) {
-        out += b[i++];
-        continue;
-      }
-      vb::appendUtf8(out, vb::nextCodePoint(b.substr(0, complete), i));
+      std::size_t ascii = i;
+      while (ascii < complete && static_cast<unsigned char>(b[ascii]) < 0x80) ++ascii;
+      out.append(b.data() + i, ascii - i);
+      i = ascii;
+      if (i < complete) vb::appendUtf8(out, vb::nextCodePoint(b.substr(0, complete), i));
     }
     return complete;
   }

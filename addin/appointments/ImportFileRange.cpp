@@ -7,7 +7,9 @@
 #include <new>
 #include <unordered_map>
 
+#include "addin/appointments/AppointmentLimits.h"
 #include "addin/appointments/ClassRead_file_to_Array.h"
+#include "addin/appointments/InputFile.h"
 #include "addin/shared/GoodAnyProject_Paths.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -227,17 +229,17 @@ class ImportConverter {
     for (long r = 1; r <= n; ++r) {
       Row& k = kept_.front();
       rows(r, 1) = vb::Variant::date(k.start);
-      rows(r, 2) = vb::Variant(std::move(k.text[0]));
-      if (has(7)) rows(r, 3) = vb::Variant(std::move(k.text[6]));
+      rows(r, 2) = vb::Variant(std::move(k.text[kSubject]));
+      if (has(7)) rows(r, 3) = vb::Variant(std::move(k.text[kLocation]));
       rows(r, 4) = vb::Variant(kImportSource);
       if (k.length) rows(r, 5) = vb::Variant(*k.length);
-      if (has(6)) rows(r, 6) = vb::Variant(std::move(k.text[5]));
+      if (has(6)) rows(r, 6) = vb::Variant(std::move(k.text[kDescription]));
       rows(r, 7) = vb::Variant(0);
       rows(r, 8) = vb::Variant(showEnd);
       rows(r, 9) = vb::Variant(fromFile ? "File Data Import" : "Excel Range Import");
       if (bold) rows(r, 11) = vb::Variant(true);
-      if (has(8)) rows(r, 12) = vb::Variant(std::move(k.text[7]));
-      if (has(9)) rows(r, 13) = vb::Variant(std::move(k.text[8]));
+      if (has(8)) rows(r, 12) = vb::Variant(std::move(k.text[kBackColor]));
+      if (has(9)) rows(r, 13) = vb::Variant(std::move(k.text[kTextColor]));
       kept_.pop_front();  // each row's memory goes as the table's comes
     }
     step = 120;
@@ -245,10 +247,12 @@ class ImportConverter {
   }
 
  private:
+  // The kept texts: Subject, Location, Description, Back Color, Text Color.
+  enum Kept { kSubject, kLocation, kDescription, kBackColor, kTextColor };
   struct Row {
     double start = 0;
     std::optional<double> length;
-    std::array<std::string, 9> text;  // the nine columns' values, trimmed
+    std::array<std::string, 5> text;
   };
 
   void header(const std::vector<std::string>& cells) {
@@ -280,15 +284,15 @@ class ImportConverter {
   }
 
   void row(const std::vector<std::string>& cells, long number) {
-    Row r;
+    std::array<std::string, 9> value;  // the nine columns' values, trimmed
     for (std::size_t i = 0; i < 9; ++i) {
       const std::size_t c = column_[i];
-      if (c && c <= cells.size()) r.text[i] = vb::Trim(cells[c - 1]);
+      if (c && c <= cells.size()) value[i] = vb::Trim(cells[c - 1]);
     }
-    std::string& startDate = r.text[1];
-    std::string& startTime = r.text[2];
-    std::string& endDate = r.text[3];
-    std::string& endTime = r.text[4];
+    std::string& startDate = value[1];
+    std::string& startTime = value[2];
+    std::string& endDate = value[3];
+    std::string& endTime = value[4];
     if (startDate.empty() || !dates_(startDate).reads) badStartDate_.push_back(number);
     if (!dates_.recognizableTime(startTime)) {
       badStartTime_.push_back(number);
@@ -307,6 +311,8 @@ class ImportConverter {
       firstRead_.reset();
       return;
     }
+    Row r;
+    r.text = {std::move(value[0]), std::move(value[6]), std::move(value[5]), std::move(value[7]), std::move(value[8])};
     const double timeOfStart = dates_(startTime).timePart;
     r.start = std::floor(dates_(startDate).serial) + timeOfStart;
     std::optional<double> end;
@@ -427,6 +433,17 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date
     }
     ImportConverter converter(*this, excelApp, range, room->left());
     ++reads_;
+    // A file that cannot be read whole (too large, a device, a pipe) is said, not dropped.
+    auto unreadable = [&](const std::string& why) {
+      closeProgress(excelApp);
+      MsgBoxLang(box("Unable to read import file: " + why + ".  This data will not be imported",
+                     "No se pudo leer el archivo para importar: " + why + ". Esta data no será importada"),
+                 forms::vbExclamation, vb::Variant("Dayloom"));
+      WriteLog("Failed to convert input data to array: " + why, "CIAN2 0");
+      if (isBatchMode) cachedBatch_ = batch;
+      return cached_;
+    };
+    if (const std::string why = refusedInputFile(source, kMaxImportFileBytes); !why.empty()) return unreadable(why);
     if (workbook) {
       ClassRead_file_to_Array reader;
       std::string message;
@@ -438,14 +455,7 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date
         ClassRead_file_to_Array::readRecords(source, 0, kDelimComma, 1, 1, "\"",
                                              [&](std::vector<std::string>& fields) { converter.record(fields); });
       } catch (const vb::Error& e) {
-        // A file that cannot be read whole (too large, a device, a read error) is said, not dropped.
-        closeProgress(excelApp);
-        MsgBoxLang(box("Unable to read import file: " + e.description() + ".  This data will not be imported",
-                       "No se pudo leer el archivo para importar: " + e.description() + ". Esta data no será importada"),
-                   forms::vbExclamation, vb::Variant("Dayloom"));
-        WriteLog("Failed to convert input data to array: " + e.description(), "CIAN2 0");
-        if (isBatchMode) cachedBatch_ = batch;
-        return cached_;
+        return unreadable(e.description());
       }
     }
     step = 500;
@@ -453,7 +463,8 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date
     cached_ = converter.finish(cut);
     if (cut) room->markCut();
     step = 600;
-    if (isBatchMode) cachedBatch_ = batch;
+    if (!isBatchMode) return std::move(cached_);  // kept for a batch only: the caller's is the one table
+    cachedBatch_ = batch;
     return cached_;
   } catch (const std::bad_alloc&) {
     throw;  // out of memory ends the run
