@@ -297,7 +297,10 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
   std::vector<SortKey> keys;
   keys.reserve(n);
   std::vector<std::string> converted;  // subjects that are not texts, as text
-  converted.reserve(n);
+  std::size_t notTexts = 0;
+  for (long r = lo; r <= hi; ++r)
+    if (const vb::Variant& s = cellOf(t, r, 2); !s.isString() && !s.isEmpty()) ++notTexts;
+  converted.reserve(notTexts);
   bool unreadable = false;
   for (std::size_t k = 0; k < n; ++k) {
     const long r = lo + static_cast<long>(k);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
+#include <cstdint>
 #include <new>
+#include <string_view>
 #include <unordered_map>
 
 #include "addin/appointments/AppointmentLimits.h"
@@ -218,42 +219,62 @@ class ImportConverter {
     if (owner_.log_Any_Import_From_Range_Fails(app_, badStartDate_, badStartTime_, badEndDate_, badEndTime_)) return failed("");
     step = 40;
     if (!has(1)) return missing("Subject", "Asunto");
-    if (kept_.empty() && firstRead_ && room_ > 0) kept_.push_back(std::move(*firstRead_));  // the source still counts as filled
+    if (kept_.empty() && firstRead_ && room_ > 0) kept_.push_back(*firstRead_);  // the source still counts as filled
     cut = cut_;
     step = 60;
     const bool fromFile = settingOn("OptionFromFile");
     const bool showEnd = settingOn("CheckShowEndTime");
     const bool bold = ReadSetting(kSettingsApp, kSection, "LabelBoldBack", vb::Variant("0")) == "2";
+    // In the gatherer's order already (start, then subject), so that its sort moves nothing.
+    std::stable_sort(kept_.begin(), kept_.end(), [this](const Row& a, const Row& b) {
+      if (a.start != b.start) return a.start < b.start;
+      return std::string_view(texts_).substr(a.at, a.size[kSubject]) < std::string_view(texts_).substr(b.at, b.size[kSubject]);
+    });
     const long n = static_cast<long>(kept_.size());
     vb::Array rows(1, n, 1, kAptColumns);
     for (long r = 1; r <= n; ++r) {
-      Row& k = kept_.front();
+      const Row& k = kept_[static_cast<std::size_t>(r - 1)];
+      std::size_t at = k.at;
+      std::array<std::string, 5> text;
+      for (std::size_t i = 0; i < text.size(); at += k.size[i], ++i) text[i].assign(texts_, at, k.size[i]);
       rows(r, 1) = vb::Variant::date(k.start);
-      rows(r, 2) = vb::Variant(std::move(k.text[kSubject]));
-      if (has(7)) rows(r, 3) = vb::Variant(std::move(k.text[kLocation]));
+      rows(r, 2) = vb::Variant(std::move(text[kSubject]));
+      if (has(7)) rows(r, 3) = vb::Variant(std::move(text[kLocation]));
       rows(r, 4) = vb::Variant(kImportSource);
-      if (k.length) rows(r, 5) = vb::Variant(*k.length);
-      if (has(6)) rows(r, 6) = vb::Variant(std::move(k.text[kDescription]));
+      if (!std::isnan(k.length)) rows(r, 5) = vb::Variant(k.length);
+      if (has(6)) rows(r, 6) = vb::Variant(std::move(text[kDescription]));
       rows(r, 7) = vb::Variant(0);
       rows(r, 8) = vb::Variant(showEnd);
       rows(r, 9) = vb::Variant(fromFile ? "File Data Import" : "Excel Range Import");
       if (bold) rows(r, 11) = vb::Variant(true);
-      if (has(8)) rows(r, 12) = vb::Variant(std::move(k.text[kBackColor]));
-      if (has(9)) rows(r, 13) = vb::Variant(std::move(k.text[kTextColor]));
-      kept_.pop_front();  // each row's memory goes as the table's comes
+      if (has(8)) rows(r, 12) = vb::Variant(std::move(text[kBackColor]));
+      if (has(9)) rows(r, 13) = vb::Variant(std::move(text[kTextColor]));
     }
     step = 120;
     return vb::Variant(std::move(rows));
   }
 
  private:
-  // The kept texts: Subject, Location, Description, Back Color, Text Color.
+  // A kept row: its start, its length (NaN for none) and its texts, which stand one after the
+  // other in texts_: Subject, Location, Description, Back Color, Text Color. Some fifty bytes a
+  // row besides the texts, so that a million kept rows are small beside the table they become.
   enum Kept { kSubject, kLocation, kDescription, kBackColor, kTextColor };
   struct Row {
     double start = 0;
-    std::optional<double> length;
-    std::array<std::string, 5> text;
+    double length = 0;
+    std::size_t at = 0;
+    std::array<std::uint32_t, 5> size{};
   };
+
+  Row keep(double start, std::optional<double> length, std::array<std::string, 9>& value) {
+    Row r{start, length.value_or(std::nan("")), texts_.size(), {}};
+    const std::size_t columns[] = {0, 6, 5, 7, 8};
+    for (std::size_t i = 0; i < 5; ++i) {
+      texts_ += value[columns[i]];
+      r.size[i] = static_cast<std::uint32_t>(value[columns[i]].size());
+    }
+    return r;
+  }
 
   void header(const std::vector<std::string>& cells) {
     headerSeen_ = true;
@@ -307,24 +328,25 @@ class ImportConverter {
       endTime.clear();
     }
     if (!badStartDate_.empty()) {
-      kept_.clear();  // the import is cancelled: nothing is kept
+      // The import is cancelled: nothing is kept.
+      std::vector<Row>().swap(kept_);
+      std::string().swap(texts_);
       firstRead_.reset();
       return;
     }
-    Row r;
-    r.text = {std::move(value[0]), std::move(value[6]), std::move(value[5]), std::move(value[7]), std::move(value[8])};
     const double timeOfStart = dates_(startTime).timePart;
-    r.start = std::floor(dates_(startDate).serial) + timeOfStart;
+    const double start = std::floor(dates_(startDate).serial) + timeOfStart;
+    std::optional<double> length;
     std::optional<double> end;
     if (!endDate.empty() || !endTime.empty()) {
       double e;
       if (endDate.empty() || dates_(endDate).serial == 0) {
-        e = std::floor(r.start) + dates_(endTime).timePart;
-        if (e < r.start) e += 1;
+        e = std::floor(start) + dates_(endTime).timePart;
+        if (e < start) e += 1;
       } else {
         e = dates_(endDate).serial + dates_(endTime).timePart;
       }
-      if (e < r.start) {
+      if (e < start) {
         endBeforeStart_.push_back(number);
         endDate.clear();
         endTime.clear();
@@ -333,25 +355,25 @@ class ImportConverter {
       }
     }
     if (!end) {
-      if (timeOfStart > 0) r.length = 1.0 / 24;
+      if (timeOfStart > 0) length = 1.0 / 24;
     } else {
-      double length;
+      double days;
       if (std::floor(*end) == 0)
-        length = 0;
+        days = 0;
       else if (endTime.empty() && startTime.empty())
-        length = std::floor(*end) - std::floor(r.start) + 1;
+        days = std::floor(*end) - std::floor(start) + 1;
       else
-        length = *end - r.start;
+        days = *end - start;
       // One whole day is the all-day form only for an entry that starts at midnight.
-      if (length > 0.999 && length < 1.001 && timeOfStart == 0) length = 0;
-      r.length = length;
+      if (days > 0.999 && days < 1.001 && timeOfStart == 0) days = 0;
+      length = days;
     }
     // Kept as the gatherer's cut would keep it: its end day reaches the range, its start day does
     // not pass it.
-    const double length = r.length.value_or(0);
-    const bool inRange = !range_ || (std::floor(r.start + length) >= range_->first && std::floor(r.start) <= range_->second);
+    const double span = length.value_or(0);
+    const bool inRange = !range_ || (std::floor(start + span) >= range_->first && std::floor(start) <= range_->second);
     if (!inRange) {
-      if (!firstRead_ && kept_.empty()) firstRead_ = std::move(r);
+      if (!firstRead_ && kept_.empty()) firstRead_ = keep(start, length, value);
       return;
     }
     if (kept_.size() >= room_) {
@@ -359,7 +381,7 @@ class ImportConverter {
       return;
     }
     firstRead_.reset();
-    kept_.push_back(std::move(r));
+    kept_.push_back(keep(start, length, value));
   }
 
   AptImport& owner_;
@@ -372,7 +394,8 @@ class ImportConverter {
   long dataRows_ = 0, pendingEmpty_ = 0, firstPendingEmpty_ = 0;
   DateTexts dates_;
   std::vector<long> badStartDate_, badStartTime_, badEndDate_, badEndTime_, endBeforeStart_;
-  std::deque<Row> kept_;
+  std::vector<Row> kept_;
+  std::string texts_;
   std::optional<Row> firstRead_;  // the first readable row, when none is in the range
 };
 

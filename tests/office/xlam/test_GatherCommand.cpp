@@ -1,10 +1,6 @@
 // "xlhost gather" end to end: the add-in's code reaches the gatherer by ProgID and prints what a
 // calendar build would get from the sources named for the call.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -150,36 +146,6 @@ TEST_F(Gather, BadArgumentsExitWithTwo) {
   }
 }
 
-// xlhost gather with its address space capped at `megabytes`: exit code and standard error.
-testsupport::ProgramRun gatherWithin(std::size_t megabytes, const std::vector<std::string>& arguments) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const rlimit limit{megabytes << 20, megabytes << 20};
-    ::setrlimit(RLIMIT_AS, &limit);
-    ::dup2(fds[1], STDERR_FILENO);
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, STDOUT_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> argv{const_cast<char*>(DAYLOOM_XLHOST), const_cast<char*>("gather")};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(DAYLOOM_XLHOST, argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  testsupport::ProgramRun run;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 TEST_F(Gather, RunningOutOfMemoryEndsTheRunWithAMessage) {
   std::string csv = "Subject,Start Date,Start Time,End Time,Description\r\n";
   for (int r = 0; r < 300000; ++r)
@@ -187,15 +153,17 @@ TEST_F(Gather, RunningOutOfMemoryEndsTheRunWithAMessage) {
            std::to_string(9 + r % 12) + ":00,notes\r\n";
   const std::string big = write("big.csv", csv);
   const std::string small = write("small.csv", "Subject,Start Date\r\nA,2027-03-05\r\n");
-  const std::vector<std::string> range = {"--from", "2027-03-01", "--to", "2027-03-31", "--csv"};
+  const std::vector<std::string> range = {"gather", "--from", "2027-03-01", "--to", "2027-03-31", "--csv"};
   auto with = [&](const std::string& file) {
     std::vector<std::string> args = range;
     args.push_back(file);
     return args;
   };
-  const auto fits = gatherWithin(300, with(small));
+  // A ceiling that a small gather runs under, and that the big one's rows pass.
+  constexpr std::size_t kCeiling = 300u << 20;
+  const auto fits = testsupport::runProgram(DAYLOOM_XLHOST, with(small), true, kCeiling);
   EXPECT_EQ(fits.exitCode, 0) << fits.out;
-  const auto run = gatherWithin(300, with(big));
+  const auto run = testsupport::runProgram(DAYLOOM_XLHOST, with(big), true, kCeiling);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("xlhost: out of memory"), std::string::npos) << run.out;
 }
