@@ -16,7 +16,7 @@ namespace dayloom {
 
 // The room one gathered table has for rows, shared by all its sources. A source asks left() and
 // makes no more rows than that (an expansion or a reader stops there and says so with markCut);
-// the gatherer takes what each source gave, in the order it merges them, and reports once when
+// the gatherer takes what each source gave, in the order it reads them, and reports once when
 // the table was cut.
 class AptRoom {
  public:

@@ -1,7 +1,8 @@
 #pragma once
-// Reads one file into a table (rows and columns from 1): delimited text decoded as UTF-8, or the
-// used range of a workbook's active sheet through Excel. It knows nothing of appointments: row 1 is
-// the first line or sheet row read.
+// Reads one file into a table (rows and columns from 1): delimited text (UTF-8, or UTF-16 and
+// UTF-32 with a byte-order mark), or the used range of a workbook's active sheet through Excel. It
+// knows nothing of appointments: row 1 is the first line or sheet row read. Text can also be
+// streamed record by record, for a reader that keeps only some of the rows.
 #include <cstdint>
 #include <functional>
 #include <string>
