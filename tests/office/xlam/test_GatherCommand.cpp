@@ -160,7 +160,7 @@ TEST_F(Gather, RunningOutOfMemoryEndsTheRunWithAMessage) {
     return args;
   };
   // A ceiling that a small gather runs under, and that the big one's rows pass.
-  constexpr std::size_t kCeiling = 300u << 20;
+  constexpr std::size_t kCeiling = 250u << 20;
   const auto fits = testsupport::runProgram(DAYLOOM_XLHOST, with(small), true, kCeiling);
   EXPECT_EQ(fits.exitCode, 0) << fits.out;
   const auto run = testsupport::runProgram(DAYLOOM_XLHOST, with(big), true, kCeiling);
