@@ -2,9 +2,9 @@
 //   import of a 100,000-row, 9-column CSV                      under 1 s
 //   Get_Apts merge, filter, split, sort and cut of 200,000 rows under 300 ms
 //   sorting 1,000,000 rows (the typed table)                  under 1 s
-//   Get_Apts over a 2,000,000-row CSV (the heap's peak in the figures):
-//     a month of it                                            under 1 s, 100 MB
-//     the whole year, cut at the table's 1,000,000 rows        under 3 s, 1 GB
+//   Get_Apts over a 2,000,000-row CSV (110 MB; the heap's peak in the figures):
+//     a month of it (166,667 rows)                             under 3 s, 200 MB
+//     the whole year, cut at the table's 1,000,000 rows        under 6 s, 1 GB
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -199,7 +199,16 @@ class RecordParser {
 
   void feed(std::string_view text) {
     fed_ = fed_ || !text.empty();
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (!pendingCr_ && !pendingQuote_ && !special(c)) {
+        // A run of characters that neither split nor quote goes into the field at once.
+        std::size_t end = i + 1;
+        while (end < text.size() && !special(text[end])) ++end;
+        plain(text.substr(i, end - i));
+        i = end - 1;
+        continue;
+      }
       if (pendingCr_) {
         pendingCr_ = false;
         if (c == '\n') {
@@ -237,6 +246,16 @@ class RecordParser {
   long lines() const noexcept { return lines_; }
 
  private:
+  bool special(char c) const noexcept {
+    return c == '\r' || c == '\n' || (delimiter_ && c == delimiter_) || (qualifier_ && c == qualifier_);
+  }
+
+  void plain(std::string_view run) {
+    blank_ = blank_ && run.find_first_not_of(' ') == std::string_view::npos;
+    if (keeping()) field_ += run;
+    if (!quoted_) atStart_ = false;
+  }
+
   void character(char c) {
     blank_ = blank_ && c == ' ';
     if (pendingQuote_) {
