@@ -346,6 +346,26 @@ void QuickSort(AptArray& table) {
   permuteInPlace(order, mover);
 }
 
+namespace {
+
+// Whether the row's days touch lowerLimit..upperLimit as the cut counts them (the end day is the
+// whole day of start + length); nothing when its start or length does not read.
+std::optional<bool> rowTouches(const vb::Array& t, long r, vb::Date lowerLimit, vb::Date upperLimit) {
+  const std::optional<double> start = startSerial(cellOf(t, r, 1));
+  if (!start) return std::nullopt;
+  double length = 0;
+  try {
+    length = vb::CDbl(cellOf(t, r, 5));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
+  } catch (...) {
+    return std::nullopt;
+  }
+  return wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit;
+}
+
+}  // namespace
+
 void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {
   if (!table.isArray() || table.array().dimensions() != 2) return;
   vb::Array& t = table.array();
@@ -353,23 +373,12 @@ void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::
   bool unreadable = false;
   const long first = firstRow(t), last = t.UBound(1);
   for (long r = first; r <= last; ++r) {
-    const std::optional<double> start = startSerial(cellOf(t, r, 1));
-    double length = 0;
-    bool ok = start.has_value();
-    if (ok) {
-      try {
-        length = vb::CDbl(cellOf(t, r, 5));
-      } catch (const std::bad_alloc&) {
-        throw;  // out of memory ends the run
-      } catch (...) {
-        ok = false;
-      }
-    }
-    if (!ok) {
+    const std::optional<bool> touches = rowTouches(t, r, lowerLimit, upperLimit);
+    if (!touches) {
       unreadable = true;
       continue;
     }
-    if (wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit) kept.push_back(r);
+    if (*touches) kept.push_back(r);
   }
   if (unreadable) ReportError("RemoveOutOfRange_FromAptArray error: 20:" + vb::Error(vb::err::TypeMismatch).description(), "");
   if (kept.empty()) {
@@ -441,6 +450,21 @@ vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Dat
   }
   if (kept.empty() && !rows.empty()) kept.push_back(0);
   return rows.rowsToVariant(kept);
+}
+
+vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {
+  if (!IsFilledArray(table) || table.array().dimensions() != 2) return table;
+  const vb::Array& t = table.array();
+  std::vector<long> kept;
+  for (long r = firstRow(t); r <= t.UBound(1); ++r) {
+    // An unreadable row stays, for the cut to report.
+    if (rowTouches(t, r, lowerLimit, upperLimit).value_or(true)) kept.push_back(r);
+  }
+  if (kept.empty()) kept.push_back(firstRow(t));
+  vb::Array out(1, static_cast<long>(kept.size()), t.LBound(2), t.UBound(2));
+  for (long c = t.LBound(2); c <= t.UBound(2); ++c)
+    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = t(kept[k], c);
+  return vb::Variant(std::move(out));
 }
 
 vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,

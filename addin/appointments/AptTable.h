@@ -97,5 +97,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
 // gathered result is the same: no report depends on them, the sort keeps the others' order, and one
 // row stays when all would go, so the source still counts as filled.
 vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit);
+// The same for a variant table (rows 1..n) that its owner keeps: a copy of the rows the cut keeps
+// (rows that cannot be read included), one row when none is, Empty for no table.
+vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit);
 
 }  // namespace dayloom

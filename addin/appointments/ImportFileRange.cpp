@@ -418,7 +418,8 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date
   int step = 1;
   try {
     const std::pair<vb::Date, vb::Date> batch{batchModeStart, batchModeEnd};
-    if (isBatchMode && cachedBatch_ && *cachedBatch_ == batch) return cached_;
+    // A batch's rows stay here; each call gets those of its own range, not a copy of the batch's.
+    if (isBatchMode && cachedBatch_ && *cachedBatch_ == batch) return aptSourceForRange(cached_, lowerLimitDate, upperLimitDate);
     // A cache belongs to one batch: any other call reads the source again.
     cached_ = vb::Variant();
     cachedBatch_.reset();
@@ -488,7 +489,7 @@ vb::Variant AptImport::getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date
     step = 600;
     if (!isBatchMode) return std::move(cached_);  // kept for a batch only: the caller's is the one table
     cachedBatch_ = batch;
-    return cached_;
+    return aptSourceForRange(cached_, lowerLimitDate, upperLimitDate);
   } catch (const std::bad_alloc&) {
     throw;  // out of memory ends the run
   } catch (const std::exception& e) {

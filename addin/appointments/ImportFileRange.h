@@ -46,8 +46,8 @@ class AptImport {
   AptImport& operator=(const AptImport&) = delete;
 
   // The import rows, or Empty. In batch mode the first call for given batch dates reads the source
-  // and later calls with the same dates get those rows; a call outside batch mode, or for other
-  // batch dates, reads again. excelApp is the Excel that reads workbooks: when null, the import
+  // and later calls with the same dates get those rows (each call those of its own range, as the
+  // gatherer's cut keeps them); a call outside batch mode, or for other batch dates, reads again. excelApp is the Excel that reads workbooks: when null, the import
   // starts its own and hands it back through excelApp.
   // Only rows that the later cut keeps are kept (those touching the batch's range in batch mode,
   // the call's range otherwise; when none does, one row, so that the source still counts as

@@ -279,6 +279,16 @@ TEST_F(Import, OnlyTheRowsTheRangeAndTheTableCanUseAreKept) {
             (std::vector<std::string>{"Row 0"}));
 }
 
+TEST_F(Import, ABatchKeepsItsRowsAndEachCallGetsItsOwnRangesRows) {
+  set("FormImportFrom", "Text_ImportFileName", writeTemp("batch.csv", "Subject,Start Date\r\nMarch,2027-03-05\r\nApril,2027-04-05\r\n"));
+  const vb::Date from = at(2027, 3, 1), to = at(2027, 4, 30);
+  EXPECT_EQ(subjects(imp.getImportFile_RangeData(at(2027, 3, 1), at(2027, 3, 31), true, true, from, to, app)),
+            (std::vector<std::string>{"March"}));
+  EXPECT_EQ(subjects(imp.getImportFile_RangeData(at(2027, 4, 1), at(2027, 4, 30), true, true, from, to, app)),
+            (std::vector<std::string>{"April"}));
+  EXPECT_EQ(imp.reads(), 1);
+}
+
 TEST_F(Import, AWorkbookIsReadThroughAnExcelOfTheImportsOwn) {
   const std::string path = win::Environ("TEMP") + "\\import.xlsx";
   std::filesystem::copy_file(std::filesystem::path(DAYLOOM_APPOINTMENT_FIXTURES) / "import.xlsx", win::windowsToHost(path));
