@@ -2,15 +2,22 @@
 //   import of a 100,000-row, 9-column CSV                      under 1 s
 //   Get_Apts merge, filter, split, sort and cut of 200,000 rows under 300 ms
 //   sorting 1,000,000 rows (the typed table)                  under 1 s
+//   Get_Apts over a 2,000,000-row CSV (110 MB; the heap's peak in the figures):
+//     a month of it (166,667 rows)                             under 3 s, 200 MB
+//     the whole year, cut at the table's 1,000,000 rows        under 6 s, 1 GB
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "addin/appointments/AptTable.h"
+#include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/ImportFileRange.h"
+#include "addin/shared/Translation.h"
+#include "bench/HeapCounter.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/Settings.h"
 #include "platform/vb/DateTime.h"
@@ -43,11 +50,53 @@ void BM_ImportCsv(benchmark::State& state) {
   for (auto _ : state) {
     dayloom::AptImport import;
     excel::Application* app = nullptr;
-    const vb::Variant rows = import.getImportFile_RangeData(0, 0, true, false, 0, 0, app);
+    const vb::Variant rows = import.getImportFile_RangeData(vb::DateSerial(2027, 3, 1), vb::DateSerial(2027, 3, 31), true, false, 0, 0, app);
     if (!rows.isArray() || rows.array().UBound(1) != 100000) state.SkipWithError("import failed");
   }
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// 2,000,000 rows over the days of 2027 (about 96 MB), written once.
+std::string writeYearCsv() {
+  static const std::string path = [] {
+    const std::string p = win::Environ("TEMP") + "\\year.csv";
+    std::ofstream out(win::windowsToHost(p), std::ios::binary);
+    out << "Subject,Start Date,Start Time,End Date,End Time,Description,Location\r\n";
+    for (long r = 0; r < 2000000; ++r) {
+      const int month = 1 + static_cast<int>(r % 12), day = 1 + static_cast<int>(r / 12 % 28), hour = 8 + static_cast<int>(r % 10);
+      out << "Meeting " << r << ",2027-" << (month < 10 ? "0" : "") << month << "-" << (day < 10 ? "0" : "") << day << "," << hour
+          << ":00,," << hour + 1 << ":00,Agenda,Room " << (r % 50) << "\r\n";
+    }
+    return p;
+  }();
+  return path;
+}
+
+// The whole gather of the import: read, check, keep what the range and the table's room can use,
+// sort and cut. Argument: the months of 2027 asked for.
+void BM_GatherTwoMillionRowCsv(benchmark::State& state) {
+  usePrivatePrefix();
+  dayloom::SetMessageBoxFunction([](const std::string&, int, const std::string&, const std::string&, int) { return 1; });
+  dayloom::WriteSetting("Dayloom", "FormImportFrom", "OptionFromFile", "True");
+  dayloom::WriteSetting("Dayloom", "FormImportFrom", "Text_ImportFileName", writeYearCsv());
+  const vb::Date from = vb::DateSerial(2027, 1, 1), to = vb::DateSerial(2027, 1 + static_cast<int>(state.range(0)), 1) - 1;
+  long rows = 0;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    peak = std::max(peak, bench::heapPeakOf([&] {
+      dayloom::Get_Google_Or_Outlook gatherer;
+      bool google = false, import = true, outlook = false, notes = false, forExcel = true, batch = false, split = false;
+      vb::Date batchStart = 0, batchEnd = 0;
+      vb::Variant app;
+      const vb::Variant table = gatherer.Get_Apts(dayloom::AptsCallerKey(), from, to, google, import, outlook, notes, forExcel, batch,
+                                                  batchStart, batchEnd, split, app);
+      rows = table.isArray() ? table.array().UBound(1) : 0;
+    }));
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+}
+BENCHMARK(BM_GatherTwoMillionRowCsv)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 vb::Variant table(long rows, unsigned seed) {
   std::mt19937 random(seed);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,13 @@ bool startIsDate(const vb::Variant& v) {
 }
 
 // Column 1 as the sort and the cut read it: anything CDate reads.
-std::optional<double> startSerial(const vb::Variant& v) noexcept {
+std::optional<double> startSerial(const vb::Variant& v) {
   if (v.isDate()) return v.dateValue();
   try {
     if (v.isEmpty()) return std::nullopt;
     return vb::CDate(v);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return std::nullopt;
   }
@@ -56,12 +59,14 @@ std::string describeError(const std::exception& e) {
 }
 
 // Never raises: a cell without a text form (an error value, say) matches nothing.
-bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) noexcept {
+bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) {
   if (cell.isEmpty() || cell.isNull() || cell.isArray() || cell.isObject()) return false;
   try {
     const std::string text = cell.isString() ? cell.stringValue() : vb::CStr(cell);
     if (text.empty()) return false;
     return vb::foldCase(text).find(foldedFilter) != std::string::npos;
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return false;
   }
@@ -70,6 +75,19 @@ bool cellContains(const vb::Variant& cell, const std::string& foldedFilter) noex
 vb::Date wholeDay(double serial) { return std::floor(serial); }
 
 }  // namespace
+
+vb::Variant firstAptRows(vb::Variant table, std::size_t rows) {
+  if (!table.isArray() || table.array().dimensions() != 2) return table;
+  vb::Array& t = table.array();
+  const long first = firstRow(t);
+  if (static_cast<std::size_t>(std::max(0L, t.UBound(1) - first + 1)) <= rows) return table;
+  const long n = static_cast<long>(rows);
+  if (n == 0) return vb::Variant();
+  vb::Array out(1, n, t.LBound(2), t.UBound(2));
+  for (long c = t.LBound(2); c <= t.UBound(2); ++c)
+    for (long r = 0; r < n; ++r) out(r + 1, c) = std::move(t(first + r, c));
+  return vb::Variant(std::move(out));
+}
 
 vb::Variant MergeDataArray(vb::Variant first, vb::Variant second) {
   const bool a = IsFilledArray(first), b = IsFilledArray(second);
@@ -81,6 +99,8 @@ vb::Variant MergeDataArray(vb::Variant first, vb::Variant second) {
     for (vb::Array* t : {&first.array(), &second.array()})
       for (long r = firstRow(*t); r <= t->UBound(1); ++r)
         if (startIsDate(cellOf(*t, r, 1))) kept.emplace_back(t, r);
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError("MergeDataArray: " + describeError(e), "");
   }
@@ -166,6 +186,8 @@ vb::Variant SeperateMultiDayEvents(vb::Variant table, std::optional<vb::Date> ke
       }
     }
     return vb::Variant(std::move(out));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError(describeError(e), " SeperateMultiDayEvents");
     return vb::Variant();
@@ -209,6 +231,8 @@ std::string_view subjectText(const vb::Variant& cell, std::vector<std::string>& 
   try {
     converted.push_back(vb::CStr(cell));
     return converted.back();
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (...) {
     return {};
   }
@@ -261,6 +285,8 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
       lo = std::max(static_cast<long>(leftIndex), t.LBound(1));
       hi = std::min(static_cast<long>(rightIndex), t.UBound(1));
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     ReportError("QuickSort err: " + describeError(e), "");
     return;
@@ -271,7 +297,10 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
   std::vector<SortKey> keys;
   keys.reserve(n);
   std::vector<std::string> converted;  // subjects that are not texts, as text
-  converted.reserve(n);
+  std::size_t notTexts = 0;
+  for (long r = lo; r <= hi; ++r)
+    if (const vb::Variant& s = cellOf(t, r, 2); !s.isString() && !s.isEmpty()) ++notTexts;
+  converted.reserve(notTexts);
   bool unreadable = false;
   for (std::size_t k = 0; k < n; ++k) {
     const long r = lo + static_cast<long>(k);
@@ -317,6 +346,26 @@ void QuickSort(AptArray& table) {
   permuteInPlace(order, mover);
 }
 
+namespace {
+
+// Whether the row's days touch lowerLimit..upperLimit as the cut counts them (the end day is the
+// whole day of start + length); nothing when its start or length does not read.
+std::optional<bool> rowTouches(const vb::Array& t, long r, vb::Date lowerLimit, vb::Date upperLimit) {
+  const std::optional<double> start = startSerial(cellOf(t, r, 1));
+  if (!start) return std::nullopt;
+  double length = 0;
+  try {
+    length = vb::CDbl(cellOf(t, r, 5));
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
+  } catch (...) {
+    return std::nullopt;
+  }
+  return wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit;
+}
+
+}  // namespace
+
 void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {
   if (!table.isArray() || table.array().dimensions() != 2) return;
   vb::Array& t = table.array();
@@ -324,21 +373,12 @@ void RemoveOutOfRange_FromAptArray(vb::Variant& table, vb::Date lowerLimit, vb::
   bool unreadable = false;
   const long first = firstRow(t), last = t.UBound(1);
   for (long r = first; r <= last; ++r) {
-    const std::optional<double> start = startSerial(cellOf(t, r, 1));
-    double length = 0;
-    bool ok = start.has_value();
-    if (ok) {
-      try {
-        length = vb::CDbl(cellOf(t, r, 5));
-      } catch (...) {
-        ok = false;
-      }
-    }
-    if (!ok) {
+    const std::optional<bool> touches = rowTouches(t, r, lowerLimit, upperLimit);
+    if (!touches) {
       unreadable = true;
       continue;
     }
-    if (wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit) kept.push_back(r);
+    if (*touches) kept.push_back(r);
   }
   if (unreadable) ReportError("RemoveOutOfRange_FromAptArray error: 20:" + vb::Error(vb::err::TypeMismatch).description(), "");
   if (kept.empty()) {
@@ -382,6 +422,8 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
         std::int32_t& n = perDay[static_cast<std::size_t>(d - firstDay)];
         most = std::max(most, ++n);
       }
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (const std::exception& e) {
       ReportError("readInApts_Plus_Get_RowsPer Err " + describeError(e), "");
     }
@@ -398,6 +440,8 @@ vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Dat
     double length = 0;
     try {
       length = vb::CDbl(vb::Variant(a.duration));
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (...) {
       kept.push_back(k);
       continue;
@@ -408,6 +452,21 @@ vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Dat
   return rows.rowsToVariant(kept);
 }
 
+vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {
+  if (!IsFilledArray(table) || table.array().dimensions() != 2) return table;
+  const vb::Array& t = table.array();
+  std::vector<long> kept;
+  for (long r = firstRow(t); r <= t.UBound(1); ++r) {
+    // An unreadable row stays, for the cut to report.
+    if (rowTouches(t, r, lowerLimit, upperLimit).value_or(true)) kept.push_back(r);
+  }
+  if (kept.empty()) kept.push_back(firstRow(t));
+  vb::Array out(1, static_cast<long>(kept.size()), t.LBound(2), t.UBound(2));
+  for (long c = t.LBound(2); c <= t.UBound(2); ++c)
+    for (std::size_t k = 0; k < kept.size(); ++k) out(static_cast<long>(k + 1), c) = t(kept[k], c);
+  return vb::Variant(std::move(out));
+}
+
 vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string& filter, bool split, vb::Date lowerLimit,
                             vb::Date upperLimit) {
   // Merge: with more than one filled source, rows whose start is not a date are dropped.
@@ -415,6 +474,17 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
   for (vb::Variant& source : sources)
     if (IsFilledArray(source)) tables.push_back(&source.array());
   if (tables.empty()) return vb::Variant();
+  // One source, neither filtered nor split: sorted and cut where it stands, so that a table of a
+  // million rows is never held twice.
+  if (tables.size() == 1 && vb::Trim(filter).empty() && !split && tables[0]->LBound(1) == 1 && tables[0]->LBound(2) == 1 &&
+      tables[0]->UBound(2) == kAptColumns) {
+    for (vb::Variant& source : sources) {
+      if (!IsFilledArray(source)) continue;
+      QuickSort(source);
+      RemoveOutOfRange_FromAptArray(source, lowerLimit, upperLimit);
+      return std::move(source);
+    }
+  }
   const bool dropUndated = tables.size() > 1;
   struct Row {
     vb::Array* table;
@@ -458,6 +528,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
       Entry e{i, 0, startSerial(cellOf(t, r, 1)), 0, true};
       try {
         e.length = vb::CDbl(cellOf(t, r, 5));
+      } catch (const std::bad_alloc&) {
+        throw;  // out of memory ends the run
       } catch (...) {
         e.lengthRead = false;
       }
@@ -468,6 +540,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
     try {
       start = vb::CDate(cellOf(t, r, 1));
       length = vb::CDbl(cellOf(t, r, 5));
+    } catch (const std::bad_alloc&) {
+      throw;  // out of memory ends the run
     } catch (const std::exception& e) {
       ReportError(describeError(e), " SeperateMultiDayEvents");
       return vb::Variant();

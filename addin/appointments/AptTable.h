@@ -8,10 +8,40 @@
 #include <string>
 #include <vector>
 
+#include "addin/appointments/AppointmentLimits.h"
 #include "addin/shared/AptArray.h"
 #include "platform/vb/Variant.h"
 
 namespace dayloom {
+
+// The room one gathered table has for rows, shared by all its sources. A source asks left() and
+// makes no more rows than that (an expansion or a reader stops there and says so with markCut);
+// the gatherer takes what each source gave, in the order it reads them, and reports once when
+// the table was cut.
+class AptRoom {
+ public:
+  explicit AptRoom(std::size_t cap = kMaxAptRows) noexcept : cap_(cap), left_(cap) {}
+  std::size_t cap() const noexcept { return cap_; }
+  std::size_t left() const noexcept { return left_; }
+  // How many of n rows fit; asking for more than is left cuts the table.
+  std::size_t take(std::size_t n) noexcept {
+    const std::size_t granted = n < left_ ? n : left_;
+    if (granted < n) cut_ = true;
+    left_ -= granted;
+    return granted;
+  }
+  // A source had more rows than left() allowed it to make.
+  void markCut() noexcept { cut_ = true; }
+  bool cut() const noexcept { return cut_; }
+
+ private:
+  std::size_t cap_, left_;
+  bool cut_ = false;
+};
+
+// The first `rows` rows of a table (rows 1..n as gathered sources have them), or the table itself
+// when it has no more.
+vb::Variant firstAptRows(vb::Variant table, std::size_t rows);
 
 // The first table's rows, then the second's, each dropping the rows whose start (column 1) is not a
 // date (a date-time, or a text that reads as one). When only one is filled it comes back unchanged;
@@ -67,5 +97,8 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
 // gathered result is the same: no report depends on them, the sort keeps the others' order, and one
 // row stays when all would go, so the source still counts as filled.
 vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit);
+// The same for a variant table (rows 1..n) that its owner keeps: a copy of the rows the cut keeps
+// (rows that cannot be read included), one row when none is, Empty for no table.
+vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit);
 
 }  // namespace dayloom

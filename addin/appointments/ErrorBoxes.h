@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes that a feed problem may show at most once in a while, so that a build reading ten
 // broken feeds does not stop ten times. The time of the last box is kept in the settings store as
-// date text, and read from the injectable clock.
+// date text, and read from the injectable clock; it holds back only the boxes of the run that
+// stored it, so every run reports its own failures.
 #include <string>
 
 #include "addin/shared/ErrorsAndLogger.h"

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "addin/appointments/ErrorBoxes.h"
+#include "addin/appointments/InputFile.h"
 #include "addin/shared/Globals_Progress.h"
 #include "addin/shared/GoodAnyProject_Files.h"
 #include "addin/shared/Settings.h"
@@ -145,6 +146,9 @@ std::string FormHasGetGoogle::ReadGoogleToFile(MacroHost* app) {
     if (!isWebAddress(address)) {
       if (address.empty()) return fail("Blank file name.", app);
       if (!fileExistsNotFolder(address)) return fail("File not Found: " + address, app);
+      // A local calendar has the cap of a download, and a device or a pipe is no calendar.
+      if (const std::string why = refusedInputFile(address, net::HttpLimits{}.maxResponseBytes); !why.empty())
+        return fail(why, app);
       return address;
     }
     const std::string shown = net::redactUrl(address);

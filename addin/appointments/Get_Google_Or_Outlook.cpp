@@ -1,5 +1,7 @@
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 
+#include <new>
+
 #include "addin/appointments/BlankApt.h"
 
 #include "addin/appointments/AptTable.h"
@@ -11,7 +13,9 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/ObjectViews.h"
+#include "platform/forms/Constants.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
 
 namespace dayloom {
@@ -26,13 +30,29 @@ std::string describe(const std::exception& e) {
 
 // A step of Get_Apts: a failure is skipped, and reported only in developer mode.
 template <class Step>
-void step(Step&& body) noexcept {
+void step(Step&& body) {
   try {
     body();
+  } catch (const std::bad_alloc&) {
+    throw;  // out of memory ends the run
   } catch (const std::exception& e) {
     if (IsDeveloperRun()) ReportError("Get_Apts ERR: " + describe(e), "");
   } catch (...) {
   }
+}
+
+std::size_t rowsOf(const vb::Variant& table) {
+  if (!IsFilledArray(table)) return 0;
+  const vb::Array& t = table.array();
+  return static_cast<std::size_t>(t.UBound(1) - std::max(1L, t.LBound(1)) + 1);
+}
+
+// Said once for the whole table, whichever sources had more.
+void reportTableCut(std::size_t cap) {
+  const std::string count = vb::Format(vb::Variant(static_cast<double>(cap)), "#,##0");
+  WriteLog("The appointments of the chosen dates are more than " + count + "; the rest are left out", "Get_Apts");
+  MsgBoxLang(vb::Variant("The chosen dates hold more than " + count + " appointments. Only the first " + count + " are shown."),
+             forms::vbInformation, vb::Variant(std::string("Dayloom")));
 }
 
 bool openDialog(SetupDialogKind kind, vb::Variant& appObj, bool isForSchedule) {
@@ -95,42 +115,47 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
   if (aKey != AptsCallerKey()) return result;
   if (!forExcel) importFileorRange = false;
 
+  // One room for the whole table: each source takes its rows from it in turn.
+  room_ = AptRoom(rowCap_);
+  auto takeRoom = [&](vb::Variant& table) { table = firstAptRows(std::move(table), room_.take(rowsOf(table))); };
+
   vb::Variant iCal, outlook, imported, notes;
-  const AptArray* iCalRows = nullptr;  // made a table once the filter is known
+  std::string filter;
+  step([&] { filter = ReadSetting(kSettingsApp, forExcel ? "FormInsertCalendar" : "FormInsertCalendarW", "TextFilter", vb::Variant("")); });
   if (getGoogle)
     step([&] {
-      iCalRows = getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart, batchModeEnd, objApp,
-                               targetBookorDoc);
+      const AptArray* iCalRows = getGoogleData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart,
+                                               batchModeEnd, objApp, targetBookorDoc);
+      if (!iCalRows) return;
+      // A batch keeps its whole range of feed rows; without filter or split only this range's are needed.
+      if (!repeatMultiDayEvents && vb::Trim(filter).empty()) iCal = aptSourceForRange(*iCalRows, lowerLimitDate, upperLimitDate);
+      else iCal = iCalRows->toVariant();
+      takeRoom(iCal);
     });
   if (getOutlook)
     step([&] {
       outlook = getOutLookData(lowerLimitDate, upperLimitDate, isBatchMode, batchModeStart, batchModeEnd, forExcel, objApp,
                                colecOfCategoryColorByCal.isMissing() ? vb::Variant::nothing() : colecOfCategoryColorByCal,
                                targetBookorDoc);
+      takeRoom(outlook);
     });
   if (importFileorRange)
     step([&] {
       excel::Application* app = excel::applicationOf(objApp);
       excel::Application* const given = app;
       imported = import_.getImportFile_RangeData(lowerLimitDate, upperLimitDate, forExcel, isBatchMode, batchModeStart,
-                                                 batchModeEnd, app);
+                                                 batchModeEnd, app, &room_);
       if (app && app != given) objApp = excel::applicationObject(*app);
+      takeRoom(imported);
     });
   if (doGetUserNotes)
     step([&] {
       Holiday holiday;
       notes = holiday.GetUserNotes(lowerLimitDate, upperLimitDate, isBatchMode, vb::Variant::date(batchModeStart),
                                    vb::Variant::date(batchModeEnd));
+      takeRoom(notes);
     });
-
-  std::string filter;
-  step([&] { filter = ReadSetting(kSettingsApp, forExcel ? "FormInsertCalendar" : "FormInsertCalendarW", "TextFilter", vb::Variant("")); });
-  step([&] {
-    if (!iCalRows) return;
-    // A batch keeps its whole range of feed rows; without filter or split only this range's are needed.
-    if (!repeatMultiDayEvents && vb::Trim(filter).empty()) iCal = aptSourceForRange(*iCalRows, lowerLimitDate, upperLimitDate);
-    else iCal = iCalRows->toVariant();
-  });
+  if (room_.cut()) reportTableCut(room_.cap());
   // Outlook first, then iCal, the import and the notes; filtered, split when asked, sorted and cut.
   step([&] {
     // Moved in one by one: a braced list would copy every table.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <string>
 
+#include "addin/appointments/AptTable.h"
 #include "addin/appointments/GoogleFeeds.h"
 #include "addin/appointments/ImportFileRange.h"
 #include "platform/vb/Variant.h"
@@ -55,6 +56,8 @@ class Get_Google_Or_Outlook {
                                           vb::Variant& targetWorkbook);
 
   AptImport& import() { return import_; }
+  // The most rows one gathered table holds, all sources together (kMaxAptRows unless lowered).
+  void setRowCap(std::size_t rows) noexcept { rowCap_ = rows; }
 
  private:
   // The iCal source: the merged table of the active feeds, or null; kept by the feeds until the next call.
@@ -66,6 +69,8 @@ class Get_Google_Or_Outlook {
                              const vb::Variant& colecOfCategoryColorByCal, const vb::Variant& targetBookorDoc);
 
   AptImport import_;
+  std::size_t rowCap_ = kMaxAptRows;
+  AptRoom room_;  // the room of the table being gathered
   GoogleFeeds feeds_;
   std::optional<std::pair<vb::Date, vb::Date>> feedsBatch_;  // the batch the kept feeds were read for
 };

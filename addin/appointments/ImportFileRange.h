@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/appointments/AptTable.h"
 #include "platform/vb/Variant.h"
 
 namespace excel {
@@ -45,13 +46,19 @@ class AptImport {
   AptImport& operator=(const AptImport&) = delete;
 
   // The import rows, or Empty. In batch mode the first call for given batch dates reads the source
-  // and later calls with the same dates get those rows; a call outside batch mode, or for other
-  // batch dates, reads again. excelApp is the Excel that reads workbooks: when null, the import
+  // and later calls with the same dates get those rows (each call those of its own range, as the
+  // gatherer's cut keeps them); a call outside batch mode, or for other batch dates, reads again. excelApp is the Excel that reads workbooks: when null, the import
   // starts its own and hands it back through excelApp.
+  // Only rows that the later cut keeps are kept (those touching the batch's range in batch mode,
+  // the call's range otherwise; when none does, one row, so that the source still counts as
+  // filled), and no more than the room's left(); the room is marked cut when rows were left out.
+  // The rows come in the gatherer's order: by start, then subject, ties as in the file.
   vb::Variant getImportFile_RangeData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool forExcel, bool isBatchMode,
-                                      vb::Date batchModeStart, vb::Date batchModeEnd, excel::Application*& excelApp);
+                                      vb::Date batchModeStart, vb::Date batchModeEnd, excel::Application*& excelApp,
+                                      AptRoom* room = nullptr);
 
-  // The read table (header row 1) as import rows, or Empty after a box or a logged failure.
+  // The read table (header row 1) as import rows, all of them (in the same order), or Empty after
+  // a box or a logged failure.
   vb::Variant convertImportData_ToAptArray(const vb::Variant& table, excel::Application* excelApp);
 
   // Writes the report, puts its path on the clipboard and asks the user; true when the import is to

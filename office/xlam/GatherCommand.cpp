@@ -165,14 +165,31 @@ struct Gatherer {
   }
 };
 
-void append(std::vector<std::vector<vb::Variant>>& rows, const vb::Variant& table) {
+// Each call's table as the gatherer gave it; a call without rows adds none.
+void append(std::vector<vb::Variant>& tables, vb::Variant table) {
   if (!table.isArray() || table.array().dimensions() != 2) return;
-  const vb::Array& t = table.array();
-  for (long r = std::max(1L, t.LBound(1)); r <= t.UBound(1); ++r) {
-    std::vector<vb::Variant> row(14);
-    for (long c = 1; c <= std::min(13L, t.UBound(2)); ++c) row[static_cast<std::size_t>(c)] = t(r, c);
-    rows.push_back(std::move(row));
+  if (table.array().UBound(1) >= std::max(1L, table.array().LBound(1))) tables.push_back(std::move(table));
+}
+
+// The calls' tables as one of 13 columns: a single one as it stands, several moved into a new one,
+// each let go once moved, so that a table of a million rows is not held twice over.
+vb::Variant oneTable(std::vector<vb::Variant>& tables) {
+  if (tables.empty()) return vb::Variant();
+  const vb::Array& only = tables.front().array();
+  if (tables.size() == 1 && only.LBound(1) == 1 && only.LBound(2) == 1 && only.UBound(2) == 13) return std::move(tables.front());
+  long n = 0;
+  for (const vb::Variant& table : tables) n += table.array().UBound(1) - std::max(1L, table.array().LBound(1)) + 1;
+  vb::Array t(1, n, 1, 13);
+  long next = 0;
+  for (vb::Variant& table : tables) {
+    vb::Array& s = table.array();
+    for (long r = std::max(1L, s.LBound(1)); r <= s.UBound(1); ++r) {
+      ++next;
+      for (long c = 1; c <= std::min(13L, s.UBound(2)); ++c) t(next, c) = std::move(s(r, c));
+    }
+    table = vb::Variant();
   }
+  return vb::Variant(std::move(t));
 }
 
 std::string oneLine(std::string s) {
@@ -202,7 +219,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
   win::RunSettings run("Dayloom");
   const TemporarySetting filter(run, "FormInsertCalendar", "TextFilter", o.filter.value_or(""));
 
-  std::vector<std::vector<vb::Variant>> rows;
+  std::vector<vb::Variant> rows;  // each call's table
   if (o.notes) append(rows, g.get(o, false, true));
   if (!o.feeds.empty()) {
     // The feeds given fill the first rows of the iCal set-up for this call; the other rows are off.
@@ -230,13 +247,10 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
   }
 
   // One order over every source, by the gatherer's own sort.
-  vb::Variant all;
-  if (!rows.empty()) {
-    vb::Array t(1, static_cast<long>(rows.size()), 1, 13);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      for (long c = 1; c <= 13; ++c) t(static_cast<long>(r + 1), c) = rows[r][static_cast<std::size_t>(c)];
-    all = vb::Variant(std::move(t));
-    std::vector<vb::Variant> args = {all};
+  vb::Variant all = oneTable(rows);
+  if (!all.isEmpty()) {
+    std::vector<vb::Variant> args;
+    args.push_back(std::move(all));  // sorted where it stands
     g.object->invoke("QuickSort", com::CallType::Method, args);
     all = std::move(args[0]);
   }

@@ -1,6 +1,7 @@
 #include "platform/vb/Error.h"
 
 #include <exception>
+#include <new>
 
 #include "platform/vb/ProcessEnvironment.h"
 
@@ -58,10 +59,12 @@ Error::Error(int number) : Error(number, errorText(number)) {}
 
 void raise(int number, std::string description) { throw Error(number, std::move(description)); }
 
-bool resumeNext(const std::function<void()>& step) noexcept {
+bool resumeNext(const std::function<void()>& step) {
   try {
     step();
     return true;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     return false;
   }

@@ -56,8 +56,9 @@ class Error : public std::runtime_error {
 [[noreturn]] void raise(int number, std::string description = {});
 
 // Runs a step whose errors are ignored (VB's "On Error Resume Next" around one statement).
-// Returns false when the step failed.
-bool resumeNext(const std::function<void()>& step) noexcept;
+// Returns false when the step failed. Running out of memory is no error a step may ignore: it
+// propagates (std::bad_alloc) and ends the run.
+bool resumeNext(const std::function<void()>& step);
 
 // The same, answering as Err.Number does afterwards: the number of the VB error the step raised,
 // 0 when it raised none. Failures that are not VB errors propagate.

@@ -2,6 +2,7 @@
 // Tests that run one of our programs as a person would: in a child process with an argument vector,
 // its standard output captured (and its standard error with it when asked; else left to the test's).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +20,17 @@ struct ProgramRun {
   int signal = 0;  // the signal that ended it, if one did
 };
 
+// maxAddressSpace, when not 0, caps the child's address space in bytes (a machine short of memory).
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             bool withErrors = false) {
+                             bool withErrors = false, std::size_t maxAddressSpace = 0) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (maxAddressSpace) {
+      const rlimit limit{maxAddressSpace, maxAddressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     ::dup2(fds[1], STDOUT_FILENO);
     if (withErrors) ::dup2(fds[1], STDERR_FILENO);
     ::close(fds[0]);

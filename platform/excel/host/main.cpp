@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const vb::Error& e) {
     std::cerr << "xlhost: " << errorText(e) << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "xlhost: out of memory\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "xlhost: " << e.what() << "\n";

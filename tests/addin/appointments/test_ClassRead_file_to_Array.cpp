@@ -6,6 +6,8 @@
 #include "addin/shared/GoodAnyProject_Files.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Formatting.h"
+#include "platform/vb/Codepage.h"
+#include "tests/addin/appointments/LargeInput.h"
 #include "tests/addin/appointments/AppointmentTestSupport.h"
 
 namespace dayloom::test {
@@ -138,6 +140,73 @@ TEST_F(ReadFile, FailuresGiveTheirMessages) {
   EXPECT_TRUE(read(two, kDelimComma, 0, 5).isEmpty());
   EXPECT_EQ(message.rfind("Read_File_as_2D_Array error:\n", 0), 0u) << message;
   EXPECT_EQ(boxes.size(), 1u);  // quiet
+}
+
+// Text with a byte-order mark of UTF-16 or UTF-32 in either order, as a spreadsheet program
+// saves "Unicode text"; UTF-8 with or without its mark; bytes that are not UTF-8 become U+FFFD.
+std::string encoded(const std::string& utf8, int width, bool littleEndian) {
+  std::string out;
+  auto put = [&](std::uint32_t unit) {
+    for (int k = 0; k < width; ++k) {
+      const int shift = 8 * (littleEndian ? k : width - 1 - k);
+      out += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  put(0xFEFF);
+  if (width == 2) {
+    for (const char16_t u : vb::toUtf16(utf8)) put(u);
+  } else {
+    for (std::size_t i = 0; i < utf8.size();) put(vb::nextCodePoint(utf8, i));
+  }
+  return out;
+}
+
+TEST_F(ReadFile, UnicodeTextIsReadWhateverItsEncoding) {
+  const std::string text = "Subject,Start Date\r\nCafé ☕ 𝄞,\"a, b\"\r\n";
+  const Rows rows = {{"Subject", "Start Date"}, {"Café ☕ 𝄞", "a, b"}};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"UTF-16 LE", encoded(text, 2, true), rows},
+      {"UTF-16 BE", encoded(text, 2, false), rows},
+      {"UTF-32 LE", encoded(text, 4, true), rows},
+      {"UTF-32 BE", encoded(text, 4, false), rows},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, rows},
+      {"UTF-8", text, rows},
+      {"not UTF-8", "Caf\xE9,x\r\n", {{"Caf\xEF\xBF\xBD", "x"}}},
+      {"UTF-16 with LF line ends", encoded("a,b\nc,d\n", 2, true), {{"a", "b"}, {"c", "d"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(read(writeTemp("unicode.csv", c.bytes))), c.rows) << c.what;
+}
+
+TEST_F(ReadFile, PiecesOfAFileJoinWhereverTheyAreCut) {
+  // A record, a quoted field, a CR LF pair and a character across the reader's pieces.
+  const std::string record = "x,\"quoted, field\"\r\n";
+  std::string text = "Subject,Start Date\r\n";
+  while (text.size() + record.size() < (1u << 20) - 10) text += record;
+  text += "x," + std::string((1u << 20) - 3 - text.size(), 'p');  // its CR LF stands across the first piece's end
+  text += "\r\n€,\"y\r\nz\"\r\n";
+  const V table = read(writeTemp("pieces.csv", text));
+  ASSERT_TRUE(table.isArray());
+  const vb::Array& t = table.array();
+  const long last = t.UBound(1);
+  EXPECT_EQ(vb::CStr(t(last, 1)), "€");
+  EXPECT_EQ(vb::CStr(t(last, 2)), "y\r\nz");
+  for (long r = 2; r < last - 1; ++r) ASSERT_EQ(vb::CStr(t(r, 2)), "quoted, field") << r;
+}
+
+TEST_F(ReadFile, AHugeLineOrFileKeepsOnlyWhatIsStored) {
+  // 40 MB of commas on one line would be 40 million fields; 350 are stored. The child has 160 MB.
+  const std::string path = writeTemp("commas.csv", std::string(40u << 20, ','));
+  const int code = runInChild(160u << 20, 20, [&] {
+    std::string message;
+    const V table = reader.Read_File_as_2D_Array(path, 0, kDelimComma, 1, 1, "\"", true, message, nullptr, false);
+    return table.isArray() && table.array().UBound(1) == 1 && table.array().UBound(2) == 350 ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 class ReadWorkbook : public ReadFile {

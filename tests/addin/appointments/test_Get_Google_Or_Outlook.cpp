@@ -12,6 +12,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/ProcessRecorder.h"
 #include "tests/addin/appointments/AppointmentTestSupport.h"
+#include "tests/addin/appointments/LargeInput.h"
 
 namespace dayloom::test {
 namespace {
@@ -59,6 +60,42 @@ const char* kCsv =
     "Before,2027-02-01,,,,,\r\n"
     "Trip,2027-02-27,22:00,2027-03-02,02:00,,\r\n"
     "Lunch,2027-03-10,12:00,,13:00,,Cafe\r\n";
+
+TEST_F(Gatherer, OneCapHoldsForTheWholeTableAndIsReportedOnce) {
+  importFile(kCsv);
+  notesFile("20270305\tNote\r\n20270306\tSecond note\r\n");
+  gatherer.setRowCap(4);
+  Call c;
+  c.import = c.notes = true;
+  const V table = get(c);
+  // The import's four March rows fill the table; the notes find no room.
+  EXPECT_EQ(subjects(table), (std::vector<std::string>{"Trip", "Zulu", "alpha", "Lunch"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt, "The chosen dates hold more than 4 appointments. Only the first 4 are shown.");
+  EXPECT_NE(log().find("more than 4; the rest are left out"), std::string::npos) << log();
+
+  // Each gathered table has the whole room again.
+  boxes.clear();
+  gatherer.setRowCap(6);
+  EXPECT_EQ(rowCount(get(c)), 6);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Gatherer, RunningOutOfMemoryEndsTheGatherInsteadOfGivingNoRows) {
+  const std::filesystem::path file = win::windowsToHost(writeTemp("many.csv", importRows(300000, 3)));
+  const int code = runInChild(48u << 20, 60, [&] {
+    win::ScopedPrefix own;
+    set("FormImportFrom", "OptionFromFile", "True");
+    set("FormImportFrom", "Text_ImportFileName", linkIntoTemp(file, "many.csv"));
+    Get_Google_Or_Outlook g;
+    Call c;
+    c.import = true;
+    const V table = g.Get_Apts(c.key, c.from, c.to, c.google, c.import, c.outlook, c.notes, c.forExcel, c.batch, c.batchStart, c.batchEnd,
+                               c.split, c.app);
+    return rowCount(table) == 300000 ? 0 : 1;
+  });
+  EXPECT_EQ(code, kOutOfMemory);
+}
 
 TEST_F(Gatherer, OnlyItsOwnCallersGetAnything) {
   importFile(kCsv);

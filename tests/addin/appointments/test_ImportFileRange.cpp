@@ -9,7 +9,9 @@
 #include "platform/win/Input.h"
 #include "platform/win/Process.h"
 #include "platform/win/ProcessRecorder.h"
+#include "platform/vb/Locale.h"
 #include "tests/addin/appointments/AppointmentTestSupport.h"
+#include "tests/addin/appointments/LargeInput.h"
 
 namespace dayloom::test {
 namespace {
@@ -226,11 +228,72 @@ TEST_F(Import, ABatchReadsOnceAndItsCacheEndsWithIt) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(Import, DatesAreReadAsTheUsersRegionWritesThem) {
+  vb::Locale british = vb::localeNamed("en-US");
+  british.name = "en-GB";
+  british.dateOrder = vb::DateOrder::DMY;
+  british.shortDatePattern = "dd/MM/yyyy";
+  struct Case {
+    const vb::Locale& locale;
+    vb::Date start;
+  };
+  const Case cases[] = {{british, at(2024, 11, 6, 9)}, {vb::localeNamed("en-US"), at(2024, 6, 11, 9)}};
+  for (const Case& c : cases) {
+    vb::ScopedLocale region(c.locale);
+    AptImport fresh;
+    set("FormImportFrom", "Text_ImportFileName", writeTemp("gb.csv", "Subject,Start Date,Start Time\r\nTalk,6/11/2024,09:00\r\n"));
+    const V read = fresh.getImportFile_RangeData(at(2024, 1, 1), at(2024, 12, 31), true, false, 0, 0, app);
+    ASSERT_EQ(rowCount(read), 1) << c.locale.name;
+    EXPECT_EQ(vb::CDate(cell(read, 1, 1)), c.start) << c.locale.name;
+  }
+}
+
+TEST_F(Import, OnlyTheRowsTheRangeAndTheTableCanUseAreKept) {
+  // 5 rows in March among 400,000 in June: the child has far less memory than the whole file's table.
+  const std::string csv = importRows(5, 3) + importRows(400000, 6, false);
+  const std::filesystem::path file = win::windowsToHost(writeTemp("big.csv", csv));
+  const int code = runInChild(160u << 20, 60, [&] {
+    win::ScopedPrefix own;
+    set("FormImportFrom", "OptionFromFile", "True");
+    set("FormImportFrom", "Text_ImportFileName", linkIntoTemp(file, "big.csv"));
+    AptImport import;
+    excel::Application* none = nullptr;
+    const V rows = import.getImportFile_RangeData(at(2027, 3, 1), at(2027, 3, 31), true, false, 0, 0, none);
+    return rowCount(rows) == 5 && cell(rows, 5, 2) == V("Row 4") ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+
+  // The room a gathered table has left: what does not fit is left out and the room told so.
+  set("FormImportFrom", "Text_ImportFileName", writeTemp("five.csv", importRows(5, 3)));
+  AptRoom room(3);
+  const V rows = imp.getImportFile_RangeData(at(2027, 3, 1), at(2027, 3, 31), true, false, 0, 0, app, &room);
+  EXPECT_EQ(subjects(rows), (std::vector<std::string>{"Row 0", "Row 1", "Row 2"}));
+  EXPECT_TRUE(room.cut());
+  AptRoom roomy(5);
+  EXPECT_EQ(rowCount(AptImport().getImportFile_RangeData(at(2027, 3, 1), at(2027, 3, 31), true, false, 0, 0, app, &roomy)), 5);
+  EXPECT_FALSE(roomy.cut());
+
+  // When no row touches the range one is still kept, so the source counts as filled; the gatherer's
+  // cut drops it.
+  EXPECT_EQ(subjects(AptImport().getImportFile_RangeData(at(2027, 7, 1), at(2027, 7, 31), true, false, 0, 0, app)),
+            (std::vector<std::string>{"Row 0"}));
+}
+
+TEST_F(Import, ABatchKeepsItsRowsAndEachCallGetsItsOwnRangesRows) {
+  set("FormImportFrom", "Text_ImportFileName", writeTemp("batch.csv", "Subject,Start Date\r\nMarch,2027-03-05\r\nApril,2027-04-05\r\n"));
+  const vb::Date from = at(2027, 3, 1), to = at(2027, 4, 30);
+  EXPECT_EQ(subjects(imp.getImportFile_RangeData(at(2027, 3, 1), at(2027, 3, 31), true, true, from, to, app)),
+            (std::vector<std::string>{"March"}));
+  EXPECT_EQ(subjects(imp.getImportFile_RangeData(at(2027, 4, 1), at(2027, 4, 30), true, true, from, to, app)),
+            (std::vector<std::string>{"April"}));
+  EXPECT_EQ(imp.reads(), 1);
+}
+
 TEST_F(Import, AWorkbookIsReadThroughAnExcelOfTheImportsOwn) {
   const std::string path = win::Environ("TEMP") + "\\import.xlsx";
   std::filesystem::copy_file(std::filesystem::path(DAYLOOM_APPOINTMENT_FIXTURES) / "import.xlsx", win::windowsToHost(path));
   set("FormImportFrom", "Text_ImportFileName", path);
-  const V rows = imp.getImportFile_RangeData(0, 0, true, false, 0, 0, app);
+  const V rows = imp.getImportFile_RangeData(at(2027, 1, 1), at(2027, 12, 31), true, false, 0, 0, app);
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->Workbooks().Count(), 0);
   EXPECT_EQ(subjects(rows), (std::vector<std::string>{"Filled", "Plain", "=1+1"}));

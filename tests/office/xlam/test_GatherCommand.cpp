@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +150,39 @@ TEST_F(Gather, BadArgumentsExitWithTwo) {
     EXPECT_EQ(run.exitCode, 2) << args.size();
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST_F(Gather, RunningOutOfMemoryEndsTheRunWithAMessage) {
+  std::string csv = "Subject,Start Date,Start Time,End Time,Description\r\n";
+  for (int r = 0; r < 300000; ++r)
+    csv += "Row " + std::to_string(r) + ",2027-03-" + std::to_string(10 + r % 18) + "," + std::to_string(8 + r % 12) + ":00," +
+           std::to_string(9 + r % 12) + ":00,notes\r\n";
+  const std::string big = write("big.csv", csv);
+  const std::string small = write("small.csv", "Subject,Start Date\r\nA,2027-03-05\r\n");
+  const std::vector<std::string> range = {"gather", "--from", "2027-03-01", "--to", "2027-03-31", "--csv"};
+  auto with = [&](const std::string& file) {
+    std::vector<std::string> args = range;
+    args.push_back(file);
+    return args;
+  };
+  // A ceiling that a small gather runs under, and that the big one's rows pass.
+  constexpr std::size_t kCeiling = 250u << 20;
+  const auto fits = testsupport::runProgram(DAYLOOM_XLHOST, with(small), true, kCeiling);
+  EXPECT_EQ(fits.exitCode, 0) << fits.out;
+  const auto run = testsupport::runProgram(DAYLOOM_XLHOST, with(big), true, kCeiling);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("xlhost: out of memory"), std::string::npos) << run.out;
+}
+
+TEST_F(Gather, DevicesAreRefusedAtOnce) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto run = testsupport::runProgram(DAYLOOM_XLHOST, {"gather", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", "/dev/zero",
+                                                            "--csv", "/dev/urandom"},
+                                           true);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Z:\\dev\\zero' is not a regular file"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Z:\\dev\\urandom' is not a regular file"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,13 @@ TEST(Arrays, RedimStartsAfreshWithNewBounds) {
   EXPECT_EQ(a.LBound(), 5);
   EXPECT_EQ(vb::errorNumberOf([&] { a.LBound(2); }), vb::err::SubscriptOutOfRange);
   EXPECT_EQ(vb::errorNumberOf([&] { a.redim(0, 1L << 40); }), vb::err::OutOfMemory);
+}
+
+TEST(ResumeNext, IgnoresAStepsErrorsButNotRunningOutOfMemory) {
+  EXPECT_FALSE(vb::resumeNext([] { vb::raise(vb::err::TypeMismatch); }));
+  EXPECT_FALSE(vb::resumeNext([] { throw std::runtime_error("any failure"); }));
+  EXPECT_TRUE(vb::resumeNext([] {}));
+  EXPECT_THROW(vb::resumeNext([] { throw std::bad_alloc(); }), std::bad_alloc);
 }
 
 }  // namespace
