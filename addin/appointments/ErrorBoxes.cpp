@@ -17,7 +17,9 @@ bool showThrottledBox(const std::string& section, const std::string& key, double
   } catch (const std::exception&) {
     last = 0;
   }
-  if (last != 0 && now - last <= intervalMinutes / 1440.0 && now >= last) return false;
+  // The stored text keeps whole seconds, rounded: a box shown this second may read as the next one.
+  constexpr double kStoredRounding = 1.0 / 86400;
+  if (last != 0 && now - last <= intervalMinutes / 1440.0 && now >= last - kStoredRounding) return false;
   CloseStatusForm(host);
   try {
     MsgBoxLang(prompt, buttons, vb::Variant(std::string("Dayloom")));
