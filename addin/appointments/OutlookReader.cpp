@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "addin/appointments/BlankApt.h"
 #include "platform/vb/Clock.h"
@@ -145,6 +146,7 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
   long nextRow = 1;
   WalkErrors errors(read, nextRow);
   std::optional<vb::Collection> categoriesUsed;
+  std::vector<std::string> categoriesUsedKeys;
   if (read.colecOfCategoryColorByCal && com::collectionOf(*read.colecOfCategoryColorByCal)) categoriesUsed.emplace();
   std::array<bool, kRingSlots> ring{};
   int slot = 0;
@@ -206,7 +208,10 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
             }
             errors.checkpoint();
             if (categoriesUsed && !categoriesUsed->Exists(first))
-              vb::resumeNext([&] { categoriesUsed->Add(vb::Variant(first + ":" + textOf(row.fillColor)), first); });
+              vb::resumeNext([&] {
+                categoriesUsed->Add(vb::Variant(first + ":" + textOf(row.fillColor)), first);
+                categoriesUsedKeys.push_back(first);
+              });
           }
         } else if (debug) {
           DebugLog("UseCatColors: FALSE");
@@ -236,7 +241,9 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
         errors.checkpoint();
         errors.step(5, [&] {
           row.start = start;
-          const double length = end - start;
+          // To the second: the difference of two date serials is off in its last bits, and an hour
+          // would show as 0:59.
+          const double length = std::round((end - start) * 86400) / 86400;
           // A whole day from midnight is stored as 0 (one day); a timed 24 hours keeps its length.
           row.duration = (length == 1 && start == vb::Int(start)) ? 0 : length;
           if (row.subject.empty()) row.subject = BLANK_APT();
@@ -281,8 +288,9 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
       com::CollectionObject* byCalendar = com::collectionOf(*read.colecOfCategoryColorByCal);
       if (byCalendar->items().Exists(read.part)) return;
       auto used = com::NewCollection();
-      used->items() = std::move(*categoriesUsed);
-      byCalendar->items().Add(vb::Variant(std::shared_ptr<com::Dispatch>(used)), read.part);
+      for (std::size_t k = 0; k < categoriesUsedKeys.size(); ++k)
+        used->add(categoriesUsed->Item(vb::Variant(static_cast<std::int32_t>(k + 1))), categoriesUsedKeys[k]);
+      byCalendar->add(vb::Variant(std::shared_ptr<com::Dispatch>(used)), read.part);
     });
   return rows;
 }
