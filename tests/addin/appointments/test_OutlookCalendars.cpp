@@ -15,6 +15,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Locale.h"
+#include "platform/win/RegSvr32.h"
 #include "tests/addin/appointments/AppointmentTestSupport.h"
 #include "tests/platform/outlook/OutlookFixture.h"
 
@@ -228,6 +229,25 @@ TEST_F(OutlookCalendars, TheRangeFilterInTheRegionalDateForm) {
   EXPECT_NE(rowOf(t, "Conference"), 0);
   EXPECT_EQ(rowOf(t, "Day off"), 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace dayloom::test
+
+namespace dayloom::test {
+namespace {
+
+TEST_F(OutlookCalendars, ACalendarDeeperDownIsFoundThroughTheHelperLibrary) {
+  addItem("deep.ics", "SUMMARY:Deep dive\nDTSTART:20250320T090000Z\nDTEND:20250320T100000Z\n", "Calendar/Work/Sprints/Deep");
+  EXPECT_TRUE(read("Deep").isEmpty());  // the reader's own search goes two levels down
+  ASSERT_EQ(boxes.size(), 1u);
+  win::registerBuiltModules();
+  Get_Google_Or_Outlook fresh;
+  V app;
+  const V t = fresh.readOutlookCalendar("Deep", at(2025, 3, 1), at(2025, 3, 31), false, true, app, nullptr, V::nothing(), V::nothing());
+  EXPECT_NE(rowOf(t, "Deep dive"), 0);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(com::GetActiveObject("Outlook.Application"), nullptr) << "the reader quits the Outlook it started, after reading";
 }
 
 }  // namespace
