@@ -24,6 +24,24 @@ vb::Variant callOn(const vb::Variant& object, const char* member, std::vector<vb
 vb::Variant item(const vb::Variant& collection, long i) { return callOn(collection, "Item", {vb::Variant(static_cast<std::int32_t>(i))}); }
 bool isObject(const vb::Variant& v) { return v.isObject() && !v.isNothing(); }
 
+// Each navigation folder of the calendar module's groups, group by group, in order; a group or
+// folder that cannot be read is passed over. visit returns true to end its group's walk.
+template <class Visit>
+void forEachNavigationFolder(const vb::Variant& groups, Visit&& visit) {
+  const long groupCount = vb::CLng(getOf(groups, "Count"));
+  for (long g = 1; g <= groupCount; ++g) {
+    vb::Variant folders;
+    if (!vb::resumeNext([&] { folders = getOf(item(groups, g), "NavigationFolders"); })) continue;
+    long count = 0;
+    vb::resumeNext([&] { count = vb::CLng(getOf(folders, "Count")); });
+    for (long f = 1; f <= count; ++f) {
+      vb::Variant folder;
+      if (!vb::resumeNext([&] { folder = item(folders, f); })) continue;
+      if (visit(folder)) break;
+    }
+  }
+}
+
 // The Outlook this library started, while it lives: the only one it may ever quit.
 std::weak_ptr<com::Dispatch>& startedOutlook() {
   static std::weak_ptr<com::Dispatch> started;
@@ -113,23 +131,14 @@ std::string GetOutlookInfo::getSharedCalendarUserNames() {
   std::string names;
   vb::resumeNext([&] {
     if (!start(s)) return;
-    const vb::Variant groups = getOf(s.module, "NavigationGroups");
-    const long groupCount = vb::CLng(getOf(groups, "Count"));
-    for (long g = 1; g <= groupCount; ++g) {
-      vb::Variant folders;
-      if (!vb::resumeNext([&] { folders = getOf(item(groups, g), "NavigationFolders"); })) continue;
-      long count = 0;
-      vb::resumeNext([&] { count = vb::CLng(getOf(folders, "Count")); });
-      for (long f = 1; f <= count; ++f) {
-        vb::Variant folder;
-        if (!vb::resumeNext([&] { folder = item(folders, f); })) continue;
-        for (const bool folderName : {false, true})
-          vb::resumeNext([&] {
-            const std::string text = vb::CStr(folderName ? getOf(getOf(folder, "Folder"), "Name") : getOf(folder, "DisplayName"));
-            names += (names.empty() ? "" : "|") + text;
-          });
-      }
-    }
+    forEachNavigationFolder(getOf(s.module, "NavigationGroups"), [&](const vb::Variant& folder) {
+      for (const bool folderName : {false, true})
+        vb::resumeNext([&] {
+          const std::string text = vb::CStr(folderName ? getOf(getOf(folder, "Folder"), "Name") : getOf(folder, "DisplayName"));
+          names += (names.empty() ? "" : "|") + text;
+        });
+      return false;
+    });
   });
   cleanUp(s, false);
   return names;
@@ -149,26 +158,18 @@ vb::Variant GetOutlookInfo::getOutlookItems(std::string& calendarName) {
       result = getOf(getOf(item(getOf(item(groups, 1), "NavigationFolders"), 1), "Folder"), "Items");
       return;
     }
-    const long groupCount = vb::CLng(getOf(groups, "Count"));
-    for (long g = 1; g <= groupCount; ++g) {
-      vb::Variant folders;
-      if (!vb::resumeNext([&] { folders = getOf(item(groups, g), "NavigationFolders"); })) continue;
-      long count = 0;
-      vb::resumeNext([&] { count = vb::CLng(getOf(folders, "Count")); });
-      // A later group's match replaces an earlier one's.
-      for (long f = 1; f <= count; ++f) {
-        bool found = false;
-        vb::resumeNext([&] {
-          const vb::Variant navigationFolder = item(folders, f);
-          const vb::Variant folder = getOf(navigationFolder, "Folder");
-          if (vb::UCase(vb::CStr(getOf(folder, "Name"))) == wanted || vb::UCase(vb::CStr(getOf(navigationFolder, "DisplayName"))) == wanted) {
-            result = getOf(folder, "Items");
-            found = true;
-          }
-        });
-        if (found) break;
-      }
-    }
+    // A later group's match replaces an earlier one's.
+    forEachNavigationFolder(groups, [&](const vb::Variant& navigationFolder) {
+      bool found = false;
+      vb::resumeNext([&] {
+        const vb::Variant folder = getOf(navigationFolder, "Folder");
+        if (vb::UCase(vb::CStr(getOf(folder, "Name"))) == wanted || vb::UCase(vb::CStr(getOf(navigationFolder, "DisplayName"))) == wanted) {
+          result = getOf(folder, "Items");
+          found = true;
+        }
+      });
+      return found;
+    });
   });
   cleanUp(s, isObject(result));
   return result;

@@ -183,7 +183,7 @@ TEST_F(GatherOutlook, TheChosenOrNamedCalendarsWithTheirCategoriesAndTheStoresPr
   EXPECT_FALSE(setting("FormOutlookOptions", "List1E"));  // for this call only
 
   const auto list = gather({"--list-outlook"});
-  EXPECT_EQ(list.out, "Calendar\nWork\n") << list.out;
+  EXPECT_EQ(list.out, "Calendar\nWork\nSprints\nAnna Smith\n") << list.out;  // the helper adds the navigation pane's
 }
 
 TEST_F(GatherOutlook, WithoutAStoreTheFailureIsSaidAndTheStoreNamed) {
