@@ -8,6 +8,7 @@
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/OutlookReader.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
+#include "platform/com/AutomationObject.h"
 #include "platform/com/CollectionObject.h"
 #include "platform/com/Creation.h"
 #include "platform/com/RunningObjectTable.h"
@@ -248,6 +249,44 @@ TEST_F(OutlookCalendars, ACalendarDeeperDownIsFoundThroughTheHelperLibrary) {
   EXPECT_NE(rowOf(t, "Deep dive"), 0);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(com::GetActiveObject("Outlook.Application"), nullptr) << "the reader quits the Outlook it started, after reading";
+}
+
+}  // namespace
+}  // namespace dayloom::test
+
+namespace dayloom::test {
+namespace {
+
+// Items whose range filter fails, as a store that cannot read the condition.
+class RefusingItems : public com::AutomationObject {
+ public:
+  RefusingItems() : AutomationObject("Items") {
+    for (const char* name : {"SetColumns", "Sort"}) method(name, [](com::Args&) { return V(); });
+    property("IncludeRecurrences", [](com::Args&) { return V(true); }, [](com::Args&, const V&) {});
+    method("Restrict", [](com::Args&) -> V { vb::raise(-2147352567, "Cannot parse condition."); });
+  }
+};
+
+TEST_F(OutlookCalendars, AFailedRangeFilterIsAFailedReadNotAnEmptyCalendar) {
+  vb::Collection keys;
+  OutlookCalendarRead request;
+  request.name = request.part = "Calendar";
+  request.seenKeys = &keys;
+  EXPECT_THROW(readOutlookItems(V(std::shared_ptr<com::Dispatch>(std::make_shared<RefusingItems>())), request), vb::Error);
+}
+
+TEST_F(OutlookCalendars, WordNeverGetsTheAdditionalDataAndASymbolOnlyNameIsNotFound) {
+  set("FormOutlookOptions_Calendar", "CheckShowAddDataW", "1");
+  set("FormInsertCalendar", "ListType", "Spreadsheet Table");
+  V app;
+  const V t = gatherer.readOutlookCalendar("Calendar", at(2025, 3, 1), at(2025, 3, 31), false, false, app, nullptr, V::nothing(),
+                                           V::nothing());
+  ASSERT_GT(rowCount(t), 0);
+  for (long r = 1; r <= rowCount(t); ++r) EXPECT_EQ(cell(t, r, 10).stringValue(), "") << r;
+  EXPECT_EQ(cell(t, rowOf(t, "Call"), 6).stringValue(), "");  // nor the table's body
+
+  EXPECT_TRUE(read("!!!").isEmpty());
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace
