@@ -141,7 +141,7 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
   AptArray rows;
   if (walked.isNothing() || !walked.isObject()) return rows;
   const double started = vb::Timer();
-  double lastProgress = -1;
+  double lastProgress = 0;
   const long count = vb::CLng(get(walked, "Count"));
   long nextRow = 1;
   WalkErrors errors(read, nextRow);
@@ -175,7 +175,7 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
       if (inRange) {
         if (firstInRange == 0) firstInRange = i;
         const double now = vb::Timer() - started;
-        if (now - lastProgress > kProgressSeconds || lastProgress < 0) {
+        if (now - lastProgress > kProgressSeconds) {
           lastProgress = now;
           const std::string day = vb::CStr(vb::Variant::date(vb::Int(start)));
           const std::string keys = std::to_string(read.seenKeys ? read.seenKeys->Count() : 0);
