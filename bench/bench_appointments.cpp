@@ -5,11 +5,15 @@
 //   Get_Apts over a 2,000,000-row CSV (110 MB; the heap's peak in the figures):
 //     a month of it (166,667 rows)                             under 3 s, 200 MB
 //     the whole year, cut at the table's 1,000,000 rows        under 6 s, 1 GB
+//   readOutlookCalendar of a year of a 10,000-item calendar     under 300 ms
+//   explicit import of an endless daily Outlook series         under 50 ms
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <random>
 #include <string>
 
@@ -20,6 +24,9 @@
 #include "bench/HeapCounter.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/Settings.h"
+#include "platform/com/Creation.h"
+#include "platform/com/RunningObjectTable.h"
+#include "platform/outlook/Dispatch.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
@@ -141,5 +148,72 @@ void BM_SortTypedMillion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortTypedMillion)->Unit(benchmark::kMillisecond);
+
+// An Outlook store of its own with one calendar of the given item files. With Outlook open (Arg 1)
+// the reader uses the running one and its parsed files; closed (Arg 0), each read starts Outlook,
+// which reads every file of the calendar, and quits it, as a build without Outlook open does.
+class OutlookStore {
+ public:
+  explicit OutlookStore(const char* name) {
+    usePrivatePrefix();
+    root_ = std::filesystem::temp_directory_path() / ("dayloom_bench_olread_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "Calendar");
+    std::ofstream(root_ / "outlook.ini") << "[Categories]\nWork = 5\nTravel = 8\n";
+    ::setenv("DAYLOOM_OUTLOOK_STORE", root_.c_str(), 1);
+    ::setenv("TZ", "Europe/Berlin", 1);
+    outlook::registerOutlookApplicationClass();
+  }
+  ~OutlookStore() {
+    if (auto app = com::GetActiveObject("Outlook.Application")) app->call("Quit");
+    std::filesystem::remove_all(root_);
+  }
+  void keepOpen() { open_ = com::CreateObject("Outlook.Application"); }
+  void write(const std::string& uid, const std::string& lines) {
+    std::ofstream(root_ / "Calendar" / (uid + ".ics"), std::ios::binary)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\nUID:" << uid << "\r\nSUMMARY:Item " << uid
+        << "\r\nCATEGORIES:Work,Travel\r\n" << lines << "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  }
+  long read(vb::Date from, vb::Date to) {
+    dayloom::Get_Google_Or_Outlook gatherer;
+    vb::Variant app;
+    const vb::Variant rows = gatherer.readOutlookCalendar("Calendar", from, to, false, true, app, nullptr, vb::Variant::nothing(),
+                                                          vb::Variant::nothing());
+    return rows.isArray() ? rows.array().UBound(1) : 0;
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::shared_ptr<com::Dispatch> open_;
+};
+
+std::string hourStamp(int month, int day, int hour) {
+  char b[32];
+  std::snprintf(b, sizeof b, "2025%02d%02dT%02d0000Z", month, day, hour);
+  return b;
+}
+
+void BM_OutlookReadAYear(benchmark::State& state) {
+  OutlookStore store("year");
+  for (int i = 0; i < 10'000; ++i)
+    store.write(std::to_string(i), "DTSTART:" + hourStamp(1 + i % 12, 1 + i % 28, 8 + i % 10) + "\r\nDURATION:PT1H\r\n");
+  if (state.range(0) == 1) {
+    store.keepOpen();
+    store.read(vb::DateSerial(2025, 1, 1), vb::DateSerial(2025, 1, 1));  // the files parsed once: the walk is measured
+  }
+  for (auto _ : state)
+    if (store.read(vb::DateSerial(2025, 1, 1), vb::DateSerial(2025, 12, 31)) != 10'000) state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_OutlookReadAYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_OutlookExplicitImportOfAnEndlessSeries(benchmark::State& state) {
+  OutlookStore store("endless");
+  store.write("daily", "DTSTART:20250101T070000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY\r\n");
+  dayloom::WriteSetting("Dayloom", "FormOutlookOptions_Calendar", "CheckImportMethodE", "1");
+  store.keepOpen();
+  for (auto _ : state)
+    if (store.read(vb::DateSerial(2025, 3, 1), vb::DateSerial(2025, 3, 31)) != 31) state.SkipWithError("rows missing");
+}
+BENCHMARK(BM_OutlookExplicitImportOfAnEndlessSeries)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "addin/appointments/AptTable.h"
 #include "addin/appointments/GoogleFeeds.h"
 #include "addin/appointments/ImportFileRange.h"
+#include "platform/vb/Collection.h"
 #include "platform/vb/Variant.h"
 
 namespace dayloom {
@@ -44,7 +45,14 @@ class Get_Google_Or_Outlook {
                        const vb::Variant& colecOfCategoryColorByCal = vb::Variant::missing(),
                        const vb::Variant& targetBookorDoc = vb::Variant::missing());
 
+  // True when the Outlook application has an explorer or an inspector; any failure is false.
   bool IsOutlookVisible(const vb::Variant& outlookApp) const;
+  // One Outlook calendar's rows for the range (columns 1-6, 10, 12), or Empty: not found (a box once
+  // per name), failed (a box at most every 30 seconds), or no rows. seenKeys null: a new set, so
+  // duplicates are looked for inside this calendar only.
+  vb::Variant readOutlookCalendar(const std::string& name, vb::Date lowerLimitDate, vb::Date upperLimitDate, bool isBatchMode,
+                                  bool forExcel, vb::Variant& objApp, vb::Collection* seenKeys,
+                                  const vb::Variant& colecOfCategoryColorByCal, const vb::Variant& statusForm);
   void QuickSort(vb::Variant& table, std::int32_t leftIndex = 0, std::int32_t rightIndex = 0);
   std::string GetDisplayTimeFormats(const std::string& aTimeFormat) const;
 
@@ -67,6 +75,13 @@ class Get_Google_Or_Outlook {
   vb::Variant getOutLookData(vb::Date lowerLimitDate, vb::Date upperLimitDate, bool isBatchMode, vb::Date batchModeStart,
                              vb::Date batchModeEnd, bool forExcel, vb::Variant& objApp,
                              const vb::Variant& colecOfCategoryColorByCal, const vb::Variant& targetBookorDoc);
+
+  // The Outlook source's state, for the gatherer's life (a batch's only for that batch).
+  vb::Variant OutlookAptCache;
+  bool OutlookBatchDone = false;
+  bool OutlookBatchFailed = false;
+  std::optional<std::pair<vb::Date, vb::Date>> outlookBatch_;
+  vb::Collection OutlookNotFoundShown;
 
   AptImport import_;
   std::size_t rowCap_ = kMaxAptRows;

@@ -5,6 +5,7 @@
 
 #include "addin/builder/BuilderSteps.h"
 #include "addin/builder/XLCalendarCreator.h"
+#include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/GoodAnyProj_Excel_Names.h"
@@ -143,7 +144,7 @@ void makeLayoutStyle(excel::Workbook& book, const std::string& name, bool blankC
 }  // namespace
 
 std::string outlookCalendarStyleName(const std::string& calendarEntry) {
-  return vb::Left(alphaNumericOnly(calendarEntry, true), 100);
+  return outlookCalendarPart(calendarEntry);
 }
 
 void XLCalendarCreator::createStyle(excel::Workbook& book, bool feeds, bool outlook, bool notes, double density,

@@ -13,6 +13,10 @@ namespace {
 constexpr double kFirstOutlookWithSharedCalendars = 12;
 }
 
+std::string outlookCalendarPart(const std::string& calendarName) {
+  return vb::Left(alphaNumericOnly(calendarName, true), 100);
+}
+
 std::string GetSharedCalendarUserNames(const std::shared_ptr<com::Dispatch>& outlookApp) {
   std::string names;
   try {
@@ -32,7 +36,7 @@ bool anyOutlookCalendarShowsAddData() {
   try {
     const std::string list = ReadSetting(kSettingsApp, "FormOutlookOptions", "List1E", "Calendar");
     for (const std::string& name : vb::SplitToVector(list, "|")) {
-      const std::string section = "FormOutlookOptions_" + alphaNumericOnly(name, true);
+      const std::string section = "FormOutlookOptions_" + outlookCalendarPart(name);
       if (vb::CDbl(vb::Variant(ReadSetting(kSettingsApp, section, "CheckShowAddDataE", vb::Variant(0)))) == 1) return true;
     }
   } catch (...) {

@@ -10,6 +10,11 @@ namespace dayloom {
 // The Outlook helper library's class, reached by ProgID.
 inline constexpr const char* kOutlookInfoProgID = "Dayloom_GetSCUN.GetOutlookInfo";
 
+// The name part of an Outlook calendar as listed ("List1E"): letters, digits and single spaces, cut
+// to 100 characters. It names the calendar's settings section ("FormOutlookOptions_" + part), its
+// cell style and its rows' source tag ("Dayloom_OL" + part), so all three always agree.
+std::string outlookCalendarPart(const std::string& calendarName);
+
 // The owners and folders of Outlook's shared calendars, as the helper library lists them. "" without
 // an Outlook application, for a version below 12 (nothing is created then) or without the helper.
 // Pending window messages run once afterwards.

@@ -54,9 +54,11 @@ bool isExcelDefaultForXls() {
   return probeOpensWith("OC_temp.xls", "EXCEL") || probeOpensWith("OC_temp.xlsx", "EXCEL");
 }
 
-std::shared_ptr<com::Dispatch> getOfficeAppObject(std::string_view progID) {
+std::shared_ptr<com::Dispatch> getOfficeAppObject(std::string_view progID, bool* wasRunning) {
   const std::string id(progID);
+  if (wasRunning) *wasRunning = true;
   if (auto o = attempt([&] { return com::GetActiveObject(id); })) return o;
+  if (wasRunning) *wasRunning = false;
   if (auto o = attempt([&] { return com::CreateObject(id); })) return o;
   if (auto o = attempt([&] { return com::GetObject(std::string_view(id), std::nullopt); })) return o;
   const std::string lower = vb::LCase(id);
@@ -66,8 +68,10 @@ std::shared_ptr<com::Dispatch> getOfficeAppObject(std::string_view progID) {
   static constexpr std::array<const char*, 3> kVersions = {".12", ".14", ".15"};
   for (const char* v : kVersions)
     if (auto o = attempt([&] { return com::CreateObject(id + v); })) return o;
+  if (wasRunning) *wasRunning = true;
   for (const char* v : kVersions)
     if (auto o = attempt([&] { return com::GetActiveObject(id + v); })) return o;
+  if (wasRunning) *wasRunning = false;
   return nullptr;
 }
 

@@ -21,8 +21,9 @@ bool isExcelDefaultForXls();
 
 // The running object of the class, else a new one, else the object the text names as a path; for
 // Excel, Word and Outlook classes then new and running objects of the ".12", ".14" and ".15"
-// versioned identifiers. nullptr when every attempt failed.
-std::shared_ptr<com::Dispatch> getOfficeAppObject(std::string_view progID);
+// versioned identifiers. nullptr when every attempt failed. wasRunning, when given, tells whether the
+// object came from the running object table (one the caller did not start, so must not quit).
+std::shared_ptr<com::Dispatch> getOfficeAppObject(std::string_view progID, bool* wasRunning = nullptr);
 
 // An option button whatever its value, or a check box whose value is not 0 (greyed, 2, counts).
 bool isOptionOrCheckedBox(const forms::Control& control, std::int16_t value);

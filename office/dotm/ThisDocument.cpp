@@ -35,7 +35,7 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     const vb::Date first = vb::DateSerial(vb::Year(inMonth), vb::Month(inMonth), 1);
     const vb::Date last = vb::DateSerial(vb::Year(inMonth), vb::Month(inMonth) + 1, 0);
     const word::Table table = application->ActiveDocument().Tables()(1);
-    const auto days = com::newCollection();
+    const std::shared_ptr<com::Dispatch> days = com::NewCollection();
     for (int r = 1; r <= table.RowsCount(); ++r)
       for (int c = 1; c <= table.ColumnsCount(); ++c) {
         const word::Cell cell = table.Cell(r, c);

@@ -16,6 +16,7 @@
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
 #include "office/xlam/HolidaySets.h"
+#include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
@@ -89,7 +90,7 @@ std::string kindUsage(Kind kind) {
   if (grid) text += " [--size compact|small|medium|large] [--picture] [--ovulation]";
   if (days) text += " [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]";
   text += " [--landscape] [--ical FILE|URL]... (up to " + std::to_string(kFeedRows) +
-          ") [--csv FILE] [--notes] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
+          ") [--csv FILE] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
   text += std::string("\n  ") + (kind == Kind::Monthly ? "Y is yyyy, Y-MM yyyy-mm" : "DATE is yyyy-mm-dd") + ", years " +
           std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ".";
   switch (kind) {
@@ -100,7 +101,7 @@ std::string kindUsage(Kind kind) {
   }
   if (days) text += "\n  NAME: a country, region or religion as `xlhost holidays --help` lists them.";
   text += std::string("\n  A run without options repeats the sources last chosen (") + (days ? "holidays, " : "") +
-          "notes, feeds, the CSV file)" + (kind == Kind::Schedule ? " and the hours" : "") + "; the layout (" +
+          "notes, feeds, the CSV file, the Outlook calendars)" + (kind == Kind::Schedule ? " and the hours" : "") + "; the layout (" +
           (grid ? "--size, " : "") + (days ? "--monday, --no-weekends, " : "") + "--landscape" +
           (grid ? ", --picture, --ovulation" : "") + "), the dates and the output are this run's only.";
   return text;
@@ -136,6 +137,7 @@ CalendarOptions parse(const std::vector<std::string>& args) {
   std::optional<long> year, months, weeks;
   std::optional<vb::Date> month, from, to;
   std::vector<std::string> feeds;
+  OutlookChoice outlook;
   auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (monthly && a == "--year") {
@@ -195,6 +197,7 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     } else if (days && a == "--no-holidays") {
       save("FormInsertCalendar", "CheckShowHolidays", "False");
       save("FormInsertCalendar", "CheckShowHolidaysR", "False");
+    } else if (readOutlookOption(a, value, outlook)) {
     } else if (a == "--out") {
       o.out = outputWorkbook(a, value());
     } else if (a == "--into") {
@@ -206,6 +209,12 @@ CalendarOptions parse(const std::vector<std::string>& args) {
   });
   if (!feeds.empty())
     for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
+  if (outlook.outlook) save("FormInsertCalendar", "CheckImportOutlook", "True");
+  if (!outlook.calendars.empty()) save("FormOutlookOptions", "List1E", outlookCalendarList(outlook.calendars));
+  // The kind of calendar, as the insert dialog's list names it: the Outlook reader takes the body and
+  // the additional data for the table.
+  static const char* const kListTypes[] = {"Monthly Calendar", "Weekly Calendar", "Agenda", "Spreadsheet Table", "Schedule"};
+  save("FormInsertCalendar", "ListType", kListTypes[static_cast<int>(o.kind)]);
   if (o.out && o.into) throw BadArguments("--out and --into exclude each other");
   if (monthly) {
     if (year && (month || months)) throw BadArguments("--year excludes --month and --months");
@@ -258,7 +267,7 @@ std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" 
 
 // The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
 struct Sources {
-  bool holidays, notes, feeds, importFile;
+  bool holidays, notes, feeds, importFile, outlook;
 };
 
 bool savedFlag(const char* section, const std::string& key, bool fallback) {
@@ -272,7 +281,8 @@ bool savedFlag(const char* section, const std::string& key, bool fallback) {
 
 Sources savedSources() {
   Sources s{savedFlag("FormInsertCalendar", "CheckShowHolidays", true), savedFlag("FormInsertCalendar", "CheckShowUserNotes", false),
-            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false)};
+            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false),
+            savedFlag("FormInsertCalendar", "CheckImportOutlook", false)};
   for (std::size_t r = 0; r < kFeedRows && !s.feeds; ++r)
     s.feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)), false);
   return s;
@@ -322,6 +332,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
   // saving its options meanwhile changes what is stored, not this build.
   const win::RunSettings run("Dayloom", o.settings);
   const Sources sources = savedSources();
+  if (sources.outlook) noteMissingOutlookStore(std::cerr);
   const RunReport report("calendar");  // the failed sources and the errors logged, after the build
   const auto creator = com::CreateObject("DayloomV4.XLCalendarCreator");
   creator->call("init", {excel::workbookObject(addin)});
@@ -345,7 +356,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
       host.showProgress("Building " + sheet.Name() + " (" + std::to_string(i + 1) + " of " + std::to_string(o.count) + ")", "");
       std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(month), vb::Variant(o.monday),
                                     vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.noWeekends), vb::Variant(o.picture),
-                                    vb::Variant(false), vb::Variant(sources.holidays), vb::Variant(sources.notes),
+                                    vb::Variant(sources.outlook), vb::Variant(sources.holidays), vb::Variant(sources.notes),
                                     vb::Variant(sources.feeds), vb::Variant(sources.importFile), vb::Variant(o.landscape),
                                     vb::Variant(mode(o))};
       const vb::Variant result = creator->invoke("insertMonthlyCalendar", com::CallType::Method, args);
@@ -359,7 +370,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     host.showProgress("Building " + sheet.Name(), "");
     std::vector<vb::Variant> args{excel::rangeObject(sheet.Range("B2")), vb::Variant::date(o.first),
                                   vb::Variant(static_cast<std::int32_t>(o.count)), vb::Variant(o.monday), vb::Variant(o.noWeekends),
-                                  vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.picture), vb::Variant(false),
+                                  vb::Variant(static_cast<std::int32_t>(o.size)), vb::Variant(o.picture), vb::Variant(sources.outlook),
                                   vb::Variant(sources.holidays), vb::Variant(sources.notes), vb::Variant(sources.feeds),
                                   vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(mode(o))};
     const vb::Variant result = creator->invoke("insertWeeksCalendar", com::CallType::Method, args);
@@ -377,10 +388,10 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     const vb::Variant from = vb::Variant::date(o.first), to = vb::Variant::date(o.last);
     std::vector<vb::Variant> args =
         agenda ? std::vector<vb::Variant>{from, to, after, vb::Variant(o.monday), vb::Variant(o.noWeekends), vb::Variant(false),
-                                          vb::Variant(false), vb::Variant(sources.holidays), vb::Variant(sources.notes),
+                                          vb::Variant(sources.outlook), vb::Variant(sources.holidays), vb::Variant(sources.notes),
                                           vb::Variant(sources.feeds), vb::Variant(sources.importFile), vb::Variant(o.landscape),
                                           vb::Variant(std::string())}
-               : std::vector<vb::Variant>{from, to, after, vb::Variant(false), vb::Variant(sources.notes), vb::Variant(sources.feeds),
+               : std::vector<vb::Variant>{from, to, after, vb::Variant(sources.outlook), vb::Variant(sources.notes), vb::Variant(sources.feeds),
                                           vb::Variant(sources.importFile), vb::Variant(o.landscape), vb::Variant(o.filter),
                                           vb::Variant(std::string())};
     const char* member = o.kind == Kind::Schedule ? (o.excel12 ? "insertSchedule_Excel12" : "insertSchedule")

@@ -11,6 +11,8 @@
 
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/OutlookOptions.h"
+#include "platform/com/CollectionObject.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
@@ -31,7 +33,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "--from DATE --to DATE [--ical FILE|URL]... [--csv FILE]... [--range FILE!Sheet!A1:F50]... [--notes] [--filter TEXT] [--split] "
-    "[--xlsx OUT.xlsx]\n  DATE is yyyy-mm-dd; the sources and the filter hold for this call only";
+    "[--outlook [--outlook-calendar NAME]... [--categories]] [--xlsx OUT.xlsx]\n"
+    "       xlhost gather --list-outlook\n"
+    "  DATE is yyyy-mm-dd; the sources and the filter hold for this call only. --outlook reads the Outlook calendars chosen\n"
+    "  for Excel, or the ones named; --categories then prints each calendar's categories with their colours;\n"
+    "  --list-outlook lists the calendars Outlook offers";
 constexpr const char* kDefaultCallerKey = "DayloomV4-AptGatherer-K7Q2x9";
 
 struct GatherOptions {
@@ -40,6 +46,8 @@ struct GatherOptions {
   std::vector<std::string> ranges;    // FILE!Sheet!A1:F50, FILE as a Windows path
   std::vector<std::string> feeds;     // iCal feed rows: addresses as given, files as Windows paths
   bool notes = false, split = false;
+  OutlookChoice outlook;
+  bool categories = false, listOutlook = false;
   std::optional<std::string> filter;
   std::optional<std::string> xlsx;
 };
@@ -75,11 +83,21 @@ GatherOptions parse(const std::vector<std::string>& args) {
       o.filter = value();
     } else if (a == "--xlsx") {
       o.xlsx = outputWorkbook(a, value());
+    } else if (readOutlookOption(a, value, o.outlook)) {
+    } else if (a == "--categories") {
+      o.categories = true;
+    } else if (a == "--list-outlook") {
+      o.listOutlook = true;
     } else {
       return false;
     }
     return true;
   });
+  if (o.listOutlook) {
+    if (args.size() != 1) throw BadArguments("--list-outlook stands alone");
+    return o;
+  }
+  if (o.categories && !o.outlook.outlook) throw BadArguments("--categories needs --outlook");
   if (!haveFrom || !haveTo) throw BadArguments("--from and --to are required");
   if (o.to < o.from) throw BadArguments("--to is before --from");
   return o;
@@ -154,11 +172,12 @@ struct Gatherer {
   std::shared_ptr<com::Dispatch> object;
   vb::Variant app;
 
-  vb::Variant get(const GatherOptions& o, bool import, bool notes, bool iCal = false) {
+  vb::Variant get(const GatherOptions& o, bool import, bool notes, bool iCal = false, bool outlook = false,
+                  const vb::Variant& categories = vb::Variant::missing()) {
     std::vector<vb::Variant> args = {vb::Variant(callerKey()), vb::Variant::date(o.from), vb::Variant::date(o.to), vb::Variant(iCal),
-                                     vb::Variant(import), vb::Variant(false), vb::Variant(notes), vb::Variant(true),
+                                     vb::Variant(import), vb::Variant(outlook), vb::Variant(notes), vb::Variant(true),
                                      vb::Variant(false), vb::Variant::date(o.from), vb::Variant::date(o.to),
-                                     vb::Variant(o.split), app};
+                                     vb::Variant(o.split), app, categories};
     vb::Variant table = object->invoke("Get_Apts", com::CallType::Method, args);
     app = args[12];  // the Excel the import used
     return table;
@@ -207,10 +226,24 @@ double lengthOf(const vb::Variant& v) {
   }
 }
 
+// Each calendar's categories as "[calendar]" and a "name:colour" line each.
+void printCategories(const com::CollectionObject& byCalendar, std::ostream& out) {
+  for (std::size_t i = 0; i < byCalendar.keys().size(); ++i) {
+    out << "\n[" << byCalendar.keys()[i] << "]\n";
+    if (const com::CollectionObject* used = com::collectionOf(byCalendar.items().Item(vb::Variant(static_cast<std::int32_t>(i + 1)))))
+      for (const vb::Variant& entry : used->items()) out << text(entry) << "\n";
+  }
+}
+
 int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
   const auto parsed = parseArguments("gather", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const GatherOptions& o = *parsed.options;
+  if (o.listOutlook) {
+    if (!noteMissingOutlookStore(std::cerr)) return 1;
+    for (const std::string& name : listOutlookCalendars()) out << name << "\n";
+    return 0;
+  }
   excel::Application& app = host.application();
   const RunReport report("gather");  // the failed sources and the errors logged, at the end
   Gatherer g{com::CreateObject("DayloomV4.Get_Google_Or_Outlook"), excel::applicationObject(app)};
@@ -244,6 +277,16 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
     TemporaryHandOver handOver(handOverText(values));
     const TemporarySetting fromFile(run, "FormImportFrom", "OptionFromFile", "False");
     append(rows, g.get(o, true, false));
+  }
+
+  std::shared_ptr<com::CollectionObject> categories;
+  if (o.outlook.outlook) {
+    noteMissingOutlookStore(std::cerr);
+    std::optional<TemporarySetting> list;
+    if (!o.outlook.calendars.empty()) list.emplace("FormOutlookOptions", "List1E", outlookCalendarList(o.outlook.calendars));
+    if (o.categories) categories = com::NewCollection();
+    append(rows, g.get(o, false, false, false, true,
+                       categories ? vb::Variant(std::shared_ptr<com::Dispatch>(categories)) : vb::Variant::missing()));
   }
 
   // One order over every source, by the gatherer's own sort.
@@ -282,6 +325,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
       }
     }
   }
+  if (categories) printCategories(*categories, out);
   if (sheet) sheet->Parent().SaveAs(*o.xlsx);
   return 0;
 }

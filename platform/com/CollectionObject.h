@@ -1,14 +1,33 @@
 #pragma once
-// VB's Collection as an object (what "New Collection" gives): items by 1-based index or by key,
-// reached late-bound, so a caller can hand a keyed collection to a class it made by ProgID.
+// VB's Collection as an object (VBA's New Collection), for callers that hand one to a late-bound
+// member to fill: Add (item, [key]), Item (index or key, the default member), Count, Remove, and
+// Exists. Items may be objects, so collections nest.
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/com/Dispatch.h"
+#include "platform/com/AutomationObject.h"
+#include "platform/vb/Collection.h"
 
 namespace com {
 
-// An empty collection: Add(item, [key], [before], [after]), Item(indexOrKey) (the default member),
-// Count and Remove(indexOrKey), raising as VB's do.
-std::shared_ptr<Dispatch> newCollection();
+class CollectionObject : public AutomationObject {
+ public:
+  CollectionObject();
+  const vb::Collection& items() const { return items_; }
+  // Adds at the end; raises as vb::Collection::Add does.
+  void add(vb::Variant item, const std::string& key = {});
+  // The key each item was added with, in item order ("" for none): VB cannot list a collection's
+  // keys, but a caller printing one by calendar needs them.
+  const std::vector<std::string>& keys() const { return keys_; }
+
+ private:
+  vb::Collection items_;
+  std::vector<std::string> keys_;
+};
+
+std::shared_ptr<CollectionObject> NewCollection();
+// The collection behind an object made by NewCollection; nullptr for anything else.
+CollectionObject* collectionOf(const vb::Variant& value);
 
 }  // namespace com

@@ -22,6 +22,8 @@
 #include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
 #include "platform/forms/Runtime.h"
+#include "platform/outlook/Dispatch.h"
+#include "platform/outlook/Store.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
@@ -150,8 +152,14 @@ int main(int argc, char** argv) {
     }
     forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
+    outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
     host.openStartupAddins();
-    if (const auto* c = host.command(command)) return c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+    if (const auto* c = host.command(command)) {
+      const int status = c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
+      // What the Outlook store could not read, once the work is done.
+      for (const outlook::Problem& p : outlook::storeProblems()) std::cerr << outlook::problemLine(p) << "\n";
+      return status;
+    }
     if (!command.empty() && !host.hasCommands()) {
       std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
       return 1;

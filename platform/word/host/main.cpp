@@ -29,6 +29,7 @@
 #include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
+#include "platform/outlook/Dispatch.h"
 #include "platform/vb/Error.h"
 #include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
@@ -79,6 +80,7 @@ int help(std::string_view command) {
     if (u.command == command) std::cout << "usage: wordhost " << u.command << " " << u.text << "\n";
   if (command != "run") return 0;
   win::registerBuiltModules();
+  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
   word::Application app;
   std::vector<std::string> errors;
   word::loadStartupTemplates(app, &errors);
@@ -137,6 +139,7 @@ int runMacro(const std::vector<std::string_view>& args) {
     else macroArgs.emplace_back(std::string(args[i]));
   }
   win::registerBuiltModules();
+  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
   word::Application app;
   std::vector<std::string> errors;
   word::loadStartupTemplates(app, &errors);
@@ -180,6 +183,7 @@ int picker(const std::vector<std::string_view>& args) {
     return badPicker("a new document is saved as .docx, .docm, .dotx or .dotm: " + file->string());
   forms::openScreen();
   win::registerBuiltModules();
+  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
   word::Application app;
   std::vector<std::string> errors;
   word::loadStartupTemplates(app, &errors);

@@ -192,15 +192,14 @@ TEST_F(Gatherer, ABatchReadsTheImportOnceAndTheNextCallOutsideReadsAgain) {
   EXPECT_EQ(gatherer.import().reads(), 2);
 }
 
-TEST_F(Gatherer, OutlookIsAbsentAndSaysSoOnce) {
+TEST_F(Gatherer, WithoutAnOutlookProfileTheFailureBoxShowsOnceIn30Seconds) {
   Call c;
   c.outlook = true;
   EXPECT_TRUE(get(c).isEmpty());
   EXPECT_TRUE(get(c).isEmpty());
-  const std::string text = log();
-  const auto first = text.find("No Outlook is present");
-  ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_EQ(text.find("No Outlook is present", first + 1), std::string::npos);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt.rfind("Unable to retrieve Outlook Appointment Data for 'Calendar' or no Appointment Data found.", 0), 0u)
+      << boxes[0].prompt;
 }
 
 TEST_F(Gatherer, EntriesPerDayComeWithTheUnsplitTable) {

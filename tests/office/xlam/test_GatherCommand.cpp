@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/Registry.h"
+#include "tests/platform/outlook/OutlookFixture.h"
 #include "tests/support/RunProgram.h"
 
 namespace fs = std::filesystem;
@@ -35,9 +37,9 @@ class Gather : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   }
-  testsupport::ProgramRun gather(std::vector<std::string> arguments) {
+  testsupport::ProgramRun gather(std::vector<std::string> arguments, bool withErrors = false) {
     arguments.insert(arguments.begin(), "gather");
-    return testsupport::runProgram(DAYLOOM_XLHOST, arguments);
+    return testsupport::runProgram(DAYLOOM_XLHOST, arguments, withErrors);
   }
   std::optional<std::string> setting(const std::string& section, const std::string& key) {
     const auto v = win::Registry::current()->read(win::Hive::CurrentUser, "Software\\VB and VBA Program Settings\\Dayloom\\" + section, key);
@@ -183,6 +185,48 @@ TEST_F(Gather, DevicesAreRefusedAtOnce) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("Z:\\dev\\zero' is not a regular file"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Z:\\dev\\urandom' is not a regular file"), std::string::npos) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+class GatherOutlook : public Gather {
+ protected:
+  void SetUp() override {
+    Gather::SetUp();
+    store = outlooktest::buildStore(dir / "store");
+  }
+  fs::path store;
+  std::unique_ptr<win::ScopedEnv> storeEnv, zone{std::make_unique<win::ScopedEnv>("TZ", "Europe/Berlin")};
+};
+
+TEST_F(GatherOutlook, TheChosenOrNamedCalendarsWithTheirCategoriesAndTheStoresProblems) {
+  storeEnv = std::make_unique<win::ScopedEnv>("DAYLOOM_OUTLOOK_STORE", store.string().c_str());
+  const auto run = gather({"--from", "2025-03-12", "--to", "2025-03-12", "--outlook", "--categories"}, true);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Outlook store: " + (store / "Calendar" / "broken.ics").string() + ": "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2025-03-12 00:00\t2025-03-14 00:00\tConference\tLisbon\tDayloom_OLCalendar\t\t\tFalse\tCalendar\t\tFalse\t10658536\t\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n[Calendar]\nRed Team:10658536\n"), std::string::npos) << run.out;
+
+  const auto named = gather({"--from", "2025-03-14", "--to", "2025-03-14", "--outlook-calendar", "Anna Smith"});
+  EXPECT_NE(named.out.find("Lunch with Anna"), std::string::npos) << named.out;
+  EXPECT_EQ(named.out.find("Conference"), std::string::npos) << named.out;
+  EXPECT_FALSE(setting("FormOutlookOptions", "List1E"));  // for this call only
+
+  const auto list = gather({"--list-outlook"});
+  EXPECT_EQ(list.out, "Calendar\nWork\nSprints\nAnna Smith\n") << list.out;  // the helper adds the navigation pane's
+}
+
+TEST_F(GatherOutlook, WithoutAStoreTheFailureIsSaidAndTheStoreNamed) {
+  storeEnv = std::make_unique<win::ScopedEnv>("DAYLOOM_OUTLOOK_STORE", (dir / "missing").string().c_str());
+  const auto run = gather({"--from", "2025-03-12", "--to", "2025-03-12", "--outlook"}, true);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("Dayloom: no Outlook calendars: " + (dir / "missing").string()), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("DAYLOOM_OUTLOOK_STORE"), std::string::npos);
+  EXPECT_NE(run.out.find("Dayloom: Unable to retrieve Outlook Appointment Data for 'Calendar'"), std::string::npos) << run.out;
 }
 
 }  // namespace

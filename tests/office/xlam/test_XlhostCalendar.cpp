@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/excel/Worksheet.h"
 #include "tests/support/BackgroundProgram.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/platform/outlook/OutlookFixture.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -277,6 +279,39 @@ TEST_F(Xlhost, HelpGoesToStdoutAndEndsWell) {
   const auto all = testsupport::runProgram(DAYLOOM_XLHOST, {"--help"});
   for (const char* command : {"xlhost calendar weekly", "xlhost holidays", "xlhost picker", "xlhost ovulation"})
     EXPECT_NE(all.out.find(command), std::string::npos) << command;
+}
+
+}  // namespace
+
+namespace {
+
+// The table with the Outlook calendars: saved as the dialogs save them, the rows in the calendar's
+// style, their additional data in the Outlook columns.
+TEST_F(Xlhost, ATableWithOutlookCalendars) {
+  install();
+  const fs::path store = outlooktest::buildStore(dir / "store");
+  win::ScopedEnv storeEnv{"DAYLOOM_OUTLOOK_STORE", store.string().c_str()};
+  win::ScopedEnv zone{"TZ", "Europe/Berlin"};
+  win::SaveSetting("Dayloom", "FormOutlookOptions_Work", "CheckShowAddDataE", "1");
+  const fs::path out = dir / "table.xlsx";
+  const auto run = testsupport::runProgram(DAYLOOM_XLHOST, {"calendar", "table", "--from", "2025-03-17", "--to", "2025-03-19", "--outlook",
+                                                            "--outlook-calendar", "Work", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormInsertCalendar", "CheckImportOutlook"), "True");
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormOutlookOptions", "List1E"), "Work");
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormInsertCalendar", "ListType"), "Spreadsheet Table");
+  excel::Application app;
+  excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out), true);
+  const excel::Worksheet sheet = book.Worksheets()(1);
+  std::optional<excel::Range> review;
+  for (long r = 1; r <= 20 && !review; ++r)
+    for (long c = 1; c <= 10 && !review; ++c)
+      if (sheet.Cells(r, c).Text() == "Review") review = sheet.Cells(r, c);
+  ASSERT_TRUE(review);
+  EXPECT_EQ(review->Style().Name().rfind("Dayloom_OLWork_", 0), 0u) << review->Style().Name();
+  bool recurring = false;
+  for (long c = 1; c <= 20; ++c) recurring = recurring || sheet.Cells(review->Row(), c).Text() == "False";
+  EXPECT_TRUE(recurring);  // the additional data's recurrence column
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The display options of the Outlook calendars dialog, one calendar at a time: the dialog shows the
+// highlighted calendar's options; highlighting another caches what is shown under the old one and
+// loads the new one's (cached, else stored, else default). Nothing reaches the settings store before
+// SaveToRegistry, so a cancelled dialog changes nothing.
+//
+// Each option lives in section "FormOutlookOptions_" + the calendar's name part, key option name +
+// host letter ("E" Excel, "W" Word).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vb/Collection.h"
+
+namespace forms {
+class ControlSet;
+}
+
+namespace dayloom {
+
+class OutlookSettings {
+ public:
+  // The dialog's controls are reached by name: check boxes ShowEndTime, IncludeLocation,
+  // CheckImportLongDesc, CheckIncludeOutLookHols, CheckShowAddData, CheckImportMethod,
+  // CheckUseCatColors; text box Prefix; buttons LabelBoldBack, Italic, ColorFill, ColorText (value in
+  // Tag); labels LabelSample, LabelSampleTxt, LabelSampleTime.
+  void init(forms::ControlSet& optionsForm, bool isExcel);
+  void CacheSettings();
+  void LoadDefaults(const std::string& calendarName);
+  void SaveToRegistry();
+  // Option 1..11 in optionNames order of one calendar, from the cache, the store or the default.
+  std::string GetOutlookSetting(const std::string& calendarName, std::int32_t optionNumber, const std::string& defaultValue,
+                                bool isExcel);
+
+  static const std::vector<std::string>& optionNames();
+
+ private:
+  std::string readOption(const std::string& optionName, const std::string& defaultValue) const;
+  void writeOption(const std::string& optionName, const vb::Variant& value) const;
+
+  std::string calendarName_, cleanedName_, hostLetter_ = "E";
+  forms::ControlSet* optionsForm_ = nullptr;
+  vb::Collection cache_;            // cleaned name & "_" & option → value as shown
+  vb::Collection loadedCalendars_;  // cleaned names, each once
+};
+
+}  // namespace dayloom
