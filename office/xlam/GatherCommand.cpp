@@ -283,7 +283,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
   if (o.outlook.outlook) {
     noteMissingOutlookStore(std::cerr);
     std::optional<TemporarySetting> list;
-    if (!o.outlook.calendars.empty()) list.emplace("FormOutlookOptions", "List1E", outlookCalendarList(o.outlook.calendars));
+    if (!o.outlook.calendars.empty()) list.emplace(run, "FormOutlookOptions", "List1E", outlookCalendarList(o.outlook.calendars));
     if (o.categories) categories = com::NewCollection();
     append(rows, g.get(o, false, false, false, true,
                        categories ? vb::Variant(std::shared_ptr<com::Dispatch>(categories)) : vb::Variant::missing()));
