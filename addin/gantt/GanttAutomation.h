@@ -1,0 +1,99 @@
+#pragma once
+// GanttAutomation: drives one Gantt worksheet, whose whole model lives in the sheet's own names: ranges
+// that mark its blocks and columns, and text settings ("1" means on). This header holds the object's
+// state and the members built so far; each topic has its own GanttAutomation_*.cpp.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom {
+
+// One row of arrayOfColumnsAndRangeNames: a visible data column's heading and the column's name; both
+// empty for a row that was not filled.
+struct GanttColumnName {
+  std::string heading;
+  std::string name;
+};
+
+class GanttAutomation {
+ public:
+  // ---- Public members (the class's COM interface) ----
+  bool isTrunning() const;                   // developer mode
+  bool isDayloomGanttSheet(const std::optional<excel::Worksheet>& sheet, bool quiet) const;
+  void ShowViewManager(bool quiet) const;
+  std::string SheetName() const;             // "" without a sheet
+  bool HighliteRowsOfSelection() const { return highliteRows_; }
+  void setHighliteRowsOfSelection(bool on) { highliteRows_ = on; }
+
+  // ---- The sheet model ----
+  // Binds the model to the sheet's names and checks it; false (and not automated) when the sheet is
+  // protected or a required name is missing. Quiet: no box, no newer-version note.
+  bool LoadGanttModel(bool quiet);
+  // The text of a per-sheet setting; "" (and a log line) when it is missing or not a text.
+  std::string VariableValue(const std::string& name) const;
+  // Redefines the data block and its headings after data columns moved, reloads quietly and drops the
+  // names that lost their cells.
+  void resetDataRanges();
+  // One row per column of the data block: visible columns fill rows from the top (a visible column
+  // without a heading keeps its row empty); the rest stay empty. Empty on failure.
+  std::vector<GanttColumnName> arrayOfColumnsAndRangeNames();
+  // The local name of the first sheet name whose reference is exactly the address; "" when none.
+  std::string FindSheetName(const std::string& address) const;
+  bool SheetNameExists(const std::string& name) const;
+
+  // The sheet this object drives. Assigning it leaves the model as the last load found it.
+  const std::optional<excel::Worksheet>& ganttWorkSheet() const { return GanttWorkSheet; }
+  void setGanttWorkSheet(std::optional<excel::Worksheet> sheet) { GanttWorkSheet = std::move(sheet); }
+  bool automated() const { return isAutomated; }
+  // The date row's values as the last load read them, day 1 first.
+  const std::vector<vb::Variant>& dateLineValues() const { return dateLine_; }
+
+  // ---- Accessors for the class's own dialogs: the ranges of the last load, and the settings' names ----
+  std::optional<excel::Worksheet> GanttSheet() const { return GanttWorkSheet; }
+  std::optional<excel::Range> GanttRange() const { return m_.gantt; }
+  std::optional<excel::Range> GanttChartRange() const { return m_.chart; }
+  std::optional<excel::Range> GanttChartFutureRange() const { return m_.chartFuture; }
+  std::optional<excel::Range> GanttDataRange() const { return m_.data; }
+  std::optional<excel::Range> GanttBodyRange() const { return m_.body; }
+  std::optional<excel::Range> GanttChartBodyRange() const { return m_.chartBody; }
+  std::optional<excel::Range> GanttChartBodyWeekdayRange() const { return m_.chartBodyWeekday; }
+  std::optional<excel::Range> DateLineRange() const { return m_.dateLine; }
+  std::optional<excel::Range> DayOfTheWeekRange() const { return m_.dayOfTheWeek; }
+  std::optional<excel::Range> DataHeadingsRange() const { return m_.dataHeadings; }
+  std::optional<excel::Range> StartColumnRange() const { return m_.start; }
+  std::optional<excel::Range> CategoryColumnRange() const { return m_.category; }
+  std::optional<excel::Range> AutoFilterRange() const { return m_.autoFilter; }
+  static std::string nameGanttToday() { return "Dayloom_Gantt_Today"; }
+  static std::string nameGrayPast() { return "Dayloom_Gantt_Gray_Past"; }
+  static std::string namePlotItem() { return "Dayloom_PlotItem"; }
+  static std::string namePlotInBar() { return "Dayloom_PlotInBar"; }
+  static std::string namePlotDistributed() { return "Dayloom_PlotDistributed"; }
+  static std::string namePlotPctBar() { return "Dayloom_PlotPctBar"; }
+  static std::string namePlotStyle() { return "Dayloom_Gantt_PlotStyle"; }
+  static std::string nameFinish12am() { return "Dayloom_Gantt_Finish_12am"; }
+  static std::string nameAdjustDuration() { return "Dayloom_Gantt_Adjust_Duration"; }
+
+  // Columns the model loads beyond the accessors.
+  std::optional<excel::Range> DurationColumnRange() const { return m_.duration; }
+  std::optional<excel::Range> FinishColumnRange() const { return m_.finish; }
+  std::optional<excel::Range> ItemNoColumnRange() const { return m_.itemNo; }
+  std::optional<excel::Range> PctCompleteColumnRange() const { return m_.pctComplete; }
+
+ private:
+  struct ModelRanges {
+    std::optional<excel::Range> gantt, chart, chartFuture, data, body, chartBody, chartBodyWeekday, dateLine, dayOfTheWeek,
+        dataHeadings, start, category, duration, finish, autoFilter, itemNo, pctComplete;
+  };
+
+  std::optional<excel::Worksheet> GanttWorkSheet;
+  bool isAutomated = false;
+  bool highliteRows_ = false;
+  ModelRanges m_;
+  std::vector<vb::Variant> dateLine_;
+};
+
+}  // namespace dayloom
