@@ -2,11 +2,15 @@
 // GanttAutomation: drives one Gantt worksheet, whose whole model lives in the sheet's own names: ranges
 // that mark its blocks and columns, and text settings ("1" means on). This header holds the object's
 // state and the members built so far; each topic has its own GanttAutomation_*.cpp.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/excel/Range.h"
+#include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Variant.h"
 
@@ -45,9 +49,51 @@ class GanttAutomation {
   std::string FindSheetName(const std::string& address) const;
   bool SheetNameExists(const std::string& name) const;
 
+  // ---- Timeline ----
+  // Builds the day columns of a freshly inserted sheet for startDate to endDate (startDate is cut to its
+  // day). "" when done, else the failure's description.
+  std::string BuildTimelineHeader(const excel::Worksheet& sheet, vb::Date& startDate, vb::Date endDate);
+  // Covers the old bars of body rows firstRow..lastRow (1-based) with the past, weekend and white
+  // shading; with resetHeader the whole body, and the header marks today.
+  void unPlotAndResetWeekendShading(bool resetHeader, long& firstRow, long& lastRow, bool grayPast, long todayColumn);
+  bool ShowWeekends() const;
+  void setShowWeekends(bool show);
+  std::optional<excel::Range> TimelineFirstCell() const;
+  std::optional<excel::Range> TimelineLastCell() const;
+
+  // ---- Redrawing ----
+  // Makes the sheet this object's, loads its model and redraws every task row.
+  void RecalcAllAndRedraw(const excel::Worksheet& sheet, bool quiet = false);
+  // Recalculates and redraws all task rows, or those of the changed range. kind: 1 Start, 2 Duration,
+  // 3 Finish, 4 Category (or everything).
+  void ReCalcAndRedrawOnly(bool allRows, const std::optional<excel::Range>& changed, int kind, const std::string& plotItem, bool inside,
+                           bool distributed, bool grayPast, long todayColumn, bool adjustDuration);
+  // The finish a row shows: the last day covered; ok false for a negative duration.
+  static vb::Date FinishFromDuration(vb::Date start, double duration, bool& ok);
+  void plotRow(vb::Date start, double duration, long rowIndex, const std::string& category, const std::string& plotItem, bool inside,
+               bool distributed);
+  // 0 before the timeline, its day count + 1 after it, else today's day column.
+  long todayColumn() const;
+
+  // ---- Colour categories ----
+  // A short colour-category name for a calendar (and Outlook category), unique among those this object
+  // gave out, the same again for the same description. Notes ("25") and the import ("26") rename the
+  // calendar to "Daylo" and "File". "" after a failure.
+  std::string ColorCatName_from_Cal_Info(std::string& calendarName, const std::string& sourceCode, const std::string& category,
+                                         bool keepFullName);
+  // The four stock styles "Daylo_<category>_N" the workbook lacks, recorded on the sheet; N is the
+  // number given, or the style index setting for 0.
+  void SetGanttStockStyles(excel::Workbook& book, double fontSize, std::string fontName, std::int32_t styleNumber);
+  // The styles of the sources gathered: saved notes, the import and each iCal feed in use.
+  void createStyle(excel::Workbook& book, bool importICal, bool showUserNotes);
+  // The style of a row's category; the last name tried (which names no style) when none fits.
+  std::string StyleForCategory(std::string category);
+  void SetColorCategoriesDropDown(const excel::Worksheet& sheet);
+
   // The sheet this object drives. Assigning it leaves the model as the last load found it.
   const std::optional<excel::Worksheet>& ganttWorkSheet() const { return GanttWorkSheet; }
-  void setGanttWorkSheet(std::optional<excel::Worksheet> sheet) { GanttWorkSheet = std::move(sheet); }
+  // Turning to another sheet drops the style lookup: its styles are that sheet's.
+  void setGanttWorkSheet(std::optional<excel::Worksheet> sheet);
   bool automated() const { return isAutomated; }
   // The date row's values as the last load read them, day 1 first.
   const std::vector<vb::Variant>& dateLineValues() const { return dateLine_; }
@@ -84,6 +130,24 @@ class GanttAutomation {
   std::optional<excel::Range> PctCompleteColumnRange() const { return m_.pctComplete; }
 
  private:
+  // Where a source style takes its look from: the settings of its dialog.
+  struct SourceStyle {
+    std::string name, section, textKey, fillKey;
+    long fillDefault, noFill;  // noFill: the fill when the setting means none (-1: no interior)
+    std::string boldKey, boldDefault;
+    bool boldLeftWhenUnclear, boldAsBoolean;
+    std::string italicKey;
+    const char* routine;
+  };
+  void makeSourceStyle(excel::Workbook& book, const SourceStyle& source);
+  void CategoryStyleName(const std::string& name, long textColour, long fillColour, const std::string& fontName, bool bold,
+                         bool italic, std::int32_t& styleNumber);
+  std::int32_t sheetStyleNumber() const;
+  void dropStyleLookup() {
+    styleByCategory_.clear();
+    styleNumber_ = 0;
+  }
+
   struct ModelRanges {
     std::optional<excel::Range> gantt, chart, chartFuture, data, body, chartBody, chartBodyWeekday, dateLine, dayOfTheWeek,
         dataHeadings, start, category, duration, finish, autoFilter, itemNo, pctComplete;
@@ -94,6 +158,10 @@ class GanttAutomation {
   bool highliteRows_ = false;
   ModelRanges m_;
   std::vector<vb::Variant> dateLine_;
+  std::unordered_map<std::string, std::string> colorCatNameByInfo_;  // keys in lower case
+  std::unordered_set<std::string> usedColorCatNames_;                // in lower case
+  std::unordered_map<std::string, std::string> styleByCategory_;     // keys in lower case
+  std::int32_t styleNumber_ = 0;
 };
 
 }  // namespace dayloom
