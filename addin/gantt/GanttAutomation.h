@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "addin/gantt/GanttInsertOptions.h"
+#include "addin/holidays/HolidayArray.h"
+#include "addin/shared/ErrorsAndLogger.h"
+#include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
@@ -60,6 +64,21 @@ class GanttAutomation {
   void setShowWeekends(bool show);
   std::optional<excel::Range> TimelineFirstCell() const;
   std::optional<excel::Range> TimelineLastCell() const;
+
+  // ---- Insertion ----
+  // A new Gantt sheet for the range, from the template in the program folder, after the sheet given
+  // (or in a new workbook), with the gathered appointments as task rows, drawn once. The result is
+  // the active sheet's print area. A start after the end or a range wider than a sheet is refused
+  // (with a box) before anything is made.
+  std::optional<excel::Range> insertGantt(excel::Application& ExcelApp, GanttInsertOptions options);
+  // Why a range cannot be a Gantt, or nothing when it can.
+  static std::optional<std::string> refusedRange(vb::Date start, vb::Date end);
+  // Advances the style index setting (64 is followed by 1) and records it on the sheet given.
+  void incrementStyleIndex(const std::optional<excel::Worksheet>& sheet);
+  // A comment and an input-only validation titled "Holiday" on each holiday's date cell.
+  void AddHolidaysToGanttTimeLine(const excel::Worksheet& sheet, const HolidayArray& holidays);
+  // Attaches the sheet and switches its automation on (after its model loads) or off.
+  void setAutomate(const excel::Worksheet& sheet, bool on);
 
   // ---- Redrawing ----
   // Makes the sheet this object's, loads its model and redraws every task row.
@@ -130,6 +149,20 @@ class GanttAutomation {
   std::optional<excel::Range> PctCompleteColumnRange() const { return m_.pctComplete; }
 
  private:
+  // What one insertion carries from stage to stage.
+  struct Insertion {
+    vb::Variant apts;
+    long count = 0;
+    std::vector<std::string> categoryNames;
+    excel::Workbook* book = nullptr;
+    std::optional<excel::Worksheet> sheet;
+    bool newWorkbook = false;
+    bool outlookExtraShown = false;
+    bool outlookColumnsRemoved = false;
+  };
+  void writeTaskRows(excel::Application& app, MacroHost& host, Insertion& in, const GanttInsertOptions& options);
+  std::optional<excel::Range> finishInsertion(excel::Application& app, MacroHost& host, Insertion& in);
+
   // Where a source style takes its look from: the settings of its dialog.
   struct SourceStyle {
     std::string name, section, textKey, fillKey;

@@ -249,8 +249,10 @@ void GanttAutomation::ReCalcAndRedrawOnly(bool allRows, const std::optional<exce
         plot = true;
       } else if (m_.duration) {
         step([&] {
-          if (!vb::IsNumeric(durations[at]) || durations[at].isEmpty()) return;
-          duration = vb::CDbl(durations[at]);
+          // A duration shown in a time format reads as a date: its number is the days.
+          const vb::Variant& d = durations[at];
+          if (d.isEmpty() || !(d.isDate() || vb::IsNumeric(d))) return;
+          duration = vb::CDbl(d);
           bool ok = false;
           const double finish = FinishFromDuration(plotStart, duration, ok);
           plot = ok;
