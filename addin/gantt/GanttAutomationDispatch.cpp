@@ -30,7 +30,40 @@ bool flag(const com::Args& a, std::size_t i) { return a.has(i) && vb::CBool(a[i]
 
 GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAutomation") {
   using com::Args;
+  // ExcelApp, startDate, endDate, plotWhatName, plotTextInBars, showAutoFilter, then optional:
+  // TargetSheetAfter (a sheet or Nothing), importOutlook, showUserNotes, importICal,
+  // importFileorRange, dontShowWeekends.
+  method("insertGantt", [this](Args& a) {
+    excel::Application* app = excel::applicationOf(a.required(0));
+    if (!app) vb::raise(vb::err::TypeMismatch);
+    GanttInsertOptions o;
+    o.startDate = vb::CDate(a.required(1));
+    o.endDate = vb::CDate(a.required(2));
+    o.plotWhatName = a.has(3) ? vb::CStr(a[3]) : "";
+    o.plotTextInBars = flag(a, 4);
+    o.showAutoFilter = flag(a, 5);
+    if (a.has(6)) {
+      o.TargetSheetAfter = excel::sheetOf(a[6]);
+      if (!o.TargetSheetAfter && !a[6].isNothing()) vb::raise(vb::err::TypeMismatch);
+    }
+    o.importOutlook = flag(a, 7);
+    o.showUserNotes = flag(a, 8);
+    o.importICal = flag(a, 9);
+    o.importFileorRange = flag(a, 10);
+    o.dontShowWeekends = flag(a, 11);
+    const std::optional<excel::Range> result = gantt_.insertGantt(*app, o);
+    return result ? excel::rangeObject(*result) : vb::Variant::nothing();
+  }, interfaceId("insertGantt"));
   method("isTrunning", [this](Args&) { return vb::Variant(gantt_.isTrunning()); }, interfaceId("isTrunning"));
+  property("ShowWeekends", [this](Args&) { return vb::Variant(gantt_.ShowWeekends()); },
+           [this](Args&, const vb::Variant& v) { gantt_.setShowWeekends(vb::CBool(v)); }, {}, interfaceId("ShowWeekends"));
+  // aGanttWorkSheet, [Quiet]
+  method("RecalcAllAndRedraw", [this](Args& a) {
+    const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
+    if (!sheet) vb::raise(vb::err::TypeMismatch);
+    gantt_.RecalcAllAndRedraw(*sheet, flag(a, 1));
+    return vb::Variant();
+  }, interfaceId("RecalcAllAndRedraw"));
   method("isDayloomGanttSheet",
          [this](Args& a) { return vb::Variant(gantt_.isDayloomGanttSheet(excel::sheetOf(a.required(0)), flag(a, 1))); },
          interfaceId("isDayloomGanttSheet"));
@@ -39,6 +72,15 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     return vb::Variant();
   }, interfaceId("ShowViewManager"));
   property("SheetName", [this](Args&) { return vb::Variant(gantt_.SheetName()); }, {}, {}, interfaceId("SheetName"));
+  // Automate(aGanttWorkSheet) = on: the sheet attached and its automation switched; the Get answers
+  // whether the attached sheet is automated.
+  property("Automate", [this](Args&) { return vb::Variant(gantt_.automated()); },
+           [this](Args& a, const vb::Variant& v) {
+             const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
+             if (!sheet) vb::raise(vb::err::TypeMismatch);
+             gantt_.setAutomate(*sheet, vb::CBool(v));
+           },
+           {}, interfaceId("Automate"));
   property("HighliteRowsOfSelection", [this](Args&) { return vb::Variant(gantt_.HighliteRowsOfSelection()); },
            [this](Args&, const vb::Variant& v) { gantt_.setHighliteRowsOfSelection(vb::CBool(v)); }, {},
            interfaceId("HighliteRowsOfSelection"));

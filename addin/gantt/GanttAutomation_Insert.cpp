@@ -291,12 +291,6 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
     BuildTimelineHeader(sheet, start, o.endDate);
   });
   run([&] {
-    if (!vb::CBool(vb::Variant(setting("FormInsertCalendar", "CheckShowHolidays", vb::Variant(false))))) return;
-    Holiday holiday;
-    const std::string file = setting("FormCalOptions", "ComboHolidayDat", vb::Variant("DAYLODAT.DAT"));
-    AddHolidaysToGanttTimeLine(sheet, holiday.holidays(HolidayCallerKey() + file));
-  });
-  run([&] {
     if (!o.showAutoFilter) sheet.Range("Dayloom.GanttAutoFilter").EntireRow().Delete();
   });
   run([&] {
@@ -305,6 +299,14 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
       sheet.Range("Dayloom.OutlookExtra").EntireColumn().Delete();
       in.outlookColumnsRemoved = true;
     }
+  });
+
+  // Holidays last: their notes are anchored where the rows and columns have come to stand.
+  run([&] {
+    if (!vb::CBool(vb::Variant(setting("FormInsertCalendar", "CheckShowHolidays", vb::Variant(false))))) return;
+    Holiday holiday;
+    const std::string file = setting("FormCalOptions", "ComboHolidayDat", vb::Variant("DAYLODAT.DAT"));
+    AddHolidaysToGanttTimeLine(sheet, holiday.holidays(HolidayCallerKey() + file));
   });
 
   stage = 400;

@@ -63,8 +63,12 @@ std::string GanttAutomation::BuildTimelineHeader(const excel::Worksheet& sheet, 
       if (missing > 0) {
         const long weeks = (missing + 6) / 7;
         excel::Range week = sheet.Range("Dayloom.PrototypeWeek");
+        const double width = week.Columns(1).ColumnWidth();
+        const long at = week.Column();
         week.Copy();
         week.Resize(week.RowsCount(), weeks * 7).Insert();
+        // The new day columns as wide as the week they copy.
+        sheet.Range(sheet.Cells(1, at), sheet.Cells(1, at + weeks * 7 - 1)).EntireColumn().setColumnWidth(width);
         sheet.Calculate();
       }
       const long extra = dayNumber(lastDate()) - dayNumber(endDate);

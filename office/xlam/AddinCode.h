@@ -36,4 +36,9 @@ void forgetUnrememberedCycle();
 // picker as first shown and closes it. Exit 0 done, 1 failed (no display too), 2 a bad command line.
 excel::HostCommand pickerCommand(excel::CodeHost& host);
 
+// "gantt insert --from DATE --to DATE ...": a Gantt sheet built by the main library's GanttAutomation
+// into a new workbook or after a sheet of an existing one; the written path on `out`. Exit 0 written,
+// 1 failed, 2 a bad command line (nothing written, no setting changed).
+excel::HostCommand ganttCommand(excel::CodeHost& host);
+
 }  // namespace addin_workbook

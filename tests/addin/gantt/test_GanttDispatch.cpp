@@ -14,7 +14,8 @@ using GanttDispatch = GanttSheet;
 TEST_F(GanttDispatch, MembersAnswerAtTheirPlaceInTheInterface) {
   GanttAutomationDispatch object;
   const std::pair<const char*, int> places[] = {
-      {"isTrunning", 3}, {"isDayloomGanttSheet", 13}, {"ShowViewManager", 16}, {"SheetName", 17}, {"HighliteRowsOfSelection", 19}};
+      {"insertGantt", 0},        {"isTrunning", 3}, {"ShowWeekends", 6},    {"RecalcAllAndRedraw", 12}, {"isDayloomGanttSheet", 13},
+      {"ShowViewManager", 16}, {"SheetName", 17}, {"Automate", 18},      {"HighliteRowsOfSelection", 19}};
   for (const auto& [member, place] : places)
     EXPECT_EQ(object.dispIdOf(member), com::kFirstMemberDispId + place) << member;
 

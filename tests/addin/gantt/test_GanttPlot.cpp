@@ -85,6 +85,7 @@ TEST_F(GanttPlot, TheTimelineCoversTheRangeWithCaptionsAtEachFirst) {
   EXPECT_EQ(vb::CDbl(line.Cells(1, 1).Value2()), DateSerial(2027, 3, 6));
   EXPECT_EQ(vb::CDbl(line.Cells(1, line.ColumnsCount()).Value2()), DateSerial(2027, 5, 3));
   EXPECT_FALSE(line.Cells(1, 1).HasFormula());
+  for (long i = 2; i <= line.ColumnsCount(); ++i) ASSERT_EQ(line.Columns(i).ColumnWidth(), line.Columns(1).ColumnWidth()) << i;
   const excel::Range captions = line.Offset(-1, 0);
   EXPECT_EQ(captions.Cells(1, 1).Text(), "March 2027");  // the 6th: its month's caption
   EXPECT_EQ(captions.Cells(1, 2).Text(), "");
