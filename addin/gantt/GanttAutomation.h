@@ -3,6 +3,8 @@
 // that mark its blocks and columns, and text settings ("1" means on). This header holds the object's
 // state and the members built so far; each topic has its own GanttAutomation_*.cpp.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "addin/holidays/HolidayArray.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/Events.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
@@ -27,8 +30,15 @@ struct GanttColumnName {
   std::string name;
 };
 
+class SaveSettings;
+
 class GanttAutomation {
  public:
+  GanttAutomation();
+  ~GanttAutomation();
+  GanttAutomation(const GanttAutomation&) = delete;
+  GanttAutomation& operator=(const GanttAutomation&) = delete;
+
   // ---- Public members (the class's COM interface) ----
   bool isTrunning() const;                   // developer mode
   bool isDayloomGanttSheet(const std::optional<excel::Worksheet>& sheet, bool quiet) const;
@@ -77,8 +87,21 @@ class GanttAutomation {
   void incrementStyleIndex(const std::optional<excel::Worksheet>& sheet);
   // A comment and an input-only validation titled "Holiday" on each holiday's date cell.
   void AddHolidaysToGanttTimeLine(const excel::Worksheet& sheet, const HolidayArray& holidays);
-  // Attaches the sheet and switches its automation on (after its model loads) or off.
-  void setAutomate(const excel::Worksheet& sheet, bool on);
+  // ---- Automation ----
+  // Automate: attaches the sheet (its events then reach this object) and switches its automation on,
+  // when its model loads, or off. Without a sheet: a box, and nothing changes.
+  void setAutomate(const std::optional<excel::Worksheet>& sheet, bool on);
+  void removeGanttRightClick();
+  // The handlers of the attached sheet's events.
+  void GanttWorkSheet_BeforeDoubleClick(const excel::Range& target, bool& cancel);
+  void GanttWorkSheet_BeforeRightClick(const excel::Range& target, bool& cancel);
+  void GanttWorkSheet_Change(const excel::Range& target);
+  // One edit: each edited column's rows recalculated once, then the cells that depend on them.
+  void GanttWorkSheetChange_WithPreventRedoSame(const excel::Range& target, bool isTopLevel);
+  long TodayColumnGet();
+  // How a double click asks for a date: the date picker by default; tests script it.
+  using DatePick = std::function<vb::Date(excel::Application&, vb::Date)>;
+  void setDatePick(DatePick pick) { pickDate_ = std::move(pick); }
 
   // ---- Redrawing ----
   // Makes the sheet this object's, loads its model and redraws every task row.
@@ -195,6 +218,10 @@ class GanttAutomation {
   std::unordered_set<std::string> usedColorCatNames_;                // in lower case
   std::unordered_map<std::string, std::string> styleByCategory_;     // keys in lower case
   std::int32_t styleNumber_ = 0;
+  DatePick pickDate_;
+  std::vector<excel::Subscription> events_;
+  std::unordered_set<std::string> rowsDone_, cellsDone_;
+  std::unique_ptr<SaveSettings> batchGuard_;
 };
 
 }  // namespace dayloom

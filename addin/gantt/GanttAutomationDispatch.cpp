@@ -55,6 +55,10 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     return result ? excel::rangeObject(*result) : vb::Variant::nothing();
   }, interfaceId("insertGantt"));
   method("isTrunning", [this](Args&) { return vb::Variant(gantt_.isTrunning()); }, interfaceId("isTrunning"));
+  method("removeGanttRightClick", [this](Args&) {
+    gantt_.removeGanttRightClick();
+    return vb::Variant();
+  }, interfaceId("removeGanttRightClick"));
   property("ShowWeekends", [this](Args&) { return vb::Variant(gantt_.ShowWeekends()); },
            [this](Args&, const vb::Variant& v) { gantt_.setShowWeekends(vb::CBool(v)); }, {}, interfaceId("ShowWeekends"));
   // aGanttWorkSheet, [Quiet]
@@ -76,9 +80,7 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
   // whether the attached sheet is automated.
   property("Automate", [this](Args&) { return vb::Variant(gantt_.automated()); },
            [this](Args& a, const vb::Variant& v) {
-             const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
-             if (!sheet) vb::raise(vb::err::TypeMismatch);
-             gantt_.setAutomate(*sheet, vb::CBool(v));
+             gantt_.setAutomate(excel::sheetOf(a.required(0)), vb::CBool(v));
            },
            {}, interfaceId("Automate"));
   property("HighliteRowsOfSelection", [this](Args&) { return vb::Variant(gantt_.HighliteRowsOfSelection()); },

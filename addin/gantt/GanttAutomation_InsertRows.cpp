@@ -284,15 +284,4 @@ std::optional<excel::Range> GanttAutomation::finishInsertion(excel::Application&
   }
 }
 
-void GanttAutomation::setAutomate(const excel::Worksheet& sheet, bool on) {
-  setGanttWorkSheet(sheet);
-  if (!on) {
-    isAutomated = false;
-    addRangeNameLocal(sheet, "Dayloom_Gantt_Do_Automate", std::nullopt, "0");
-    return;
-  }
-  isAutomated = LoadGanttModel(false);
-  if (isAutomated) addRangeNameLocal(sheet, "Dayloom_Gantt_Do_Automate", std::nullopt, "1");
-}
-
 }  // namespace dayloom

@@ -5,12 +5,6 @@
 
 namespace dayloom {
 
-void GanttAutomation::setGanttWorkSheet(std::optional<excel::Worksheet> sheet) {
-  const bool same = sheet && GanttWorkSheet && *sheet == *GanttWorkSheet;
-  if (!same) dropStyleLookup();
-  GanttWorkSheet = std::move(sheet);
-}
-
 bool GanttAutomation::isTrunning() const { return IsDeveloperRun(); }
 
 // Every sheet answers false: a sheet is recognised by loading its model (Automate), not by this.
