@@ -1,6 +1,6 @@
-// "gantt insert": the Gantt insert dialog's work from a command line. The sources are saved as the
-// dialogs save them; the Gantt class is created by ProgID and called late-bound, as the dialog's
-// macro calls it.
+// "gantt insert" and "gantt edit": the Gantt insert dialog's work and a user's edits of a Gantt sheet
+// from a command line. The sources are saved as the dialogs save them; the Gantt class is created by
+// ProgID and called late-bound, as the add-in's macros call it.
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
+#include "platform/vb/Strings.h"
 #include "platform/win/Paths.h"
 #include "platform/win/VbSettings.h"
 
@@ -35,9 +36,17 @@ const char* const kUsage =
     "  [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
     "  DATE is yyyy-mm-dd. COLUMN is the column whose text stands beside each bar (Task by default; none for bars only).\n"
     "  Without --into the Gantt is a new workbook; with it, a sheet after SHEET (the last sheet by default).\n"
-    "  A run without source options repeats the sources last chosen.";
+    "  A run without source options repeats the sources last chosen.\n"
+    "edit FILE --set CELL=VALUE|RANGE=VALUE ... [--clear RANGE]...\n"
+    "  Types each value into its cells as a user would (a RANGE=VALUE is one edit, as a paste), on the\n"
+    "  sheet CELL names (Sheet!B5) or the workbook's active sheet; the Gantt redraws each edit; then the\n"
+    "  file is saved. Dates are typed in this machine's short date form (or yyyy-mm-dd).";
 
 struct GanttOptions {
+  bool edit = false;
+  std::string file;  // edit: the workbook (Windows path)
+  std::vector<std::pair<std::string, std::string>> edits;  // address, typed text; "" with clear
+  std::vector<bool> clears;
   vb::Date from = 0, to = 0;
   std::string plot = "Task";
   bool filter = true, weekends = true;
@@ -45,10 +54,39 @@ struct GanttOptions {
   std::optional<std::string> out, into, after;
 };
 
+GanttOptions parseEdit(const std::vector<std::string>& args) {
+  GanttOptions o;
+  o.edit = true;
+  if (args.size() < 2 || isHelpWord(args[1])) {
+    if (args.size() >= 2) throw HelpAsked{};
+    throw BadArguments("edit wants the workbook: edit FILE --set CELL=VALUE");
+  }
+  o.file = pathOption("FILE", args[1]);
+  readOptions({args.begin() + 2, args.end()}, [&](const std::string& a, const auto& value) {
+    if (a == "--set") {
+      const std::string text = value();
+      const auto eq = text.find('=');
+      if (eq == std::string::npos || eq == 0) throw BadArguments("--set wants CELL=VALUE: " + text);
+      o.edits.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+      o.clears.push_back(false);
+    } else if (a == "--clear") {
+      o.edits.emplace_back(value(), "");
+      o.clears.push_back(true);
+    } else {
+      return false;
+    }
+    return true;
+  });
+  if (o.edits.empty()) throw BadArguments("edit wants at least one --set or --clear");
+  if (o.edits.size() > kMaxGanttEdits) throw BadArguments("at most " + std::to_string(kMaxGanttEdits) + " edits a run");
+  return o;
+}
+
 GanttOptions parse(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "edit") return parseEdit(args);
   if (args.empty() || args[0] != "insert") {
     if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
-    throw BadArguments(args.empty() ? "which command: insert" : "unknown gantt command: " + args[0]);
+    throw BadArguments(args.empty() ? "which command: insert or edit" : "unknown gantt command: " + args[0]);
   }
   GanttOptions o;
   std::optional<vb::Date> from, to;
@@ -185,10 +223,93 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   return 0;
 }
 
+// The sheet and cells an address names: "Sheet!B5" or "B5" on the active sheet.
+excel::Range cellsOf(excel::Workbook& book, const std::string& address) {
+  const auto bang = address.rfind('!');
+  if (bang == std::string::npos) return book.ActiveSheet().Range(address);
+  std::string sheet = address.substr(0, bang);
+  if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = vb::Replace(sheet.substr(1, sheet.size() - 2), "''", "'");
+  return book.Worksheets()(sheet).Range(address.substr(bang + 1));
+}
+
+// A date typed as yyyy-mm-dd goes in as that date; anything else as the user would type it.
+vb::Variant typed(const std::string& text) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    try {
+      return vb::Variant::date(isoDate("VALUE", text));
+    } catch (const BadArguments&) {
+    }
+  }
+  return vb::Variant(text);
+}
+
+int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
+  excel::Application& app = host.application();
+  const fs::path hostFile = win::windowsToHost(o.file);
+  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
+  if (!owner) {
+    std::cerr << "gantt: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
+    return 1;
+  }
+  excel::Workbook* book = nullptr;
+  try {
+    book = &app.Workbooks().Open(o.file);
+  } catch (const vb::Error& e) {
+    std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << describe(e) << "\n";
+    return 1;
+  }
+  struct Closer {
+    excel::Workbook* book;
+    ~Closer() {
+      vb::resumeNext([&] { book->Close(false); });
+    }
+  } closer{book};
+  std::vector<excel::Range> targets;
+  for (const auto& [address, text] : o.edits) {
+    try {
+      targets.push_back(cellsOf(*book, address));
+    } catch (const vb::Error&) {
+      std::cerr << "gantt: " << hostFile.filename().string() << " has no cells '" << address << "'\n";
+      return 1;
+    }
+  }
+  const excel::Worksheet sheet = targets.front().Parent();
+  const RunReport report("gantt");
+  const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
+  std::vector<vb::Variant> on{excel::sheetObject(sheet), vb::Variant(true)};
+  gantt->invoke("Automate", com::CallType::Let, on);
+  if (!gantt->get("Automate", {excel::sheetObject(sheet)}).boolValue()) {
+    std::cerr << "gantt: '" << sheet.Name() << "' cannot be automated; nothing was changed\n";
+    return 1;
+  }
+  // A body of one row cannot be redrawn: the redraw says so, and the file stays as it was.
+  if (sheet.Range("Start").RowsCount() < 2) {
+    gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
+    std::cerr << "gantt: nothing was changed\n";
+    return 1;
+  }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    excel::Range cells = targets[i];
+    if (o.clears[i]) cells.ClearContents();
+    else cells.setValue(typed(o.edits[i].second));
+  }
+  std::vector<vb::Variant> off{excel::sheetObject(sheet), vb::Variant(false)};
+  gantt->invoke("Automate", com::CallType::Let, off);
+  try {
+    book->SaveAs(o.file);
+  } catch (const vb::Error& e) {
+    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << describe(e) << "\n";
+    return 1;
+  }
+  out << hostFile.string() << "\n";
+  return 0;
+}
+
 int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {
+    if (parsed.options->edit) return edit(host, *parsed.options, out);
     return insert(host, *parsed.options, out);
   } catch (const vb::Error& e) {
     host.closeProgress();

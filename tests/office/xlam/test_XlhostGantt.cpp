@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/Styles.h"
 #include "platform/excel/Workbook.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
@@ -89,7 +91,9 @@ TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
       {{"gantt", "insert", "--from", "2027-03-01", "--out", out.string()}, "--from and --to are required"},
       {{"gantt", "insert", "--from", "2027-03-02", "--to", "2027-03-01", "--out", out.string()}, "--to is before --from"},
       {{"gantt", "insert", "--from", "2000-01-01", "--to", "2060-01-01", "--out", out.string()}, "a Gantt holds at most 16000"},
-      {{"gantt", "edit", "x.xlsx"}, "unknown gantt command: edit"},
+      {{"gantt", "frobnicate"}, "unknown gantt command: frobnicate"},
+      {{"gantt", "edit", out.string()}, "edit wants at least one --set or --clear"},
+      {{"gantt", "edit", out.string(), "--set", "E5"}, "--set wants CELL=VALUE: E5"},
       {{"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-02", "--after", "Notes"}, "--after needs --into"},
   };
   for (const auto& c : cases) {
@@ -108,6 +112,74 @@ TEST_F(XlhostGantt, WithoutTheTemplateNothingIsBuilt) {
   EXPECT_NE(run.out.find("gantt.xltx not found on this PC."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("gantt: nothing was built"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Reads a file's bytes, to tell a file left untouched.
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(XlhostGantt, EditTypesTheValuesAndTheGanttRedrawsBeforeItIsSaved) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  std::string duration, durations, finish;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    duration = sheet.Range("Duration").Cells(1, 1).Address(false, false);
+    durations = sheet.Range("Duration").Resize(2, 1).Address(false, false);
+    finish = sheet.Range("Finish").Cells(1, 1).Address(false, false);
+  }
+  auto run = xlhost({"gantt", "edit", out.string(), "--set", duration + "=5"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    EXPECT_EQ(vb::CDbl(sheet.Range(finish).Value2()), vb::DateSerial(2027, 3, 6));
+    EXPECT_EQ(sheet.Range("Dayloom.GanttChartBody").Cells(1, 6).Style().Name().rfind("Google1_", 0), 0u);
+  }
+  // A value over two rows is one edit, as a paste: both rows follow.
+  run = xlhost({"gantt", "edit", out.string(), "--set", durations + "=2"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), vb::DateSerial(2027, 3, 3));
+    // The second task starts at nine: two days on, at nine.
+    EXPECT_NEAR(vb::CDbl(sheet.Range("Finish").Cells(2, 1).Value2()), vb::DateSerial(2027, 3, 10) + 9.0 / 24, 1e-9);
+  }
+}
+
+// No model, a protected sheet: the message on stderr, exit 1, the file as it was.
+TEST_F(XlhostGantt, EditOfASheetThatCannotBeAutomatedChangesNothing) {
+  const fs::path plain = dir / "plain.xlsx", locked = dir / "locked.xlsx";
+  {
+    excel::Application app;
+    app.Workbooks().Add().SaveAs(win::hostToWindows(plain));
+  }
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--out", locked.string()}).exitCode, 0);
+  {
+    excel::Application app;
+    excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(locked));
+    book.ActiveSheet().Protect();
+    book.Save();
+  }
+  const struct {
+    fs::path file;
+    const char* says;
+  } cases[] = {{plain, "This Sheet has failed Dayloom validation checks and cannot be Automated."},
+               {locked, "Dayloom Gantt has detected that the current Sheet is Protected.  Unprotect to Automate."}};
+  for (const auto& c : cases) {
+    const std::string before = bytesOf(c.file);
+    const auto run = xlhost({"gantt", "edit", c.file.string(), "--set", "E5=3"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(bytesOf(c.file), before) << c.file;
+  }
 }
 
 }  // namespace
