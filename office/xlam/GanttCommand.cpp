@@ -40,10 +40,14 @@ const char* const kUsage =
     "edit FILE --set CELL=VALUE|RANGE=VALUE ... [--clear RANGE]...\n"
     "  Types each value into its cells as a user would (a RANGE=VALUE is one edit, as a paste), on the\n"
     "  sheet CELL names (Sheet!B5) or the workbook's active sheet; the Gantt redraws each edit; then the\n"
-    "  file is saved. Dates are typed in this machine's short date form (or yyyy-mm-dd).";
+    "  file is saved. Dates are typed in this machine's short date form (or yyyy-mm-dd).\n"
+    "recalc FILE [--sheet NAME]\n"
+    "  Redraws every task row of the Gantt sheet (the active one by default), as after edits made\n"
+    "  elsewhere, then saves the file.";
 
 struct GanttOptions {
-  bool edit = false;
+  bool edit = false, recalc = false;
+  std::optional<std::string> sheet;  // recalc: the sheet, else the active one
   std::string file;  // edit: the workbook (Windows path)
   std::vector<std::pair<std::string, std::string>> edits;  // address, typed text; "" with clear
   std::vector<bool> clears;
@@ -82,11 +86,28 @@ GanttOptions parseEdit(const std::vector<std::string>& args) {
   return o;
 }
 
+GanttOptions parseRecalc(const std::vector<std::string>& args) {
+  GanttOptions o;
+  o.recalc = true;
+  if (args.size() < 2 || isHelpWord(args[1])) {
+    if (args.size() >= 2) throw HelpAsked{};
+    throw BadArguments("recalc wants the workbook: recalc FILE");
+  }
+  o.file = pathOption("FILE", args[1]);
+  readOptions({args.begin() + 2, args.end()}, [&](const std::string& a, const auto& value) {
+    if (a != "--sheet") return false;
+    o.sheet = value();
+    return true;
+  });
+  return o;
+}
+
 GanttOptions parse(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "edit") return parseEdit(args);
+  if (!args.empty() && args[0] == "recalc") return parseRecalc(args);
   if (args.empty() || args[0] != "insert") {
     if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
-    throw BadArguments(args.empty() ? "which command: insert or edit" : "unknown gantt command: " + args[0]);
+    throw BadArguments(args.empty() ? "which command: insert, edit or recalc" : "unknown gantt command: " + args[0]);
   }
   GanttOptions o;
   std::optional<vb::Date> from, to;
@@ -265,6 +286,14 @@ int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
     }
   } closer{book};
   std::vector<excel::Range> targets;
+  if (o.recalc) {
+    try {
+      targets.push_back((o.sheet ? book->Worksheets()(*o.sheet) : book->ActiveSheet()).Range("A1"));
+    } catch (const vb::Error&) {
+      std::cerr << "gantt: " << hostFile.filename().string() << " has no sheet '" << o.sheet.value_or("") << "'\n";
+      return 1;
+    }
+  }
   for (const auto& [address, text] : o.edits) {
     try {
       targets.push_back(cellsOf(*book, address));
@@ -288,7 +317,8 @@ int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
     std::cerr << "gantt: nothing was changed\n";
     return 1;
   }
-  for (std::size_t i = 0; i < targets.size(); ++i) {
+  if (o.recalc) gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(false)});
+  for (std::size_t i = 0; i < o.edits.size(); ++i) {
     excel::Range cells = targets[i];
     if (o.clears[i]) cells.ClearContents();
     else cells.setValue(typed(o.edits[i].second));
@@ -309,7 +339,7 @@ int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, 
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {
-    if (parsed.options->edit) return edit(host, *parsed.options, out);
+    if (parsed.options->edit || parsed.options->recalc) return edit(host, *parsed.options, out);
     return insert(host, *parsed.options, out);
   } catch (const vb::Error& e) {
     host.closeProgress();

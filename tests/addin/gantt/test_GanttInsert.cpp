@@ -165,6 +165,22 @@ TEST_F(GanttInsert, AMissingTemplateIsToldOnceAndNothingIsMade) {
                                  "\\gantt.xltx not found on this PC.  Please re-install this version of Dayloom.");
 }
 
+// Saving as 56 by default: the new workbook goes through a temporary .xlsx of the user's own, under a
+// name no other insertion takes, and comes back read-only; the object drives the reopened sheet.
+TEST_F(GanttInsert, ANewWorkbookIsReopenedFromItsOwnTemporaryFile) {
+  app.setDefaultSaveFormat(56);
+  const excel::Worksheet first = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31));
+  const excel::Worksheet second = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31));
+  EXPECT_TRUE(first.Parent().ReadOnly());
+  EXPECT_NE(first.Parent().FullName(), second.Parent().FullName());
+  EXPECT_NE(first.Parent().Name().find("Dayloom_Gantt_Temp"), std::string::npos) << first.Parent().Name();
+  ASSERT_TRUE(gantt.ganttWorkSheet());
+  EXPECT_TRUE(*gantt.ganttWorkSheet() == second);
+  EXPECT_TRUE(gantt.LoadGanttModel(true));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(&result->Parent().Parent(), &second.Parent());
+}
+
 TEST_F(GanttInsert, TheStyleIndexRunsFromOneToSixtyFour) {
   for (const auto& [stored, next] : {std::pair{"0", "2"}, std::pair{"1", "2"}, std::pair{"63", "64"}, std::pair{"64", "1"}}) {
     WriteSetting(kSettingsApp, "Styles", "preventDupIndex", stored);

@@ -154,6 +154,27 @@ TEST_F(XlhostGantt, EditTypesTheValuesAndTheGanttRedrawsBeforeItIsSaved) {
   }
 }
 
+// Edits made elsewhere (here: the file changed without the Gantt) are drawn by recalc.
+TEST_F(XlhostGantt, RecalcRedrawsWhatWasEditedElsewhere) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  {
+    excel::Application app;
+    excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+    book.ActiveSheet().Range("Duration").Cells(1, 1).setValue(vb::Variant(10));
+    book.Save();
+  }
+  const auto run = xlhost({"gantt", "recalc", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  excel::Application app;
+  const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+  EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), vb::DateSerial(2027, 3, 11));
+  EXPECT_EQ(xlhost({"gantt", "recalc", out.string(), "--sheet", "Nope"}).exitCode, 1);
+}
+
 // No model, a protected sheet: the message on stderr, exit 1, the file as it was.
 TEST_F(XlhostGantt, EditOfASheetThatCannotBeAutomatedChangesNothing) {
   const fs::path plain = dir / "plain.xlsx", locked = dir / "locked.xlsx";
