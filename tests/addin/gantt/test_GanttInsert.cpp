@@ -140,6 +140,25 @@ TEST_F(GanttInsert, TitlesByRangeAndASecondSheetOfTheSameRange) {
   EXPECT_TRUE(reader.LoadGanttModel(true));
 }
 
+TEST_F(GanttInsert, HeadingsInTheUsersLanguage) {
+  WriteSetting(kSettingsApp, "FormCalOptions", "LanguageIsAuto", "False");
+  const struct {
+    const char* language;
+    const char* start;
+    const char* billing;
+  } cases[] = {{"1", "Start Date", "Billing\nInformation"}, {"2", "Fecha de inicio", "Datos de facturación"},
+               {"3", "Data de início", "Informações de pagamento"}, {"4", "Start Date", "Billing\nInformation"}};
+  WriteSetting(kSettingsApp, "FormOutlookOptions", "List1E", "Calendar");
+  WriteSetting(kSettingsApp, "FormOutlookOptions_Calendar", "CheckShowAddDataE", "1");  // keeps the Outlook block
+  for (const auto& c : cases) {
+    WriteSetting(kSettingsApp, "FormCalOptions", "LanguageValue", c.language);
+    const excel::Worksheet s = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31));
+    // Without the filter row the headings stand just above the task rows.
+    EXPECT_EQ(s.Range("Start").Cells(1, 1).Offset(-1, 0).Text(), c.start) << c.language;
+    EXPECT_EQ(s.Range("BillingInfo").Cells(1, 1).Offset(-1, 0).Text(), c.billing) << c.language;
+  }
+}
+
 TEST_F(GanttInsert, RangesNoSheetCanHoldAreRefusedBeforeAnythingIsMade) {
   const long workbooks = app.Workbooks().Count();
   for (const auto& [from, to] : {std::pair{DateSerial(2027, 3, 2), DateSerial(2027, 3, 1)},
