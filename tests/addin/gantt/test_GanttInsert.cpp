@@ -7,6 +7,7 @@
 #include "addin/shared/Settings.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Range.h"
+#include "platform/excel/Window.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Files.h"
@@ -115,6 +116,26 @@ TEST_F(GanttInsert, AppointmentsBecomeTaskRowsThatARedrawLeavesAsTheyAre) {
   GanttAutomation again;
   again.RecalcAllAndRedraw(s, true);
   EXPECT_EQ(rows(s), before);
+}
+
+// 61 tasks: the rows above the chart stay in place; on a range wider than 63 days, with the chart in
+// view, the columns left of it too.
+TEST_F(GanttInsert, ManyTasksFreezeThePanesAtTheChart) {
+  std::string events;
+  for (int i = 0; i < 61; ++i) {
+    const std::string day = std::to_string(20270301 + i % 28);
+    events += event(";VALUE=DATE:" + day, ";VALUE=DATE:" + std::to_string(20270302 + i % 28), "T" + std::to_string(i));
+  }
+  feed(events);
+  for (const auto& [to, columns] : {std::pair{DateSerial(2027, 6, 30), true}, std::pair{DateSerial(2027, 3, 31), false}}) {
+    const excel::Worksheet s = inserted(DateSerial(2027, 3, 1), to, true);
+    ASSERT_EQ(s.Range("Start").RowsCount(), 61);
+    const excel::Window window = s.Parent().Windows(1);
+    const excel::Range anchor = s.Range("Dayloom.GanttChartBody").Cells(1, 1);
+    EXPECT_TRUE(window.FreezePanes());
+    EXPECT_EQ(window.SplitRow(), anchor.Row() - 1);
+    EXPECT_EQ(window.SplitColumn(), columns ? anchor.Column() - 1 : 0);
+  }
 }
 
 TEST_F(GanttInsert, TitlesByRangeAndASecondSheetOfTheSameRange) {
