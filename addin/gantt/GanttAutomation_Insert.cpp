@@ -24,6 +24,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Names.h"
+#include "platform/excel/Styles.h"
 #include "platform/excel/Workbook.h"
 #include "platform/forms/Constants.h"
 #include "platform/vb/Convert.h"
@@ -78,6 +79,31 @@ constexpr Heading kHeadings[] = {
     {"RequiredAttendees", "Required\nAttendees", "Los Asistentes Obligatorios", "Os Participantes Obrigatórios"},
     {"OptionalAttendees", "Optional\nAttendees", "Opcional Los asistentes", "Opcional Os participantes"},
 };
+
+// The template's styles that the workbook lacks, made there as the template has them: a sheet copied
+// into another workbook takes along only the styles its cells use, and the shading applies the rest.
+void bringStyles(const excel::Workbook& from, excel::Workbook& to) {
+  for (long i = 1; i <= from.Styles().Count(); ++i) {
+    const excel::Style style = from.Styles()(i);
+    if (style.BuiltIn() || StyleExists(to, style.Name())) continue;
+    excel::Style made = to.Styles().Add(style.Name());
+    made.setIncludeNumber(style.IncludeNumber());
+    made.setIncludeFont(style.IncludeFont());
+    made.setIncludeAlignment(style.IncludeAlignment());
+    made.setIncludeBorder(style.IncludeBorder());
+    made.setIncludeProtection(style.IncludeProtection());
+    made.setIncludePatterns(style.IncludePatterns());
+    if (style.IncludePatterns()) made.Interior().setColor(vb::CLng(style.Interior().Color()));
+    if (style.IncludeFont()) {
+      made.Font().setName(vb::CStr(style.Font().Name()));
+      made.Font().setSize(vb::CDbl(style.Font().Size()));
+      made.Font().setBold(vb::CBool(style.Font().Bold()));
+      made.Font().setItalic(vb::CBool(style.Font().Italic()));
+      made.Font().setColor(vb::CLng(style.Font().Color()));
+    }
+    if (style.IncludeNumber()) made.setNumberFormat(vb::CStr(style.NumberFormat()));
+  }
+}
 
 }  // namespace
 
@@ -224,8 +250,9 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
       try {
         excel::Workbook& from = ExcelApp.Workbooks().Add(templatePath);
         from.ActiveSheet().Copy(std::nullopt, *o.TargetSheetAfter);
-        from.Close(false);
         in.book = &o.TargetSheetAfter->Parent();
+        run([&] { bringStyles(from, *in.book); });
+        from.Close(false);
         placed = true;
       } catch (const vb::Error&) {
         in.book = &ExcelApp.Workbooks().Add(templatePath);

@@ -12,6 +12,7 @@
 #include "platform/vb/DateTime.h"
 #include "platform/win/Files.h"
 #include "tests/addin/gantt/GanttSheetFixture.h"
+#include "tests/addin/shared/LogFileText.h"
 
 
 namespace dayloom::testing {
@@ -219,6 +220,24 @@ TEST_F(GanttInsert, ANewWorkbookIsReopenedFromItsOwnTemporaryFile) {
   EXPECT_TRUE(gantt.LoadGanttModel(true));
   ASSERT_TRUE(result);
   EXPECT_EQ(&result->Parent().Parent(), &second.Parent());
+}
+
+// A stage's failure is logged with its number and the insertion goes on: a template without the
+// Location column still gives a whole Gantt.
+TEST_F(GanttInsert, AFailingStepIsLoggedWithItsStageAndTheRestIsDone) {
+  {
+    excel::Application other;
+    excel::Workbook& t = other.Workbooks().Add(win::hostToWindows(fs::path(DAYLOOM_GANTT_TEMPLATE)));
+    t.ActiveSheet().getNames()("Location").Delete();
+    t.SaveAs(win::programFolder() + "\\gantt.xltx");
+  }
+  std::filesystem::remove(win::windowsToHost(LogFilePath()));
+  const excel::Worksheet s = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31));
+  const std::string log = fakes::logFileText();
+  EXPECT_NE(log.find("InsertGantt err: 200 "), std::string::npos) << log;
+  EXPECT_EQ(s.Name(), "Dayloom Gantt Mar-Mar");
+  const excel::Range line = s.Range("Dayloom.DateLine");
+  EXPECT_EQ(vb::CDbl(line.Cells(1, line.ColumnsCount()).Value2()), DateSerial(2027, 3, 31));
 }
 
 TEST_F(GanttInsert, TheStyleIndexRunsFromOneToSixtyFour) {

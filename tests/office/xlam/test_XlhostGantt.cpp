@@ -80,6 +80,8 @@ TEST_F(XlhostGantt, IntoAnExistingWorkbookAfterTheSheetNamed) {
   ASSERT_EQ(b.Worksheets().Count(), 3);
   EXPECT_EQ(b.Worksheets()(2).Name(), "Dayloom Gantt Mar 5-Apr 12");
   EXPECT_EQ(b.Worksheets()("Notes").Range("A1").Text(), "keep me");
+  // The template's styles came along with its sheet: the weekends are shaded.
+  EXPECT_EQ(b.Worksheets()(2).Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name(), "Dayloom_Gantt_Weekend");
 }
 
 TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
