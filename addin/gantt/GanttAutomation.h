@@ -103,6 +103,15 @@ class GanttAutomation {
   using DatePick = std::function<vb::Date(excel::Application&, vb::Date)>;
   void setDatePick(DatePick pick) { pickDate_ = std::move(pick); }
 
+  // ---- Task rows, views, totals ----
+  // As many empty task rows as selected, copies of a task row, above the selection's first row (or
+  // right below it), shaded for weekends and the past. Outside the task rows: a box.
+  void AddLineItem(bool addBelow);
+  // 1 no frozen panes; 2 the headers above and left of the chart frozen; 3 those above; 4 those left.
+  void SetView(int view);
+  // Hides (true) or shows the filter row.
+  void ShowTotals(bool dohide);
+
   // ---- Redrawing ----
   // Makes the sheet this object's, loads its model and redraws every task row.
   void RecalcAllAndRedraw(const excel::Worksheet& sheet, bool quiet = false);

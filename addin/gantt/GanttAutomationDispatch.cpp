@@ -59,6 +59,20 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     gantt_.removeGanttRightClick();
     return vb::Variant();
   }, interfaceId("removeGanttRightClick"));
+  method("ShowTotals", [this](Args& a) {
+    gantt_.ShowTotals(vb::CBool(a.required(0)));
+    return vb::Variant();
+  }, interfaceId("ShowTotals"));
+  // AddBelow, [Quiet] (changes nothing)
+  method("AddLineItem", [this](Args& a) {
+    gantt_.AddLineItem(vb::CBool(a.required(0)));
+    return vb::Variant();
+  }, interfaceId("AddLineItem"));
+  // aGanttView, [Quiet] (changes nothing)
+  method("SetView", [this](Args& a) {
+    gantt_.SetView(vb::CLng(a.required(0)));
+    return vb::Variant();
+  }, interfaceId("SetView"));
   property("ShowWeekends", [this](Args&) { return vb::Variant(gantt_.ShowWeekends()); },
            [this](Args&, const vb::Variant& v) { gantt_.setShowWeekends(vb::CBool(v)); }, {}, interfaceId("ShowWeekends"));
   // aGanttWorkSheet, [Quiet]
