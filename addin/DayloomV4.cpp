@@ -5,6 +5,7 @@
 #include "addin/builder/AptGatherer.h"
 #include "addin/builder/XLCalendarCreatorDispatch.h"
 #include "addin/entry/EntryDispatch.h"
+#include "addin/gantt/GanttAutomationDispatch.h"
 #include "addin/holidays/BackgroundWallPaperExcel.h"
 #include "addin/holidays/BackgroundWallPaperWord.h"
 #include "addin/holidays/HolidayDispatch.h"
@@ -22,7 +23,8 @@ std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
                                                  dayloom::BackgroundWallPaperWordCoClass(), dayloom::OvulationGUICoClass(),
                                                  dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass(),
                                                  dayloom::ExcelCalendarCoClass(), dayloom::WordCalendarCoClass(),
-                                                 dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass()});
+                                                 dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass(),
+                                                 dayloom::GanttAutomationCoClass()});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // What a command line may ask for, each limit with its reason. All are checked while the command
 // line is read, before anything is built or saved.
 #include <chrono>
+#include <cstddef>
 
 namespace addin_workbook {
 
@@ -20,6 +21,10 @@ inline constexpr long kMaxWeeks = 520;
 inline constexpr long kMaxRangeDays = 3660;
 // A schedule gives every day a column of its own, on one page-wide sheet: a year at most.
 inline constexpr long kMaxScheduleDays = 366;
+
+// Edits of one gantt edit run: each is a Change with its redraw; a thousand is more than anybody
+// types, and keeps a run's command line and time bounded.
+inline constexpr std::size_t kMaxGanttEdits = 1000;
 
 // How long a run waits for another run to finish with a workbook it wants to change, before it
 // refuses: long enough for a year's build, short enough not to look like a hang.

@@ -29,6 +29,9 @@ TEST(DayloomV4Module, Regsvr32RegistersTheBuiltModuleAndUnregistersIt) {
   const auto builder = com::CreateObject("DayloomV4.XLCalendarCreator");
   ASSERT_TRUE(builder);
   EXPECT_EQ(builder->typeName(), "XLCalendarCreator");
+  const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
+  ASSERT_TRUE(gantt);
+  EXPECT_EQ(gantt->typeName(), "GanttAutomation");
 
   // The picker's doors answer their members in the order of their interfaces.
   struct Entry {

@@ -1,6 +1,6 @@
 #pragma once
-// What the installer puts where the product reads it: the holiday data, the help pages and the
-// toolbar pictures into the program folder, the add-in workbook and its code into the user's Excel start-up folder. Each file
+// What the installer puts where the product reads it: the holiday data, the help pages, the Gantt
+// template and the toolbar pictures into the program folder, the add-in workbook and its code into the user's Excel start-up folder. Each file
 // is copied when missing there or older, so what is rebuilt reaches the prefix.
 #include <filesystem>
 
@@ -17,6 +17,10 @@ std::filesystem::path installedHolidayDataFolder();
 // welcome window's) into the program folder `to`, beside the library that loads them. Returns how
 // many were copied.
 int installToolbarPictures(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The Gantt template the build wrote (`from`: build/data, gantt.xltx) into the program folder `to`, where
+// the insertion looks for it. Returns 1 when it was copied, 0 when it was there already or not built.
+int installGanttTemplate(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The add-in workbook the build made (`from`: build/office/xlam) and its code go into the user's Excel
 // start-up folder, where xlhost opens them. Returns how many files were copied; 0 when the build made

@@ -1,5 +1,5 @@
 // dayloom-install BUILD_FOLDER: puts what the build made where the product reads it, as the
-// installer will: the holiday data, the help pages and the toolbar pictures into the program folder of the prefix, the
+// installer will: the holiday data, the help pages, the Gantt template and the toolbar pictures into the program folder of the prefix, the
 // add-in workbook and its code into the user's Excel start-up folder, the Word template and its code
 // into the user's Word start-up folder. What it did goes to stderr.
 #include <exception>
@@ -28,10 +28,11 @@ int main(int argc, char** argv) {
     const int data = install::installHolidayData(build / "data", install::installedHolidayDataFolder());
     const int help = install::installHelp(build / "help", program);
     const int pictures = install::installToolbarPictures(build / "icons", program);
+    const int gantt = install::installGanttTemplate(build / "data", program);
     const int addin = install::installAddinWorkbook(build / "office" / "xlam");
     const int word = install::installWordTemplate(build / "office" / "dotm");
     std::cerr << "dayloom-install: " << data << " holiday data files, " << help << " help pages and " << pictures
-              << " toolbar pictures into " << program.string() << "; " << addin << " add-in files into "
+              << " toolbar pictures and " << gantt << " Gantt template into " << program.string() << "; " << addin << " add-in files into "
               << install::installedAddinFolder().string() << "; " << word << " Word template files into "
               << install::installedWordTemplateFolder().string() << "\n";
   } catch (const std::exception& e) {

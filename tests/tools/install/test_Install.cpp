@@ -88,5 +88,16 @@ TEST_F(Install, ToolbarPicturesGoBesideTheLibrary) {
   EXPECT_EQ(installToolbarPictures(built / "icons", installed), 0);  // nothing newer since
 }
 
+TEST_F(Install, TheGanttTemplateGoesIntoTheProgramFolderAlone) {
+  const auto now = fs::file_time_type::clock::now();
+  write(built / "data" / "DAYLODAT.DAT", "holidays", now);
+  EXPECT_EQ(installGanttTemplate(built / "data", installed), 0);  // a build without it
+  write(built / "data" / "gantt.xltx", "template", now);
+  EXPECT_EQ(installGanttTemplate(built / "data", installed), 1);
+  EXPECT_EQ(read(installed / "gantt.xltx"), "template");
+  EXPECT_FALSE(fs::exists(installed / "DAYLODAT.DAT"));  // the data folder's business
+  EXPECT_EQ(installGanttTemplate(built / "data", installed), 0);
+}
+
 }  // namespace
 }  // namespace dayloom::install

@@ -1,0 +1,48 @@
+// Colour-category names: short, unique among those handed out by this object, the same for the same
+// description asked again (letter case aside).
+#include "addin/gantt/GanttAutomation.h"
+#include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/GoodAnyProject_Text.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Strings.h"
+
+namespace dayloom {
+namespace {
+
+constexpr long kNameLength = 10;
+
+}  // namespace
+
+std::string GanttAutomation::ColorCatName_from_Cal_Info(std::string& calendarName, const std::string& sourceCode,
+                                                        const std::string& category, bool keepFullName) {
+  if (sourceCode == "25") calendarName = "Daylo";
+  if (sourceCode == "26") calendarName = "File";
+  const std::string key = vb::LCase(calendarName + "QV!" + sourceCode + "QV!" + category);
+  if (const auto found = colorCatNameByInfo_.find(key); found != colorCatNameByInfo_.end()) return found->second;
+  try {
+    std::string name = alphaNumericOnly(calendarName, true);
+    if (name.empty() && vb::CLng(vb::Variant(sourceCode)) <= 10) name = "Google" + sourceCode;
+    if (!category.empty()) {
+      std::string combined = name + "." + alphaNumericOnly(category, true);
+      if (vb::Len(combined) > kNameLength) {
+        if (vb::Len(name) > 4) name = vb::Left(name, 4);
+        combined = vb::Left(name + "." + alphaNumericOnly(category, true), kNameLength);
+      }
+      name = combined;
+    } else if (vb::Len(name) > kNameLength && !keepFullName) {
+      name = vb::Left(name, kNameLength);
+    }
+    for (long counter = 1;; ++counter) {
+      if (counter > 1) name += std::to_string(counter);
+      if (usedColorCatNames_.insert(vb::LCase(name)).second) break;
+    }
+    colorCatNameByInfo_[key] = name;
+    return name;
+  } catch (const vb::Error& e) {
+    ReportError("ColorCatName_from_Cal_Info failed: " + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    return "";
+  }
+}
+
+}  // namespace dayloom

@@ -1,0 +1,138 @@
+// Gantt sheets: 1,000 tasks over a year from an .ics file read by the library's own gatherer,
+// inserted from the generated template, drawn and saved (target under 1 s); a whole redraw of that
+// sheet (target under 300 ms); one Duration edit through the sheet's Change event at 100 and 1,000
+// tasks (under 2 ms); a paste over 100 Duration cells (under 50 ms).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "addin/gantt/GanttAutomation.h"
+#include "addin/shared/Settings.h"
+#include "addin/shared/Translation.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Workbook.h"
+#include "platform/vb/DateTime.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+
+namespace {
+
+constexpr int kTasks = 1000;
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string ymd(vb::Date d) { return std::to_string(vb::Year(d)) + two(vb::Month(d)) + two(vb::Day(d)); }
+
+// Of every four tasks one runs whole days (1 to 9), three are timed over 0 to 4 days.
+std::string yearOfTasks(int tasks) {
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+  const vb::Date first = vb::DateSerial(2027, 1, 1);
+  for (int t = 0; t < tasks; ++t) {
+    const vb::Date day = first + static_cast<double>((t * 7919) % 360);
+    ics += "BEGIN:VEVENT\r\nUID:task-" + std::to_string(t) + "\r\nSUMMARY:Task " + std::to_string(t) + "\r\n";
+    if (t % 4 == 0)
+      ics += "DTSTART;VALUE=DATE:" + ymd(day) + "\r\nDTEND;VALUE=DATE:" + ymd(day + 1 + t % 9) + "\r\n";
+    else
+      ics += "DTSTART:" + ymd(day) + "T090000\r\nDTEND:" + ymd(day + t % 5) + "T170000\r\n";
+    ics += "END:VEVENT\r\n";
+  }
+  return ics + "END:VCALENDAR\r\n";
+}
+
+class GanttBench {
+ public:
+  explicit GanttBench(int tasks = kTasks) {
+    const std::filesystem::path program = win::windowsToHost(win::programFolder());
+    std::filesystem::create_directories(program);
+    std::filesystem::copy_file(DAYLOOM_GANTT_TEMPLATE, program / "gantt.xltx");
+    const std::filesystem::path feed = win::windowsToHost(win::Environ("TEMP") + "\\bench_gantt.ics");
+    std::filesystem::create_directories(feed.parent_path());
+    std::ofstream(feed, std::ios::binary) << yearOfTasks(tasks);
+    dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "CheckDoImportGoogE", "True");
+    dayloom::WriteSetting(dayloom::kSettingsApp, "FormGoogleICAL", "Text_URL_or_FilenameE", win::hostToWindows(feed));
+    dayloom::SetMessageBoxFunction([](const std::string&, int, const std::string&, const std::string&, int) { return 1; });
+  }
+  ~GanttBench() { dayloom::SetMessageBoxFunction({}); }
+
+  // Inserted and saved; the sheet's task rows.
+  long insert(excel::Application& app, dayloom::GanttAutomation& gantt) {
+    dayloom::GanttInsertOptions o;
+    o.startDate = vb::DateSerial(2027, 1, 1);
+    o.endDate = vb::DateSerial(2027, 12, 31);
+    o.plotWhatName = "Task";
+    o.importICal = true;
+    const auto area = gantt.insertGantt(app, o);
+    if (!area) return 0;
+    excel::Workbook& book = area->Parent().Parent();
+    book.SaveAs(out);
+    return area->Parent().Range("Start").RowsCount();
+  }
+
+  win::ScopedPrefix prefix;
+  const std::string out = win::hostToWindows(std::filesystem::temp_directory_path() / "bench_gantt.xlsx");
+};
+
+void BM_InsertThousandTasksOverAYear(benchmark::State& state) {
+  GanttBench bench;
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  const long rows = bench.insert(app, gantt);
+  state.counters["tasks"] = static_cast<double>(rows);
+  if (rows != kTasks) state.SkipWithError(("only " + std::to_string(rows) + " task rows").c_str());
+  for (auto _ : state) {
+    bench.insert(app, gantt);
+    state.PauseTiming();
+    for (long i = app.Workbooks().Count(); i >= 1; --i) app.Workbooks()(i).Close(false);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(win::windowsToHost(bench.out));
+}
+BENCHMARK(BM_InsertThousandTasksOverAYear)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawThousandTasks(benchmark::State& state) {
+  GanttBench bench;
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  if (bench.insert(app, gantt) != kTasks) state.SkipWithError("the sheet was not inserted");
+  const excel::Worksheet sheet = app.ActiveWorkbook().ActiveSheet();
+  for (auto _ : state) gantt.RecalcAllAndRedraw(sheet, true);
+  std::filesystem::remove(win::windowsToHost(bench.out));
+}
+BENCHMARK(BM_RedrawThousandTasks)->Unit(benchmark::kMillisecond);
+
+// One Duration cell typed, as a user edits: the Change event recalculates and redraws its row.
+void BM_DurationEdit(benchmark::State& state) {
+  const int tasks = static_cast<int>(state.range(0));
+  GanttBench bench(tasks);
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  if (bench.insert(app, gantt) != tasks) state.SkipWithError("the sheet was not inserted");
+  const excel::Worksheet sheet = app.ActiveWorkbook().ActiveSheet();
+  gantt.setAutomate(sheet, true);
+  excel::Range cell = sheet.Range("Duration").Cells(tasks / 2, 1);
+  int n = 0;
+  for (auto _ : state) cell.setValue(vb::Variant(1 + (++n % 5)));
+  std::filesystem::remove(win::windowsToHost(bench.out));
+}
+BENCHMARK(BM_DurationEdit)->Arg(100)->Arg(kTasks)->Unit(benchmark::kMillisecond);
+
+// A paste over 100 Duration cells: one edit of 100 rows.
+void BM_PasteHundredDurations(benchmark::State& state) {
+  GanttBench bench;
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  if (bench.insert(app, gantt) != kTasks) state.SkipWithError("the sheet was not inserted");
+  const excel::Worksheet sheet = app.ActiveWorkbook().ActiveSheet();
+  gantt.setAutomate(sheet, true);
+  excel::Range cells = sheet.Range("Duration").Cells(200, 1).Resize(100, 1);
+  int n = 0;
+  for (auto _ : state) cells.setValue(vb::Variant(1 + (++n % 5)));
+  std::filesystem::remove(win::windowsToHost(bench.out));
+}
+BENCHMARK(BM_PasteHundredDurations)->Unit(benchmark::kMillisecond);
+
+}  // namespace

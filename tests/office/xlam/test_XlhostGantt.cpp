@@ -1,0 +1,208 @@
+// xlhost gantt insert as a user runs it: a fresh prefix with the add-in, the data and the Gantt
+// template installed, appointments from an iCal file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Styles.h"
+#include "platform/excel/Workbook.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "tests/support/RunProgram.h"
+#include "tools/install/Install.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class XlhostGantt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = prefix.root() / "work";
+    fs::create_directories(dir);
+    dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder());
+    ASSERT_EQ(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 2);
+    ASSERT_EQ(dayloom::install::installGanttTemplate(DAYLOOM_DATA_FOLDER, win::windowsToHost(win::programFolder())), 1);
+    std::ofstream(dir / "team.ics", std::ios::binary)
+        << "BEGIN:VCALENDAR\r\n"
+        << "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270302\r\nDTEND;VALUE=DATE:20270305\r\nSUMMARY:Design\r\nEND:VEVENT\r\n"
+        << "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20270308T090000\r\nDTEND:20270308T170000\r\nSUMMARY:=1+1 review\r\nEND:VEVENT\r\n"
+        << "END:VCALENDAR\r\n";
+  }
+  testsupport::ProgramRun xlhost(const std::vector<std::string>& arguments) {
+    return testsupport::runProgram(DAYLOOM_XLHOST, arguments, true);
+  }
+  win::ScopedPrefix prefix;
+  fs::path dir;
+};
+
+TEST_F(XlhostGantt, InsertWritesTheGanttAndPrintsItsPath) {
+  const fs::path out = dir / "plan.xlsx";
+  const auto run = xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                           "--no-holidays", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find(out.string() + "\n"), std::string::npos) << run.out;
+  excel::Application app;
+  excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+  const excel::Worksheet sheet = book.Worksheets()("Dayloom Gantt Mar-Mar");
+  EXPECT_EQ(sheet.Range("Task").Cells(1, 1).Text(), "Design");
+  EXPECT_EQ(sheet.Range("Task").Cells(2, 1).Text(), "=1+1 review");  // outside text stays text
+  EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), vb::DateSerial(2027, 3, 4));
+  const excel::Range line = sheet.Range("Dayloom.DateLine");
+  EXPECT_EQ(vb::CDbl(line.Cells(1, line.ColumnsCount()).Value2()), vb::DateSerial(2027, 3, 31));
+  // The bar in the style of the unnamed first feed.
+  EXPECT_EQ(sheet.Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name().rfind("Google1_", 0), 0u);
+}
+
+TEST_F(XlhostGantt, IntoAnExistingWorkbookAfterTheSheetNamed) {
+  const fs::path book = dir / "book.xlsx";
+  {
+    excel::Application app;
+    excel::Workbook& b = app.Workbooks().Add();
+    b.Worksheets()(1).setName("Notes");
+    b.Worksheets()(1).Range("A1").setValue(vb::Variant("keep me"));
+    b.Worksheets().Add(std::nullopt, b.Worksheets()(1)).setName("Last");
+    b.SaveAs(win::hostToWindows(book));
+  }
+  const auto run = xlhost({"gantt", "insert", "--from", "2027-03-05", "--to", "2027-04-12", "--into", book.string(), "--after", "Notes"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  excel::Application app;
+  excel::Workbook& b = app.Workbooks().Open(win::hostToWindows(book));
+  ASSERT_EQ(b.Worksheets().Count(), 3);
+  EXPECT_EQ(b.Worksheets()(2).Name(), "Dayloom Gantt Mar 5-Apr 12");
+  EXPECT_EQ(b.Worksheets()("Notes").Range("A1").Text(), "keep me");
+  // The template's styles came along with its sheet: the weekends are shaded.
+  EXPECT_EQ(b.Worksheets()(2).Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name(), "Dayloom_Gantt_Weekend");
+}
+
+TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
+  const fs::path out = dir / "bad.xlsx";
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"gantt", "insert", "--from", "2027-03-01", "--out", out.string()}, "--from and --to are required"},
+      {{"gantt", "insert", "--from", "2027-03-02", "--to", "2027-03-01", "--out", out.string()}, "--to is before --from"},
+      {{"gantt", "insert", "--from", "2000-01-01", "--to", "2060-01-01", "--out", out.string()}, "a Gantt holds at most 16000"},
+      {{"gantt", "frobnicate"}, "unknown gantt command: frobnicate"},
+      {{"gantt", "edit", out.string()}, "edit wants at least one --set or --clear"},
+      {{"gantt", "edit", out.string(), "--set", "E5"}, "--set wants CELL=VALUE: E5"},
+      {{"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-02", "--after", "Notes"}, "--after needs --into"},
+  };
+  for (const auto& c : cases) {
+    const auto run = xlhost(c.args);
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(XlhostGantt, WithoutTheTemplateNothingIsBuilt) {
+  fs::remove(win::windowsToHost(win::programFolder() + "\\gantt.xltx"));
+  const fs::path out = dir / "none.xlsx";
+  const auto run = xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--out", out.string()});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("gantt.xltx not found on this PC."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("gantt: nothing was built"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// Reads a file's bytes, to tell a file left untouched.
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(XlhostGantt, EditTypesTheValuesAndTheGanttRedrawsBeforeItIsSaved) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  std::string duration, durations, finish;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    duration = sheet.Range("Duration").Cells(1, 1).Address(false, false);
+    durations = sheet.Range("Duration").Resize(2, 1).Address(false, false);
+    finish = sheet.Range("Finish").Cells(1, 1).Address(false, false);
+  }
+  auto run = xlhost({"gantt", "edit", out.string(), "--set", duration + "=5"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    EXPECT_EQ(vb::CDbl(sheet.Range(finish).Value2()), vb::DateSerial(2027, 3, 6));
+    EXPECT_EQ(sheet.Range("Dayloom.GanttChartBody").Cells(1, 6).Style().Name().rfind("Google1_", 0), 0u);
+  }
+  // A value over two rows is one edit, as a paste: both rows follow.
+  run = xlhost({"gantt", "edit", out.string(), "--set", durations + "=2"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), vb::DateSerial(2027, 3, 3));
+    // The second task starts at nine: two days on, at nine.
+    EXPECT_NEAR(vb::CDbl(sheet.Range("Finish").Cells(2, 1).Value2()), vb::DateSerial(2027, 3, 10) + 9.0 / 24, 1e-9);
+  }
+}
+
+// Edits made elsewhere (here: the file changed without the Gantt) are drawn by recalc.
+TEST_F(XlhostGantt, RecalcRedrawsWhatWasEditedElsewhere) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  {
+    excel::Application app;
+    excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+    book.ActiveSheet().Range("Duration").Cells(1, 1).setValue(vb::Variant(10));
+    book.Save();
+  }
+  const auto run = xlhost({"gantt", "recalc", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  excel::Application app;
+  const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+  EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), vb::DateSerial(2027, 3, 11));
+  EXPECT_EQ(xlhost({"gantt", "recalc", out.string(), "--sheet", "Nope"}).exitCode, 1);
+}
+
+// No model, a protected sheet: the message on stderr, exit 1, the file as it was.
+TEST_F(XlhostGantt, EditOfASheetThatCannotBeAutomatedChangesNothing) {
+  const fs::path plain = dir / "plain.xlsx", locked = dir / "locked.xlsx";
+  {
+    excel::Application app;
+    app.Workbooks().Add().SaveAs(win::hostToWindows(plain));
+  }
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--out", locked.string()}).exitCode, 0);
+  {
+    excel::Application app;
+    excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(locked));
+    book.ActiveSheet().Protect();
+    book.Save();
+  }
+  const struct {
+    fs::path file;
+    const char* says;
+  } cases[] = {{plain, "This Sheet has failed Dayloom validation checks and cannot be Automated."},
+               {locked, "Dayloom Gantt has detected that the current Sheet is Protected.  Unprotect to Automate."}};
+  for (const auto& c : cases) {
+    const std::string before = bytesOf(c.file);
+    const auto run = xlhost({"gantt", "edit", c.file.string(), "--set", "E5=3"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(bytesOf(c.file), before) << c.file;
+  }
+}
+
+}  // namespace
