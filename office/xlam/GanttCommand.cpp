@@ -201,7 +201,8 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
       return 1;
     }
   }
-  for (const Setting& s : o.settings) saveSetting(s);
+  // The run holds the settings, its own choices among them, until the chart is built.
+  const win::RunSettings run("Dayloom", o.settings);
   bool feeds = false;
   for (std::size_t r = 0; r < kFeedRows && !feeds; ++r)
     feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)));
