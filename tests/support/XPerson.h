@@ -13,9 +13,21 @@
 
 namespace forms::testing {
 
+// A window the person looks at may close between finding it and asking about it (a dialog ending,
+// a picker unloading): the server then answers BadWindow, on which Xlib's default handler ends the
+// whole test program from whichever thread asked. Such answers mean "gone", and every look here
+// treats a failed request so; other errors go to the handler that was there before.
+inline int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+inline int ignoreVanishedWindows(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+  return previousXErrorHandler ? previousXErrorHandler(d, e) : 0;
+}
+
 class Person {
  public:
-  Person() : d_(XOpenDisplay(nullptr)) {}
+  Person() : d_(XOpenDisplay(nullptr)) {
+    if (auto previous = XSetErrorHandler(ignoreVanishedWindows); previous != ignoreVanishedWindows) previousXErrorHandler = previous;
+  }
   ~Person() {
     if (d_) XCloseDisplay(d_);
   }
