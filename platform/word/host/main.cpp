@@ -75,16 +75,27 @@ int usage() {
 bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"; }
 
 // A command's own usage; for run, also the macros the templates of the Word start-up folder offer.
+// What an installed Office makes creatable: the built libraries and Outlook.
+void registerOfficeClasses() {
+  win::registerBuiltModules();
+  outlook::registerOutlookApplicationClass();
+}
+
+// The templates of Word's start-up folder, as Word loads them when it starts; those that cannot be
+// loaded are told on stderr.
+void loadTemplates(word::Application& app) {
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+}
+
 int help(std::string_view command) {
   for (const Usage& u : kUsages)
     if (u.command == command) std::cout << "usage: wordhost " << u.command << " " << u.text << "\n";
   if (command != "run") return 0;
-  win::registerBuiltModules();
-  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
+  registerOfficeClasses();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   const std::string folder = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")).string();
   const std::vector<std::string> macros = app.macroNames();
   if (macros.empty()) {
@@ -138,12 +149,9 @@ int runMacro(const std::vector<std::string_view>& args) {
     if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
     else macroArgs.emplace_back(std::string(args[i]));
   }
-  win::registerBuiltModules();
-  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
+  registerOfficeClasses();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   word::Document doc = app.Documents().Open(windowsPath(args[2]));
   app.Run(args[1], std::move(macroArgs));
   if (out) doc.SaveAs(windowsPath(*out));
@@ -182,12 +190,9 @@ int picker(const std::vector<std::string_view>& args) {
   if (file && !existing && word::docx::formatOfExtension(*file) == 0)
     return badPicker("a new document is saved as .docx, .docm, .dotx or .dotm: " + file->string());
   forms::openScreen();
-  win::registerBuiltModules();
-  outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
+  registerOfficeClasses();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   word::Document doc = existing ? app.Documents().Open(windowsPath(file->string())) : app.Documents().Add();
   app.setVisible(true);  // its main window owns the picker
   try {
