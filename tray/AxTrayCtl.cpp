@@ -62,6 +62,22 @@ void AxTrayCtl::attachWindow() {
     onCallback(lParam);
     return true;
   });
+  publishMenu();
+}
+
+void AxTrayCtl::publishMenu() {
+  if (!procWindow_) return;
+  win::IconMenu menu;
+  std::vector<forms::Menu*> items;
+  for (const auto& item : DayloCallerMen.items()) {
+    if (!item->visible() || item->isSeparator()) continue;
+    menu.items.push_back({item->text(), item->hint()});
+    items.push_back(item.get());
+  }
+  menu.clicked = [items](std::size_t i) {
+    if (i < items.size() && items[i]->isReachable()) items[i]->Click.raise(-1);
+  };
+  win::setNotifyIconMenu(procWindow_, std::move(menu));
 }
 
 void AxTrayCtl::onCallback(win::LPARAM lParam) {
@@ -138,6 +154,7 @@ void AxTrayCtl::ShowMenu() {
 void AxTrayCtl::SetShowMenu_Shortcut_Caption(const std::string& hotKey) {
   hotKeyText_ = hotKey;
   ShowCal.setCaption("Show Calendar\t" + hotKey);
+  publishMenu();
 }
 
 void AxTrayCtl::resized() {

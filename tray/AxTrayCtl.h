@@ -57,6 +57,8 @@ class AxTrayCtl : public forms::UserControl {
  private:
   void send(win::UINT message);
   void attachWindow();
+  // Hosts that draw the menu themselves get its items; a click runs the item's Click.
+  void publishMenu();
 
   IconRef icon_ = std::make_shared<const TrayIconPicture>();
   std::string toolTip_;

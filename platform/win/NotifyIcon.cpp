@@ -151,6 +151,16 @@ bool Shell_NotifyIcon(UINT message, const NOTIFYICONDATA& data) {
   return current->notify(message, data);
 }
 
+void setNotifyIconMenu(HWND hWnd, IconMenu menu) {
+  std::shared_ptr<NotificationArea> current;
+  {
+    auto& a = area();
+    std::lock_guard lock(a.mutex);
+    current = a.area;
+  }
+  current->setMenu(hWnd, std::move(menu));
+}
+
 bool deliverIconCallback(HWND hWnd, UINT callbackMessage, UINT mouseMessage) {
   return callWindowProc(hWnd, callbackMessage, 0, static_cast<LPARAM>(mouseMessage));
 }

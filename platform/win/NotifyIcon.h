@@ -5,6 +5,7 @@
 // in the low word of lParam, through deliverIconCallback.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,11 +52,24 @@ HICON CreateIconFromPicture(std::shared_ptr<const Picture> picture);
 std::shared_ptr<const Picture> iconPicture(HICON icon);  // null for an unknown handle
 bool DestroyIcon(HICON icon);
 
+// The pop-up menu of a window's icon, for areas whose host draws the menu itself (the desktop's
+// tray); clicked gets the item's 0-based index.
+struct IconMenu {
+  struct Item {
+    std::string label;
+    std::string keyHint;  // shown at the right, "Ctrl-Shift-C"
+  };
+  std::vector<Item> items;
+  std::function<void(std::size_t index)> clicked;
+};
+
 class NotificationArea {
  public:
   virtual ~NotificationArea() = default;
   // One Shell_NotifyIcon call; false when the area refuses it.
   virtual bool notify(UINT message, const NOTIFYICONDATA& data) = 0;
+  // The menu of the window's icons; areas that leave the menu to the program ignore it.
+  virtual void setMenu(HWND /*hWnd*/, IconMenu /*menu*/) {}
 };
 
 // The icons shown, by window and id, as the shell keeps them: an add of a shown icon, or a modify or
@@ -102,6 +116,8 @@ class NotifyIconRecorder : public NotificationArea {
 std::shared_ptr<NotificationArea> setNotificationArea(std::shared_ptr<NotificationArea> area);  // returns the previous
 
 bool Shell_NotifyIcon(UINT message, const NOTIFYICONDATA& data);
+// Tells the area in use the menu of a window's icons.
+void setNotifyIconMenu(HWND hWnd, IconMenu menu);
 
 // What the shell does when the person acts on an icon: the icon's callback message to its window,
 // the mouse message (WM_LBUTTONUP ...) in lParam. False when the window has no procedure.

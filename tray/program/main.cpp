@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/fltk/Screen.h"
+#include "platform/notify/StatusNotifier.h"
 #include "platform/vb/Error.h"
 #include "platform/win/CommandLine.h"
 #include "platform/win/Files.h"
@@ -17,6 +18,14 @@ int main(int argc, char** argv) {
     win::recordCurrentProcess(win::programFolder() + "\\DayloomV4_SysTray.exe", "DayloomV4_SysTray.exe " + commandLine);
     const win::UserLocaleFollower userLocale;
     forms::openScreen();
+    // The icon goes to the desktop's tray over the session bus; without one the hot key still works.
+    std::string why;
+    if (auto tray = notify::StatusNotifier::connect(&why)) {
+      win::setNotificationArea(tray);
+      forms::watchDescriptor(tray->fd(), [tray] { tray->process(); });
+    } else {
+      std::cerr << "DayloomV4_SysTray: " << why << "; the hot key works without the icon\n";
+    }
     dayloom::FormDayloCaller form(commandLine);
     form.load();
     if (form.isLoaded()) forms::runUntilLastFormUnloads();
