@@ -1,0 +1,149 @@
+// The tray program started as a person starts it: its icon reaches the desktop's tray, Ctrl+Shift+C
+// over another program's window opens the picker, and WM_CLOSE from another program ends it.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/win/Files.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/RegSvr32.h"
+#include "platform/win/Windows.h"
+#include "tests/support/BackgroundProgram.h"
+#include "tests/support/PrivateBus.h"
+#include "tools/install/Install.h"
+#include "tests/support/XPerson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrayOnScreen : public ::testing::Test {
+ protected:
+  win::ScopedPrefix prefix;
+  testsupport::PrivateBus daemon;
+  testsupport::Watcher watcher{daemon.connect()};
+  forms::testing::Person person;
+
+  void SetUp() override {
+    ASSERT_TRUE(person.display()) << "no X display: run under xvfb-run";
+    ASSERT_TRUE(watcher.bus) << "dbus-daemon did not start";
+    const fs::path program = win::windowsToHost(win::programFolder());
+    ASSERT_GT(dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder()), 0);
+    dayloom::install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, program);
+    ASSERT_EQ(dayloom::install::installTrayIcons(fs::path(DAYLOOM_PICTURES_FOLDER) / "tray", program / "icons"), 31);
+    ASSERT_FALSE(win::registerBuiltModules().empty());
+    watcher.start();
+  }
+
+  // Serves the watcher's end until done holds.
+  bool serve(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      while (sd_bus_process(watcher.bus, nullptr) > 0) {
+      }
+      pollfd fd{sd_bus_get_fd(watcher.bus), POLLIN, 0};
+      ::poll(&fd, 1, 20);
+    }
+    return true;
+  }
+
+  std::string toolTip(const std::string& item) {
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    std::string title = "?";
+    if (sd_bus_get_property(watcher.bus, item.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip",
+                            &error, &reply, "(sa(iiay)ss)") >= 0) {
+      const char *icon = nullptr, *text = nullptr, *body = nullptr;
+      sd_bus_message_enter_container(reply, 'r', "sa(iiay)ss");
+      sd_bus_message_read(reply, "s", &icon);
+      sd_bus_message_skip(reply, "a(iiay)");
+      sd_bus_message_read(reply, "ss", &text, &body);
+      title = text ? text : "?";
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return title;
+  }
+
+  bool hasOwner(const std::string& name) {
+    sd_bus_message* reply = nullptr;
+    int owned = 0;
+    if (sd_bus_call_method(watcher.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "NameHasOwner", nullptr, &reply, "s", name.c_str()) >= 0)
+      sd_bus_message_read(reply, "b", &owned);
+    sd_bus_message_unref(reply);
+    return owned != 0;
+  }
+
+  static bool pickerShown() {
+    const win::HWND picker = win::FindWindow(std::nullopt, std::string("Dayloom"));
+    return picker && win::IsWindowVisible(picker);
+  }
+};
+
+TEST_F(TrayOnScreen, IconReachesTheTrayHotKeyOpensThePickerAndCloseEndsIt) {
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ASSERT_TRUE(serve([&] { return !watcher.items.empty(); })) << tray.output();
+  const std::string item = watcher.items[0];
+  EXPECT_TRUE(item.starts_with("org.kde.StatusNotifierItem-" + std::to_string(tray.pid()) + "-")) << item;
+  EXPECT_EQ(toolTip(item), "Dayloom Quick Launch and hotkey listener (Ctrl-Shift-C)");
+
+  // Another program's window has the focus.
+  Display* d = person.display();
+  const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0xFFFFFF);
+  XStoreName(d, other, "Terminal");
+  XMapWindow(d, other);
+  XSync(d, False);
+  forms::testing::settle();
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_FALSE(pickerShown());
+  for (KeySym k : {XK_Control_L, XK_Shift_L, XK_c}) person.key(k, true);
+  forms::testing::waitFor([] { return pickerShown(); }, std::chrono::milliseconds(1500));
+  for (KeySym k : {XK_c, XK_Shift_L, XK_Control_L}) person.key(k, false);
+  EXPECT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << tray.output();
+
+  const win::HWND window = win::FindWindow(std::nullopt, std::string("FormDayloCaller"));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(win::PostMessage(window, win::WM_CLOSE, 0, 0));
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
+  EXPECT_EQ(tray.exitCode(), 0);
+  EXPECT_TRUE(serve([&] { return !hasOwner(item); }, std::chrono::seconds(3)));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+TEST_F(TrayOnScreen, WithoutABusTheHotKeyStillRunsAndOneLineSaysWhy) {
+  const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dayloom-bus", 1);
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  ASSERT_TRUE(forms::testing::waitFor([] { return win::FindWindow(std::nullopt, std::string("FormDayloCaller")) != 0; },
+                                      std::chrono::seconds(10)))
+      << tray.output();
+  EXPECT_FALSE(tray.ended(std::chrono::milliseconds(300)));
+  const std::string said = tray.output();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("hot key"), std::string::npos) << said;
+  win::PostMessage(win::FindWindow(std::nullopt, std::string("FormDayloCaller")), win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10)));
+}
+
+TEST_F(TrayOnScreen, WithoutADisplayItSaysSoAndEnds) {
+  const std::string display = std::getenv("DISPLAY");
+  ::unsetenv("DISPLAY");
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ASSERT_TRUE(tray.ended(std::chrono::seconds(10)));
+  EXPECT_EQ(tray.exitCode(), 1);
+  EXPECT_NE(tray.output().find("DISPLAY"), std::string::npos) << tray.output();
+}
+
+}  // namespace
