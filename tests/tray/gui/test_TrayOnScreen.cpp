@@ -146,4 +146,25 @@ TEST_F(TrayOnScreen, WithoutADisplayItSaysSoAndEnds) {
   EXPECT_NE(tray.output().find("DISPLAY"), std::string::npos) << tray.output();
 }
 
+TEST_F(TrayOnScreen, SecondLauncherBringsTheOpenPickerToThePointerInsideTheScreen) {
+  testsupport::BackgroundProgram first(DAYLOOM_LAUNCHER, {}, prefix.root() / "first.log");
+  ASSERT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << first.output();
+  const win::HWND picker = win::FindWindow(std::nullopt, std::string("Dayloom"));
+  win::RECT before;
+  ASSERT_TRUE(win::GetWindowRect(picker, before));
+  const ::Screen* screen = DefaultScreenOfDisplay(person.display());
+  person.moveTo(WidthOfScreen(screen) - 2, HeightOfScreen(screen) - 2);
+  testsupport::BackgroundProgram second(DAYLOOM_LAUNCHER, {}, prefix.root() / "second.log");
+  ASSERT_TRUE(second.ended(std::chrono::seconds(10)));
+  EXPECT_EQ(second.exitCode(), 0) << second.output();
+  win::RECT after;
+  ASSERT_TRUE(forms::testing::waitFor([&] { return win::GetWindowRect(picker, after) && after != before; }, std::chrono::seconds(5)));
+  EXPECT_EQ(after.width(), before.width());
+  EXPECT_EQ(after.right, WidthOfScreen(screen));  // clamped to the screen's right and bottom edges
+  EXPECT_EQ(after.bottom, HeightOfScreen(screen));
+  EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));  // the first still waits in its picker
+  win::PostMessage(picker, win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.ended(std::chrono::seconds(10))) << first.output();
+}
+
 }  // namespace
