@@ -1,12 +1,13 @@
 #include "launcher/WindowsCallerMod.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
 
+#include "addin/shared/Globals_Windows.h"
 #include "addin/shared/Settings.h"
+#include "common/ForegroundTitle.h"
 #include "platform/com/Creation.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Dialogs.h"
@@ -28,13 +29,6 @@ constexpr int kCannotCreate = 429;
 // VB's date range: 1 January 100 to 31 December 9999.
 constexpr double kFirstSerial = -657434;
 constexpr double kLastSerial = 2958465;
-
-bool foregroundIsOfficeOrOurs() {
-  const std::string title = vb::Trim(vb::UCase(win::GetWindowText(win::GetForegroundWindow(), 261)));
-  for (const char* word : {"MICROSOFT EXCEL", "MICROSOFT WORD", "DAYLOOM"})
-    if (title.find(word) != std::string::npos) return true;
-  return false;
-}
 
 // The developer's trace: a file of the launcher's own in the temporary folder, started afresh when
 // missing or when its last entry is more than three days old.
@@ -127,26 +121,8 @@ void showHolidayInfo(vb::Date aDate) {
   }
 }
 
-void placeAtCursor(win::HWND hwnd) {
-  win::RECT r;
-  if (!win::GetWindowRect(hwnd, r)) return;
-  win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
-  win::POINT pointer;
-  win::GetCursorPos(pointer);
-  const int width = r.width(), height = r.height();
-  int left = static_cast<int>(std::nearbyint(pointer.x - width * 0.5));  // halves to even
-  int top = static_cast<int>(std::nearbyint(pointer.y - height * 0.5));
-  win::MONITORINFO info;
-  if (win::GetMonitorInfo(win::MonitorFromPoint(pointer, win::MONITOR_DEFAULTTONEAREST), info)) {
-    const win::RECT& work = info.rcWork;
-    if (left + width > work.right) left = work.right - width;
-    if (top + height > work.bottom) top = work.bottom - height;
-    if (left < work.left) left = work.left;
-    if (top < work.top) top = work.top;
-  }
-  win::SetWindowPos(hwnd, win::HWND_TOP, left, top, 0, 0, win::SWP_NOSIZE);
-  win::SetForegroundWindow(hwnd);
-}
+// The picker's own placement: all four edges inside the work area of the pointer's monitor.
+void placeAtCursor(win::HWND hwnd) { PlaceWindowAtCursor(hwnd); }
 
 int Main(const std::string& commandLine) {
   const bool developer = IsDeveloperRun();
@@ -157,7 +133,7 @@ int Main(const std::string& commandLine) {
     step = 1;
     if (upper.find("/C") != std::string::npos) {
       trace("found /C");
-      if (foregroundIsOfficeOrOurs()) return kDone;
+      if (foregroundIsOfficeOrDayloom()) return kDone;
     }
     step = 2;
     int position = 0;

@@ -1,12 +1,9 @@
 #include "tray/GlobalsHotKey.h"
 
-#include <string>
-
 #include "addin/shared/Settings.h"
+#include "common/ForegroundTitle.h"
 #include "platform/com/Creation.h"
 #include "platform/vb/Error.h"
-#include "platform/vb/Strings.h"
-#include "platform/win/Windows.h"
 
 namespace dayloom::GlobalsHotKey {
 
@@ -57,10 +54,7 @@ void ensureCalendarObject() {
 void showCalendarAtMouse() { showCalendar(kForceAtMouse); }
 
 void onHotKey() {
-  const std::string title = vb::Trim(vb::UCase(win::GetWindowText(win::GetForegroundWindow(), 261)));
-  for (const char* word : {"MICROSOFT EXCEL", "MICROSOFT WORD", "DAYLOOM"})
-    if (title.find(word) != std::string::npos) return;
-  showCalendar(kPerSetOptions);
+  if (!foregroundIsOfficeOrDayloom()) showCalendar(kPerSetOptions);
 }
 
 }  // namespace dayloom::GlobalsHotKey
