@@ -214,5 +214,35 @@ TEST_F(TrayFixture, DesignTimeHostSendsNoAddAndTerminationRemovesTheIcon) {
   EXPECT_TRUE(terminated);
 }
 
+// A tray host that draws the menu itself gets the items and runs their clicks.
+class MenuArea : public win::NotifyIconRecorder {
+ public:
+  void setMenu(win::HWND hWnd, win::IconMenu m) override {
+    window = hWnd;
+    menu = std::move(m);
+  }
+  win::HWND window = 0;
+  win::IconMenu menu;
+};
+
+TEST_F(TrayFixture, MenuIsPublishedForHostsThatDrawIt) {
+  auto area = std::make_shared<MenuArea>();
+  const auto before = win::setNotificationArea(area);
+  TrayHost host;
+  host.load();
+  host.tray.setVisible(true);
+  host.tray.SetShowMenu_Shortcut_Caption("Windows Key-C");
+  EXPECT_EQ(area->window, host.tray.hWnd());
+  ASSERT_EQ(area->menu.items.size(), 4u);
+  EXPECT_EQ(area->menu.items[0].label, "Show Calendar");
+  EXPECT_EQ(area->menu.items[0].keyHint, "Windows Key-C");
+  EXPECT_EQ(area->menu.items[3].label, "Close Dayloom");
+  bool closing = false;
+  host.tray.CloseDayloom.Click = [&] { closing = true; };
+  area->menu.clicked(3);
+  EXPECT_TRUE(closing);
+  win::setNotificationArea(before);
+}
+
 }  // namespace
 }  // namespace dayloom

@@ -12,6 +12,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/Windows.h"
 #include "tests/support/BackgroundProgram.h"
@@ -94,6 +95,10 @@ TEST_F(TrayOnScreen, IconReachesTheTrayHotKeyOpensThePickerAndCloseEndsIt) {
   const std::string item = watcher.items[0];
   EXPECT_TRUE(item.starts_with("org.kde.StatusNotifierItem-" + std::to_string(tray.pid()) + "-")) << item;
   EXPECT_EQ(toolTip(item), "Dayloom Quick Launch and hotkey listener (Ctrl-Shift-C)");
+  const auto record = win::findProcess(static_cast<std::uint32_t>(tray.pid()));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->imageName, "DayloomV4_SysTray.exe");
+  EXPECT_FALSE(record->startedByProduct);
 
   // Another program's window has the focus.
   Display* d = person.display();
