@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/Windows.h"
+#include "platform/ooxml/Media.h"
 #include "tests/support/BackgroundProgram.h"
 #include "tests/support/PrivateBus.h"
 #include "tools/install/Install.h"
@@ -170,6 +172,83 @@ TEST_F(TrayOnScreen, SecondLauncherBringsTheOpenPickerToThePointerInsideTheScree
   EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));  // the first still waits in its picker
   win::PostMessage(picker, win::WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.ended(std::chrono::seconds(10))) << first.output();
+}
+
+// With a tray host that draws its items: the panel shows today's icon and the tip, a click opens the
+// picker, and the host's menu runs the tray's commands.
+class TrayHostPanel : public TrayOnScreen {
+ protected:
+  void SetUp() override {
+    TrayOnScreen::SetUp();
+    // Menus and boxes come and go while the test looks at the screen's windows.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    sd_bus_slot_unref(watcher.slot);  // the panel is the watcher here
+    watcher.slot = nullptr;
+    sd_bus_release_name(watcher.bus, "org.kde.StatusNotifierWatcher");
+    sd_bus_flush(watcher.bus);
+    fs::create_directories(shots);
+  }
+  Window overrideRedirect() {
+    Display* d = person.display();
+    return forms::testing::firstTopLevel(d, [&](Window w) {
+      XWindowAttributes a{};
+      return XGetWindowAttributes(d, w, &a) && a.override_redirect && a.map_state == IsViewable && a.width > 50;
+    });
+  }
+  void save(const win::Picture& p, const char* name) {
+    std::ofstream(shots / name, std::ios::binary) << ooxml::encodePng(p);
+  }
+  const fs::path shots = fs::path(DAYLOOM_SCREENSHOTS) / "tray";
+};
+
+TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
+  testsupport::BackgroundProgram host(DAYLOOM_TRAYHOST, {}, prefix.root() / "host.log");
+  ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("Trayhost", true) != 0; }, std::chrono::seconds(10)))
+      << host.output();
+  const Window panel = person.findWindow("Trayhost", true);
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  // The icon's red band, drawn at (8, 8) in the panel.
+  ASSERT_TRUE(forms::testing::waitFor([&] {
+    const win::Picture p = person.grab(panel);
+    return p.width > 40 && (p.pixels[static_cast<std::size_t>(12 * p.width + 32)] & 0xFFFFFF) == 0xC62828;
+  }, std::chrono::seconds(10))) << tray.output() << host.output();
+  forms::testing::settle();
+  save(person.grab(panel), "panel.png");
+
+  XWindowAttributes at{};
+  XGetWindowAttributes(person.display(), panel, &at);
+  Window child;
+  int px = 0, py = 0;
+  XTranslateCoordinates(person.display(), panel, DefaultRootWindow(person.display()), 32, 32, &px, &py, &child);
+  person.moveTo(px, py);
+  person.click(1);
+  EXPECT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << tray.output();
+  win::ShowWindow(win::FindWindow(std::nullopt, std::string("Dayloom")), win::SW_HIDE);
+  ASSERT_TRUE(forms::testing::waitFor([] { return !pickerShown(); }, std::chrono::seconds(5)));
+
+  person.moveTo(px, py);
+  person.click(3);
+  ASSERT_TRUE(forms::testing::waitFor([&] { return overrideRedirect() != 0; }, std::chrono::seconds(5)));
+  const Window menu = overrideRedirect();
+  save(person.grab(menu), "menu.png");
+  XWindowAttributes m{};
+  XGetWindowAttributes(person.display(), menu, &m);
+  int mx = 0, my = 0;
+  XTranslateCoordinates(person.display(), menu, DefaultRootWindow(person.display()), m.width / 2, m.height * 7 / 8, &mx, &my, &child);
+  person.moveTo(mx, my);  // the last of the four items: "Close Dayloom"
+  forms::testing::settle();
+  person.click(1);
+  // The confirmation, answered OK with the keyboard.
+  ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
+      << tray.output();
+  const Window box = person.findWindow("#32770", true);
+  forms::testing::settle();
+  save(person.grab(box), "close-confirmation.png");
+  XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
+  XSync(person.display(), False);
+  person.tap(XK_Return);
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
+  EXPECT_EQ(tray.exitCode(), 0);
 }
 
 }  // namespace
