@@ -16,6 +16,7 @@
 
 #include "platform/win/Messages.h"
 #include "platform/win/Prefix.h"
+#include "tests/support/DbusMenu.h"
 #include "tests/support/PrivateBus.h"
 
 namespace {
@@ -176,49 +177,13 @@ TEST_F(DesktopTray, MenuIsExportedWithKeyHintsAndItsClicksRunTheCommands) {
     sd_bus_message_append(r, "as", 0);
   });
   ASSERT_TRUE(m);
-  std::uint32_t revision = 0;
-  int root = -1;
-  sd_bus_message_read(m, "u", &revision);
-  sd_bus_message_enter_container(m, 'r', "ia{sv}av");
-  sd_bus_message_read(m, "i", &root);
-  sd_bus_message_skip(m, "a{sv}");
-  sd_bus_message_enter_container(m, 'a', "v");
-  std::vector<std::string> labels;
-  std::vector<std::string> chord;
-  while (sd_bus_message_enter_container(m, 'v', "(ia{sv}av)") > 0) {
-    int id = 0;
-    sd_bus_message_enter_container(m, 'r', "ia{sv}av");
-    sd_bus_message_read(m, "i", &id);
-    sd_bus_message_enter_container(m, 'a', "{sv}");
-    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-      const char* key = nullptr;
-      sd_bus_message_read(m, "s", &key);
-      const std::string k = key;
-      if (k == "label") {
-        const char* label = nullptr;
-        sd_bus_message_read(m, "v", "s", &label);
-        labels.push_back(label);
-      } else if (k == "shortcut") {
-        sd_bus_message_enter_container(m, 'v', "aas");
-        sd_bus_message_enter_container(m, 'a', "as");
-        sd_bus_message_enter_container(m, 'a', "s");
-        const char* key2 = nullptr;
-        while (sd_bus_message_read(m, "s", &key2) > 0) chord.push_back(key2);
-        sd_bus_message_exit_container(m);
-        sd_bus_message_exit_container(m);
-        sd_bus_message_exit_container(m);
-      } else {
-        sd_bus_message_skip(m, "v");
-      }
-      sd_bus_message_exit_container(m);
-    }
-    sd_bus_message_exit_container(m);
-    sd_bus_message_skip(m, "av");
-    sd_bus_message_exit_container(m);
-    sd_bus_message_exit_container(m);
-  }
+  const auto entries = testsupport::readMenuLayout(m);
   sd_bus_message_unref(m);
-  EXPECT_EQ(root, 0);
+  std::vector<std::string> labels;
+  for (const auto& e : entries) labels.push_back(e.label);
+  ASSERT_EQ(entries.size(), 3u);
+  const auto& chord = entries[0].shortcut;
+  EXPECT_EQ(entries[2].id, 3);
   EXPECT_EQ(labels, (std::vector<std::string>{"Show Calendar", "Options...", "Close Dayloom"}));
   EXPECT_EQ(chord, (std::vector<std::string>{"Control", "Shift", "C"}));
 

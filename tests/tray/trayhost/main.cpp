@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DbusMenu.h"
+
 namespace {
 
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
@@ -83,43 +85,10 @@ void showMenu() {
     return;
   }
   std::vector<std::pair<int, std::string>> entries;
-  std::uint32_t revision = 0;
-  int root = 0;
-  sd_bus_message_read(reply, "u", &revision);
-  sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
-  sd_bus_message_read(reply, "i", &root);
-  sd_bus_message_skip(reply, "a{sv}");
-  sd_bus_message_enter_container(reply, 'a', "v");
-  while (sd_bus_message_enter_container(reply, 'v', "(ia{sv}av)") > 0) {
-    int id = 0;
-    std::string label, keys;
-    sd_bus_message_enter_container(reply, 'r', "ia{sv}av");
-    sd_bus_message_read(reply, "i", &id);
-    sd_bus_message_enter_container(reply, 'a', "{sv}");
-    while (sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
-      const char* key = nullptr;
-      sd_bus_message_read(reply, "s", &key);
-      if (std::string(key) == "label") {
-        const char* text = nullptr;
-        sd_bus_message_read(reply, "v", "s", &text);
-        label = text;
-      } else if (std::string(key) == "shortcut") {
-        sd_bus_message_enter_container(reply, 'v', "aas");
-        sd_bus_message_enter_container(reply, 'a', "as");
-        sd_bus_message_enter_container(reply, 'a', "s");
-        const char* k = nullptr;
-        while (sd_bus_message_read(reply, "s", &k) > 0) keys += (keys.empty() ? "" : "+") + std::string(k);
-        for (int i = 0; i < 3; ++i) sd_bus_message_exit_container(reply);
-      } else {
-        sd_bus_message_skip(reply, "v");
-      }
-      sd_bus_message_exit_container(reply);
-    }
-    sd_bus_message_exit_container(reply);
-    sd_bus_message_skip(reply, "av");
-    sd_bus_message_exit_container(reply);
-    sd_bus_message_exit_container(reply);
-    entries.emplace_back(id, keys.empty() ? label : label + "    " + keys);
+  for (const auto& e : testsupport::readMenuLayout(reply)) {
+    std::string keys;
+    for (const auto& k : e.shortcut) keys += (keys.empty() ? "" : "+") + k;
+    entries.emplace_back(e.id, keys.empty() ? e.label : e.label + "    " + keys);
   }
   sd_bus_message_unref(reply);
   std::vector<Fl_Menu_Item> menu(entries.size() + 1);
