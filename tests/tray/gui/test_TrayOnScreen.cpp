@@ -15,6 +15,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
 #include "platform/ooxml/Media.h"
 #include "tests/support/BackgroundProgram.h"
@@ -249,6 +250,32 @@ TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
   person.tap(XK_Return);
   EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
   EXPECT_EQ(tray.exitCode(), 0);
+}
+
+TEST_F(TrayHostPanel, SecondStartSaysTheTrayRunsInTheUsersLanguage) {
+  testsupport::BackgroundProgram first(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ASSERT_TRUE(forms::testing::waitFor([] { return win::FindWindow(std::nullopt, std::string("FormDayloCaller")) != 0; },
+                                      std::chrono::seconds(10)));
+  win::SaveSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
+  for (const char* language : {"1", "2", "3"}) {
+    SCOPED_TRACE(language);
+    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageValue", language);
+    testsupport::BackgroundProgram second(DAYLOOM_TRAY_PROGRAM, {"/c"}, prefix.root() / "second.log");
+    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
+        << second.output();
+    const Window box = person.findWindow("#32770", true);
+    forms::testing::settle();
+    save(person.grab(box), (std::string("already-running-") + language + ".png").c_str());
+    XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
+    XSync(person.display(), False);
+    person.tap(XK_Return);
+    EXPECT_TRUE(second.ended(std::chrono::seconds(10))) << second.output();
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) == 0; }, std::chrono::seconds(5)));
+  }
+  EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));
+  win::PostMessage(win::FindWindow(std::nullopt, std::string("FormDayloCaller")), win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.ended(std::chrono::seconds(10)));
 }
 
 }  // namespace
