@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ooxml/Gif.h"
+#include "platform/ooxml/Ico.h"
 #include "platform/ooxml/Limits.h"
 #include "platform/ooxml/Media.h"
 #include "platform/vb/Error.h"
@@ -40,8 +41,12 @@ win::Picture LoadPicture(std::string_view windowsPath) {
       invalid(e.what());
     }
   }
+  if (looksLikeIco(bytes)) {
+    if (auto picture = decodeIco(bytes)) return std::move(*picture);
+    invalid("ICO: damaged, of a kind this program does not read, or too large");
+  }
   const std::string_view kind = pictureExtension(bytes);
-  if (kind.empty()) invalid("not a GIF, BMP or PNG file");
+  if (kind.empty()) invalid("not a GIF, BMP, PNG or ICO file");
   if (auto picture = decodePicture(bytes)) return std::move(*picture);
   invalid(std::string(kind == "png" ? "PNG" : "BMP") + ": damaged, of a kind this program does not read, or too large");
 }

@@ -7,6 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "control/MiscFunctions.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
@@ -155,11 +158,19 @@ TEST_F(LauncherTest, StartsTheLauncherWithTheDateSerialAsItsOwnArgument) {
 
 TEST_F(LauncherTest, WithoutTheLauncherTheUserIsToldAndTheAttemptLogged) {
   forms::ScopedHeadless ui;
+  // A build folder without the launcher, and none installed in the prefix.
+  const std::filesystem::path emptyBuild = std::filesystem::temp_directory_path() / ("no-launcher-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(emptyBuild);
+  const char* build = std::getenv("DAYLOOM_BUILD_DIR");
+  const std::string previousBuild = build ? build : "";
+  ::setenv("DAYLOOM_BUILD_DIR", emptyBuild.c_str(), 1);
   ui->answerMsgBox(1, "Dayloom program");
   launchHolidayCalendar(DateSerial(2011, 5, 15));
   EXPECT_TRUE(recorder_->started().empty());
   ASSERT_EQ(ui->messageBoxes().size(), 1u);
   EXPECT_NE(logBytes().find(launcherPath()), std::string::npos);
+  if (build) ::setenv("DAYLOOM_BUILD_DIR", previousBuild.c_str(), 1); else ::unsetenv("DAYLOOM_BUILD_DIR");
+  std::filesystem::remove(emptyBuild);
 }
 
 TEST_F(ControlLogTest, UnitedStatesHolidaysAreChosenOnlyWithTheOptionOn) {

@@ -43,6 +43,12 @@ int installGanttTemplate(const fs::path& from, const fs::path& to) {
   return installNewer(from, to, [](const fs::path& p) { return p.filename() == "gantt.xltx"; });
 }
 
+int installTrayIcons(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(from, ec)) return 0;
+  return installNewer(from, to, [](const fs::path& p) { return p.extension() == ".ico"; });
+}
+
 namespace {
 
 // An Office file the build generated and the code module beside it, into a start-up folder.

@@ -22,6 +22,10 @@ int installToolbarPictures(const std::filesystem::path& from, const std::filesys
 // the insertion looks for it. Returns 1 when it was copied, 0 when it was there already or not built.
 int installGanttTemplate(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The tray program's day icons the build drew (`from`: build/icons/tray) into the program folder's
+// icons folder `to`. Returns how many were copied.
+int installTrayIcons(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The add-in workbook the build made (`from`: build/office/xlam) and its code go into the user's Excel
 // start-up folder, where xlhost opens them. Returns how many files were copied; 0 when the build made
 // no add-in.

@@ -27,12 +27,13 @@ int main(int argc, char** argv) {
     const fs::path program = win::windowsToHost(win::programFolder());
     const int data = install::installHolidayData(build / "data", install::installedHolidayDataFolder());
     const int help = install::installHelp(build / "help", program);
-    const int pictures = install::installToolbarPictures(build / "icons", program);
+    const int pictures = install::installToolbarPictures(build / "icons", program) +
+                         install::installTrayIcons(build / "icons" / "tray", program / "icons");
     const int gantt = install::installGanttTemplate(build / "data", program);
     const int addin = install::installAddinWorkbook(build / "office" / "xlam");
     const int word = install::installWordTemplate(build / "office" / "dotm");
     std::cerr << "dayloom-install: " << data << " holiday data files, " << help << " help pages and " << pictures
-              << " toolbar pictures and " << gantt << " Gantt template into " << program.string() << "; " << addin << " add-in files into "
+              << " pictures and " << gantt << " Gantt template into " << program.string() << "; " << addin << " add-in files into "
               << install::installedAddinFolder().string() << "; " << word << " Word template files into "
               << install::installedWordTemplateFolder().string() << "\n";
   } catch (const std::exception& e) {

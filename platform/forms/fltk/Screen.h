@@ -5,6 +5,7 @@
 // openScreen() connects to the display named by DISPLAY and installs the screen backend and its input
 // devices (keys, pointer, monitors and clipboard of the X server) for the rest of the process. A
 // program without a display reports the vb::Error it raises and exits with status 1.
+#include <functional>
 #include <memory>
 
 #include "platform/forms/Backend.h"
@@ -15,6 +16,10 @@ namespace forms {
 // xvfb-run)", or one naming the display that cannot be reached. A second call returns the backend
 // already open.
 std::shared_ptr<Backend> openScreen();
+
+// Runs onReadable from the screen's loop whenever the descriptor has data (a bus connection the
+// program serves). Needs an open screen.
+void watchDescriptor(int fd, std::function<void()> onReadable);
 
 // The loop of a program whose forms are all modeless (the tray, the stand-alone picker): handles
 // input, timers and window messages until the last form has unloaded.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -882,6 +883,14 @@ std::shared_ptr<Backend> openScreen() {
         return owner != None && owner == screen::clipboardOwner;
       }));
   return opened;
+}
+
+void watchDescriptor(int fd, std::function<void()> onReadable) {
+  static std::map<int, std::function<void()>> watched;  // for the life of the program
+  watched[fd] = std::move(onReadable);
+  Fl::add_fd(fd, FL_READ, [](int readable, void*) {
+    if (const auto it = watched.find(readable); it != watched.end()) it->second();
+  }, nullptr);
 }
 
 void runUntilLastFormUnloads() {

@@ -31,6 +31,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/Programs.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/VbSettings.h"
 #include "tests/support/NoDisplay.h"
@@ -224,6 +225,7 @@ TEST_F(Picker, TheStandAlonePickerCopiesAPickAndIsGoneWhenClosed) {
 // The options confirmed from the picker start the tray program, which is not installed: the person
 // sees nothing (an unexpected message box would fail the script), the log names the program.
 TEST_F(Picker, AMissingTrayProgramIsOnlyLogged) {
+  win::setProgramBinary("DayloomV4_SysTray.exe", prefix.root() / "no-such-program");  // the build makes one
   ui->then([&] {
     forms::Form* picker = shownForm("Dayloom in Excel");
     ASSERT_NE(picker, nullptr);
@@ -248,6 +250,7 @@ TEST_F(Picker, AMissingTrayProgramIsOnlyLogged) {
   EXPECT_NE(log.find("The tray program did not start: C:\\Program Files\\Korvel Works\\Dayloom V4\\DayloomV4_SysTray.exe"),
             std::string::npos)
       << log;
+  win::clearProgramBinaries();
 }
 
 TEST_F(Picker, AScreenshotIsThePickerAsShownAndClosesItWithoutWriting) {

@@ -61,7 +61,7 @@ TEST_F(PictureFile, WhatCannotBeShownRaisesVbsErrorsSayingWhy) {
       {"C:\\pictures\\missing.gif", 53, "File not found"},
       {"C:\\pictures\\folder.gif", 53, "File not found"},
       {put("cut.gif", gif.substr(0, gif.size() / 2)), 481, "Invalid picture (GIF: the data ends before the picture does)"},
-      {put("text.gif", "not a picture"), 481, "not a GIF, BMP or PNG file"},
+      {put("text.gif", "not a picture"), 481, "not a GIF, BMP, PNG or ICO file"},
       {put("bad.bmp", "BM and nothing more"), 481, "BMP"},
       {large, 481, "larger than a picture this program reads"},
   };

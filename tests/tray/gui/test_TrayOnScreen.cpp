@@ -1,0 +1,281 @@
+// The tray program started as a person starts it: its icon reaches the desktop's tray, Ctrl+Shift+C
+// over another program's window opens the picker, and WM_CLOSE from another program ends it.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/win/Files.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/ProcessTable.h"
+#include "platform/win/RegSvr32.h"
+#include "platform/win/VbSettings.h"
+#include "platform/win/Windows.h"
+#include "platform/ooxml/Media.h"
+#include "tests/support/BackgroundProgram.h"
+#include "tests/support/PrivateBus.h"
+#include "tools/install/Install.h"
+#include "tests/support/XPerson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrayOnScreen : public ::testing::Test {
+ protected:
+  win::ScopedPrefix prefix;
+  testsupport::PrivateBus daemon;
+  testsupport::Watcher watcher{daemon.connect()};
+  forms::testing::Person person;
+
+  void SetUp() override {
+    ASSERT_TRUE(person.display()) << "no X display: run under xvfb-run";
+    ASSERT_TRUE(watcher.bus) << "dbus-daemon did not start";
+    const fs::path program = win::windowsToHost(win::programFolder());
+    ASSERT_GT(dayloom::install::installHolidayData(DAYLOOM_DATA_FOLDER, dayloom::install::installedHolidayDataFolder()), 0);
+    dayloom::install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, program);
+    ASSERT_EQ(dayloom::install::installTrayIcons(fs::path(DAYLOOM_PICTURES_FOLDER) / "tray", program / "icons"), 31);
+    ASSERT_FALSE(win::registerBuiltModules().empty());
+    watcher.start();
+  }
+
+  // Serves the watcher's end until done holds.
+  bool serve(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      while (sd_bus_process(watcher.bus, nullptr) > 0) {
+      }
+      pollfd fd{sd_bus_get_fd(watcher.bus), POLLIN, 0};
+      ::poll(&fd, 1, 20);
+    }
+    return true;
+  }
+
+  std::string toolTip(const std::string& item) {
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    std::string title = "?";
+    if (sd_bus_get_property(watcher.bus, item.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip",
+                            &error, &reply, "(sa(iiay)ss)") >= 0) {
+      const char *icon = nullptr, *text = nullptr, *body = nullptr;
+      sd_bus_message_enter_container(reply, 'r', "sa(iiay)ss");
+      sd_bus_message_read(reply, "s", &icon);
+      sd_bus_message_skip(reply, "a(iiay)");
+      sd_bus_message_read(reply, "ss", &text, &body);
+      title = text ? text : "?";
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return title;
+  }
+
+  bool hasOwner(const std::string& name) {
+    sd_bus_message* reply = nullptr;
+    int owned = 0;
+    if (sd_bus_call_method(watcher.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "NameHasOwner", nullptr, &reply, "s", name.c_str()) >= 0)
+      sd_bus_message_read(reply, "b", &owned);
+    sd_bus_message_unref(reply);
+    return owned != 0;
+  }
+
+  static bool pickerShown() {
+    const win::HWND picker = win::FindWindow(std::nullopt, std::string("Dayloom"));
+    return picker && win::IsWindowVisible(picker);
+  }
+};
+
+TEST_F(TrayOnScreen, IconReachesTheTrayHotKeyOpensThePickerAndCloseEndsIt) {
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ASSERT_TRUE(serve([&] { return !watcher.items.empty(); })) << tray.output();
+  const std::string item = watcher.items[0];
+  EXPECT_TRUE(item.starts_with("org.kde.StatusNotifierItem-" + std::to_string(tray.pid()) + "-")) << item;
+  EXPECT_EQ(toolTip(item), "Dayloom Quick Launch and hotkey listener (Ctrl-Shift-C)");
+  const auto record = win::findProcess(static_cast<std::uint32_t>(tray.pid()));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->imageName, "DayloomV4_SysTray.exe");
+  EXPECT_FALSE(record->startedByProduct);
+
+  // Another program's window has the focus.
+  Display* d = person.display();
+  const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 300, 200, 0, 0, 0xFFFFFF);
+  XStoreName(d, other, "Terminal");
+  XMapWindow(d, other);
+  XSync(d, False);
+  forms::testing::settle();
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_FALSE(pickerShown());
+  for (KeySym k : {XK_Control_L, XK_Shift_L, XK_c}) person.key(k, true);
+  forms::testing::waitFor([] { return pickerShown(); }, std::chrono::milliseconds(1500));
+  for (KeySym k : {XK_c, XK_Shift_L, XK_Control_L}) person.key(k, false);
+  EXPECT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << tray.output();
+
+  const win::HWND window = win::FindWindow(std::nullopt, std::string("FormDayloCaller"));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(win::PostMessage(window, win::WM_CLOSE, 0, 0));
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
+  EXPECT_EQ(tray.exitCode(), 0);
+  EXPECT_TRUE(serve([&] { return !hasOwner(item); }, std::chrono::seconds(3)));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
+TEST_F(TrayOnScreen, WithoutABusTheHotKeyStillRunsAndOneLineSaysWhy) {
+  const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dayloom-bus", 1);
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  ASSERT_TRUE(forms::testing::waitFor([] { return win::FindWindow(std::nullopt, std::string("FormDayloCaller")) != 0; },
+                                      std::chrono::seconds(10)))
+      << tray.output();
+  EXPECT_FALSE(tray.ended(std::chrono::milliseconds(300)));
+  const std::string said = tray.output();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("hot key"), std::string::npos) << said;
+  win::PostMessage(win::FindWindow(std::nullopt, std::string("FormDayloCaller")), win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10)));
+}
+
+TEST_F(TrayOnScreen, WithoutADisplayItSaysSoAndEnds) {
+  const std::string display = std::getenv("DISPLAY");
+  ::unsetenv("DISPLAY");
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ASSERT_TRUE(tray.ended(std::chrono::seconds(10)));
+  EXPECT_EQ(tray.exitCode(), 1);
+  EXPECT_NE(tray.output().find("DISPLAY"), std::string::npos) << tray.output();
+}
+
+TEST_F(TrayOnScreen, SecondLauncherBringsTheOpenPickerToThePointerInsideTheScreen) {
+  testsupport::BackgroundProgram first(DAYLOOM_LAUNCHER, {}, prefix.root() / "first.log");
+  ASSERT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << first.output();
+  const win::HWND picker = win::FindWindow(std::nullopt, std::string("Dayloom"));
+  win::RECT before;
+  ASSERT_TRUE(win::GetWindowRect(picker, before));
+  const ::Screen* screen = DefaultScreenOfDisplay(person.display());
+  person.moveTo(WidthOfScreen(screen) - 2, HeightOfScreen(screen) - 2);
+  testsupport::BackgroundProgram second(DAYLOOM_LAUNCHER, {}, prefix.root() / "second.log");
+  ASSERT_TRUE(second.ended(std::chrono::seconds(10)));
+  EXPECT_EQ(second.exitCode(), 0) << second.output();
+  win::RECT after;
+  ASSERT_TRUE(forms::testing::waitFor([&] { return win::GetWindowRect(picker, after) && after != before; }, std::chrono::seconds(5)));
+  EXPECT_EQ(after.width(), before.width());
+  EXPECT_EQ(after.right, WidthOfScreen(screen));  // clamped to the screen's right and bottom edges
+  EXPECT_EQ(after.bottom, HeightOfScreen(screen));
+  EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));  // the first still waits in its picker
+  win::PostMessage(picker, win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.ended(std::chrono::seconds(10))) << first.output();
+}
+
+// With a tray host that draws its items: the panel shows today's icon and the tip, a click opens the
+// picker, and the host's menu runs the tray's commands.
+class TrayHostPanel : public TrayOnScreen {
+ protected:
+  void SetUp() override {
+    TrayOnScreen::SetUp();
+    // Menus and boxes come and go while the test looks at the screen's windows.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    sd_bus_slot_unref(watcher.slot);  // the panel is the watcher here
+    watcher.slot = nullptr;
+    sd_bus_release_name(watcher.bus, "org.kde.StatusNotifierWatcher");
+    sd_bus_flush(watcher.bus);
+    fs::create_directories(shots);
+  }
+  Window overrideRedirect() {
+    Display* d = person.display();
+    return forms::testing::firstTopLevel(d, [&](Window w) {
+      XWindowAttributes a{};
+      return XGetWindowAttributes(d, w, &a) && a.override_redirect && a.map_state == IsViewable && a.width > 50;
+    });
+  }
+  void save(const win::Picture& p, const char* name) {
+    std::ofstream(shots / name, std::ios::binary) << ooxml::encodePng(p);
+  }
+  const fs::path shots = fs::path(DAYLOOM_SCREENSHOTS) / "tray";
+};
+
+TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
+  testsupport::BackgroundProgram host(DAYLOOM_TRAYHOST, {}, prefix.root() / "host.log");
+  ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("Trayhost", true) != 0; }, std::chrono::seconds(10)))
+      << host.output();
+  const Window panel = person.findWindow("Trayhost", true);
+  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  // The icon's red band, drawn at (8, 8) in the panel.
+  ASSERT_TRUE(forms::testing::waitFor([&] {
+    const win::Picture p = person.grab(panel);
+    return p.width > 40 && (p.pixels[static_cast<std::size_t>(12 * p.width + 32)] & 0xFFFFFF) == 0xC62828;
+  }, std::chrono::seconds(10))) << tray.output() << host.output();
+  forms::testing::settle();
+  save(person.grab(panel), "panel.png");
+
+  XWindowAttributes at{};
+  XGetWindowAttributes(person.display(), panel, &at);
+  Window child;
+  int px = 0, py = 0;
+  XTranslateCoordinates(person.display(), panel, DefaultRootWindow(person.display()), 32, 32, &px, &py, &child);
+  person.moveTo(px, py);
+  person.click(1);
+  EXPECT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << tray.output();
+  win::ShowWindow(win::FindWindow(std::nullopt, std::string("Dayloom")), win::SW_HIDE);
+  ASSERT_TRUE(forms::testing::waitFor([] { return !pickerShown(); }, std::chrono::seconds(5)));
+
+  person.moveTo(px, py);
+  person.click(3);
+  ASSERT_TRUE(forms::testing::waitFor([&] { return overrideRedirect() != 0; }, std::chrono::seconds(5)));
+  const Window menu = overrideRedirect();
+  save(person.grab(menu), "menu.png");
+  XWindowAttributes m{};
+  XGetWindowAttributes(person.display(), menu, &m);
+  int mx = 0, my = 0;
+  XTranslateCoordinates(person.display(), menu, DefaultRootWindow(person.display()), m.width / 2, m.height * 7 / 8, &mx, &my, &child);
+  person.moveTo(mx, my);  // the last of the four items: "Close Dayloom"
+  forms::testing::settle();
+  person.click(1);
+  // The confirmation, answered OK with the keyboard.
+  ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
+      << tray.output();
+  const Window box = person.findWindow("#32770", true);
+  forms::testing::settle();
+  save(person.grab(box), "close-confirmation.png");
+  XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
+  XSync(person.display(), False);
+  person.tap(XK_Return);
+  EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
+  EXPECT_EQ(tray.exitCode(), 0);
+}
+
+TEST_F(TrayHostPanel, SecondStartSaysTheTrayRunsInTheUsersLanguage) {
+  testsupport::BackgroundProgram first(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  ASSERT_TRUE(forms::testing::waitFor([] { return win::FindWindow(std::nullopt, std::string("FormDayloCaller")) != 0; },
+                                      std::chrono::seconds(10)));
+  win::SaveSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
+  for (const char* language : {"1", "2", "3"}) {
+    SCOPED_TRACE(language);
+    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageValue", language);
+    testsupport::BackgroundProgram second(DAYLOOM_TRAY_PROGRAM, {"/c"}, prefix.root() / "second.log");
+    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
+        << second.output();
+    const Window box = person.findWindow("#32770", true);
+    forms::testing::settle();
+    save(person.grab(box), (std::string("already-running-") + language + ".png").c_str());
+    XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
+    XSync(person.display(), False);
+    person.tap(XK_Return);
+    EXPECT_TRUE(second.ended(std::chrono::seconds(10))) << second.output();
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) == 0; }, std::chrono::seconds(5)));
+  }
+  EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));
+  win::PostMessage(win::FindWindow(std::nullopt, std::string("FormDayloCaller")), win::WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.ended(std::chrono::seconds(10)));
+}
+
+}  // namespace
