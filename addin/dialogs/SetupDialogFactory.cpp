@@ -1,11 +1,39 @@
 #include "addin/dialogs/SetupDialogFactory.h"
 
 #include "addin/appointments/SetupDialogs.h"
+#include "addin/dialogs/FormCommon.h"
+#include "platform/forms/Constants.h"
 
 namespace dayloom {
 
+namespace {
+
+void initForm(FormCommon& f, vb::Variant& app, bool isForSchedule) { f.init(app, isForSchedule); }
+bool confirmedOf(const FormCommon& f) { return f.okFlag; }
+
+// One of this library's forms as the openers see it.
+template <class F>
+class FormDialog : public SetupDialog {
+ public:
+  void init(vb::Variant& appObj, bool isForSchedule) override { initForm(form_, appObj, isForSchedule); }
+  void showModal() override { form_.show(forms::vbModal); }
+  bool confirmed() const override { return confirmedOf(form_); }
+  void unload() override { form_.unload(); }
+
+ private:
+  F form_;
+};
+
+
+}  // namespace
+
 void registerSetupDialogs() {
-  SetSetupDialogFactory([](SetupDialogKind) -> std::unique_ptr<SetupDialog> { return nullptr; });
+  SetSetupDialogFactory([](SetupDialogKind kind) -> std::unique_ptr<SetupDialog> {
+    switch (kind) {
+      case SetupDialogKind::Common: return std::make_unique<FormDialog<FormCommon>>();
+      default: return nullptr;  // built elsewhere, or not yet
+    }
+  });
 }
 
 }  // namespace dayloom
