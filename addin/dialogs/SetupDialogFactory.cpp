@@ -2,6 +2,7 @@
 
 #include "addin/appointments/SetupDialogs.h"
 #include "addin/dialogs/FormCommon.h"
+#include "addin/dialogs/FormDayloAptOptions.h"
 #include "platform/forms/Constants.h"
 
 namespace dayloom {
@@ -10,6 +11,8 @@ namespace {
 
 void initForm(FormCommon& f, vb::Variant& app, bool isForSchedule) { f.init(app, isForSchedule); }
 bool confirmedOf(const FormCommon& f) { return f.okFlag; }
+void initForm(FormDayloAptOptions& f, vb::Variant& app, bool) { f.init(app); }
+bool confirmedOf(const FormDayloAptOptions& f) { return f.success; }
 
 // One of this library's forms as the openers see it.
 template <class F>
@@ -31,6 +34,7 @@ void registerSetupDialogs() {
   SetSetupDialogFactory([](SetupDialogKind kind) -> std::unique_ptr<SetupDialog> {
     switch (kind) {
       case SetupDialogKind::Common: return std::make_unique<FormDialog<FormCommon>>();
+      case SetupDialogKind::DayloAptOptions: return std::make_unique<FormDialog<FormDayloAptOptions>>();
       default: return nullptr;  // built elsewhere, or not yet
     }
   });
