@@ -36,4 +36,10 @@ void forgetUnrememberedCycle();
 // picker as first shown and closes it. Exit 0 done, 1 failed (no display too), 2 a bad command line.
 excel::HostCommand pickerCommand(excel::CodeHost& host);
 
+// "setup format [--schedule] | notes | outlook | palette [--initial N] [--simple]": the main library's
+// set-up dialogs by ProgID on the host's screen; --screenshot PNG writes the dialog as first shown and
+// cancels it, without a screen. Exit 0 on OK (the palette prints its value), 1 cancelled or not
+// opened, 2 a bad command line.
+excel::HostCommand setupCommand(excel::CodeHost& host);
+
 }  // namespace addin_workbook
