@@ -122,6 +122,16 @@ void ColorPopup::init(const vb::Variant& aApp, std::int32_t defColor) {
   markInitial(defColor);
 }
 
+bool ColorPopup::markMatches(std::int32_t color) {
+  bool matched = false;
+  for (int i = 1; i <= lastSwatch(); ++i)
+    if (static_cast<std::int32_t>(Label1(i).backColor()) == color) {
+      hoverMark(i);
+      matched = true;
+    }
+  return matched;
+}
+
 void ColorPopup::onLoad() {
   Label1(0).setCaption(TranslateText("Default", "Predeterminado", "Padr\xc3\xa3o"));
   translateCaptions();

@@ -50,6 +50,8 @@ class ColorPopup : public forms::Form {
   virtual int lastSwatch() const = 0;
   // Marks defColor after the window loaded.
   virtual void markInitial(std::int32_t defColor) = 0;
+  // Runs the mark for every swatch 1 .. lastSwatch() of that colour, in order; false when none is.
+  bool markMatches(std::int32_t color);
   virtual void translateCaptions() {}
   virtual std::int32_t pickedColor(int i) const { return static_cast<std::int32_t>(Label1(i).backColor()); }
 

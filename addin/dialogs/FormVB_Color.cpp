@@ -15,14 +15,8 @@ FormVB_Color::FormVB_Color() : ColorPopup(57, 2325) {
 }
 
 void FormVB_Color::markInitial(std::int32_t defColor) {
-  bool matched = false;
-  // Every match moves the mark: the last one keeps it, even an unseen element.
-  for (int i = 1; i <= 56; ++i)
-    if (static_cast<std::int32_t>(Label1(i).backColor()) == defColor) {
-      hoverMark(i);
-      matched = true;
-    }
-  if (!matched) hoverMark(1);
+  // The last match keeps the mark, even an unseen element.
+  if (!markMatches(defColor)) hoverMark(1);
 }
 
 void FormVB_Color::hoverMark(int i) {

@@ -53,14 +53,8 @@ void FormVB_ColorNew::translateCaptions() {
 void FormVB_ColorNew::markInitial(std::int32_t defColor) {
   // A value that cannot be a colour (such as -1) leaves the custom swatch as it was.
   if (isOleColor(defColor)) Label1(kCustomSwatch).setBackColor(static_cast<forms::OleColor>(defColor));
-  bool matched = false;
   // The custom swatch comes last, so a valid colour always ends up marked there.
-  for (int i = 1; i <= kCustomSwatch; ++i)
-    if (static_cast<std::int32_t>(Label1(i).backColor()) == defColor) {
-      hoverMark(i);
-      matched = true;
-    }
-  if (!matched) hoverMark(0);
+  if (!markMatches(defColor)) hoverMark(0);
 }
 
 void FormVB_ColorNew::hoverMark(int i) {

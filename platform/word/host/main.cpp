@@ -54,6 +54,13 @@ namespace {
 
 std::string windowsPath(std::string_view given) { return win::commandLineToWindows(given); }
 
+// The templates of the user's Word start-up folder with their code; what fails is said and skipped.
+void loadTemplates(word::Application& app) {
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+}
+
 struct Usage {
   std::string_view command, text;
 };
@@ -89,9 +96,7 @@ int help(std::string_view command) {
   if (command != "run") return 0;
   win::registerBuiltModules();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   const std::string folder = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")).string();
   const std::vector<std::string> macros = app.macroNames();
   if (macros.empty()) {
@@ -147,9 +152,7 @@ int runMacro(const std::vector<std::string_view>& args) {
   }
   win::registerBuiltModules();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   word::Document doc = app.Documents().Open(windowsPath(args[2]));
   app.Run(args[1], std::move(macroArgs));
   if (out) doc.SaveAs(windowsPath(*out));
@@ -190,9 +193,7 @@ int picker(const std::vector<std::string_view>& args) {
   forms::openScreen();
   win::registerBuiltModules();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   word::Document doc = existing ? app.Documents().Open(windowsPath(file->string())) : app.Documents().Add();
   app.setVisible(true);  // its main window owns the picker
   try {
@@ -257,9 +258,7 @@ int setup(const std::vector<std::string_view>& args) {
   }
   win::registerBuiltModules();
   word::Application app;
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+  loadTemplates(app);
   bool ok = false;
   try {
     ok = vb::CBool(app.Run("Dayloom_Setup", {vb::Variant(dialog)}));
