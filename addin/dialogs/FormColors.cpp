@@ -1,6 +1,7 @@
 #include "addin/dialogs/FormColors.h"
 
 #include "addin/dialogs/ColorPopup.h"
+#include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_Colors.h"
 #include "addin/shared/GoodAnyProject_ColorDialog.h"
 #include "addin/shared/Translation.h"
@@ -131,7 +132,7 @@ void FormColors::setInitial(const vb::Variant& theApplication, std::int32_t iniT
     vb::resumeNext([&] { ResultsLabel.setBackColor(paletteColor()); });
   }
   if (isExcel_) {
-    vb::resumeNext([&] {
+    const bool marked = vb::resumeNext([&] {
       const forms::OleColor wanted = paletteColor();
       for (forms::Control* c : controls())
         if (startsWithLabel(c->name()) && c->backColor() == wanted) {
@@ -142,6 +143,8 @@ void FormColors::setInitial(const vb::Variant& theApplication, std::int32_t iniT
       setColor("Label57");
       swatch[57]->setBorderColor(0);
     });
+    if (!marked && iniTValue != xlColorIndexNone)
+      WriteLog("FormColors: no palette entry " + std::to_string(iniTValue) + "; nothing marked", "setInitial");
   } else {
     vb::resumeNext([&] {
       for (forms::Control* c : controls())

@@ -2,9 +2,14 @@
 // preview, the added workbook, and the pictures.
 #include "DialogsFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "../../support/Pictures.h"
 #include "addin/dialogs/ColorPicker.h"
 #include "addin/dialogs/FormColors.h"
+#include "addin/shared/ErrorsAndLogger.h"
+#include "platform/win/Paths.h"
 #include "platform/excel/Workbook.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
@@ -70,8 +75,13 @@ TEST_F(FormColorsTest, InitialValueMarksItsSwatchOrNoColour) {
     f.pickLastColor();
   });
   EXPECT_EQ(none, xlColorIndexNone);
-  // Indexes outside the palette do not crash; the dialog still answers.
-  for (std::int32_t bad : {0, 57}) EXPECT_EQ(pick(excelHost(), bad, true, [&](FormColors& f) { ui().click(f.CommandCancel); }), -1);
+  // Indexes outside the palette do not crash; the dialog still answers, and the log says so.
+  for (std::int32_t bad : {0, 57}) {
+    EXPECT_EQ(pick(excelHost(), bad, true, [&](FormColors& f) { ui().click(f.CommandCancel); }), -1);
+    std::ifstream log(win::windowsToHost(LogFilePath()));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("no palette entry " + std::to_string(bad)), std::string::npos) << text;
+  }
 }
 
 TEST_F(FormColorsTest, OutsideExcelGivesColoursWithTheDesignPalette) {
