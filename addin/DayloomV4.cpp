@@ -4,6 +4,8 @@
 #include "addin/appointments/SourcesGatherer.h"
 #include "addin/builder/AptGatherer.h"
 #include "addin/builder/XLCalendarCreatorDispatch.h"
+#include "addin/dialogs/ColorPicker.h"
+#include "addin/dialogs/SetupDialogFactory.h"
 #include "addin/entry/EntryDispatch.h"
 #include "addin/gantt/GanttAutomationDispatch.h"
 #include "addin/holidays/BackgroundWallPaperExcel.h"
@@ -18,13 +20,15 @@ namespace {
 std::shared_ptr<com::ServerLibrary> DayloomV4Library() {
   dayloom::SetAptGathererFactory(dayloom::makeSourcesGatherer);
   dayloom::registerBackgroundService();
+  dayloom::registerSetupDialogs();
   return std::make_shared<com::ServerLibrary>(
       "DayloomV4.dll", std::vector<com::CoClass>{dayloom::HolidayCoClass(), dayloom::ChmHelpCoClass(),
                                                  dayloom::BackgroundWallPaperWordCoClass(), dayloom::OvulationGUICoClass(),
                                                  dayloom::GetGoogleOrOutlookCoClass(), dayloom::XLCalendarCreatorCoClass(),
                                                  dayloom::ExcelCalendarCoClass(), dayloom::WordCalendarCoClass(),
                                                  dayloom::WindowsCalendarCoClass(), dayloom::AboutManagerCoClass(),
-                                                 dayloom::GanttAutomationCoClass()});
+                                                 dayloom::GanttAutomationCoClass(),
+                                                 dayloom::ColorPickerCoClass()});
 }
 
 }  // namespace

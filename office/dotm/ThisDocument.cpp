@@ -3,7 +3,8 @@
 // page background with the text it is given (BackgroundWallPaperWord); "Dayloom_ShowCalendar" opens
 // the date picker over Word (Word_Calendar), whose picks go to Word's selection;
 // "Dayloom_OvulationShading" shades the flow and fertile days of the active document's month table
-// (OvulationGUI).
+// (OvulationGUI); "Dayloom_Setup" opens a set-up dialog of the appointment gatherer ("format", "notes"
+// or "outlook") and answers whether it was confirmed.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +55,14 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     shading->call("addOvulationShading", {vb::Variant(days), vb::Variant(false), vb::Variant::date(first), vb::Variant::date(last),
                                           vb::Variant(std::string("WORD"))});
     return vb::Variant();
+  });
+  app.addMacro("Dayloom_Setup", [application](std::vector<vb::Variant>& args) {
+    const std::string dialog = args.empty() ? std::string("format") : vb::CStr(args[0]);
+    auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
+    const vb::Variant word(word::dispatchOf(*application));
+    if (dialog == "notes") return gatherer->call("showDayloSetup", {word});
+    if (dialog == "outlook") return gatherer->call("showOutlookSetup", {word});
+    return gatherer->call("showCommonSetup", {word, vb::Variant(false)});
   });
   // The picker lives while the template holds its door: the library drops the picker with the last
   // reference to it.

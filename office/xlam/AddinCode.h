@@ -42,5 +42,10 @@ excel::HostCommand pickerCommand(excel::CodeHost& host);
 // Exit 0 written, 1 failed (the file untouched), 2 a bad command line (nothing written, no setting
 // changed).
 excel::HostCommand ganttCommand(excel::CodeHost& host);
+// "setup format [--schedule] | notes | outlook | palette [--initial N] [--simple]": the main library's
+// set-up dialogs by ProgID on the host's screen; --screenshot PNG writes the dialog as first shown and
+// cancels it, without a screen. Exit 0 on OK (the palette prints its value), 1 cancelled or not
+// opened, 2 a bad command line.
+excel::HostCommand setupCommand(excel::CodeHost& host);
 
 }  // namespace addin_workbook

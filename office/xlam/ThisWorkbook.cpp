@@ -9,6 +9,7 @@ extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Work
   host.addCommand(addin_workbook::ovulationCommand(host));
   host.addCommand(addin_workbook::pickerCommand(host));
   host.addCommand(addin_workbook::ganttCommand(host));
+  host.addCommand(addin_workbook::setupCommand(host));
 }
 
 extern "C" __attribute__((visibility("default"))) void Workbook_BeforeClose(excel::Workbook&, excel::CodeHost&) {

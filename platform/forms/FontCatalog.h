@@ -31,6 +31,7 @@ class FontCatalog {
   // Every name this catalog can serve with a file of its own family: the Windows names whose
   // stand-ins are installed and the installed families themselves, sorted, without duplicates.
   std::vector<std::string> families() const;
+  const std::vector<std::filesystem::path>& folders() const { return folders_; }
 
  private:
   const std::map<std::string, std::filesystem::path>& files() const;  // lower-case file name -> path

@@ -86,6 +86,8 @@ class Headless : public Backend {
   void answerColor(OleColor color, std::optional<std::array<OleColor, 16>> customColors = {});
   void cancelColor(std::optional<std::array<OleColor, 16>> customColors = {});
   std::size_t pendingSteps() const { return script_.size(); }
+  // Forgets the steps no box or loop took (a step's code may belong to a module about to unload).
+  void dropScript() { script_.clear(); }
 
   // ---- Acting now (false: the control or form is disabled, so nothing happened) ----
   bool click(Control& c, int button = vbLeftButton, int shift = 0);           // at its centre

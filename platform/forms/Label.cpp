@@ -57,6 +57,11 @@ void Label::setBorderStyle(int style) {
   changed();
 }
 
+void Label::setBorderColor(OleColor c) {
+  borderColor_ = c;
+  changed();
+}
+
 void Label::setUseMnemonic(bool on) {
   useMnemonic_ = on;
   fit();
@@ -111,6 +116,7 @@ void Label::copyFrom(const Control& other) {
   wordWrap_ = o.wordWrap_;
   backStyle_ = o.backStyle_;
   borderStyle_ = o.borderStyle_;
+  borderColor_ = o.borderColor_;
   useMnemonic_ = o.useMnemonic_;
   Change = o.Change;
 }

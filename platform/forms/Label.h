@@ -2,6 +2,7 @@
 // The Label control. With AutoSize it takes the size of its caption as the text metrics measure it
 // in its font, in whole pixels; with WordWrap as well it keeps its width, wraps the caption at
 // spaces and takes the height of the lines, widening only for a word longer than the width.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class Label : public Control {
   void setBackStyle(int style);  // vbTransparent, vbOpaque
   int borderStyle() const { return borderStyle_; }
   void setBorderStyle(int style);  // 0 none, 1 fixed single
+  // The Forms 2.0 label's BorderColor: once set, a fixed single border is a flat line in it.
+  std::optional<OleColor> borderColor() const { return borderColor_; }
+  void setBorderColor(OleColor c);
   bool useMnemonic() const { return useMnemonic_; }
   void setUseMnemonic(bool on);
 
@@ -52,6 +56,7 @@ class Label : public Control {
   bool wordWrap_ = false;
   int backStyle_ = 1;
   int borderStyle_ = 0;
+  std::optional<OleColor> borderColor_;
   bool useMnemonic_ = true;
   bool fitting_ = false;
 };

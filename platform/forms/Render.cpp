@@ -438,7 +438,10 @@ class FormRenderer {
   void label(const Label& l, const Rect& r) {
     if (l.backStyle() == vbOpaque) p_.fill(r, l.backColor());
     Rect inner = r;
-    if (l.borderStyle() == 1) {
+    if (l.borderStyle() == 1 && l.borderColor()) {
+      p_.frame(r, *l.borderColor(), *l.borderColor());
+      inner = r.inset(1);
+    } else if (l.borderStyle() == 1) {
       p_.sunken(r);
       inner = r.inset(2);
     }

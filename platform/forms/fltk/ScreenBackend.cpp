@@ -217,10 +217,7 @@ class ScreenBackend : public Backend {
   void formShown(Form& form) override;
   void formHidden(Form& form) override;
   void formUnloaded(Form& form) override;
-  void runModalLoop(Form& form, const std::function<bool()>& done) override {
-    while (!done()) turn(kIdleWaitSeconds);
-    (void)form;
-  }
+  void runModalLoop(Form& form, const std::function<bool()>& done) override;
   void doEvents() override { turn(0); }
   Menu* popupMenu(Form& form, Menu& menu, double x, double y, int flags, Menu* defaultItem) override;
   int messageBox(const MessageBoxRequest& request) override {
@@ -565,6 +562,16 @@ void ScreenBackend::formShown(Form& form) {
   w->above = -1;
   syncAbove(form);
   Fl::flush();
+}
+
+// A borderless modal pop-up takes the pointer, so that a press outside it reaches it (the colour
+// pop-ups close on one); any other modal form gives an outer pop-up's grab back while it runs.
+void ScreenBackend::runModalLoop(Form& form, const std::function<bool()>& done) {
+  Fl_Window* outer = Fl::grab();
+  FormWindow* own = form.borderStyle() == vbBSNone ? windowOf(form) : nullptr;
+  Fl::grab(own);
+  while (!done()) turn(kIdleWaitSeconds);
+  Fl::grab(outer && outer->shown() ? outer : nullptr);
 }
 
 void ScreenBackend::formHidden(Form& form) {

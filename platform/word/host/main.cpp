@@ -15,6 +15,11 @@
 //                                                       picks go to the selection, and FILE is saved
 //                                                       when the picker closes. --screenshot writes
 //                                                       the picker as first shown and closes it
+//   wordhost setup format|notes|outlook [--screenshot PNG]
+//                                                       a set-up dialog of the add-in by the
+//                                                       template's macro; exit 0 on OK, 1 cancelled
+//                                                       or not opened; --screenshot writes it as
+//                                                       first shown and cancels it, without a screen
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -24,12 +29,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/Constants.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Headless.h"
 #include "platform/forms/HostLoop.h"
 #include "platform/forms/Render.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/outlook/Dispatch.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
@@ -47,6 +55,13 @@ namespace {
 
 std::string windowsPath(std::string_view given) { return win::commandLineToWindows(given); }
 
+// The templates of the user's Word start-up folder with their code; what fails is said and skipped.
+void loadTemplates(word::Application& app) {
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
+}
+
 struct Usage {
   std::string_view command, text;
 };
@@ -56,6 +71,7 @@ constexpr Usage kUsages[] = {
     {"insert", "FILE TEXT [--at start|end|N] [--out OUT]"},
     {"run", "MACRO FILE [ARG...] [--out OUT]"},
     {"picker", "[FILE] [--screenshot PNG]"},
+    {"setup", "format|notes|outlook [--screenshot PNG]"},
 };
 
 void usage(std::ostream& out) {
@@ -74,21 +90,13 @@ int usage() {
 
 bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"; }
 
-// A command's own usage; for run, also the macros the templates of the Word start-up folder offer.
 // What an installed Office makes creatable: the built libraries and Outlook.
 void registerOfficeClasses() {
   win::registerBuiltModules();
   outlook::registerOutlookApplicationClass();
 }
 
-// The templates of Word's start-up folder, as Word loads them when it starts; those that cannot be
-// loaded are told on stderr.
-void loadTemplates(word::Application& app) {
-  std::vector<std::string> errors;
-  word::loadStartupTemplates(app, &errors);
-  for (const auto& e : errors) std::cerr << "wordhost: " << e << "\n";
-}
-
+// A command's own usage; for run, also the macros the templates of the Word start-up folder offer.
 int help(std::string_view command) {
   for (const Usage& u : kUsages)
     if (u.command == command) std::cout << "usage: wordhost " << u.command << " " << u.text << "\n";
@@ -224,6 +232,52 @@ int picker(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+int badSetup(const std::string& why) {
+  std::cerr << "wordhost: setup: " << why << "\n";
+  return 2;
+}
+
+// A set-up dialog of the template's add-in over Word. --screenshot writes it as first shown and
+// cancels it (Escape), without a screen.
+int setup(const std::vector<std::string_view>& args) {
+  std::string dialog;
+  std::optional<fs::path> screenshot;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--screenshot") {
+      if (i + 1 >= args.size()) return badSetup("--screenshot needs a value");
+      screenshot = fs::path(args[++i]);
+    } else if ((args[i] == "format" || args[i] == "notes" || args[i] == "outlook") && dialog.empty()) {
+      dialog = std::string(args[i]);
+    } else {
+      return badSetup("unknown argument: " + std::string(args[i]));
+    }
+  }
+  if (dialog.empty()) return badSetup("which dialog: format, notes or outlook");
+  if (screenshot) {
+    auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
+    if (!screen) return badSetup("no screen-less backend for the screenshot");
+    screen->then([screen, png = *screenshot] {
+      if (const forms::Form* form = forms::Screen::activeForm()) forms::savePng(forms::renderForm(*form), png);
+      screen->press(forms::vbKeyEscape);
+    });
+  } else {
+    forms::openScreen();
+  }
+  registerOfficeClasses();
+  word::Application app;
+  loadTemplates(app);
+  bool ok = false;
+  try {
+    ok = vb::CBool(app.Run("Dayloom_Setup", {vb::Variant(dialog)}));
+  } catch (const vb::Error& e) {
+    std::cerr << "wordhost: " << e.description() << "\n";
+    return 1;
+  }
+  if (screenshot) return fs::exists(*screenshot) ? 0 : 1;
+  if (!ok) std::cerr << "wordhost: setup: cancelled or not opened; nothing saved\n";
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +303,7 @@ int main(int argc, char** argv) {
     if (args[0] == "insert") return insert(args);
     if (args[0] == "run") return runMacro(args);
     if (args[0] == "picker") return picker(args);
+    if (args[0] == "setup") return setup(args);
     return usage();
   } catch (const vb::Error& e) {
     std::cerr << "wordhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";

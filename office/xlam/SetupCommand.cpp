@@ -1,0 +1,147 @@
+// "setup": the set-up dialogs of the main library on the host's screen, as the add-in's menu opens
+// them: the common format of imported data, the saved notes' format, the Outlook calendars, and the
+// palette dialog. --screenshot writes the dialog as first shown into a PNG and cancels it; it needs
+// no display.
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "office/xlam/AddinCode.h"
+#include "office/xlam/CommandOptions.h"
+#include "platform/com/Creation.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
+#include "platform/forms/Constants.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+
+namespace addin_workbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "format [--schedule] | notes | outlook | palette [--initial N] [--simple], each [--screenshot PNG]";
+
+struct SetupOptions {
+  std::string dialog;  // format, notes, outlook, palette
+  bool schedule = false;
+  long initial = -1;
+  bool simple = false;
+  std::optional<fs::path> screenshot;
+};
+
+SetupOptions parse(const std::vector<std::string>& args) {
+  SetupOptions o;
+  readOptions(args, [&](const std::string& a, const auto& value) {
+    if (a == "--schedule") o.schedule = true;
+    else if (a == "--simple") o.simple = true;
+    else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--initial") {
+      const std::string text = value();
+      try {
+        std::size_t used = 0;
+        o.initial = std::stol(text, &used);
+        if (used != text.size()) throw BadArguments("");
+      } catch (const std::exception&) {
+        throw BadArguments("--initial wants a whole number: " + text);
+      }
+    } else if (a.rfind("--", 0) != 0 && o.dialog.empty()) o.dialog = a;
+    else return false;
+    return true;
+  });
+  if (o.dialog != "format" && o.dialog != "notes" && o.dialog != "outlook" && o.dialog != "palette")
+    throw BadArguments(o.dialog.empty() ? "which dialog: format, notes, outlook or palette" : "no such dialog: " + o.dialog);
+  if (o.schedule && o.dialog != "format") throw BadArguments("--schedule is for the format dialog");
+  if ((o.simple || o.initial != -1) && o.dialog != "palette") throw BadArguments("--initial and --simple are for the palette");
+  return o;
+}
+
+std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
+
+// Inside the dialog's modal loop of the screen-less backend: the picture, then Escape, which every
+// one of these dialogs takes as Cancel.
+// The screenshot's step, if the dialog never came to take it, must not outlive this module.
+struct ScriptGuard {
+  ~ScriptGuard() {
+    if (auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend())) screen->dropScript();
+  }
+};
+
+bool scriptScreenshot(const fs::path& png) {
+  auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
+  if (!screen) return false;
+  screen->then([screen, png] {
+    if (const forms::Form* form = forms::Screen::activeForm()) {
+      try {
+        forms::savePng(forms::renderForm(*form), png);
+      } catch (const vb::Error& e) {
+        std::cerr << "setup: " << errorText(e) << "\n";
+      }
+    }
+    screen->press(forms::vbKeyEscape);
+  });
+  return true;
+}
+
+int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const SetupOptions& o = *parsed.options;
+  std::optional<ScriptGuard> guard;
+  if (o.screenshot) {
+    guard.emplace();
+    if (!scriptScreenshot(*o.screenshot)) {
+      std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
+      return 1;
+    }
+  } else {
+    std::string why;
+    if (!host.openScreen(&why)) {
+      std::cerr << "setup: " << why << "\n";
+      return 1;
+    }
+  }
+  vb::Variant app = excel::applicationObject(host.application());
+  try {
+    if (o.dialog == "palette") {
+      const auto picker = com::CreateObject("DayloomV4.ColorPicker");
+      const long value = vb::CLng(picker->call("PickColor", {app, vb::Variant(o.initial), vb::Variant(true), vb::Variant(!o.simple)}));
+      if (o.screenshot) return fs::exists(*o.screenshot) ? 0 : 1;
+      if (value == -1) {
+        std::cerr << "setup: cancelled\n";
+        return 1;
+      }
+      out << value << "\n";
+      return 0;
+    }
+    const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
+    bool ok = false;
+    if (o.dialog == "format") ok = vb::CBool(gatherer->call("showCommonSetup", {app, vb::Variant(o.schedule)}));
+    else if (o.dialog == "notes") ok = vb::CBool(gatherer->call("showDayloSetup", {app}));
+    else ok = vb::CBool(gatherer->call("showOutlookSetup", {app}));
+    if (o.screenshot) return fs::exists(*o.screenshot) ? 0 : 1;
+    if (!ok) {
+      std::cerr << "setup: cancelled or not opened; nothing saved\n";
+      return 1;
+    }
+    return 0;
+  } catch (const vb::Error& e) {
+    std::cerr << "setup: " << errorText(e) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+excel::HostCommand setupCommand(excel::CodeHost& host) {
+  return {"setup", kUsage, [&host](const std::vector<std::string>& arguments, std::ostream& out) { return setup(host, arguments, out); }};
+}
+
+}  // namespace addin_workbook

@@ -1,0 +1,81 @@
+#include "tools/icongen/DialogPictures.h"
+
+#include <cstdint>
+
+#include "tools/icongen/PixelCanvas.h"
+
+namespace dayloom::icongen {
+
+namespace {
+
+constexpr std::uint32_t kFace = 0xECE9D8, kPressed = 0xC1D2EE, kEdge = 0x316AC5, kShadow = 0x808080, kInk = 0x202020,
+                        kLight = 0xFFFFFF, kBucket = 0x707070, kPaint = 0x3C78D8;
+
+// A button face: flat when off, pressed and outlined when on.
+void face(PixelCanvas& c, bool on) {
+  if (on) {
+    c.framed(0, 0, kStateButtonWidth, kStateButtonHeight, kPressed, kEdge);
+  } else {
+    c.box(0, 0, kStateButtonWidth, kStateButtonHeight, kFace);
+    c.box(0, kStateButtonHeight - 1, kStateButtonWidth, 1, kShadow);
+    c.box(kStateButtonWidth - 1, 0, 1, kStateButtonHeight, kShadow);
+    c.box(0, 0, kStateButtonWidth - 1, 1, kLight);
+    c.box(0, 0, 1, kStateButtonHeight - 1, kLight);
+  }
+}
+
+win::Picture bold(bool on) {
+  PixelCanvas c(kStateButtonWidth, kStateButtonHeight);
+  face(c, on);
+  c.box(9, 5, 3, 15, kInk);    // stem
+  c.box(9, 5, 7, 2, kInk);     // top
+  c.box(15, 6, 3, 5, kInk);    // upper bowl
+  c.box(9, 11, 8, 2, kInk);    // middle
+  c.box(16, 12, 3, 7, kInk);   // lower bowl
+  c.box(9, 18, 8, 2, kInk);    // foot
+  return c.picture();
+}
+
+win::Picture italic(bool on) {
+  PixelCanvas c(kStateButtonWidth, kStateButtonHeight);
+  face(c, on);
+  c.box(11, 5, 8, 2, kInk);
+  c.box(8, 18, 8, 2, kInk);
+  for (int y = 7; y < 18; ++y) c.box(15 - (y - 7) * 4 / 11, y, 2, 1, kInk);  // the slanted stroke
+  return c.picture();
+}
+
+win::Picture fillIcon() {
+  PixelCanvas c(kColorIconWidth, kColorIconHeight);
+  c.box(0, 0, kColorIconWidth, kColorIconHeight, kFace);
+  // A tilted bucket: rows of a widening body, the handle, paint running off its lip.
+  for (int row = 0; row < 10; ++row) c.box(12 - row / 3, 5 + row, 10 + row / 2, 1, kBucket);
+  c.box(14, 1, 6, 1, kInk);
+  c.box(13, 2, 1, 3, kInk);
+  c.box(20, 2, 1, 3, kInk);
+  c.box(24, 8, 3, 7, kPaint);
+  c.box(25, 15, 2, 2, kPaint);
+  return c.picture();
+}
+
+win::Picture textIcon() {
+  PixelCanvas c(kColorIconWidth, kColorIconHeight);
+  c.box(0, 0, kColorIconWidth, kColorIconHeight, kFace);
+  // The letter A.
+  for (int y = 2; y < 16; ++y) {
+    const int half = (y - 2) * 5 / 14;
+    c.box(17 - half, y, 2, 1, kInk);
+    c.box(18 + half, y, 2, 1, kInk);
+  }
+  c.box(15, 11, 7, 2, kInk);
+  return c.picture();
+}
+
+}  // namespace
+
+std::vector<ToolbarPicture> dialogPictures() {
+  return {{kBoldOnFile, bold(true)},     {kBoldOffFile, bold(false)}, {kItalicOnFile, italic(true)},
+          {kItalicOffFile, italic(false)}, {kFillIconFile, fillIcon()}, {kTextIconFile, textIcon()}};
+}
+
+}  // namespace dayloom::icongen
