@@ -1,7 +1,6 @@
 #include "platform/outlook/Items.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <queue>
 #include <unordered_set>
@@ -107,10 +106,10 @@ class SeriesCursor {
 
   // The next occurrence, or nullptr when the series has no more.
   const ical::Occurrence* peek() {
-    while (buffer_.empty() && !done_) fill();
-    return buffer_.empty() ? nullptr : &buffer_.front();
+    while (next_ == buffer_.size() && !done_) fill();
+    return next_ == buffer_.size() ? nullptr : &buffer_[next_];
   }
-  void pop() { buffer_.pop_front(); }
+  void pop() { ++next_; }
   const std::shared_ptr<const CalendarItem>& item() const { return item_; }
   const Entry& entry() const { return *entry_; }
 
@@ -123,6 +122,8 @@ class SeriesCursor {
     const bool last = single_ || finishing_ || bounded || cursor_ >= kEndOfTime;
     options.to = last ? to_ : std::min(to_, widen(std::max(cursor_, startGuess()), window_));
     ical::ExpandReport report;
+    buffer_.clear();
+    next_ = 0;
     for (const ical::Occurrence& o : ical::expandEvent(*event_, *item_->zones, options, &report)) {
       if (!first_ && o.start.seconds < cursor_) continue;
       if (replaced_.count(o.start.seconds)) continue;
@@ -155,7 +156,9 @@ class SeriesCursor {
   std::int64_t window_ = limits::kFirstWindowDays * ical::kSecondsPerDay;
   std::int64_t yielded_ = 0;
   bool first_ = true, finishing_ = false, done_ = false;
-  std::deque<ical::Occurrence> buffer_;
+  // The window at hand, read from next_ on. A vector, as most cursors hold one item, once.
+  std::vector<ical::Occurrence> buffer_;
+  std::size_t next_ = 0;
 };
 
 // Every series of the collection merged by start.

@@ -10,7 +10,7 @@ namespace outlook {
 namespace {
 
 struct Named {
-  const char* name;
+  std::string_view name;
   Prop prop;
   PropKind kind;
 };
@@ -37,15 +37,12 @@ constexpr std::array<Named, 17> kProps{{
 }  // namespace
 
 std::optional<Prop> propertyNamed(std::string_view name) {
-  // Property names are ASCII: compared without a full case fold, as items are read in great numbers.
+  // Every known name is letters only, so setting the case bit of both sides compares them without
+  // regard to case and matches nothing else: items are read in great numbers, a member at a time.
   auto same = [&](std::string_view known) {
     if (known.size() != name.size()) return false;
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      char a = name[i], b = known[i];
-      if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-      if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-      if (a != b) return false;
-    }
+    for (std::size_t i = 0; i < known.size(); ++i)
+      if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
     return true;
   };
   for (const Named& n : kProps)
@@ -69,9 +66,10 @@ std::string textOf(const ItemOccurrence& o, Prop p) {
     case Prop::BillingInformation: return e.billingInformation;
     case Prop::EntryID: return e.event.uid;
     case Prop::Categories: {
-      const std::string separator = vb::currentLocale().listSeparator + " ";
-      std::string out;
-      for (const std::string& c : e.categories) out += (out.empty() ? "" : separator) + c;
+      if (e.categories.empty()) return "";
+      const std::string& separator = vb::currentLocale().listSeparator;
+      std::string out = e.categories.front();
+      for (std::size_t i = 1; i < e.categories.size(); ++i) out.append(separator).append(" ").append(e.categories[i]);
       return out;
     }
     default: return "";
