@@ -50,12 +50,20 @@ std::int64_t widen(std::int64_t v, std::int64_t by) {
   return v + by;
 }
 
-ItemOccurrence toItem(const std::shared_ptr<const CalendarItem>& item, const Entry& entry, const ical::Occurrence& o,
-                      LocalClock& local, bool hidePrivate) {
+// What an occurrence shows of its entry beyond its times, worked out once a series.
+struct Shown {
+  bool allDay = false, hidden = false;
+  Shown(const Entry& entry, bool hidePrivate)
+      : allDay(entry.event.start && entry.event.start->isDate()),
+        hidden(hidePrivate && (entry.sensitivity == olPrivate || entry.sensitivity == olConfidential)) {}
+};
+
+ItemOccurrence toItem(const CalendarItem& item, const Entry& entry, Shown shown, const ical::Occurrence& o, LocalClock& local) {
   ItemOccurrence out;
-  out.item = item;
+  out.item = &item;
   out.entry = &entry;
-  out.allDay = entry.event.start && entry.event.start->isDate();
+  out.allDay = shown.allDay;
+  out.hidden = shown.hidden;
   if (o.start.floating || o.start.date) {
     out.start = o.start.seconds;
     out.end = o.start.seconds + o.lengthSeconds;
@@ -63,7 +71,6 @@ ItemOccurrence toItem(const std::shared_ptr<const CalendarItem>& item, const Ent
     out.start = local.toLocal(o.start.seconds);
     out.end = local.toLocal(o.start.seconds + o.lengthSeconds);
   }
-  out.hidden = hidePrivate && (entry.sensitivity == olPrivate || entry.sensitivity == olConfidential);
   return out;
 }
 
@@ -78,11 +85,10 @@ ical::Event alone(const ical::Event& e) {
   return single;
 }
 
-std::optional<ItemOccurrence> firstOf(const std::shared_ptr<const CalendarItem>& item, const Entry& entry,
-                                      LocalClock& local, bool hidePrivate) {
-  const auto occ = ical::expandEvent(alone(entry.event), *item->zones, {});
+std::optional<ItemOccurrence> firstOf(const CalendarItem& item, const Entry& entry, LocalClock& local, bool hidePrivate) {
+  const auto occ = ical::expandEvent(alone(entry.event), *item.zones, {});
   if (occ.empty()) return std::nullopt;
-  return toItem(item, entry, occ.front(), local, hidePrivate);
+  return toItem(item, entry, Shown(entry, hidePrivate), occ.front(), local);
 }
 
 }  // namespace
@@ -90,8 +96,8 @@ std::optional<ItemOccurrence> firstOf(const std::shared_ptr<const CalendarItem>&
 // The occurrences of one series (or one item), window by window.
 class SeriesCursor {
  public:
-  SeriesCursor(std::shared_ptr<const CalendarItem> item, const Entry* entry, bool expand, std::int64_t from, std::int64_t to)
-      : item_(std::move(item)), entry_(entry), from_(from), to_(to), cursor_(from) {
+  SeriesCursor(const CalendarItem* item, const Entry* entry, bool expand, bool hidePrivate, std::int64_t from, std::int64_t to)
+      : item_(item), entry_(entry), shown_(*entry, hidePrivate), from_(from), to_(to), cursor_(from) {
     const ical::Event& own = entry_->event;
     if (expand || (!own.rule && own.rdates.empty() && own.exdates.empty())) {
       event_ = &own;
@@ -110,8 +116,9 @@ class SeriesCursor {
     return next_ == buffer_.size() ? nullptr : &buffer_[next_];
   }
   void pop() { ++next_; }
-  const std::shared_ptr<const CalendarItem>& item() const { return item_; }
+  const CalendarItem& item() const { return *item_; }
   const Entry& entry() const { return *entry_; }
+  Shown shown() const { return shown_; }
 
  private:
   void fill() {
@@ -146,8 +153,9 @@ class SeriesCursor {
     return ical::momentOf(*event_->start, *item_->zones).seconds;
   }
 
-  std::shared_ptr<const CalendarItem> item_;
+  const CalendarItem* item_;
   const Entry* entry_;
+  Shown shown_;
   std::shared_ptr<const ical::Event> owned_;  // the entry alone, when it is not expanded
   const ical::Event* event_ = nullptr;
   bool single_ = true;
@@ -172,14 +180,13 @@ struct Items::Stream {
   std::vector<ItemOccurrence> pending;  // each cursor's next occurrence, in local time
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::shared_ptr<LocalClock> local;
-  bool hidePrivate = false;
   std::int64_t startMax = kMax;
 
   void push(std::size_t i) {
     SeriesCursor& c = cursors[i];
     if (pending.size() < cursors.size()) pending.resize(cursors.size());
     if (const ical::Occurrence* o = c.peek()) {
-      pending[i] = toItem(c.item(), c.entry(), *o, *local, hidePrivate);
+      pending[i] = toItem(c.item(), c.entry(), c.shown(), *o, *local);
       c.pop();
       heads.push({pending[i].start, i});
     }
@@ -198,7 +205,7 @@ struct Items::Stream {
 };
 
 Items::Items(std::vector<std::shared_ptr<const CalendarItem>> items, bool hidePrivate)
-    : items_(std::move(items)), hidePrivate_(hidePrivate) {
+    : items_(std::make_shared<const ItemList>(std::move(items))), hidePrivate_(hidePrivate) {
   local_ = std::make_shared<LocalClock>();
 }
 
@@ -227,7 +234,8 @@ void Items::setIncludeRecurrences(bool on) {
 }
 
 Items Items::Restrict(std::string_view condition) const {
-  Items out(items_, hidePrivate_);
+  Items out({}, hidePrivate_);
+  out.items_ = items_;
   out.sortBy_ = sortBy_;
   out.descending_ = descending_;
   out.includeRecurrences_ = includeRecurrences_;
@@ -254,8 +262,8 @@ TimeBounds Items::bounds() const {
 void Items::materialize() {
   if (complete_) return;
   if (expanding()) return;
-  for (const auto& item : items_) {
-    auto o = firstOf(item, item->master, *local_, hidePrivate_);
+  for (const auto& item : *items_) {
+    auto o = firstOf(*item, item->master, *local_, hidePrivate_);
     if (o && passes(*o)) produced_.push_back(std::move(*o));
   }
   if (sortBy_) {
@@ -276,7 +284,7 @@ void Items::materialize() {
 std::int32_t Items::Count() {
   if (expanding()) return kEndlessCount;
   // Unsorted and unfiltered, every item is there as read: no need to look at any.
-  if (filters_.empty() && !sortBy_) return static_cast<std::int32_t>(items_.size());
+  if (filters_.empty() && !sortBy_) return static_cast<std::int32_t>(items_->size());
   materialize();
   return static_cast<std::int32_t>(produced_.size());
 }
@@ -284,12 +292,12 @@ std::int32_t Items::Count() {
 const ItemOccurrence* Items::Item(std::int64_t index) {
   if (index < 1) vb::raise(kCannotParse, "Array index out of bounds.");
   if (!expanding() && filters_.empty() && !sortBy_) {
-    if (index > static_cast<std::int64_t>(items_.size())) return nullptr;
-    if (plain_.size() < items_.size()) plain_.resize(items_.size());
+    if (index > static_cast<std::int64_t>(items_->size())) return nullptr;
+    if (plain_.size() < items_->size()) plain_.resize(items_->size());
     auto& slot = plain_[static_cast<std::size_t>(index - 1)];
     if (!slot) {
-      const auto& item = items_[static_cast<std::size_t>(index - 1)];
-      slot = firstOf(item, item->master, *local_, hidePrivate_);
+      const auto& item = (*items_)[static_cast<std::size_t>(index - 1)];
+      slot = firstOf(*item, item->master, *local_, hidePrivate_);
     }
     return slot ? &*slot : nullptr;
   }
@@ -300,7 +308,6 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
   if (!stream_ && !complete_) {
     stream_ = std::make_shared<Stream>();
     stream_->local = local_;
-    stream_->hidePrivate = hidePrivate_;
     const TimeBounds b = bounds();
     stream_->startMax = b.startMax;
     // The expander's window is in UTC (floating times as if written in UTC): widen the local one.
@@ -311,12 +318,12 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
     auto after = [&](const std::shared_ptr<const CalendarItem>& item, const Entry& e) {
       return e.event.rdates.empty() && ical::momentOf(*e.event.start, *item->zones).seconds > to;
     };
-    for (const auto& item : items_) {
+    for (const auto& item : *items_) {
       const bool series = item->master.itemClass == olAppointment;
-      if (!after(item, item->master)) stream_->cursors.emplace_back(item, &item->master, series, from, to);
+      if (!after(item, item->master)) stream_->cursors.emplace_back(item.get(), &item->master, series, hidePrivate_, from, to);
       if (series)
         for (const Entry& o : item->overrides)
-          if (!after(item, o)) stream_->cursors.emplace_back(item, &o, false, from, to);
+          if (!after(item, o)) stream_->cursors.emplace_back(item.get(), &o, false, hidePrivate_, from, to);
     }
     for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
   }
