@@ -74,6 +74,11 @@ ItemOccurrence toItem(const CalendarItem& item, const Entry& entry, Shown shown,
   return out;
 }
 
+// A window of a few years, expanded in one go; only open-ended walks go window by window.
+bool boundedWindow(std::int64_t from, std::int64_t to) {
+  return from != kMin && to != kMax && to - from <= 4 * 366 * ical::kSecondsPerDay;
+}
+
 // The entry alone, its rule and exceptions left aside: a series' master at its first start.
 ical::Event alone(const ical::Event& e) {
   ical::Event single = e;
@@ -124,8 +129,7 @@ class SeriesCursor {
   void fill() {
     ical::ExpandOptions options;
     options.from = first_ ? from_ : cursor_;
-    // A bounded window of a few years is expanded in one go; only open-ended walks go by windows.
-    const bool bounded = from_ != kMin && to_ != kMax && to_ - from_ <= 4 * 366 * ical::kSecondsPerDay;
+    const bool bounded = boundedWindow(from_, to_);
     const bool last = single_ || finishing_ || bounded || cursor_ >= kEndOfTime;
     options.to = last ? to_ : std::min(to_, widen(std::max(cursor_, startGuess()), window_));
     ical::ExpandReport report;
@@ -325,7 +329,24 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
         for (const Entry& o : item->overrides)
           if (!after(item, o)) stream_->cursors.emplace_back(item.get(), &o, false, hidePrivate_, from, to);
     }
-    for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
+    if (boundedWindow(from, to)) {
+      // Such a window is expanded whole anyway: taking each series' occurrences in one run and
+      // sorting them once reads each item once, not once an occurrence in between all the others.
+      // Ties keep the order of the series, as the merge does.
+      for (SeriesCursor& c : stream_->cursors) {
+        for (const ical::Occurrence* o = c.peek(); o; c.pop(), o = c.peek()) {
+          ItemOccurrence next = toItem(c.item(), c.entry(), c.shown(), *o, *local_);
+          if (next.start > b.startMax) break;
+          if (passes(next)) produced_.push_back(next);
+        }
+      }
+      std::stable_sort(produced_.begin(), produced_.end(),
+                       [](const ItemOccurrence& x, const ItemOccurrence& y) { return x.start < y.start; });
+      stream_.reset();
+      complete_ = true;
+    } else {
+      for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
+    }
   }
   while (static_cast<std::int64_t>(produced_.size()) < index && stream_) {
     auto next = stream_->next();
