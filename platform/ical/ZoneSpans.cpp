@@ -15,14 +15,16 @@ constexpr std::size_t kMaxSpansPerYear = 64;  // real zones switch a few times a
 }  // namespace
 
 const ZoneSpans::Year* ZoneSpans::yearOf(std::int64_t seconds) const {
+  if (const Year* y = last_.load(std::memory_order_acquire); y && seconds >= y->begin && seconds < y->end) return y;
   const std::int64_t year = civilFromDays(dayOf(seconds)).year;
-  if (const Year* y = last_.load(std::memory_order_acquire); y && y->year == year) return y;
   if (year < kFirstYear || year > kLastYear) return nullptr;
   std::lock_guard lock(mutex_);
   auto it = years_.find(year);
   if (it == years_.end()) {
     Year y;
     y.year = year;
+    y.begin = civilSeconds(year, 1, 1);
+    y.end = civilSeconds(year + 1, 1, 1);
     const std::int64_t from = civilSeconds(year, 1, 1) - 2 * kSecondsPerDay;
     const std::int64_t to = civilSeconds(year + 1, 1, 1) + 2 * kSecondsPerDay;
     y.spans.push_back(zone_.offsetSpanAt(from));

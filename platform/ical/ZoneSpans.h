@@ -31,6 +31,7 @@ class ZoneSpans {
   using Span = win::TimeZone::OffsetSpan;
   struct Year {
     std::int64_t year = 0;
+    std::int64_t begin = 0, end = 0;  // its first second and the next year's, the seconds it answers for
     std::vector<Span> spans;  // in order, from two days before the year to two days after it
   };
   // The year's stretches, nullptr for a year the cache does not hold (the range's edges).

@@ -357,7 +357,18 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
     }
     if (passes(*next)) produced_.push_back(std::move(*next));
   }
-  return index <= static_cast<std::int64_t>(produced_.size()) ? &produced_[index - 1] : nullptr;
+  if (index >= static_cast<std::int64_t>(produced_.size())) return index == static_cast<std::int64_t>(produced_.size()) ? &produced_.back() : nullptr;
+  // Callers walk in order and read each entry's subject and categories, and consecutive occurrences
+  // belong to items far apart in memory: fetch the entry two ahead, and the categories of the next
+  // (whose entry was fetched one call ago).
+  const auto next = static_cast<std::size_t>(index);
+  if (next + 1 < produced_.size()) {
+    const char* ahead = reinterpret_cast<const char*>(produced_[next + 1].entry);
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
+  }
+  if (const auto& categories = produced_[next].entry->categories; !categories.empty()) __builtin_prefetch(categories.data());
+  return &produced_[next - 1];
 }
 
 }  // namespace outlook

@@ -45,8 +45,10 @@ std::optional<Prop> propertyNamed(std::string_view name) {
       if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
     return true;
   };
+  // Only the names of the same length and first letter are compared.
+  const char first = name.empty() ? 0 : static_cast<char>(name[0] | 0x20);
   for (const Named& n : kProps)
-    if (same(n.name)) return n.prop;
+    if (n.name.size() == name.size() && (n.name[0] | 0x20) == first && same(n.name)) return n.prop;
   return std::nullopt;
 }
 
