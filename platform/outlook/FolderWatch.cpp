@@ -9,10 +9,14 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace outlook {
 
 namespace {
+
+// Names of written files remembered a folder between two listings; past it, every file is read.
+constexpr std::size_t kMaxWrittenNames = 4096;
 
 constexpr std::uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                   IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -49,13 +53,21 @@ void FolderWatch::takeEvents() {
       std::memcpy(&e, buffer.data() + at, sizeof e);
       at += static_cast<ssize_t>(sizeof(inotify_event) + e.len);
       if (e.mask & IN_Q_OVERFLOW) {
-        for (auto& [key, w] : folders_) w.dirty = true;
+        for (auto& [key, w] : folders_) w.dirty = w.allWritten = true;
         continue;
       }
       const auto k = keys_.find(e.wd);
       if (k == keys_.end()) continue;
       auto f = folders_.find(k->second);
-      if (f != folders_.end() && f->second.wd == e.wd) f->second.dirty = true;
+      if (f != folders_.end() && f->second.wd == e.wd) {
+        Watched& w = f->second;
+        w.dirty = true;
+        if (e.len > 0 && (e.mask & (IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO))) {
+          const char* name = buffer.data() + at - e.len;  // NUL-padded
+          if (w.written.size() < kMaxWrittenNames) w.written.emplace(name, ::strnlen(name, e.len));
+          else w.allWritten = true;
+        }
+      }
       if (e.mask & IN_IGNORED) {  // the watch is gone with its folder
         if (f != folders_.end() && f->second.wd == e.wd) folders_.erase(f);
         keys_.erase(k);
@@ -94,9 +106,20 @@ bool FolderWatch::watch(int key, int dirFd) {
     ::inotify_rm_watch(fd_, w.wd);
     keys_.erase(w.wd);
   }
-  w = {wd, st.st_dev, st.st_ino, false};
+  w.wd = wd;
+  w.dev = st.st_dev;
+  w.ino = st.st_ino;
+  w.dirty = false;
   keys_[wd] = key;
   return true;
+}
+
+std::set<std::string> FolderWatch::takeWritten(int key, bool& all) {
+  const auto f = folders_.find(key);
+  all = f != folders_.end() && f->second.allWritten;
+  if (f == folders_.end()) return {};
+  f->second.allWritten = false;
+  return std::exchange(f->second.written, {});
 }
 
 void FolderWatch::forget(int key) {

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace outlook {
@@ -36,6 +37,10 @@ class FolderWatch {
   bool watch(int key, int dirFd);
   // Stops trusting the watch of `key`: changed() is true until the next watch().
   void forget(int key);
+  // The names of the files written, touched or moved in since the last call, which a listing
+  // reads again even where size and time look the same (a rewrite within the clock's tick);
+  // `all` when the names were lost.
+  std::set<std::string> takeWritten(int key, bool& all);
 
  private:
   struct Watched {
@@ -43,6 +48,8 @@ class FolderWatch {
     dev_t dev = 0;
     ino_t ino = 0;
     bool dirty = true;
+    std::set<std::string> written;
+    bool allWritten = false;
   };
   void takeEvents();
 

@@ -1,6 +1,7 @@
 #include "platform/outlook/Properties.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/ical/Civil.h"
 #include "platform/vb/Locale.h"
@@ -34,6 +35,20 @@ constexpr std::array<Named, 17> kProps{{
     {"EntryID", Prop::EntryID, PropKind::Text},
 }};
 
+// The names of each length, a few at most, as indexes into kProps.
+constexpr std::size_t kLongestName = 18;
+constexpr auto kByLength = [] {
+  std::array<std::array<std::int8_t, 4>, kLongestName + 1> byLength{};
+  for (auto& row : byLength) row.fill(-1);
+  for (std::size_t i = 0; i < kProps.size(); ++i) {
+    auto& row = byLength[kProps[i].name.size()];
+    std::size_t k = 0;
+    while (row[k] >= 0) ++k;
+    row[k] = static_cast<std::int8_t>(i);
+  }
+  return byLength;
+}();
+
 }  // namespace
 
 std::optional<Prop> propertyNamed(std::string_view name) {
@@ -45,10 +60,14 @@ std::optional<Prop> propertyNamed(std::string_view name) {
       if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
     return true;
   };
-  // Only the names of the same length and first letter are compared.
-  const char first = name.empty() ? 0 : static_cast<char>(name[0] | 0x20);
-  for (const Named& n : kProps)
-    if (n.name.size() == name.size() && (n.name[0] | 0x20) == first && same(n.name)) return n.prop;
+  // Only a name of the same length and first letter is compared.
+  if (name.empty() || name.size() >= kByLength.size()) return std::nullopt;
+  const char first = static_cast<char>(name[0] | 0x20);
+  for (const std::int8_t i : kByLength[name.size()]) {
+    if (i < 0) break;
+    const Named& n = kProps[static_cast<std::size_t>(i)];
+    if ((n.name[0] | 0x20) == first && same(n.name)) return n.prop;
+  }
   return std::nullopt;
 }
 

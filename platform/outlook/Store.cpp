@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <system_error>
 
 #include <dirent.h>
@@ -310,6 +311,8 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
     return out;
   }
   const bool watched = watch_.watch(folder, ::dirfd(d));
+  bool allWritten = false;
+  const std::set<std::string> written = watch_.takeWritten(folder, allWritten);
   bool unseen = false;  // a file whose changes need not pass through the folder
   std::vector<std::pair<std::string, struct stat>> files;
   while (const dirent* e = ::readdir(d)) {
@@ -344,7 +347,9 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     while (old != previous.end() && old->name < name) ++old;
-    if (old != previous.end() && old->name == name && old->size == size && old->mtime == mtime) {
+    const auto inode = static_cast<std::uint64_t>(st.st_ino);
+    if (old != previous.end() && old->name == name && old->size == size && old->mtime == mtime && old->inode == inode &&
+        !allWritten && !written.count(name)) {
       current.push_back(std::move(*old));
     } else {
       const std::string path = prefix + name;
@@ -357,7 +362,7 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
         *result = readItemFile(text);
       }
       for (const std::string& why : result->problems) addProblem(path, why);
-      current.push_back({name, size, mtime, std::move(result)});
+      current.push_back({name, size, mtime, inode, std::move(result)});
     }
     const auto& items = current.back().result->items;
     out.insert(out.end(), items.begin(), items.end());

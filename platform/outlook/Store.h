@@ -93,6 +93,7 @@ class Store {
     std::string name;
     std::uintmax_t size = 0;
     std::int64_t mtime = 0;  // nanoseconds
+    std::uint64_t inode = 0;  // a file renamed over the item is another, even at the same size and time
     std::shared_ptr<const ItemFileResult> result;
   };
   void scanFolder(const std::filesystem::path& dir, int parent, bool shared, int depth, const std::string& relative);
