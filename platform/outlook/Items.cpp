@@ -121,6 +121,8 @@ class SeriesCursor {
     return next_ == buffer_.size() ? nullptr : &buffer_[next_];
   }
   void pop() { ++next_; }
+  // How many of the window at hand are left.
+  std::size_t buffered() const { return buffer_.size() - next_; }
   const CalendarItem& item() const { return *item_; }
   const Entry& entry() const { return *entry_; }
   Shown shown() const { return shown_; }
@@ -333,6 +335,9 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
       // Such a window is expanded whole anyway: taking each series' occurrences in one run and
       // sorting them once reads each item once, not once an occurrence in between all the others.
       // Ties keep the order of the series, as the merge does.
+      std::size_t total = 0;
+      for (SeriesCursor& c : stream_->cursors) total += c.peek() ? c.buffered() : 0;
+      produced_.reserve(total);
       for (SeriesCursor& c : stream_->cursors) {
         for (const ical::Occurrence* o = c.peek(); o; c.pop(), o = c.peek()) {
           ItemOccurrence next = toItem(c.item(), c.entry(), c.shown(), *o, *local_);
