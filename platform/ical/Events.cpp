@@ -153,17 +153,22 @@ std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, 
 
   // Length: DTEND as an instant difference (its own TZID or Z counts), else DURATION with its
   // days on the wall clock, else none (a date start lasts one day).
+  // DTEND gives every occurrence the first one's length: worked out once.
+  std::optional<std::int64_t> endLength;
+  if (event.end) {
+    const Moment s0 = toMoment(start.seconds);
+    // An end without a frame of its own (floating, or a zone nobody knows) is in the start's.
+    Moment e = momentOf(*event.end, zones);
+    if (e.floating || e.date) e = toMoment(event.end->seconds);
+    endLength = std::max<std::int64_t>(0, e.seconds - s0.seconds);
+  }
   auto lengthAt = [&](std::int64_t wall, const Moment& m) -> std::int64_t {
-    if (event.end) {
-      const Moment s0 = toMoment(start.seconds);
-      // An end without a frame of its own (floating, or a zone nobody knows) is in the start's.
-      Moment e = momentOf(*event.end, zones);
-      if (e.floating || e.date) e = toMoment(event.end->seconds);
-      return std::max<std::int64_t>(0, e.seconds - s0.seconds);
-    }
+    if (endLength) return *endLength;
     if (event.duration) {
       const std::int64_t endWall = wall + event.duration->days * kSecondsPerDay;
-      const std::int64_t endMoment = (zone ? zone->toUtc(endWall) : endWall) + event.duration->seconds;
+      // Without whole days the end's wall clock is the start's, already converted.
+      const std::int64_t endBase = event.duration->days == 0 ? m.seconds : zone ? zone->toUtc(endWall) : endWall;
+      const std::int64_t endMoment = endBase + event.duration->seconds;
       return std::max<std::int64_t>(0, endMoment - m.seconds);
     }
     return start.isDate() ? kSecondsPerDay : 0;

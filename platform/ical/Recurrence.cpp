@@ -58,6 +58,23 @@ DayInfo infoOf(std::int64_t day) {
   return i;
 }
 
+// The facts of the day after, without infoOf's calendar arithmetic: periods walk day by day.
+DayInfo nextDay(DayInfo d) {
+  ++d.day;
+  ++d.yday;
+  d.weekday = d.weekday == 6 ? 0 : d.weekday + 1;
+  if (++d.mday > d.monthLength) {
+    d.mday = 1;
+    if (++d.month > 12) {
+      d.month = 1;
+      d.yday = 1;
+      d.yearLength = daysInYear(++d.year);
+    }
+    d.monthLength = daysInMonth(d.year, d.month);
+  }
+  return d;
+}
+
 // First day of week 1 of a year: the week (starting on wkst) holding at least four of its days.
 std::int64_t weekOneStart(std::int64_t year, int wkst) {
   const std::int64_t jan1 = daysFromCivil(year, 1, 1);
@@ -364,8 +381,8 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
       w1 = weekOneStart(year, wkst);
       weeksInYear = static_cast<int>((weekOneStart(year + 1, wkst) - w1) / 7);
     }
-    for (std::int64_t day = first; day <= last; ++day) {
-      const DayInfo d = infoOf(day);
+    DayInfo d = infoOf(first);
+    for (std::int64_t day = first; day <= last; ++day, d = nextDay(d)) {
       const int week = yearlyByWeek ? static_cast<int>((day - w1) / 7) + 1 : 0;
       if (!dayMatches(d, week, weeksInYear)) continue;
       for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "platform/ical/Civil.h"
 #include "platform/ical/Limits.h"
 #include "platform/ical/Recurrence.h"
 #include "platform/ical/WindowsZones.h"
+#include "platform/ical/ZoneSpans.h"
 #include "platform/vb/Error.h"
 #include "platform/win/TimeZone.h"
 
@@ -14,10 +16,18 @@ namespace ical {
 
 namespace {
 
-std::shared_ptr<const win::TimeZone> databaseZone(std::string_view name) {
+// One set of offsets a zone for the whole process: every calendar file naming the zone reads the
+// same switches, and the installed database does not change under a running program.
+std::shared_ptr<const ZoneSpans> databaseZone(std::string_view name) {
   if (name.empty() || name.find("..") != std::string_view::npos) return nullptr;
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const ZoneSpans>, std::less<>> known;  // found names only
+  std::lock_guard lock(mutex);
+  if (const auto it = known.find(name); it != known.end()) return it->second;
   try {
-    return std::make_shared<const win::TimeZone>(win::TimeZone::named(name));
+    auto zone = std::make_shared<const ZoneSpans>(win::TimeZone::named(name));
+    known.emplace(std::string(name), zone);
+    return zone;
   } catch (const vb::Error&) {
     return nullptr;
   }
@@ -111,7 +121,7 @@ bool Zone::outsideSpan(std::int64_t utc) const {
 Zone Zone::fromTimeZone(const win::TimeZone& tz) {
   Zone z;
   z.id_ = tz.name();
-  z.database_ = std::make_shared<const win::TimeZone>(tz);
+  z.database_ = std::make_shared<const ZoneSpans>(tz);
   return z;
 }
 
@@ -123,10 +133,10 @@ Zone Zone::fixed(std::string id, int offsetSeconds) {
 }
 
 int Zone::offsetAt(std::int64_t utc) const {
-  if (database_) return database_->utcOffsetSeconds(toSerial(utc));
+  if (database_) return database_->offsetAt(utc);
   if (outsideSpan(utc)) {
     try {
-      return beyond_->utcOffsetSeconds(toSerial(utc));
+      return beyond_->offsetAt(utc);
     } catch (const vb::Error&) {
     }
   }
@@ -139,11 +149,11 @@ int Zone::offsetAt(std::int64_t utc) const {
 std::int64_t Zone::toLocal(std::int64_t utc) const { return utc + offsetAt(utc); }
 
 std::int64_t Zone::toUtc(std::int64_t wall) const {
-  if (database_) return fromSerial(database_->toUtc(toSerial(wall), win::RepeatedLocalTime::Earlier));
+  if (database_) return database_->toUtc(wall);
   const std::int64_t utc = tableToUtc(wall);
   if (outsideSpan(utc)) {
     try {
-      return fromSerial(beyond_->toUtc(toSerial(wall), win::RepeatedLocalTime::Earlier));
+      return beyond_->toUtc(wall);
     } catch (const vb::Error&) {
     }
   }
@@ -208,7 +218,11 @@ const Zone* ZoneSet::find(std::string_view tzid) const {
   if (cached == database_.end()) {
     std::optional<Zone> z;
     const auto windows = ianaForWindowsZone(bare);
-    if (auto tz = databaseZone(windows ? *windows : bare)) z = Zone::fromTimeZone(*tz);
+    if (auto tz = databaseZone(windows ? *windows : bare)) {
+      z.emplace();
+      z->id_ = tz->zone().name();
+      z->database_ = std::move(tz);
+    }
     cached = database_.emplace(std::string(bare), std::move(z)).first;
   }
   return cached->second ? &*cached->second : nullptr;

@@ -27,6 +27,8 @@ class TimeZone;
 
 namespace ical {
 
+class ZoneSpans;
+
 struct Transition {
   std::int64_t utc = 0;  // the instant of the switch
   int offsetFrom = 0;    // seconds east of UTC before it
@@ -48,14 +50,15 @@ class Zone {
   int offsetAt(std::int64_t utcSeconds) const;  // seconds east of UTC
 
  private:
+  friend class ZoneSet;  // gives tz database zones their shared offsets
   bool outsideSpan(std::int64_t utc) const;
   std::int64_t tableToUtc(std::int64_t wall) const;
 
   std::string id_;
   std::vector<Transition> transitions_;  // by instant
   int initialOffset_ = 0;                // before the first transition
-  std::shared_ptr<const win::TimeZone> database_;  // the whole zone
-  std::shared_ptr<const win::TimeZone> beyond_;    // outside the span of the transitions
+  std::shared_ptr<const ZoneSpans> database_;  // the whole zone
+  std::shared_ptr<const ZoneSpans> beyond_;    // outside the span of the transitions
 };
 
 // The zones of one calendar, keyed by TZID as written. A duplicate TZID keeps the first definition.

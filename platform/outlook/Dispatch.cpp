@@ -72,7 +72,8 @@ std::shared_ptr<com::Dispatch> folderFace(const std::shared_ptr<Session>& s, int
 // Items are read in great numbers: their members are a fixed table, not per object.
 class ItemFace : public com::Dispatch {
  public:
-  ItemFace(std::shared_ptr<Session> s, ItemOccurrence o) : session_(std::move(s)), o_(std::move(o)) {}
+  ItemFace(std::shared_ptr<Session> s, std::shared_ptr<const void> items, const ItemOccurrence& o)
+      : session_(std::move(s)), items_(std::move(items)), o_(o) {}
   std::string typeName() const override {
     switch (o_.entry->itemClass) {
       case olTask: return "TaskItem";
@@ -98,6 +99,7 @@ class ItemFace : public com::Dispatch {
  private:
   static constexpr DispId kSession = com::kFirstMemberDispId + 100;
   std::shared_ptr<Session> session_;
+  std::shared_ptr<const void> items_;  // what o_ points into
   ItemOccurrence o_;
 };
 
@@ -131,7 +133,7 @@ class ItemsFace : public Face {
  private:
   vb::Variant itemAt(std::int64_t i) {
     const ItemOccurrence* o = items_.Item(i);
-    return o ? vb::Variant(std::shared_ptr<com::Dispatch>(std::make_shared<ItemFace>(session_, *o))) : nothing();
+    return o ? vb::Variant(std::shared_ptr<com::Dispatch>(std::make_shared<ItemFace>(session_, items_.owner(), *o))) : nothing();
   }
   // As Outlook, the properties it cannot cache are refused. Unlike Outlook, the others stay
   // readable after it, so callers that read more than they asked for still read it all.

@@ -21,12 +21,14 @@ inline constexpr int olConfidential = 3;
 
 // What one component says, in the form the object model shows it.
 struct Entry {
+  // What readers ask of nearly every occurrence first, close together.
   int itemClass = olAppointment;
-  std::string subject, location, body, organizer;
+  int sensitivity = olNormal;
+  std::string subject;
+  std::vector<std::string> categories;
+  std::string location, body, organizer;
   std::string requiredAttendees, optionalAttendees, resources;  // names joined by "; "
   std::string billingInformation;
-  std::vector<std::string> categories;
-  int sensitivity = olNormal;
   ical::Event event;  // times, rule and exceptions
 };
 

@@ -1,7 +1,6 @@
 #include "platform/outlook/Items.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <queue>
 #include <unordered_set>
@@ -51,12 +50,20 @@ std::int64_t widen(std::int64_t v, std::int64_t by) {
   return v + by;
 }
 
-ItemOccurrence toItem(const std::shared_ptr<const CalendarItem>& item, const Entry& entry, const ical::Occurrence& o,
-                      LocalClock& local, bool hidePrivate) {
+// What an occurrence shows of its entry beyond its times, worked out once a series.
+struct Shown {
+  bool allDay = false, hidden = false;
+  Shown(const Entry& entry, bool hidePrivate)
+      : allDay(entry.event.start && entry.event.start->isDate()),
+        hidden(hidePrivate && (entry.sensitivity == olPrivate || entry.sensitivity == olConfidential)) {}
+};
+
+ItemOccurrence toItem(const CalendarItem& item, const Entry& entry, Shown shown, const ical::Occurrence& o, LocalClock& local) {
   ItemOccurrence out;
-  out.item = item;
+  out.item = &item;
   out.entry = &entry;
-  out.allDay = entry.event.start && entry.event.start->isDate();
+  out.allDay = shown.allDay;
+  out.hidden = shown.hidden;
   if (o.start.floating || o.start.date) {
     out.start = o.start.seconds;
     out.end = o.start.seconds + o.lengthSeconds;
@@ -64,8 +71,12 @@ ItemOccurrence toItem(const std::shared_ptr<const CalendarItem>& item, const Ent
     out.start = local.toLocal(o.start.seconds);
     out.end = local.toLocal(o.start.seconds + o.lengthSeconds);
   }
-  out.hidden = hidePrivate && (entry.sensitivity == olPrivate || entry.sensitivity == olConfidential);
   return out;
+}
+
+// A window of a few years, expanded in one go; only open-ended walks go window by window.
+bool boundedWindow(std::int64_t from, std::int64_t to) {
+  return from != kMin && to != kMax && to - from <= 4 * 366 * ical::kSecondsPerDay;
 }
 
 // The entry alone, its rule and exceptions left aside: a series' master at its first start.
@@ -79,11 +90,10 @@ ical::Event alone(const ical::Event& e) {
   return single;
 }
 
-std::optional<ItemOccurrence> firstOf(const std::shared_ptr<const CalendarItem>& item, const Entry& entry,
-                                      LocalClock& local, bool hidePrivate) {
-  const auto occ = ical::expandEvent(alone(entry.event), *item->zones, {});
+std::optional<ItemOccurrence> firstOf(const CalendarItem& item, const Entry& entry, LocalClock& local, bool hidePrivate) {
+  const auto occ = ical::expandEvent(alone(entry.event), *item.zones, {});
   if (occ.empty()) return std::nullopt;
-  return toItem(item, entry, occ.front(), local, hidePrivate);
+  return toItem(item, entry, Shown(entry, hidePrivate), occ.front(), local);
 }
 
 }  // namespace
@@ -91,8 +101,8 @@ std::optional<ItemOccurrence> firstOf(const std::shared_ptr<const CalendarItem>&
 // The occurrences of one series (or one item), window by window.
 class SeriesCursor {
  public:
-  SeriesCursor(std::shared_ptr<const CalendarItem> item, const Entry* entry, bool expand, std::int64_t from, std::int64_t to)
-      : item_(std::move(item)), entry_(entry), from_(from), to_(to), cursor_(from) {
+  SeriesCursor(const CalendarItem* item, const Entry* entry, bool expand, bool hidePrivate, std::int64_t from, std::int64_t to)
+      : item_(item), entry_(entry), shown_(*entry, hidePrivate), from_(from), to_(to), cursor_(from) {
     const ical::Event& own = entry_->event;
     if (expand || (!own.rule && own.rdates.empty() && own.exdates.empty())) {
       event_ = &own;
@@ -107,22 +117,26 @@ class SeriesCursor {
 
   // The next occurrence, or nullptr when the series has no more.
   const ical::Occurrence* peek() {
-    while (buffer_.empty() && !done_) fill();
-    return buffer_.empty() ? nullptr : &buffer_.front();
+    while (next_ == buffer_.size() && !done_) fill();
+    return next_ == buffer_.size() ? nullptr : &buffer_[next_];
   }
-  void pop() { buffer_.pop_front(); }
-  const std::shared_ptr<const CalendarItem>& item() const { return item_; }
+  void pop() { ++next_; }
+  // How many of the window at hand are left.
+  std::size_t buffered() const { return buffer_.size() - next_; }
+  const CalendarItem& item() const { return *item_; }
   const Entry& entry() const { return *entry_; }
+  Shown shown() const { return shown_; }
 
  private:
   void fill() {
     ical::ExpandOptions options;
     options.from = first_ ? from_ : cursor_;
-    // A bounded window of a few years is expanded in one go; only open-ended walks go by windows.
-    const bool bounded = from_ != kMin && to_ != kMax && to_ - from_ <= 4 * 366 * ical::kSecondsPerDay;
+    const bool bounded = boundedWindow(from_, to_);
     const bool last = single_ || finishing_ || bounded || cursor_ >= kEndOfTime;
     options.to = last ? to_ : std::min(to_, widen(std::max(cursor_, startGuess()), window_));
     ical::ExpandReport report;
+    buffer_.clear();
+    next_ = 0;
     for (const ical::Occurrence& o : ical::expandEvent(*event_, *item_->zones, options, &report)) {
       if (!first_ && o.start.seconds < cursor_) continue;
       if (replaced_.count(o.start.seconds)) continue;
@@ -145,8 +159,9 @@ class SeriesCursor {
     return ical::momentOf(*event_->start, *item_->zones).seconds;
   }
 
-  std::shared_ptr<const CalendarItem> item_;
+  const CalendarItem* item_;
   const Entry* entry_;
+  Shown shown_;
   std::shared_ptr<const ical::Event> owned_;  // the entry alone, when it is not expanded
   const ical::Event* event_ = nullptr;
   bool single_ = true;
@@ -155,7 +170,9 @@ class SeriesCursor {
   std::int64_t window_ = limits::kFirstWindowDays * ical::kSecondsPerDay;
   std::int64_t yielded_ = 0;
   bool first_ = true, finishing_ = false, done_ = false;
-  std::deque<ical::Occurrence> buffer_;
+  // The window at hand, read from next_ on. A vector, as most cursors hold one item, once.
+  std::vector<ical::Occurrence> buffer_;
+  std::size_t next_ = 0;
 };
 
 // Every series of the collection merged by start.
@@ -169,14 +186,13 @@ struct Items::Stream {
   std::vector<ItemOccurrence> pending;  // each cursor's next occurrence, in local time
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::shared_ptr<LocalClock> local;
-  bool hidePrivate = false;
   std::int64_t startMax = kMax;
 
   void push(std::size_t i) {
     SeriesCursor& c = cursors[i];
     if (pending.size() < cursors.size()) pending.resize(cursors.size());
     if (const ical::Occurrence* o = c.peek()) {
-      pending[i] = toItem(c.item(), c.entry(), *o, *local, hidePrivate);
+      pending[i] = toItem(c.item(), c.entry(), c.shown(), *o, *local);
       c.pop();
       heads.push({pending[i].start, i});
     }
@@ -195,7 +211,7 @@ struct Items::Stream {
 };
 
 Items::Items(std::vector<std::shared_ptr<const CalendarItem>> items, bool hidePrivate)
-    : items_(std::move(items)), hidePrivate_(hidePrivate) {
+    : items_(std::make_shared<const ItemList>(std::move(items))), hidePrivate_(hidePrivate) {
   local_ = std::make_shared<LocalClock>();
 }
 
@@ -224,7 +240,8 @@ void Items::setIncludeRecurrences(bool on) {
 }
 
 Items Items::Restrict(std::string_view condition) const {
-  Items out(items_, hidePrivate_);
+  Items out({}, hidePrivate_);
+  out.items_ = items_;
   out.sortBy_ = sortBy_;
   out.descending_ = descending_;
   out.includeRecurrences_ = includeRecurrences_;
@@ -251,8 +268,8 @@ TimeBounds Items::bounds() const {
 void Items::materialize() {
   if (complete_) return;
   if (expanding()) return;
-  for (const auto& item : items_) {
-    auto o = firstOf(item, item->master, *local_, hidePrivate_);
+  for (const auto& item : *items_) {
+    auto o = firstOf(*item, item->master, *local_, hidePrivate_);
     if (o && passes(*o)) produced_.push_back(std::move(*o));
   }
   if (sortBy_) {
@@ -273,7 +290,7 @@ void Items::materialize() {
 std::int32_t Items::Count() {
   if (expanding()) return kEndlessCount;
   // Unsorted and unfiltered, every item is there as read: no need to look at any.
-  if (filters_.empty() && !sortBy_) return static_cast<std::int32_t>(items_.size());
+  if (filters_.empty() && !sortBy_) return static_cast<std::int32_t>(items_->size());
   materialize();
   return static_cast<std::int32_t>(produced_.size());
 }
@@ -281,12 +298,12 @@ std::int32_t Items::Count() {
 const ItemOccurrence* Items::Item(std::int64_t index) {
   if (index < 1) vb::raise(kCannotParse, "Array index out of bounds.");
   if (!expanding() && filters_.empty() && !sortBy_) {
-    if (index > static_cast<std::int64_t>(items_.size())) return nullptr;
-    if (plain_.size() < items_.size()) plain_.resize(items_.size());
+    if (index > static_cast<std::int64_t>(items_->size())) return nullptr;
+    if (plain_.size() < items_->size()) plain_.resize(items_->size());
     auto& slot = plain_[static_cast<std::size_t>(index - 1)];
     if (!slot) {
-      const auto& item = items_[static_cast<std::size_t>(index - 1)];
-      slot = firstOf(item, item->master, *local_, hidePrivate_);
+      const auto& item = (*items_)[static_cast<std::size_t>(index - 1)];
+      slot = firstOf(*item, item->master, *local_, hidePrivate_);
     }
     return slot ? &*slot : nullptr;
   }
@@ -297,7 +314,6 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
   if (!stream_ && !complete_) {
     stream_ = std::make_shared<Stream>();
     stream_->local = local_;
-    stream_->hidePrivate = hidePrivate_;
     const TimeBounds b = bounds();
     stream_->startMax = b.startMax;
     // The expander's window is in UTC (floating times as if written in UTC): widen the local one.
@@ -308,14 +324,34 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
     auto after = [&](const std::shared_ptr<const CalendarItem>& item, const Entry& e) {
       return e.event.rdates.empty() && ical::momentOf(*e.event.start, *item->zones).seconds > to;
     };
-    for (const auto& item : items_) {
+    for (const auto& item : *items_) {
       const bool series = item->master.itemClass == olAppointment;
-      if (!after(item, item->master)) stream_->cursors.emplace_back(item, &item->master, series, from, to);
+      if (!after(item, item->master)) stream_->cursors.emplace_back(item.get(), &item->master, series, hidePrivate_, from, to);
       if (series)
         for (const Entry& o : item->overrides)
-          if (!after(item, o)) stream_->cursors.emplace_back(item, &o, false, from, to);
+          if (!after(item, o)) stream_->cursors.emplace_back(item.get(), &o, false, hidePrivate_, from, to);
     }
-    for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
+    if (boundedWindow(from, to)) {
+      // Such a window is expanded whole anyway: taking each series' occurrences in one run and
+      // sorting them once reads each item once, not once an occurrence in between all the others.
+      // Ties keep the order of the series, as the merge does.
+      std::size_t total = 0;
+      for (SeriesCursor& c : stream_->cursors) total += c.peek() ? c.buffered() : 0;
+      produced_.reserve(total);
+      for (SeriesCursor& c : stream_->cursors) {
+        for (const ical::Occurrence* o = c.peek(); o; c.pop(), o = c.peek()) {
+          ItemOccurrence next = toItem(c.item(), c.entry(), c.shown(), *o, *local_);
+          if (next.start > b.startMax) break;
+          if (passes(next)) produced_.push_back(next);
+        }
+      }
+      std::stable_sort(produced_.begin(), produced_.end(),
+                       [](const ItemOccurrence& x, const ItemOccurrence& y) { return x.start < y.start; });
+      stream_.reset();
+      complete_ = true;
+    } else {
+      for (std::size_t i = 0; i < stream_->cursors.size(); ++i) stream_->push(i);
+    }
   }
   while (static_cast<std::int64_t>(produced_.size()) < index && stream_) {
     auto next = stream_->next();
@@ -326,7 +362,18 @@ const ItemOccurrence* Items::Item(std::int64_t index) {
     }
     if (passes(*next)) produced_.push_back(std::move(*next));
   }
-  return index <= static_cast<std::int64_t>(produced_.size()) ? &produced_[index - 1] : nullptr;
+  if (index >= static_cast<std::int64_t>(produced_.size())) return index == static_cast<std::int64_t>(produced_.size()) ? &produced_.back() : nullptr;
+  // Callers walk in order and read each entry's subject and categories, and consecutive occurrences
+  // belong to items far apart in memory: fetch the entry two ahead, and the categories of the next
+  // (whose entry was fetched one call ago).
+  const auto next = static_cast<std::size_t>(index);
+  if (next + 1 < produced_.size()) {
+    const char* ahead = reinterpret_cast<const char*>(produced_[next + 1].entry);
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
+  }
+  if (const auto& categories = produced_[next].entry->categories; !categories.empty()) __builtin_prefetch(categories.data());
+  return &produced_[next - 1];
 }
 
 }  // namespace outlook

@@ -35,6 +35,8 @@ class Items {
   std::int32_t Count();
   // 1-based; nullptr past the last. Walking in order costs O(log n) an item.
   const ItemOccurrence* Item(std::int64_t index);
+  // What keeps the items that occurrences point into alive.
+  std::shared_ptr<const void> owner() const { return items_; }
 
   struct Stream;
 
@@ -45,7 +47,8 @@ class Items {
   bool passes(const ItemOccurrence& o) const;
   TimeBounds bounds() const;
 
-  std::vector<std::shared_ptr<const CalendarItem>> items_;
+  using ItemList = std::vector<std::shared_ptr<const CalendarItem>>;
+  std::shared_ptr<const ItemList> items_;
   bool hidePrivate_ = false;
   std::optional<Prop> sortBy_;
   bool descending_ = false;

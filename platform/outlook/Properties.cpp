@@ -1,6 +1,7 @@
 #include "platform/outlook/Properties.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/ical/Civil.h"
 #include "platform/vb/Locale.h"
@@ -10,7 +11,7 @@ namespace outlook {
 namespace {
 
 struct Named {
-  const char* name;
+  std::string_view name;
   Prop prop;
   PropKind kind;
 };
@@ -34,22 +35,39 @@ constexpr std::array<Named, 17> kProps{{
     {"EntryID", Prop::EntryID, PropKind::Text},
 }};
 
+// The names of each length, a few at most, as indexes into kProps.
+constexpr std::size_t kLongestName = 18;
+constexpr auto kByLength = [] {
+  std::array<std::array<std::int8_t, 4>, kLongestName + 1> byLength{};
+  for (auto& row : byLength) row.fill(-1);
+  for (std::size_t i = 0; i < kProps.size(); ++i) {
+    auto& row = byLength[kProps[i].name.size()];
+    std::size_t k = 0;
+    while (row[k] >= 0) ++k;
+    row[k] = static_cast<std::int8_t>(i);
+  }
+  return byLength;
+}();
+
 }  // namespace
 
 std::optional<Prop> propertyNamed(std::string_view name) {
-  // Property names are ASCII: compared without a full case fold, as items are read in great numbers.
+  // Every known name is letters only, so setting the case bit of both sides compares them without
+  // regard to case and matches nothing else: items are read in great numbers, a member at a time.
   auto same = [&](std::string_view known) {
     if (known.size() != name.size()) return false;
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      char a = name[i], b = known[i];
-      if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-      if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-      if (a != b) return false;
-    }
+    for (std::size_t i = 0; i < known.size(); ++i)
+      if ((name[i] | 0x20) != (known[i] | 0x20)) return false;
     return true;
   };
-  for (const Named& n : kProps)
-    if (same(n.name)) return n.prop;
+  // Only a name of the same length and first letter is compared.
+  if (name.empty() || name.size() >= kByLength.size()) return std::nullopt;
+  const char first = static_cast<char>(name[0] | 0x20);
+  for (const std::int8_t i : kByLength[name.size()]) {
+    if (i < 0) break;
+    const Named& n = kProps[static_cast<std::size_t>(i)];
+    if ((n.name[0] | 0x20) == first && same(n.name)) return n.prop;
+  }
   return std::nullopt;
 }
 
@@ -69,9 +87,10 @@ std::string textOf(const ItemOccurrence& o, Prop p) {
     case Prop::BillingInformation: return e.billingInformation;
     case Prop::EntryID: return e.event.uid;
     case Prop::Categories: {
-      const std::string separator = vb::currentLocale().listSeparator + " ";
-      std::string out;
-      for (const std::string& c : e.categories) out += (out.empty() ? "" : separator) + c;
+      if (e.categories.empty()) return "";
+      const std::string& separator = vb::currentLocale().listSeparator;
+      std::string out = e.categories.front();
+      for (std::size_t i = 1; i < e.categories.size(); ++i) out.append(separator).append(" ").append(e.categories[i]);
       return out;
     }
     default: return "";

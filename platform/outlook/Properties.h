@@ -12,8 +12,10 @@
 
 namespace outlook {
 
+// Occurrences are made by the hundred thousand: they point into the items of their collection,
+// which whoever keeps one beyond the collection keeps alive (Items::owner()).
 struct ItemOccurrence {
-  std::shared_ptr<const CalendarItem> item;  // keeps the entry alive
+  const CalendarItem* item = nullptr;
   const Entry* entry = nullptr;              // the master, or the override of this occurrence
   std::int64_t start = 0, end = 0;           // machine local time, civil seconds
   bool allDay = false;

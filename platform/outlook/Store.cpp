@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <system_error>
 
 #include <dirent.h>
@@ -299,13 +300,20 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
   if (folder < 0 || folder >= static_cast<int>(folders_.size())) return out;
   std::lock_guard lock(mutex_);
   const fs::path& dir = folders_[folder].path;
+  CachedFolder& cached = cache_[folder];
+  if (cached.listed && !watch_.changed(folder, dir.string())) return cached.items;
   // One directory read and one stat a file, relative to the open folder: a sync may have changed
   // any of them.
   DIR* d = ::opendir(dir.c_str());
   if (!d) {
     addProblem(dir, std::string("unreadable folder: ") + std::strerror(errno));
+    cached.listed = false;
     return out;
   }
+  const bool watched = watch_.watch(folder, ::dirfd(d));
+  bool allWritten = false;
+  const std::set<std::string> written = watch_.takeWritten(folder, allWritten);
+  bool unseen = false;  // a file whose changes need not pass through the folder
   std::vector<std::pair<std::string, struct stat>> files;
   while (const dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
@@ -318,13 +326,14 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const std::string prefix = dir.string() + "/";
   // The folder's cache is sorted by name as the listing is: one pass over both.
-  std::vector<CachedFile>& previous = cache_[folder];
+  std::vector<CachedFile>& previous = cached.files;
   std::vector<CachedFile> current;
   current.reserve(files.size());
   auto old = previous.begin();
   out.reserve(files.size());
   for (auto& [name, st] : files) {
     if (S_ISLNK(st.st_mode)) {
+      unseen = true;
       const std::string path = prefix + name;
       std::error_code ec;
       if (!insideRoot(path)) {
@@ -334,10 +343,13 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
       if (::stat(path.c_str(), &st) != 0) continue;
     }
     if (!S_ISREG(st.st_mode)) continue;
+    if (st.st_nlink > 1) unseen = true;
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     while (old != previous.end() && old->name < name) ++old;
-    if (old != previous.end() && old->name == name && old->size == size && old->mtime == mtime) {
+    const auto inode = static_cast<std::uint64_t>(st.st_ino);
+    if (old != previous.end() && old->name == name && old->size == size && old->mtime == mtime && old->inode == inode &&
+        !allWritten && !written.count(name)) {
       current.push_back(std::move(*old));
     } else {
       const std::string path = prefix + name;
@@ -350,12 +362,15 @@ std::vector<std::shared_ptr<const CalendarItem>> Store::items(int folder) {
         *result = readItemFile(text);
       }
       for (const std::string& why : result->problems) addProblem(path, why);
-      current.push_back({name, size, mtime, std::move(result)});
+      current.push_back({name, size, mtime, inode, std::move(result)});
     }
     const auto& items = current.back().result->items;
     out.insert(out.end(), items.begin(), items.end());
   }
   previous = std::move(current);
+  if (watched && unseen) watch_.forget(folder);
+  cached.items = out;
+  cached.listed = true;
   return out;
 }
 

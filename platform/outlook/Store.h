@@ -14,7 +14,8 @@
 // a profile exists.
 //
 // Files are parsed once and kept by (path, size, modification time), so each items() call sees what
-// a sync changed since the last. What cannot be read is left out and listed in problems().
+// a sync changed since the last; a folder the kernel reports unchanged (FolderWatch.h) is not listed
+// again. What cannot be read is left out and listed in problems().
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/outlook/FolderWatch.h"
 #include "platform/outlook/ItemFile.h"
 
 namespace outlook {
@@ -91,6 +93,7 @@ class Store {
     std::string name;
     std::uintmax_t size = 0;
     std::int64_t mtime = 0;  // nanoseconds
+    std::uint64_t inode = 0;  // a file renamed over the item is another, even at the same size and time
     std::shared_ptr<const ItemFileResult> result;
   };
   void scanFolder(const std::filesystem::path& dir, int parent, bool shared, int depth, const std::string& relative);
@@ -107,8 +110,15 @@ class Store {
   int defaultFolder_ = -1;
   std::vector<NavigationGroupInfo> navigation_;
 
+  struct CachedFolder {
+    bool listed = false;
+    std::vector<CachedFile> files;  // sorted by file name
+    std::vector<std::shared_ptr<const CalendarItem>> items;  // as the last listing gave them
+  };
+
   mutable std::mutex mutex_;
-  std::map<int, std::vector<CachedFile>> cache_;  // by folder, each sorted by file name
+  std::map<int, CachedFolder> cache_;  // by folder
+  FolderWatch watch_;
   std::vector<Problem> problems_;
   std::map<std::string, bool> seenProblems_;
 };

@@ -267,4 +267,25 @@ TEST(Events, RdatesJoinAndExceptionsLeaveTheSet) {
                                             civilSeconds(2024, 4, 1, 12)}));
 }
 
+TEST(Events, LengthsHoldForEveryOccurrenceAlsoInTheRepeatedHour) {
+  // A UTC RDATE in the second pass of New York's repeated hour, a DURATION series and a DTEND one:
+  // each occurrence lasts what the event says.
+  const std::string text =
+      "BEGIN:VCALENDAR\r\n"
+      "BEGIN:VEVENT\r\nUID:d\r\nDTSTART;TZID=America/New_York:20251101T013000\r\nDURATION:PT1H\r\n"
+      "RRULE:FREQ=DAILY;COUNT=2\r\nRDATE:20251102T063000Z\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:e\r\nDTSTART;TZID=America/New_York:20251101T090000\r\n"
+      "DTEND;TZID=America/New_York:20251101T094500\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const auto roots = parseComponents(text);
+  const ZoneSet zones = ZoneSet::fromComponents(roots);
+  const auto events = findEvents(roots);
+  std::vector<std::pair<std::int64_t, std::int64_t>> got;
+  for (const Component* c : events)
+    for (const Occurrence& o : expandEvent(readEvent(*c), zones, {})) got.emplace_back(o.start.seconds, o.lengthSeconds);
+  EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                     {civilSeconds(2025, 11, 1, 5, 30), 3600}, {civilSeconds(2025, 11, 2, 5, 30), 3600},
+                     {civilSeconds(2025, 11, 2, 6, 30), 3600}, {civilSeconds(2025, 11, 1, 13), 2700},
+                     {civilSeconds(2025, 11, 2, 14), 2700}, {civilSeconds(2025, 11, 3, 14), 2700}}));
+}
+
 }  // namespace

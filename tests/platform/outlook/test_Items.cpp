@@ -2,6 +2,8 @@
 // properties, Restrict in several regional settings.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "OutlookTestSupport.h"
 #include "platform/vb/Locale.h"
 
@@ -188,6 +190,45 @@ TEST_F(OutlookTest, EachItemsCallSeesWhatASyncChanged) {
   EXPECT_EQ(vb::CLng(get(items, "Count")), 6);
   EXPECT_EQ(walk(call(items, "Restrict", {"[Start] >= '04/01/2025'"})),
             (std::vector<std::string>{"New@20250401T120000", "Call moved@20250402T120000"}));
+}
+
+// However a file changes, the next Items call sees it, also where the folder itself hears nothing
+// of the change (another link to the file, a symlinked item) and where the folder is replaced.
+TEST_F(OutlookTest, ItemsSeeEveryKindOfChange) {
+  V folder = calendarFolder();
+  const auto dir = store / "Calendar";
+  auto may = [&] { return walk(call(get(folder, "Items"), "Restrict", {"[Start] >= '05/01/2025'"})); };
+  auto item = [](const char* uid, const std::string& subject) {
+    return calendar(event(uid, "SUMMARY:" + subject + "\nDTSTART:20250501T100000Z\n"));
+  };
+  auto rewrite = [](const std::filesystem::path& file, const std::string& text) {  // same inode
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  };
+  using List = std::vector<std::string>;
+  writeFile(dir / "a.ics", item("a", "Alpha"));
+  writeFile(store / "elsewhere.ics", item("b", "Beta"));
+  std::filesystem::create_hard_link(store / "elsewhere.ics", dir / "b.ics");
+  writeFile(store / "target.ics", item("c", "Gamma"));
+  std::filesystem::create_symlink(store / "target.ics", dir / "c.ics");
+  EXPECT_EQ(may(), (List{"Alpha@20250501T120000", "Beta@20250501T120000", "Gamma@20250501T120000"}));
+  EXPECT_EQ(may(), (List{"Alpha@20250501T120000", "Beta@20250501T120000", "Gamma@20250501T120000"}));
+
+  rewrite(dir / "a.ics", item("a", "Alphb"));  // in place, same size
+  rewrite(store / "elsewhere.ics", item("b", "Betb"));
+  rewrite(store / "target.ics", item("c", "Gammb"));
+  EXPECT_EQ(may(), (List{"Alphb@20250501T120000", "Betb@20250501T120000", "Gammb@20250501T120000"}));
+
+  // As a sync tool writes: a temp file renamed over the item.
+  writeFile(dir / "a.ics.5f2c.tmp", item("a", "Alphc"));
+  std::filesystem::rename(dir / "a.ics.5f2c.tmp", dir / "a.ics");
+  std::filesystem::remove(dir / "c.ics");
+  EXPECT_EQ(may(), (List{"Alphc@20250501T120000", "Betb@20250501T120000"}));
+
+  std::filesystem::rename(dir, store / "Calendar.old");
+  writeFile(dir / "d.ics", item("d", "Delta"));
+  EXPECT_EQ(may(), (List{"Delta@20250501T120000"}));
+  rewrite(dir / "d.ics", item("d", "Deltb"));
+  EXPECT_EQ(may(), (List{"Deltb@20250501T120000"}));
 }
 
 }  // namespace
