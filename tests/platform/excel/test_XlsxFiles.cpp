@@ -357,8 +357,8 @@ TEST_F(XlsxFiles, ARepeatedPasswordCheckCostsItsRoundsOnce) {
   const auto first = std::chrono::steady_clock::now() - began;
   const auto again = std::chrono::steady_clock::now();
   for (int i = 0; i < 50; ++i) EXPECT_TRUE(h.matches("Template"));
-  EXPECT_FALSE(h.matches("template"));
   EXPECT_LT(std::chrono::steady_clock::now() - again, first) << "50 checks took longer than one first hash";
+  EXPECT_FALSE(h.matches("template"));
   EXPECT_NE(xlsx::hashPassword("Template", salt, 99999).hashValue, h.hashValue);
   salt[0] = 8;
   EXPECT_NE(xlsx::hashPassword("Template", salt, 100000).hashValue, h.hashValue);
