@@ -306,8 +306,10 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
         overrideKey = localOf(ical::momentOf(*ev.recurrenceId, zones));
     }
     const bool indexed = seriesWithOverrides.count(item.uid) > 0;
-    // Rows grow by what this event can add at most, not by doubling past the room.
-    if (!isOverride) rows.reserve(rows.size() + std::min(occurrences.size(), room));
+    // Rows grow by what this event can add at most, doubling when they grow (an exact reserve for
+    // each event moves every row each time), but never past the room.
+    if (const std::size_t need = rows.size() + std::min(occurrences.size(), room); !isOverride && need > rows.capacity())
+      rows.reserve(std::max(need, std::min(rows.size() + room, 2 * rows.capacity())));
     for (const ical::Occurrence& o : occurrences) {
       const vb::Date start = localOf(o.start);
       double length = static_cast<double>(o.lengthSeconds) / 86400.0;

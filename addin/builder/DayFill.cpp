@@ -18,12 +18,18 @@ constexpr long kBankRed = 0x000080;      // RGB(128, 0, 0)
 constexpr long kHolidayBlue = 0x993333;  // RGB(51, 51, 153)
 constexpr long kCompactBankRed = 0x0000FF;
 
-void setAptHorzLines_ToRange(const excel::Range& range) {
-  if (SettingLong(ReadSetting(kSettingsApp, "FormCommon", "CheckBorderInbetweenE", "1")).value_or(0) != 1) return;
+bool linesBetweenEntries() {
+  return SettingLong(ReadSetting(kSettingsApp, "FormCommon", "CheckBorderInbetweenE", "1")).value_or(0) == 1;
+}
+
+void setAptHorzLines_ToRange(const excel::Range& range, bool html) {
   try {
-    const long fill = vb::CLng(range.Cells(1, 1).Interior().Color());
-    const bool lightFill = fill == 0xFFFFFF || fill == 0xE1F9F9 || fill == 0xE5FBFB;
-    const bool html = IsHtmlSamplesMode();
+    // Only the HTML samples look at the fill.
+    bool lightFill = false;
+    if (html) {
+      const long fill = vb::CLng(range.Cells(1, 1).Interior().Color());
+      lightFill = fill == 0xFFFFFF || fill == 0xE1F9F9 || fill == 0xE5FBFB;
+    }
     auto line = [](excel::Border b, long colour) {
       b.setLineStyle(excel::xlContinuous);
       b.setWeight(excel::xlThin);
@@ -63,8 +69,14 @@ excel::Range spanOf(const std::optional<excel::Range>& a, const excel::Range& b)
 }
 
 void setAptHorzLines(const excel::Worksheet& sheet, std::vector<std::string>& addresses) {
+  // The settings are read once for the batch, not once for each entry.
+  if (addresses.empty() || !linesBetweenEntries()) {
+    addresses.clear();
+    return;
+  }
+  const bool html = IsHtmlSamplesMode();
   for (const std::string& address : addresses)
-    reported([&] { setAptHorzLines_ToRange(sheet.Range(address)); },
+    reported([&] { setAptHorzLines_ToRange(sheet.Range(address), html); },
                       [](const std::string& d) { ReportError("setAptHorzLines: " + d, ""); });
   addresses.clear();
 }

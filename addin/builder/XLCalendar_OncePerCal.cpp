@@ -109,6 +109,7 @@ void XLCalendar_OncePerCal::loadSettings() {
   }
   if (!settingsLoaded_) {
     wrapEntries_ = SettingBool(ReadSetting(kSettingsApp, "FormCommon", "CheckWrapTextE", true)).value_or(true);
+    htmlSamples_ = IsHtmlSamplesMode();
     settingsLoaded_ = true;
   }
 }
@@ -271,7 +272,7 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   std::string time;
   builder::ignored([&] {
     subject = vb::Trim(vb::Left(subject, static_cast<long>(kMaxSubject)));
-    if (IsHtmlSamplesMode()) written.link = takeSampleLink(subject, printFriendly);
+    if (htmlSamples_) written.link = takeSampleLink(subject, printFriendly);
     time = timeText(entry.start, entry.duration, entry.showEndTime);
     std::string& text = written.text;
     text = "'";

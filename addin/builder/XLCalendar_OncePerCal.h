@@ -60,6 +60,7 @@ class XLCalendar_OncePerCal {
   std::string withMinutesFormat_;
   bool twelveHourNoMarker_ = false;
   bool wrapEntries_ = true;
+  bool htmlSamples_ = false;
   bool settingsLoaded_ = false;
   // Where the last search for the same first-line cells stopped: every line above it was taken.
   struct SearchMark {

@@ -632,13 +632,14 @@ void paste(SheetData& s, const Snapshot& copy, const CellAddress& to, std::optio
     else s.rowHeights.erase(row);
   }
   detail::pasteNotes(s, copy.notes, target, to);
-  // Each merge that comes replaces those it overlaps.
-  std::vector<RangeRef> arriving;
+  // Each merge that comes replaces those it overlaps; a copy of thousands of merges looks each one
+  // up by its rows.
+  detail::MergeIndex arriving;
   for (const auto& m : copy.merges) {
     RangeRef moved = RangeRef::of({m.first.row + dRows, m.first.column + dCols}, {m.last.row + dRows, m.last.column + dCols});
     if (!isValid(moved.last)) continue;
-    std::erase_if(arriving, [&](const RangeRef& o) { return o.intersects(moved); });
-    arriving.push_back(moved);
+    arriving.removeIntersecting(moved);
+    arriving.add(moved);
   }
   for (const auto& m : arriving) s.merges.removeIntersecting(m);
   for (const auto& m : arriving) s.merges.add(m);

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <random>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -93,20 +97,62 @@ std::vector<std::uint8_t> fromBase64(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Spins already done in this process, by their first digest (which stands for the salt and the
+// password together) and the spin count: a workbook unprotected and checked again, or sheets sharing
+// a verifier, cost the 100000 rounds once. Only the digests are kept, never the password; the list is
+// small and starts again when full.
+class SpinMemo {
+ public:
+  using Digest = std::array<std::uint8_t, SHA512_DIGEST_LENGTH>;
+  std::optional<Digest> find(const Digest& first, std::uint32_t spinCount) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = done_.find({first, spinCount});
+    if (it == done_.end()) return std::nullopt;
+    return it->second;
+  }
+  void keep(const Digest& first, std::uint32_t spinCount, const Digest& last) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (done_.size() >= kMaxKept) done_.clear();
+    done_[{first, spinCount}] = last;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 64;
+  std::mutex mutex_;
+  std::map<std::pair<Digest, std::uint32_t>, Digest> done_;
+};
+
+SpinMemo& spinMemo() {
+  static SpinMemo memo;
+  return memo;
+}
+
+}  // namespace
+
 PasswordHash hashPassword(std::string_view password, const std::vector<std::uint8_t>& salt, std::uint32_t spinCount) {
   std::vector<std::uint8_t> input = salt;
   auto text = utf16le(password);
   input.insert(input.end(), text.begin(), text.end());
   Sha512Spin spin;
-  std::vector<std::uint8_t> h(SHA512_DIGEST_LENGTH);
-  spin.digest(input.data(), input.size(), h.data());
-  std::array<std::uint8_t, 68> round{};
-  for (std::uint32_t i = 0; i < spinCount; ++i) {
-    std::memcpy(round.data(), h.data(), 64);
-    for (int b = 0; b < 4; ++b) round[64 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
-    spin.digest(round.data(), round.size(), h.data());
+  SpinMemo::Digest first{}, h{};
+  spin.digest(input.data(), input.size(), first.data());
+  OPENSSL_cleanse(input.data(), input.size());
+  OPENSSL_cleanse(text.data(), text.size());
+  if (const auto known = spinMemo().find(first, spinCount)) {
+    h = *known;
+  } else {
+    h = first;
+    std::array<std::uint8_t, 68> round{};
+    for (std::uint32_t i = 0; i < spinCount; ++i) {
+      std::memcpy(round.data(), h.data(), 64);
+      for (int b = 0; b < 4; ++b) round[64 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(i >> (8 * b));
+      spin.digest(round.data(), round.size(), h.data());
+    }
+    spinMemo().keep(first, spinCount, h);
   }
-  return {"SHA-512", toBase64(h), toBase64(salt), spinCount};
+  return {"SHA-512", toBase64(std::vector<std::uint8_t>(h.begin(), h.end())), toBase64(salt), spinCount};
 }
 
 PasswordHash hashPassword(std::string_view password, std::uint32_t spinCount) {

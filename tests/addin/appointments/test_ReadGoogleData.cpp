@@ -273,6 +273,22 @@ TEST_F(ReadGoogleDataTest, ExpansionStopsAtTheTablesRoom) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+// Many short series (a busy shared calendar): the table grows by doubling, not by each event's
+// rows, so 30,000 entries read in well under the time a row-by-row growth takes (many seconds).
+TEST_F(ReadGoogleDataTest, ManyEventsReadInLinearTime) {
+  std::string text = "BEGIN:VCALENDAR\r\n";
+  for (int e = 0; e < 10000; ++e)
+    text += "BEGIN:VEVENT\r\nUID:e" + std::to_string(e) + "\r\nDTSTART:20240" + std::to_string(3 + e % 6) + "1" +
+            std::to_string(e % 9) + "T090000\r\nSUMMARY:Event " + std::to_string(e) + "\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n";
+  text += "END:VCALENDAR\r\n";
+  const auto began = std::chrono::steady_clock::now();
+  const auto r = ReadGoogleDataText(text, at(2024, 1, 1), at(2024, 12, 31), 1, false, false);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  ASSERT_EQ(r.table.count(), 30000);
+  EXPECT_FALSE(r.truncated);
+  EXPECT_EQ(r.table.rows().back().subject, "Event 9999");
+}
+
 // The inputs the fuzz target crashed on: each costs only its own event, with a log line naming it.
 TEST_F(ReadGoogleDataTest, PastFuzzCrashesCostOnlyTheirEvent) {
   for (const auto& entry : std::filesystem::directory_iterator(DAYLOOM_ICAL_CRASHES)) {

@@ -134,6 +134,23 @@ TEST_F(RangeTest, CopiesAndMergeLookupsCostWhatTheyTouch) {
   EXPECT_LT(many, 4 * few + 0.05) << "100: " << few << " s, 10,000: " << many << " s";
 }
 
+// A block of a busy calendar carries thousands of merges: pasting them costs each merge its rows.
+TEST_F(RangeTest, ACopyOfManyMergesCostsEachMergeItsRows) {
+  auto timed = [](int merges) {
+    Application app;
+    Worksheet ws = app.Workbooks().Add().Worksheets()(1);
+    for (int i = 1; i <= merges; ++i) ws.Range("B" + std::to_string(i) + ":C" + std::to_string(i)).Merge();
+    const auto start = std::chrono::steady_clock::now();
+    ws.Range("A1:D" + std::to_string(merges)).Copy(ws.Range("F1"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(ws.Range("G" + std::to_string(merges)).MergeArea().Address(),
+              "$G$" + std::to_string(merges) + ":$H$" + std::to_string(merges));
+    return seconds;
+  };
+  const double few = timed(2000), many = timed(40000);
+  EXPECT_LT(many, 40 * few + 0.05) << "2,000: " << few << " s, 40,000: " << many << " s";
+}
+
 TEST_F(RangeTest, SpecialCellsFindsKindsOfCellsOrRaises) {
   ws.Range("A1").setValue(vb::Variant(1));
   ws.Range("A2").setValue(vb::Variant(2));

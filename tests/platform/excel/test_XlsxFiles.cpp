@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +346,22 @@ TEST_F(XlsxFiles, ProtectionHashesMatchKnownValues) {
   xlsx::PasswordHash legacy{"", "83AF", "", 0};
   EXPECT_TRUE(legacy.matches("password"));
   EXPECT_FALSE(legacy.matches("Password"));
+}
+
+// A verifier checked again in the same process (the add-in unprotected for each calendar) costs its
+// rounds once; the spin count and the salt still decide the hash.
+TEST_F(XlsxFiles, ARepeatedPasswordCheckCostsItsRoundsOnce) {
+  std::vector<std::uint8_t> salt(16, 7);
+  const auto began = std::chrono::steady_clock::now();
+  const xlsx::PasswordHash h = xlsx::hashPassword("Template", salt, 100000);
+  const auto first = std::chrono::steady_clock::now() - began;
+  const auto again = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(h.matches("Template"));
+  EXPECT_LT(std::chrono::steady_clock::now() - again, first) << "50 checks took longer than one first hash";
+  EXPECT_FALSE(h.matches("template"));
+  EXPECT_NE(xlsx::hashPassword("Template", salt, 99999).hashValue, h.hashValue);
+  salt[0] = 8;
+  EXPECT_NE(xlsx::hashPassword("Template", salt, 100000).hashValue, h.hashValue);
 }
 
 TEST_F(XlsxFiles, ReadOnlyRefusesSaveToTheSamePathOnly) {
