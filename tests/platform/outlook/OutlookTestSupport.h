@@ -19,28 +19,13 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace outlooktest {
 
 using V = vb::Variant;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-    had_ = std::getenv(name) != nullptr;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_) ::setenv(name_, old_.c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using testsupport::ScopedEnv;
 
 inline V call(const V& object, const char* member, std::vector<V> args = {}) {
   return com::CallByName(object, member, com::CallType::Method, std::move(args));

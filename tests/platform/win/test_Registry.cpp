@@ -13,6 +13,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/Registry.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ScopedEnv.h"
 
 using win::Hive;
 using win::Registry;
@@ -38,23 +39,7 @@ int inChild(const std::function<bool()>& f) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v, had_ = true;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) ::setenv(name_, old_.c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using testsupport::ScopedEnv;
 
 long errorCode(const std::function<void()>& f) {
   try {
