@@ -29,12 +29,13 @@ class FormHasGetGoogle {
 
   // The stage the last call reached (the box's "Error Tracking ID").
   int trackingId() const { return tracking_; }
+  // The row's address or file as saved, cleaned (a secret: log it redacted).
+  std::string readAddress() const;
 
   // Time and size limits of the downloads (tests shorten them).
   static void setHttpLimits(const net::HttpLimits& limits);
 
  private:
-  std::string readAddress() const;
   std::string fail(const std::string& description, MacroHost* app);
 
   std::int32_t row_ = 1;

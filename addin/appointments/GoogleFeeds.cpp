@@ -7,6 +7,7 @@
 #include "addin/shared/Globals_Progress.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
+#include "platform/net/Url.h"
 
 namespace dayloom {
 
@@ -84,6 +85,11 @@ const std::optional<AptArray>& GoogleFeeds::getGoogleData(vb::Date lowerLimitDat
         continue;
       }
       ICalReadResult read = ReadGoogleData(path, lowerLimitDate, upperLimitDate, r, longDesc, includeLocation, app, room);
+      // The reader knows the text, not where it came from: name the source under its failure.
+      if (read.status == ICalReadResult::Status::Failed) {
+        const std::string source = form.readAddress();
+        WriteLog("iCal source not read: " + (isWebAddress(source) ? net::redactUrl(source) : source), "getGoogleData");
+      }
       if (read.status != ICalReadResult::Status::Rows) continue;
       applySourceFormat(read.table, prefix, showEnd, name, bold);
       if (merged.empty()) {

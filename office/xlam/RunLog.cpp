@@ -82,10 +82,23 @@ std::vector<std::string> failedSources(const std::string& logged) {
       lines.push_back("iCal feed: " + firstLine(what));
     }
   }
+  // The feed loop names the source on the line after the reader's failure.
+  constexpr std::string_view named = "\tiCal source not read: ";
   for (std::size_t p = 0; (p = logged.find(read, p)) != std::string::npos;) {
     p += read.size();
     const std::string why = firstLine(std::string_view(logged).substr(p));
-    lines.push_back("an iCal feed or file could not be read: " + why.substr(0, why.find('\t')));
+    const std::size_t next = logged.find('\n', p);
+    const std::size_t nextEnd = next == std::string::npos ? std::string::npos : logged.find('\n', next + 1);
+    const std::string_view following =
+        next == std::string::npos ? std::string_view() : std::string_view(logged).substr(next + 1, nextEnd == std::string::npos ? std::string::npos : nextEnd - next - 1);
+    const std::size_t at = following.find(named);
+    std::string source;
+    if (at != std::string_view::npos) {
+      source = std::string(following.substr(at + named.size()));
+      source = source.substr(0, source.find('\t'));
+    }
+    lines.push_back((source.empty() ? std::string("an iCal feed or file could not be read") : "iCal " + (source.find("://") != std::string::npos ? net::redactUrl(trimmed(source)) : trimmed(source))) + ": " +
+                    why.substr(0, why.find('\t')));
   }
   return lines;
 }

@@ -33,6 +33,11 @@ TEST(RunLog, EachFailedSourceIsOneLineWithItsReason) {
       {notFound, {"iCal feed https://feeds.example.org: HTTP 404"}},
       {missing, {"iCal file Z:\\tmp\\team.ics: not found"}},
       {unread, {"an iCal feed or file could not be read: no VCALENDAR in the file"}},
+      // The feed loop names the source it read under the reader's failure (a feed by scheme and host).
+      {unread + "12/18/2026 5:29:03 AM\tiCal source not read: Z:\\tmp\\notes.ics\tgetGoogleData\r\n",
+       {"iCal Z:\\tmp\\notes.ics: no VCALENDAR in the file"}},
+      {unread + "12/18/2026 5:29:03 AM\tiCal source not read: https://cal.example.com/private-TOKEN/basic.ics\tgetGoogleData\r\n",
+       {"iCal https://cal.example.com: no VCALENDAR in the file"}},
       // Were the log ever to hold a whole address, the line would still give scheme and host only.
       {"x\tiCal download failed: Dayloom is unable to read ical data: \r\nhttps://cal.example.com/private-TOKEN/basic.ics\r\n (tracking 31)\r\n",
        {"iCal feed https://cal.example.com: no calendar data could be read"}},
