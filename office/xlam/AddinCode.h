@@ -1,5 +1,8 @@
 #pragma once
 // The add-in workbook's code, module by module, as its macro project holds it.
+#include <memory>
+
+#include "platform/com/Dispatch.h"
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/Workbook.h"
 
@@ -42,5 +45,21 @@ excel::HostCommand pickerCommand(excel::CodeHost& host);
 // Exit 0 written, 1 failed (the file untouched), 2 a bad command line (nothing written, no setting
 // changed).
 excel::HostCommand ganttCommand(excel::CodeHost& host);
+
+// "GanttAddLines" and "GanttAddLinesBelow", which the Gantt's right-click entries name: task rows added
+// above or below the selection by the Gantt object held (see GanttHold).
+void addGanttMacros(excel::Workbook& book);
+
+// The Gantt object that automates a sheet, held for the add-in's macros while it lives.
+class GanttHold {
+ public:
+  explicit GanttHold(std::shared_ptr<com::Dispatch> gantt);
+  ~GanttHold();
+  GanttHold(const GanttHold&) = delete;
+  GanttHold& operator=(const GanttHold&) = delete;
+
+ private:
+  std::weak_ptr<com::Dispatch> previous_;
+};
 
 }  // namespace addin_workbook
