@@ -12,7 +12,7 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
-#include "office/xlam/HolidaySets.h"
+#include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "insert --from DATE --to DATE [--plot COLUMN] [--no-filter] [--no-weekends] [--country NAME|FILE.DAT] [--no-holidays]\n"
-    "  [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
+    "  [--ical FILE|URL]... [--csv FILE] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
     "  DATE is yyyy-mm-dd. COLUMN is the column whose text stands beside each bar (Task by default; none for bars only).\n"
     "  Without --into the Gantt is a new workbook; with it, a sheet after SHEET (the last sheet by default).\n"
     "  A run without source options repeats the sources last chosen.\n"
@@ -162,8 +162,7 @@ GanttOptions parse(const std::vector<std::string>& args) {
   }
   GanttOptions o;
   std::optional<vb::Date> from, to;
-  std::vector<std::string> feeds;
-  auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
+  SourceChoice sources;
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (a == "--from") {
       from = isoDate(a, value());
@@ -176,19 +175,7 @@ GanttOptions parse(const std::vector<std::string>& args) {
       o.filter = false;
     } else if (a == "--no-weekends") {
       o.weekends = false;
-    } else if (a == "--country") {
-      save("FormCalOptions", "ComboHolidayDat", holidaySet(value(), SetKind::Country).dataFile);
-      save("FormInsertCalendar", "CheckShowHolidays", "True");
-    } else if (a == "--no-holidays") {
-      save("FormInsertCalendar", "CheckShowHolidays", "False");
-    } else if (a == "--ical") {
-      if (feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
-      feeds.push_back(feedRow(value()));
-    } else if (a == "--csv") {
-      for (const Setting& s : importFileSettings(existingFile(a, value()))) o.settings.push_back(s);
-      save("FormInsertCalendar", "CheckImportDataRange", "True");
-    } else if (a == "--notes") {
-      save("FormInsertCalendar", "CheckShowUserNotes", "True");
+    } else if (readSourceOption(a, value, HolidayOptions::Country, sources)) {
     } else if (a == "--out") {
       o.out = outputWorkbook(a, value());
     } else if (a == "--into") {
@@ -200,8 +187,9 @@ GanttOptions parse(const std::vector<std::string>& args) {
     }
     return true;
   });
-  if (!feeds.empty())
-    for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
+  o.settings = sourceSettings(sources);
+  // The Outlook reader gives a Gantt's rows their categories (and their colours).
+  o.settings.push_back({"FormInsertCalendar", "ListType", "Gantt Chart"});
   if (o.out && o.into) throw BadArguments("--out and --into exclude each other");
   if (o.after && !o.into) throw BadArguments("--after needs --into");
   if (!from || !to) throw BadArguments("--from and --to are required");
@@ -213,14 +201,6 @@ GanttOptions parse(const std::vector<std::string>& args) {
   o.from = *from;
   o.to = *to;
   return o;
-}
-
-bool savedFlag(const char* section, const std::string& key) {
-  try {
-    return vb::CBool(vb::Variant(win::GetSetting("Dayloom", section, key, "False")));
-  } catch (const vb::Error&) {
-    return false;
-  }
 }
 
 std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
@@ -254,9 +234,8 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   }
   // The run holds the settings, its own choices among them, until the chart is built.
   const win::RunSettings run("Dayloom", o.settings);
-  bool feeds = false;
-  for (std::size_t r = 0; r < kFeedRows && !feeds; ++r)
-    feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)));
+  const Sources sources = savedSources();
+  if (sources.outlook) noteMissingOutlookStore(std::cerr);
   const RunReport report("gantt");
   const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
   host.progressBuild(1, 1);
@@ -270,10 +249,10 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
                                 vb::Variant(false),
                                 vb::Variant(o.filter),
                                 after ? excel::sheetObject(*after) : vb::Variant::nothing(),
-                                vb::Variant(false),
-                                vb::Variant(savedFlag("FormInsertCalendar", "CheckShowUserNotes")),
-                                vb::Variant(feeds),
-                                vb::Variant(savedFlag("FormInsertCalendar", "CheckImportDataRange")),
+                                vb::Variant(sources.outlook),
+                                vb::Variant(sources.notes),
+                                vb::Variant(sources.feeds),
+                                vb::Variant(sources.importFile),
                                 vb::Variant(!o.weekends)};
   const vb::Variant result = gantt->invoke("insertGantt", com::CallType::Method, args);
   host.closeProgress();
