@@ -29,6 +29,7 @@
 #include "platform/win/RegSvr32.h"
 #include "platform/win/VbSettings.h"
 #include "tests/office/xlam/CommandHost.h"
+#include "tests/office/xlam/ShownForms.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
@@ -36,21 +37,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::CommandHost;
+using testsupport::pickerDay;
+using testsupport::shownForm;
 
 constexpr long kWhite = 0xFFFFFF;
-
-void eachControl(forms::Container& c, const std::function<void(forms::Control&)>& f) {
-  for (forms::Control* child : c.children()) {
-    f(*child);
-    if (auto* inner = dynamic_cast<forms::Container*>(child)) eachControl(*inner, f);
-  }
-}
-
-forms::Form* shownForm() {
-  for (forms::Form* f : forms::Runtime::instance().forms())
-    if (f->visible()) return f;
-  return nullptr;
-}
 
 std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -87,15 +77,7 @@ class GanttSheetCommands : public ::testing::Test {
     viewer.Workbooks()(1).Close(false);
   }
 
-  int run(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    std::streambuf* const previous = std::cerr.rdbuf(err.rdbuf());
-    const int code = host.commands.at("gantt").run(arguments, out);
-    std::cerr.rdbuf(previous);
-    printed = out.str();
-    complaint = err.str();
-    return code;
-  }
+  int run(const std::vector<std::string>& arguments) { return host.run("gantt", arguments, printed, complaint); }
   excel::Workbook& open() { return viewer.Workbooks().Open(win::hostToWindows(plan), true); }
   std::vector<std::string> taskNames() {
     excel::Workbook& book = open();
@@ -108,12 +90,8 @@ class GanttSheetCommands : public ::testing::Test {
   void clickDay(vb::Date day) {
     forms::Form* picker = shownForm();
     ASSERT_NE(picker, nullptr);
-    const std::string key = vb::Format(vb::Variant::date(day), "yyyy-mm-dd");
-    forms::Control* cell = nullptr;
-    eachControl(*picker, [&](forms::Control& c) {
-      if (!cell && dynamic_cast<forms::Label*>(&c) && c.visible() && c.tag() == key) cell = &c;
-    });
-    ASSERT_NE(cell, nullptr) << key << " is not shown";
+    forms::Control* cell = pickerDay(*picker, day);
+    ASSERT_NE(cell, nullptr) << vb::Format(vb::Variant::date(day), "yyyy-mm-dd") << " is not shown";
     ui->click(*cell);
   }
 
