@@ -403,7 +403,8 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
     }
   }
   excel::Worksheet sheet = targets.front().Parent();
-  sheet.Activate();  // views act on the window's sheet; clicks on the sheet shown
+  // Views act on the window's sheet, and clicks land on the sheet shown.
+  if (o.action == Action::Pick || o.action == Action::Menu || o.action == Action::View) sheet.Activate();
   const RunReport report("gantt");
   const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
   const GanttHold held(gantt);
