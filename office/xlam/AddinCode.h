@@ -41,7 +41,8 @@ excel::HostCommand pickerCommand(excel::CodeHost& host);
 
 // "gantt insert --from DATE --to DATE ...": a Gantt sheet built by the main library's GanttAutomation
 // into a new workbook or after a sheet of an existing one; "gantt edit FILE --set CELL=VALUE ...": the
-// values typed into an automated Gantt sheet, which redraws, then saved. The written path on `out`.
+// values typed into an automated Gantt sheet, which redraws, then saved; "recalc", "pick", "menu",
+// "view" and "totals" redraw, double-click, right-click, freeze or hide on it. The written path on `out`.
 // Exit 0 written, 1 failed (the file untouched), 2 a bad command line (nothing written, no setting
 // changed).
 excel::HostCommand ganttCommand(excel::CodeHost& host);
