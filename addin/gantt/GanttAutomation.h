@@ -135,8 +135,10 @@ class GanttAutomation {
   // The four stock styles "Daylo_<category>_N" the workbook lacks, recorded on the sheet; N is the
   // number given, or the style index setting for 0.
   void SetGanttStockStyles(excel::Workbook& book, double fontSize, std::string fontName, std::int32_t styleNumber);
-  // The styles of the sources gathered: saved notes, the import and each iCal feed in use.
-  void createStyle(excel::Workbook& book, bool importICal, bool showUserNotes);
+  // The styles of the sources gathered: saved notes, the import, each Outlook calendar in use with
+  // each of its coloured categories (categoryColours: per calendar, texts "name:colour", as the
+  // gatherer fills them; may be nothing) and each iCal feed in use.
+  void createStyle(excel::Workbook& book, bool importICal, bool importOutlook, bool showUserNotes, const vb::Variant& categoryColours);
   // The style of a row's category; the last name tried (which names no style) when none fits.
   std::string StyleForCategory(std::string category);
   void SetColorCategoriesDropDown(const excel::Worksheet& sheet);
@@ -184,6 +186,7 @@ class GanttAutomation {
   // What one insertion carries from stage to stage.
   struct Insertion {
     vb::Variant apts;
+    vb::Variant categoryColours;  // per Outlook calendar, its coloured categories, as gathered
     long count = 0;
     std::vector<std::string> categoryNames;
     excel::Workbook* book = nullptr;
@@ -203,8 +206,14 @@ class GanttAutomation {
     bool boldLeftWhenUnclear, boldAsBoolean;
     std::string italicKey;
     const char* routine;
+    // An Outlook category: its own fill, and a text colour that stays readable on it.
+    std::optional<long> categoryFill = std::nullopt;
+    // Outlook's styles keep palette entry 20 apart from their fill.
+    bool sparePalette20 = false;
   };
   void makeSourceStyle(excel::Workbook& book, const SourceStyle& source);
+  // An Outlook calendar's style and one for each coloured category of it.
+  void SetoutlookAptStyle(excel::Workbook& book, const vb::Variant& categoryColours);
   void CategoryStyleName(const std::string& name, long textColour, long fillColour, const std::string& fontName, bool bold,
                          bool italic, std::int32_t& styleNumber);
   std::int32_t sheetStyleNumber() const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "addin/appointments/Get_Google_Or_Outlook.h"
+#include "platform/com/CollectionObject.h"
 #include "addin/gantt/GanttAutomation.h"
 #include "addin/gantt/GanttLimits.h"
 #include "addin/holidays/Holiday.h"
@@ -186,8 +187,9 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
          batch = false, repeat = false;
     vb::Date zero1 = 0, zero2 = 0;
     vb::Variant app = excel::applicationObject(ExcelApp);
+    in.categoryColours = vb::Variant(std::shared_ptr<com::Dispatch>(com::NewCollection()));
     in.apts = gatherer.Get_Apts(AptsCallerKey(), o.startDate, o.endDate, iCal, import, outlook, notes, forExcel, batch, zero1, zero2,
-                                repeat, app);
+                                repeat, app, in.categoryColours);
   });
 
   stage = 10;
@@ -309,7 +311,7 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
   incrementStyleIndex(sheet);
 
   stage = 300;
-  run([&] { createStyle(*in.book, o.importICal, o.showUserNotes); });
+  run([&] { createStyle(*in.book, o.importICal, o.importOutlook, o.showUserNotes, in.categoryColours); });
   run([&] {
     SetGanttStockStyles(*in.book, AptFontSize(1.0), setting("FormCommon", "ComboFontNameE", vb::Variant("Arial")), 0);
   });

@@ -4,11 +4,14 @@
 #include <array>
 
 #include "addin/gantt/GanttAutomation.h"
+#include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "addin/shared/Globals_Colors.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/shared/GoodAnyProj_Excel_Names.h"
 #include "addin/shared/GoodAnyProject_Text.h"
 #include "addin/shared/Settings.h"
+#include "platform/com/CollectionObject.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/Styles.h"
@@ -24,6 +27,8 @@ constexpr long kNoColour = -1;
 constexpr long kWindowBackground = -2147483643;  // &H80000005
 constexpr long kWindowText = -2147483640;        // &H80000008
 constexpr int kAutomaticColour = -4105;
+constexpr long kGreyBlueText = 13154982;  // RGB(166,186,200): a dark category's text on a dark calendar
+constexpr long kOutlookNoFill = 14136213;  // RGB(149,179,215)
 
 std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
@@ -125,8 +130,15 @@ void GanttAutomation::SetGanttStockStyles(excel::Workbook& book, double fontSize
 void GanttAutomation::makeSourceStyle(excel::Workbook& book, const SourceStyle& source) {
   const std::string name = source.name + "_" + styleNumberSetting();
   if (StyleExists(book, name)) return;
-  const long text = colourSetting(source.section, source.textKey, kNoColour, source.routine);
-  long fill = colourSetting(source.section, source.fillKey, source.fillDefault, source.routine);
+  long text = colourSetting(source.section, source.textKey, kNoColour, source.routine);
+  long fill = source.categoryFill ? *source.categoryFill : colourSetting(source.section, source.fillKey, source.fillDefault, source.routine);
+  if (source.categoryFill) {
+    const bool lightText = ColorIsLight(text), lightFill = ColorIsLight(fill);
+    if (lightText && lightFill) text = 0;
+    else if (!lightText && !lightFill) text = kGreyBlueText;
+  }
+  if (fill == kNoColour || fill == kWindowBackground) fill = source.noFill;
+  if (source.sparePalette20 && fill != kNoColour && book.Colors(20) == fill) book.setColors(20, fill - 1);
   try {
     book.Styles().Add(name);
   } catch (const vb::Error&) {
@@ -150,7 +162,6 @@ void GanttAutomation::makeSourceStyle(excel::Workbook& book, const SourceStyle& 
   style.Font().setItalic(boolSetting(source.section, source.italicKey));
   if (text == kNoColour || text == kWindowText) style.Font().setColorIndex(kAutomaticColour);
   else style.Font().setColor(text);
-  if (fill == kNoColour || fill == kWindowBackground) fill = source.noFill;
   if (fill != kNoColour) {
     style.setIncludePatterns(true);
     style.Interior().setColor(fill);
@@ -160,7 +171,50 @@ void GanttAutomation::makeSourceStyle(excel::Workbook& book, const SourceStyle& 
                     vb::CBool(style.Font().Bold()), vb::CBool(style.Font().Italic()), number);
 }
 
-void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool showUserNotes) {
+void GanttAutomation::SetoutlookAptStyle(excel::Workbook& book, const vb::Variant& categoryColours) {
+  const com::CollectionObject* byCalendar = com::collectionOf(categoryColours);
+  if (IsDebugMode()) WriteLog(std::string("colecOfCategoryColorByCal is nothing: ") + (byCalendar ? "False" : "True"), "");
+  if (!boolSetting("FormInsertCalendar", "CheckImportOutlook")) return;
+  const std::string list = setting("FormOutlookOptions", "List1E", vb::Variant("Calendar"));
+  for (const std::string& calendarName : vb::SplitToVector(list, "|")) {
+    try {
+      std::string name = calendarName;
+      const std::string calendar = ColorCatName_from_Cal_Info(name, "", "", false);
+      const std::string section = "FormOutlookOptions_" + outlookCalendarPart(calendarName);
+      // The gatherer files a calendar's categories under its settings name; a list under the
+      // colour-category name is taken first.
+      std::vector<std::string> coloured;
+      if (byCalendar)
+        for (const std::string& key : {calendar, outlookCalendarPart(calendarName)}) {
+          if (!coloured.empty() || !byCalendar->items().Exists(key)) continue;
+          if (const com::CollectionObject* used = com::collectionOf(byCalendar->items().Item(vb::Variant(key))))
+            for (long i = 1; i <= used->items().Count(); ++i) coloured.push_back(vb::CStr(used->items().Item(vb::Variant(static_cast<std::int32_t>(i)))));
+        }
+      if (IsDebugMode()) WriteLog("Found color categories: " + std::to_string(coloured.size()) + "for " + calendar, "");
+      const SourceStyle base{calendar, section, "ColorTextE", "ColorFillE", 16777164, kOutlookNoFill, "LabelBoldBackE", "0", false,
+                             false, "ItalicE", "SetoutlookAptStyle", std::nullopt, true};
+      makeSourceStyle(book, base);
+      for (const std::string& entry : coloured) {
+        try {
+          const auto colon = entry.find(':');
+          if (colon == std::string::npos) vb::raise(vb::err::InvalidProcedureCall);
+          std::string owner = calendarName;
+          SourceStyle category = base;
+          category.name = ColorCatName_from_Cal_Info(owner, "", entry.substr(0, colon), false);
+          category.categoryFill = vb::CLng(vb::Variant(entry.substr(colon + 1)));
+          makeSourceStyle(book, category);
+        } catch (const vb::Error& e) {
+          ReportError(describe(e), "SetoutlookAptStyle");
+        }
+      }
+    } catch (const vb::Error& e) {
+      ReportError(describe(e), "SetoutlookAptStyle");
+    }
+  }
+}
+
+void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool importOutlook, bool showUserNotes,
+                                  const vb::Variant& categoryColours) {
   const auto guarded = [](const char* routine, auto&& make) {
     try {
       make();
@@ -178,6 +232,7 @@ void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool s
       makeSourceStyle(book, {"File", "FormImportFrom", "ColorTextGL1", "ColorFillGL1", 15853019, 15853019, "LabelBoldBack", "0", true,
                              false, "Italic", "SetImportFromStyle"});
     });
+  if (importOutlook) guarded("SetoutlookAptStyle", [&] { SetoutlookAptStyle(book, categoryColours); });
   if (!importICal) return;
   static constexpr std::array<long, 3> rowFills{10079487, 13434828, 13408767};
   for (int row = 1; row <= 10; ++row)

@@ -1,5 +1,8 @@
 #pragma once
 // The add-in workbook's code, module by module, as its macro project holds it.
+#include <memory>
+
+#include "platform/com/Dispatch.h"
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/Workbook.h"
 
@@ -38,7 +41,8 @@ excel::HostCommand pickerCommand(excel::CodeHost& host);
 
 // "gantt insert --from DATE --to DATE ...": a Gantt sheet built by the main library's GanttAutomation
 // into a new workbook or after a sheet of an existing one; "gantt edit FILE --set CELL=VALUE ...": the
-// values typed into an automated Gantt sheet, which redraws, then saved. The written path on `out`.
+// values typed into an automated Gantt sheet, which redraws, then saved; "recalc", "pick", "menu",
+// "view" and "totals" redraw, double-click, right-click, freeze or hide on it. The written path on `out`.
 // Exit 0 written, 1 failed (the file untouched), 2 a bad command line (nothing written, no setting
 // changed).
 excel::HostCommand ganttCommand(excel::CodeHost& host);
@@ -47,5 +51,21 @@ excel::HostCommand ganttCommand(excel::CodeHost& host);
 // cancels it, without a screen. Exit 0 on OK (the palette prints its value), 1 cancelled or not
 // opened, 2 a bad command line.
 excel::HostCommand setupCommand(excel::CodeHost& host);
+
+// "GanttAddLines" and "GanttAddLinesBelow", which the Gantt's right-click entries name: task rows added
+// above or below the selection by the Gantt object held (see GanttHold).
+void addGanttMacros(excel::Workbook& book);
+
+// The Gantt object that automates a sheet, held for the add-in's macros while it lives.
+class GanttHold {
+ public:
+  explicit GanttHold(std::shared_ptr<com::Dispatch> gantt);
+  ~GanttHold();
+  GanttHold(const GanttHold&) = delete;
+  GanttHold& operator=(const GanttHold&) = delete;
+
+ private:
+  std::weak_ptr<com::Dispatch> previous_;
+};
 
 }  // namespace addin_workbook

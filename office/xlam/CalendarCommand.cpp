@@ -136,8 +136,7 @@ CalendarOptions parse(const std::vector<std::string>& args) {
   const bool grid = monthly || weekly, days = !table;
   std::optional<long> year, months, weeks;
   std::optional<vb::Date> month, from, to;
-  std::vector<std::string> feeds;
-  OutlookChoice outlook;
+  SourceChoice sources;
   auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (monthly && a == "--year") {
@@ -180,24 +179,7 @@ CalendarOptions parse(const std::vector<std::string>& args) {
       o.picture = true;
     } else if (grid && a == "--ovulation") {
       o.ovulation = true;
-    } else if (a == "--ical") {
-      if (feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
-      feeds.push_back(feedRow(value()));
-    } else if (a == "--csv") {
-      for (const Setting& s : importFileSettings(existingFile(a, value()))) o.settings.push_back(s);
-      save("FormInsertCalendar", "CheckImportDataRange", "True");
-    } else if (a == "--notes") {
-      save("FormInsertCalendar", "CheckShowUserNotes", "True");
-    } else if (days && a == "--country") {
-      save("FormCalOptions", "ComboHolidayDat", holidaySet(value(), SetKind::Country).dataFile);
-      save("FormInsertCalendar", "CheckShowHolidays", "True");
-    } else if (days && a == "--religion") {
-      save("FormInsertCalendar", "ComboHolidayR", holidaySet(value(), SetKind::Religion).name);
-      save("FormInsertCalendar", "CheckShowHolidaysR", "True");
-    } else if (days && a == "--no-holidays") {
-      save("FormInsertCalendar", "CheckShowHolidays", "False");
-      save("FormInsertCalendar", "CheckShowHolidaysR", "False");
-    } else if (readOutlookOption(a, value, outlook)) {
+    } else if (readSourceOption(a, value, days ? HolidayOptions::CountryAndReligion : HolidayOptions::None, sources)) {
     } else if (a == "--out") {
       o.out = outputWorkbook(a, value());
     } else if (a == "--into") {
@@ -207,10 +189,7 @@ CalendarOptions parse(const std::vector<std::string>& args) {
     }
     return true;
   });
-  if (!feeds.empty())
-    for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
-  if (outlook.outlook) save("FormInsertCalendar", "CheckImportOutlook", "True");
-  if (!outlook.calendars.empty()) save("FormOutlookOptions", "List1E", outlookCalendarList(outlook.calendars));
+  for (const Setting& s : sourceSettings(sources)) o.settings.push_back(s);
   // The kind of calendar, as the insert dialog's list names it: the Outlook reader takes the body and
   // the additional data for the table.
   static const char* const kListTypes[] = {"Monthly Calendar", "Weekly Calendar", "Agenda", "Spreadsheet Table", "Schedule"};
@@ -264,29 +243,6 @@ void pageSetUp(const excel::Worksheet& sheet, const vb::Variant& result, bool la
 }
 
 std::string mode(const CalendarOptions& o) { return o.ovulation ? "|OVULATION|" : ""; }
-
-// The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
-struct Sources {
-  bool holidays, notes, feeds, importFile, outlook;
-};
-
-bool savedFlag(const char* section, const std::string& key, bool fallback) {
-  const std::string text = win::GetSetting("Dayloom", section, key, fallback ? "True" : "False");
-  try {
-    return vb::CBool(vb::Variant(text));
-  } catch (const vb::Error&) {
-    return fallback;
-  }
-}
-
-Sources savedSources() {
-  Sources s{savedFlag("FormInsertCalendar", "CheckShowHolidays", true), savedFlag("FormInsertCalendar", "CheckShowUserNotes", false),
-            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false),
-            savedFlag("FormInsertCalendar", "CheckImportOutlook", false)};
-  for (std::size_t r = 0; r < kFeedRows && !s.feeds; ++r)
-    s.feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)), false);
-  return s;
-}
 
 int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& o, std::ostream& out) {
   excel::Application& app = host.application();

@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include "office/xlam/CommandLimits.h"
+#include "office/xlam/HolidaySets.h"
+#include "office/xlam/OutlookOptions.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
@@ -147,6 +150,63 @@ std::vector<Setting> feedRowSettings(const std::vector<std::string>& feeds) {
 
 std::vector<Setting> importFileSettings(const std::string& windowsFile) {
   return {{"FormImportFrom", "OptionFromFile", "True"}, {"FormImportFrom", "Text_ImportFileName", windowsFile}};
+}
+
+bool readSourceOption(const std::string& a, const std::function<const std::string&()>& value, HolidayOptions holidays,
+                      SourceChoice& c) {
+  auto save = [&](const char* section, const char* key, const std::string& text) { c.settings.push_back({section, key, text}); };
+  if (a == "--ical") {
+    if (c.feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
+    c.feeds.push_back(feedRow(value()));
+  } else if (a == "--csv") {
+    for (const Setting& s : importFileSettings(existingFile(a, value()))) c.settings.push_back(s);
+    save("FormInsertCalendar", "CheckImportDataRange", "True");
+  } else if (a == "--notes") {
+    save("FormInsertCalendar", "CheckShowUserNotes", "True");
+  } else if (holidays != HolidayOptions::None && a == "--country") {
+    save("FormCalOptions", "ComboHolidayDat", holidaySet(value(), SetKind::Country).dataFile);
+    save("FormInsertCalendar", "CheckShowHolidays", "True");
+  } else if (holidays == HolidayOptions::CountryAndReligion && a == "--religion") {
+    save("FormInsertCalendar", "ComboHolidayR", holidaySet(value(), SetKind::Religion).name);
+    save("FormInsertCalendar", "CheckShowHolidaysR", "True");
+  } else if (holidays != HolidayOptions::None && a == "--no-holidays") {
+    save("FormInsertCalendar", "CheckShowHolidays", "False");
+    if (holidays == HolidayOptions::CountryAndReligion) save("FormInsertCalendar", "CheckShowHolidaysR", "False");
+  } else {
+    return readOutlookOption(a, value, c.outlook);
+  }
+  return true;
+}
+
+std::vector<Setting> sourceSettings(const SourceChoice& c) {
+  std::vector<Setting> settings = c.settings;
+  if (!c.feeds.empty())
+    for (const Setting& s : feedRowSettings(c.feeds)) settings.push_back(s);
+  if (c.outlook.outlook) settings.push_back({"FormInsertCalendar", "CheckImportOutlook", "True"});
+  if (!c.outlook.calendars.empty()) settings.push_back({"FormOutlookOptions", "List1E", outlookCalendarList(c.outlook.calendars)});
+  return settings;
+}
+
+namespace {
+
+bool savedFlag(const char* section, const std::string& key, bool fallback) {
+  const std::string text = win::GetSetting("Dayloom", section, key, fallback ? "True" : "False");
+  try {
+    return vb::CBool(vb::Variant(text));
+  } catch (const vb::Error&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+Sources savedSources() {
+  Sources s{savedFlag("FormInsertCalendar", "CheckShowHolidays", true), savedFlag("FormInsertCalendar", "CheckShowUserNotes", false),
+            false, savedFlag("FormInsertCalendar", "CheckImportDataRange", false),
+            savedFlag("FormInsertCalendar", "CheckImportOutlook", false)};
+  for (std::size_t r = 0; r < kFeedRows && !s.feeds; ++r)
+    s.feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)), false);
+  return s;
 }
 
 TemporarySetting::TemporarySetting(win::RunSettings& run, const Setting& s)

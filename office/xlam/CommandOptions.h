@@ -88,6 +88,35 @@ std::vector<Setting> feedRowSettings(const std::vector<std::string>& feeds);
 // The import from a file, with its name.
 std::vector<Setting> importFileSettings(const std::string& windowsFile);
 
+// Outlook's calendars for a build: --outlook, and each --outlook-calendar NAME in order.
+struct OutlookChoice {
+  bool outlook = false;
+  std::vector<std::string> calendars;
+};
+
+// The holiday options a command takes: none, a country's, or a country's and a religion's.
+enum class HolidayOptions { None, Country, CountryAndReligion };
+
+// The sources a build gathers, from its command line, as the insert dialog saves them.
+struct SourceChoice {
+  std::vector<Setting> settings;  // holidays, notes and the import file, in the order given
+  std::vector<std::string> feeds;  // --ical, in order
+  OutlookChoice outlook;
+};
+// Takes one source option: --ical FILE|URL (up to kFeedRows), --csv FILE, --notes, --outlook,
+// --outlook-calendar NAME and the holiday options `holidays` allows (--country, --religion,
+// --no-holidays); false for any other word.
+bool readSourceOption(const std::string& word, const std::function<const std::string&()>& value, HolidayOptions holidays,
+                      SourceChoice& choice);
+// What the choice saves: its settings, then the feed rows when feeds were given, then Outlook's.
+std::vector<Setting> sourceSettings(const SourceChoice& choice);
+
+// The sources as the insert dialog's check boxes hold them, saved by this run or an earlier one.
+struct Sources {
+  bool holidays, notes, feeds, importFile, outlook;
+};
+Sources savedSources();
+
 // A setting of the run changed for one call only: the run's value (or its absence) comes back
 // afterwards. The store is never written.
 class TemporarySetting {

@@ -1,6 +1,7 @@
 // "gantt insert" and "gantt edit": the Gantt insert dialog's work and a user's edits of a Gantt sheet
 // from a command line. The sources are saved as the dialogs save them; the Gantt class is created by
 // ProgID and called late-bound, as the add-in's macros call it.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -11,10 +12,12 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
-#include "office/xlam/HolidaySets.h"
+#include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/CommandBars.h"
+#include "platform/excel/Events.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/excel/OwnerFile.h"
 #include "platform/excel/Range.h"
@@ -33,7 +36,7 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "insert --from DATE --to DATE [--plot COLUMN] [--no-filter] [--no-weekends] [--country NAME|FILE.DAT] [--no-holidays]\n"
-    "  [--ical FILE|URL]... [--csv FILE] [--notes] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
+    "  [--ical FILE|URL]... [--csv FILE] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
     "  DATE is yyyy-mm-dd. COLUMN is the column whose text stands beside each bar (Task by default; none for bars only).\n"
     "  Without --into the Gantt is a new workbook; with it, a sheet after SHEET (the last sheet by default).\n"
     "  A run without source options repeats the sources last chosen.\n"
@@ -43,12 +46,32 @@ const char* const kUsage =
     "  file is saved. Dates are typed in this machine's short date form (or yyyy-mm-dd).\n"
     "recalc FILE [--sheet NAME]\n"
     "  Redraws every task row of the Gantt sheet (the active one by default), as after edits made\n"
-    "  elsewhere, then saves the file.";
+    "  elsewhere, then saves the file.\n"
+    "pick FILE CELL\n"
+    "  Double-clicks a Start or Finish cell: the date picker opens at its date (needs a display); a\n"
+    "  picked date goes into the cell, the Gantt redraws and the file is saved.\n"
+    "menu FILE RANGE [--choose CAPTION]\n"
+    "  Right-clicks the cells and prints the entries of the menu, one a line; --choose clicks the\n"
+    "  Gantt's entry of that caption (\"Add Line &Above\" or \"Add Line Above\"), then saves the file.\n"
+    "view FILE all|top|left|regular [--sheet NAME]\n"
+    "  Freezes the headers above and left of the chart, those above, those left, or none; saves.\n"
+    "totals FILE --hide|--show [--sheet NAME]\n"
+    "  Hides or shows the filter row; saves.";
+
+// What a run does to a Gantt workbook: build one, or open one and act on its sheet.
+enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals };
+
+// The views of SetView, by their command-line names, in the order of their numbers from 1.
+constexpr const char* kViewNames[] = {"regular", "all", "top", "left"};
 
 struct GanttOptions {
-  bool edit = false, recalc = false;
-  std::optional<std::string> sheet;  // recalc: the sheet, else the active one
-  std::string file;  // edit: the workbook (Windows path)
+  Action action = Action::Insert;
+  std::optional<std::string> sheet;  // recalc, view, totals: the sheet, else the active one
+  std::string file;  // the workbook acted on (Windows path)
+  std::string cells;  // pick, menu: the cells clicked (Sheet!B5 or B5)
+  std::optional<std::string> choose;  // menu: the entry clicked
+  int view = 1;
+  bool hide = false;
   std::vector<std::pair<std::string, std::string>> edits;  // address, typed text; "" with clear
   std::vector<bool> clears;
   vb::Date from = 0, to = 0;
@@ -58,14 +81,19 @@ struct GanttOptions {
   std::optional<std::string> out, into, after;
 };
 
-GanttOptions parseEdit(const std::vector<std::string>& args) {
-  GanttOptions o;
-  o.edit = true;
+// The workbook a command acts on, its first word: "gantt: edit wants the workbook: edit FILE ...".
+std::string workbookWord(const std::vector<std::string>& args, const std::string& form) {
   if (args.size() < 2 || isHelpWord(args[1])) {
     if (args.size() >= 2) throw HelpAsked{};
-    throw BadArguments("edit wants the workbook: edit FILE --set CELL=VALUE");
+    throw BadArguments(args[0] + " wants the workbook: " + form);
   }
-  o.file = pathOption("FILE", args[1]);
+  return pathOption("FILE", args[1]);
+}
+
+GanttOptions parseEdit(const std::vector<std::string>& args) {
+  GanttOptions o;
+  o.action = Action::Edit;
+  o.file = workbookWord(args, "edit FILE --set CELL=VALUE");
   readOptions({args.begin() + 2, args.end()}, [&](const std::string& a, const auto& value) {
     if (a == "--set") {
       const std::string text = value();
@@ -86,33 +114,55 @@ GanttOptions parseEdit(const std::vector<std::string>& args) {
   return o;
 }
 
-GanttOptions parseRecalc(const std::vector<std::string>& args) {
+// recalc, pick, menu, view, totals: the workbook, then the words and options each takes.
+GanttOptions parseOnSheet(const std::vector<std::string>& args, Action action) {
+  static const char* const forms[] = {"", "", "recalc FILE", "pick FILE CELL", "menu FILE RANGE", "view FILE all|top|left|regular",
+                                      "totals FILE --hide|--show"};
   GanttOptions o;
-  o.recalc = true;
-  if (args.size() < 2 || isHelpWord(args[1])) {
-    if (args.size() >= 2) throw HelpAsked{};
-    throw BadArguments("recalc wants the workbook: recalc FILE");
-  }
-  o.file = pathOption("FILE", args[1]);
+  o.action = action;
+  o.file = workbookWord(args, forms[static_cast<int>(action)]);
+  std::vector<std::string> words;
+  bool hide = false, show = false;
   readOptions({args.begin() + 2, args.end()}, [&](const std::string& a, const auto& value) {
-    if (a != "--sheet") return false;
-    o.sheet = value();
+    const bool onSheet = action == Action::Recalc || action == Action::View || action == Action::Totals;
+    if (onSheet && a == "--sheet") o.sheet = value();
+    else if (action == Action::Menu && a == "--choose") o.choose = value();
+    else if (action == Action::Totals && a == "--hide") hide = true;
+    else if (action == Action::Totals && a == "--show") show = true;
+    else if ((action == Action::Pick || action == Action::Menu || action == Action::View) && !a.starts_with("--") && words.empty())
+      words.push_back(a);
+    else return false;
     return true;
   });
+  if (action == Action::Pick || action == Action::Menu) {
+    if (words.empty()) throw BadArguments(std::string(args[0]) + " wants the cells: " + forms[static_cast<int>(action)]);
+    o.cells = words[0];
+  } else if (action == Action::View) {
+    const auto named = words.empty() ? std::end(kViewNames) : std::find(std::begin(kViewNames), std::end(kViewNames), words[0]);
+    if (named == std::end(kViewNames))
+      throw BadArguments("view wants all, top, left or regular" + (words.empty() ? std::string() : ": " + words[0]));
+    o.view = static_cast<int>(named - std::begin(kViewNames)) + 1;
+  } else if (action == Action::Totals) {
+    if (hide == show) throw BadArguments("totals wants --hide or --show");
+    o.hide = hide;
+  }
   return o;
 }
 
 GanttOptions parse(const std::vector<std::string>& args) {
+  static const std::pair<const char*, Action> onSheet[] = {
+      {"recalc", Action::Recalc}, {"pick", Action::Pick}, {"menu", Action::Menu}, {"view", Action::View}, {"totals", Action::Totals}};
   if (!args.empty() && args[0] == "edit") return parseEdit(args);
-  if (!args.empty() && args[0] == "recalc") return parseRecalc(args);
+  for (const auto& [word, action] : onSheet)
+    if (!args.empty() && args[0] == word) return parseOnSheet(args, action);
   if (args.empty() || args[0] != "insert") {
     if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
-    throw BadArguments(args.empty() ? "which command: insert, edit or recalc" : "unknown gantt command: " + args[0]);
+    throw BadArguments(args.empty() ? "which command: insert, edit, recalc, pick, menu, view or totals"
+                                    : "unknown gantt command: " + args[0]);
   }
   GanttOptions o;
   std::optional<vb::Date> from, to;
-  std::vector<std::string> feeds;
-  auto save = [&](const char* section, const char* key, const std::string& value) { o.settings.push_back({section, key, value}); };
+  SourceChoice sources;
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {
     if (a == "--from") {
       from = isoDate(a, value());
@@ -125,19 +175,7 @@ GanttOptions parse(const std::vector<std::string>& args) {
       o.filter = false;
     } else if (a == "--no-weekends") {
       o.weekends = false;
-    } else if (a == "--country") {
-      save("FormCalOptions", "ComboHolidayDat", holidaySet(value(), SetKind::Country).dataFile);
-      save("FormInsertCalendar", "CheckShowHolidays", "True");
-    } else if (a == "--no-holidays") {
-      save("FormInsertCalendar", "CheckShowHolidays", "False");
-    } else if (a == "--ical") {
-      if (feeds.size() == kFeedRows) throw BadArguments("at most " + std::to_string(kFeedRows) + " --ical feeds");
-      feeds.push_back(feedRow(value()));
-    } else if (a == "--csv") {
-      for (const Setting& s : importFileSettings(existingFile(a, value()))) o.settings.push_back(s);
-      save("FormInsertCalendar", "CheckImportDataRange", "True");
-    } else if (a == "--notes") {
-      save("FormInsertCalendar", "CheckShowUserNotes", "True");
+    } else if (readSourceOption(a, value, HolidayOptions::Country, sources)) {
     } else if (a == "--out") {
       o.out = outputWorkbook(a, value());
     } else if (a == "--into") {
@@ -149,8 +187,9 @@ GanttOptions parse(const std::vector<std::string>& args) {
     }
     return true;
   });
-  if (!feeds.empty())
-    for (const Setting& s : feedRowSettings(feeds)) o.settings.push_back(s);
+  o.settings = sourceSettings(sources);
+  // The Outlook reader gives a Gantt's rows their categories (and their colours).
+  o.settings.push_back({"FormInsertCalendar", "ListType", "Gantt Chart"});
   if (o.out && o.into) throw BadArguments("--out and --into exclude each other");
   if (o.after && !o.into) throw BadArguments("--after needs --into");
   if (!from || !to) throw BadArguments("--from and --to are required");
@@ -162,14 +201,6 @@ GanttOptions parse(const std::vector<std::string>& args) {
   o.from = *from;
   o.to = *to;
   return o;
-}
-
-bool savedFlag(const char* section, const std::string& key) {
-  try {
-    return vb::CBool(vb::Variant(win::GetSetting("Dayloom", section, key, "False")));
-  } catch (const vb::Error&) {
-    return false;
-  }
 }
 
 std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
@@ -203,9 +234,8 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   }
   // The run holds the settings, its own choices among them, until the chart is built.
   const win::RunSettings run("Dayloom", o.settings);
-  bool feeds = false;
-  for (std::size_t r = 0; r < kFeedRows && !feeds; ++r)
-    feeds = savedFlag("FormGoogleICAL", "CheckDoImportGoogE" + (r == 0 ? std::string() : std::to_string(r)));
+  const Sources sources = savedSources();
+  if (sources.outlook) noteMissingOutlookStore(std::cerr);
   const RunReport report("gantt");
   const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
   host.progressBuild(1, 1);
@@ -219,10 +249,10 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
                                 vb::Variant(false),
                                 vb::Variant(o.filter),
                                 after ? excel::sheetObject(*after) : vb::Variant::nothing(),
-                                vb::Variant(false),
-                                vb::Variant(savedFlag("FormInsertCalendar", "CheckShowUserNotes")),
-                                vb::Variant(feeds),
-                                vb::Variant(savedFlag("FormInsertCalendar", "CheckImportDataRange")),
+                                vb::Variant(sources.outlook),
+                                vb::Variant(sources.notes),
+                                vb::Variant(sources.feeds),
+                                vb::Variant(sources.importFile),
                                 vb::Variant(!o.weekends)};
   const vb::Variant result = gantt->invoke("insertGantt", com::CallType::Method, args);
   host.closeProgress();
@@ -265,7 +295,69 @@ vb::Variant typed(const std::string& text) {
   return vb::Variant(text);
 }
 
-int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
+bool hasRange(const excel::Worksheet& sheet, const std::string& name) {
+  try {
+    sheet.Range(name);
+    return true;
+  } catch (const vb::Error&) {
+    return false;
+  }
+}
+
+// A menu caption as typed: "Add Line &Above" and "Add Line Above" name the same entry.
+std::string shownCaption(const std::string& caption) { return vb::Replace(caption, "&", ""); }
+
+// Prints the cell menu as the right click left it; with a caption, clicks that entry of the Gantt's.
+// 0 when clicked (or only printed), 1 when it cannot be.
+int rightClickMenu(excel::Application& app, const excel::Range& cells, const std::optional<std::string>& choose, std::ostream& out) {
+  excel::userRightClick(cells);
+  std::optional<excel::CommandBarControl> chosen;
+  for (const excel::CommandBarControl& control : app.CommandBars()("cell").Controls().items()) {
+    if (!control.Visible()) continue;
+    out << control.Caption() << (control.Enabled() ? "" : "\t(disabled)") << "\n";
+    if (choose && !chosen && vb::LCase(shownCaption(control.Caption())) == vb::LCase(shownCaption(*choose))) chosen = control;
+  }
+  if (!choose) return 0;
+  if (!chosen) {
+    std::cerr << "gantt: the menu has no entry '" << *choose << "'; nothing was changed\n";
+    return 1;
+  }
+  if (chosen->BuiltIn() || chosen->Tag() != "Dayloom_Gantt") {
+    std::cerr << "gantt: '" << chosen->Caption() << "' is not the Gantt's own entry; nothing was changed\n";
+    return 1;
+  }
+  if (!chosen->Enabled()) {
+    std::cerr << "gantt: '" << chosen->Caption() << "' is disabled; nothing was changed\n";
+    return 1;
+  }
+  chosen->Execute();
+  return 0;
+}
+
+// A double click on the cell, with the picker on the screen. 0 when a date was picked (the cell then
+// holds it), 3 when the picker closed without one, 1 when the cell takes no date from the picker.
+int pickInto(excel::CodeHost& host, const excel::Range& cell) {
+  std::string why;
+  if (!host.openScreen(&why)) {
+    std::cerr << "gantt: " << why << "\n";
+    return 1;
+  }
+  excel::Application& app = host.application();
+  const vb::Variant before = cell.Cells(1, 1).Value();
+  app.setVisible(true);  // its main window owns the picker
+  const bool cancelled = excel::userDoubleClick(cell);
+  app.setVisible(false);
+  if (!cancelled) {
+    std::cerr << "gantt: " << cell.Address(false, false) << " is not a Start or Finish cell of a task; nothing was changed\n";
+    return 1;
+  }
+  return cell.Cells(1, 1).Value() == before ? 3 : 0;
+}
+
+// Every command on an existing Gantt: the workbook opened for this run alone, its sheet automated
+// through the Gantt object the add-in holds, the work done, automation off, the file saved. A sheet
+// that cannot be automated leaves the file as it was.
+int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   excel::Application& app = host.application();
   const fs::path hostFile = win::windowsToHost(o.file);
   const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
@@ -287,7 +379,14 @@ int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
     }
   } closer{book};
   std::vector<excel::Range> targets;
-  if (o.recalc) {
+  if (o.action == Action::Pick || o.action == Action::Menu) {
+    try {
+      targets.push_back(cellsOf(*book, o.cells));
+    } catch (const vb::Error&) {
+      std::cerr << "gantt: " << hostFile.filename().string() << " has no cells '" << o.cells << "'\n";
+      return 1;
+    }
+  } else if (o.action != Action::Edit) {
     try {
       targets.push_back((o.sheet ? book->Worksheets()(*o.sheet) : book->ActiveSheet()).Range("A1"));
     } catch (const vb::Error&) {
@@ -303,26 +402,49 @@ int edit(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
       return 1;
     }
   }
-  const excel::Worksheet sheet = targets.front().Parent();
+  excel::Worksheet sheet = targets.front().Parent();
+  // Views act on the window's sheet, and clicks land on the sheet shown.
+  if (o.action == Action::Pick || o.action == Action::Menu || o.action == Action::View) sheet.Activate();
   const RunReport report("gantt");
   const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
+  const GanttHold held(gantt);
   std::vector<vb::Variant> on{excel::sheetObject(sheet), vb::Variant(true)};
   gantt->invoke("Automate", com::CallType::Let, on);
   if (!gantt->get("Automate", {excel::sheetObject(sheet)}).boolValue()) {
     std::cerr << "gantt: '" << sheet.Name() << "' cannot be automated; nothing was changed\n";
     return 1;
   }
-  // A body of one row cannot be redrawn: the redraw says so, and the file stays as it was.
-  if (sheet.Range("Start").RowsCount() < 2) {
+  // A body of one row cannot be redrawn nor take rows: the Gantt says so, and the file stays as it was.
+  const bool redraws = o.action != Action::View && o.action != Action::Totals && !(o.action == Action::Menu && !o.choose);
+  if (redraws && sheet.Range("Start").RowsCount() < 2) {
     gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
     std::cerr << "gantt: nothing was changed\n";
     return 1;
   }
-  if (o.recalc) gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(false)});
-  for (std::size_t i = 0; i < o.edits.size(); ++i) {
-    excel::Range cells = targets[i];
-    if (o.clears[i]) cells.ClearContents();
-    else cells.setValue(typed(o.edits[i].second));
+  switch (o.action) {
+    case Action::Recalc: gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(false)}); break;
+    case Action::Edit:
+      for (std::size_t i = 0; i < o.edits.size(); ++i) {
+        excel::Range cells = targets[i];
+        if (o.clears[i]) cells.ClearContents();
+        else cells.setValue(typed(o.edits[i].second));
+      }
+      break;
+    case Action::Pick:
+      if (const int picked = pickInto(host, targets.front()); picked != 0) return picked == 3 ? 0 : picked;
+      break;
+    case Action::Menu:
+      if (const int done = rightClickMenu(app, targets.front(), o.choose, out); done != 0 || !o.choose) return done;
+      break;
+    case Action::View: gantt->call("SetView", {vb::Variant(static_cast<std::int32_t>(o.view))}); break;
+    case Action::Totals:
+      if (!hasRange(sheet, "Dayloom.GanttAutoFilter")) {
+        std::cerr << "gantt: '" << sheet.Name() << "' has no filter row; nothing was changed\n";
+        return 1;
+      }
+      gantt->call("ShowTotals", {vb::Variant(o.hide)});
+      break;
+    case Action::Insert: break;
   }
   std::vector<vb::Variant> off{excel::sheetObject(sheet), vb::Variant(false)};
   gantt->invoke("Automate", com::CallType::Let, off);
@@ -340,7 +462,7 @@ int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, 
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {
-    if (parsed.options->edit || parsed.options->recalc) return edit(host, *parsed.options, out);
+    if (parsed.options->action != Action::Insert) return onGanttSheet(host, *parsed.options, out);
     return insert(host, *parsed.options, out);
   } catch (const vb::Error& e) {
     host.closeProgress();

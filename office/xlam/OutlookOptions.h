@@ -9,11 +9,6 @@
 
 namespace addin_workbook {
 
-struct OutlookChoice {
-  bool outlook = false;
-  std::vector<std::string> calendars;  // --outlook-calendar, in order
-};
-
 // Takes --outlook and --outlook-calendar NAME (which implies --outlook); false for other words. A
 // name holding "|" is refused: the list keeps its names apart with it.
 bool readOutlookOption(const std::string& word, const std::function<const std::string&()>& value, OutlookChoice& choice);

@@ -3,6 +3,7 @@
 
 extern "C" __attribute__((visibility("default"))) void Workbook_Open(excel::Workbook& book, excel::CodeHost& host) {
   addin_workbook::addFormStatusMacros(book, host);
+  addin_workbook::addGanttMacros(book);
   host.addCommand(addin_workbook::holidaysCommand());
   host.addCommand(addin_workbook::gatherCommand(host));
   host.addCommand(addin_workbook::calendarCommand(host, book));

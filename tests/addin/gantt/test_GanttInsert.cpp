@@ -1,6 +1,7 @@
 // Inserting Gantt sheets from the generated template in the program folder, with appointments from
 // an iCal file through the real gatherer.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -13,6 +14,9 @@
 #include "platform/win/Files.h"
 #include "tests/addin/gantt/GanttSheetFixture.h"
 #include "tests/addin/shared/LogFileText.h"
+#include "platform/excel/SheetDump.h"
+#include "platform/vb/Clock.h"
+#include "tests/support/GoldenText.h"
 
 
 namespace dayloom::testing {
@@ -41,8 +45,9 @@ class GanttInsert : public GanttSheet {
   static std::string event(const std::string& start, const std::string& end, const std::string& summary) {
     return "BEGIN:VEVENT\r\nUID:" + summary + "\r\nDTSTART" + start + "\r\nDTEND" + end + "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
   }
-  excel::Worksheet inserted(vb::Date from, vb::Date to, bool iCal = false) {
+  excel::Worksheet inserted(vb::Date from, vb::Date to, bool iCal = false, bool noWeekends = false) {
     GanttInsertOptions o;
+    o.dontShowWeekends = noWeekends;
     o.startDate = from;
     o.endDate = to;
     o.plotWhatName = "Task";
@@ -246,6 +251,102 @@ TEST_F(GanttInsert, TheStyleIndexRunsFromOneToSixtyFour) {
     gantt.incrementStyleIndex(sheet);
     EXPECT_EQ(ReadSetting(kSettingsApp, "Styles", "preventDupIndex", vb::Variant("")), next) << stored;
     EXPECT_EQ(gantt.VariableValue("Dayloom_StyleID"), next);
+  }
+}
+
+// Excel 2013 keeps a new workbook in its default format: no temporary file, nothing reopened.
+TEST_F(GanttInsert, Excel2013KeepsTheNewWorkbookAsItIs) {
+  app.setVersion("15.0");
+  app.setDefaultSaveFormat(56);
+  const excel::Worksheet s = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31));
+  EXPECT_FALSE(s.Parent().ReadOnly());
+  EXPECT_EQ(s.Parent().Name().find("Dayloom_Gantt_Temp"), std::string::npos) << s.Parent().Name();
+  ASSERT_TRUE(gantt.ganttWorkSheet());
+  EXPECT_TRUE(*gantt.ganttWorkSheet() == s);
+}
+
+// Whole Gantt sheets against golden dumps: values, formats, styles, widths, names and marks of each
+// kind of insertion and of each kind of edit. DAYLOOM_UPDATE_GOLDEN=1 writes the dumps afresh.
+class GanttGolden : public GanttInsert {
+ public:
+  static void expectGolden(const std::string& name, const excel::Worksheet& s) {
+    testsupport::expectGoldenText(fs::path(DAYLOOM_GANTT_GOLDEN) / (name + ".txt"), excel::dumpSheet(s));
+  }
+  // All-day, from a day of one month (yyyymmdd) for days that stay in it.
+  static std::string days(int first, int count, const std::string& summary) {
+    const auto day = [](int n) { return ";VALUE=DATE:" + std::to_string(n); };
+    return event(day(first), day(first + count), summary);
+  }
+  static std::string threeTasks() {
+    return days(20270302, 3, "Design") + event(":20270308T090000", ":20270309T170000", "Build") + days(20270315, 1, "Ship");
+  }
+  vb::ScopedManualClock clock{DateSerial(2027, 3, 10) + 0.5};  // the past is shaded up to here
+};
+
+TEST_F(GanttGolden, Insertions) {
+  std::string sixtyOne;
+  for (int i = 0; i < 61; ++i) sixtyOne += days(20270301 + i % 28, 1 + i % 3, "Task " + std::to_string(i + 1));
+  const struct {
+    const char* name;
+    std::string events;
+    vb::Date from, to;
+    const char* language;
+    bool outlookColumns, noWeekends;
+  } cases[] = {
+      {"no-appointments", "", DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), "1", false, false},
+      {"three-tasks", threeTasks(), DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), "1", false, false},
+      // Wider than 63 days: the panes freeze left of the chart too; the weekend columns squeezed.
+      {"sixty-one-wide", sixtyOne, DateSerial(2027, 3, 1), DateSerial(2027, 5, 9), "1", false, true},
+      {"outlook-columns", threeTasks(), DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), "1", true, false},
+      {"spanish", threeTasks(), DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), "2", false, false},
+      {"across-years", event(";VALUE=DATE:20241230", ";VALUE=DATE:20250103", "New Year") + days(20250115, 2, "January"), DateSerial(2024, 12, 1), DateSerial(2025, 1, 31),
+       "1", false, false},
+  };
+  WriteSetting(kSettingsApp, "FormCalOptions", "LanguageIsAuto", "False");
+  WriteSetting(kSettingsApp, "FormOutlookOptions", "List1E", "Calendar");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSetting(kSettingsApp, "FormCalOptions", "LanguageValue", c.language);
+    WriteSetting(kSettingsApp, "FormOutlookOptions_Calendar", "CheckShowAddDataE", c.outlookColumns ? "1" : "0");
+    WriteSetting(kSettingsApp, "Styles", "preventDupIndex", "5");
+    feed(c.events);
+    const excel::Worksheet s = inserted(c.from, c.to, !c.events.empty(), c.noWeekends);
+    expectGolden(c.name, s);
+  }
+}
+
+// Each kind of edit through the sheet's Change event, a paste over two rows and added rows.
+TEST_F(GanttGolden, Edits) {
+  const struct {
+    const char* name;
+    std::function<void(const excel::Worksheet&, GanttAutomation&)> edit;
+  } cases[] = {
+      {"edit-start", [](const excel::Worksheet& s, GanttAutomation&) {
+         s.Range("Start").Cells(1, 1).setValue(vb::Variant::date(DateSerial(2027, 3, 4)));
+       }},
+      {"edit-duration", [](const excel::Worksheet& s, GanttAutomation&) { s.Range("Duration").Cells(2, 1).setValue(vb::Variant(4)); }},
+      {"edit-finish", [](const excel::Worksheet& s, GanttAutomation&) {
+         s.Range("Finish").Cells(3, 1).setValue(vb::Variant::date(DateSerial(2027, 3, 18)));
+       }},
+      {"edit-category", [](const excel::Worksheet& s, GanttAutomation&) { s.Range("Category").Cells(1, 1).setText("Critical"); }},
+      {"paste-durations", [](const excel::Worksheet& s, GanttAutomation&) {
+         s.Range("Duration").Cells(1, 1).Resize(2, 1).setValue(vb::Variant(2));
+       }},
+      {"added-rows", [](const excel::Worksheet& s, GanttAutomation& g) {
+         s.Range("Task").Cells(2, 1).Resize(2, 1).Select();
+         g.AddLineItem(false);
+       }},
+  };
+  feed(threeTasks());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSetting(kSettingsApp, "Styles", "preventDupIndex", "5");
+    const excel::Worksheet s = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), true);
+    GanttAutomation user;
+    user.setAutomate(s, true);
+    ASSERT_TRUE(user.automated());
+    c.edit(s, user);
+    expectGolden(c.name, s);
   }
 }
 

@@ -3,7 +3,10 @@
 // the texts it holds.
 #include <string>
 
+#include "addin/shared/GoodAnyProj_Excel_Names.h"
 #include "addin/shared/Settings.h"
+#include "platform/com/CollectionObject.h"
+#include "platform/win/VbSettings.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Styles.h"
 #include "platform/vb/Convert.h"
@@ -226,6 +229,64 @@ TEST_F(GanttPlot, CategoryStylesAreFoundByTheirCandidates) {
   book.Styles()("Daylo_Critical_3").Interior().setColor(1);
   gantt.SetGanttStockStyles(book, 8, "Arial", 3);
   EXPECT_EQ(vb::CLng(book.Styles()("Daylo_Critical_3").Interior().Color()), 1);
+}
+
+// Outlook's calendars get a style each, and each coloured category of one a style in its colour whose
+// text stays readable on it; the gatherer files a calendar's categories under its settings name.
+TEST_F(GanttPlot, OutlookCalendarsAndTheirColouredCategoriesGetStyles) {
+  setting("Dayloom_StyleID", "3");
+  win::SaveSetting("Dayloom", "Styles", "preventDupIndex", "3");
+  win::SaveSetting("Dayloom", "FormInsertCalendar", "CheckImportOutlook", "True");
+  win::SaveSetting("Dayloom", "FormOutlookOptions", "List1E", "Calendar|Work|Team Events Long");
+  win::SaveSetting("Dayloom", "FormOutlookOptions_Calendar", "ColorTextE", "0");
+  win::SaveSetting("Dayloom", "FormOutlookOptions_Work", "ColorTextE", "16777215");
+  win::SaveSetting("Dayloom", "FormOutlookOptions_Work", "LabelBoldBackE", "TRUE");
+  const struct {
+    std::string calendar, key, category;
+    long colour, text;  // -4105: automatic
+  } cases[] = {
+      {"Calendar", "Calendar", "Dark", 128, 13154982},            // dark on dark: grey-blue
+      {"Calendar", "Calendar", "Light", 16777215, 0},             // light on dark: as the calendar
+      {"Work", "Work", "Pale", 16777164, 0},                      // light on light: black
+      {"Work", "Work", "Navy", 8388608, 16777215},                // dark on light: as the calendar
+      {"Team Events Long", "Team Events Long", "Deep", 128, 13154982},  // no text colour counts as dark
+      {"Team Events Long", "Team Events Long", "Sky", 16777215, -4105},
+  };
+  auto byCalendar = com::NewCollection();
+  for (const std::string calendar : {"Calendar", "Work", "Team Events Long"}) {
+    auto used = com::NewCollection();
+    for (const auto& c : cases)
+      if (c.key == calendar) used->add(vb::Variant(c.category + ":" + std::to_string(c.colour)), c.category);
+    byCalendar->add(vb::Variant(std::shared_ptr<com::Dispatch>(used)), calendar);
+  }
+  book.setColors(20, 16777164);  // the calendars' own fill
+  gantt.createStyle(book, false, true, false, vb::Variant(std::shared_ptr<com::Dispatch>(byCalendar)));
+  EXPECT_EQ(book.Colors(20), 16777163);
+  for (const std::string calendar : {"Calendar", "Work", "Team Events Long"}) {
+    std::string name = calendar;
+    const std::string style = gantt.ColorCatName_from_Cal_Info(name, "", "", false) + "_3";
+    ASSERT_TRUE(StyleExists(book, style)) << style;
+    EXPECT_EQ(vb::CLng(book.Styles()(style).Interior().Color()), 16777164) << style;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calendar + "/" + c.category);
+    std::string calendar = c.calendar;
+    const std::string name = gantt.ColorCatName_from_Cal_Info(calendar, "", c.category, false) + "_3";
+    ASSERT_TRUE(StyleExists(book, name)) << name;
+    excel::Style style = book.Styles()(name);
+    EXPECT_EQ(vb::CLng(style.Interior().Color()), c.colour);
+    if (c.text == -4105) EXPECT_EQ(vb::CLng(style.Font().ColorIndex()), -4105);
+    else EXPECT_EQ(vb::CLng(style.Font().Color()), c.text);
+    EXPECT_EQ(vb::CBool(style.Font().Bold()), c.calendar == "Work");
+    EXPECT_EQ(gantt.StyleForCategory(name.substr(0, name.size() - 2)), name);
+  }
+  // Without the Outlook gate nothing is made.
+  GanttAutomation other;
+  other.setGanttWorkSheet(sheet);
+  win::SaveSetting("Dayloom", "Styles", "preventDupIndex", "4");
+  win::SaveSetting("Dayloom", "FormInsertCalendar", "CheckImportOutlook", "False");
+  other.createStyle(book, false, true, false, vb::Variant::nothing());
+  EXPECT_FALSE(StyleExists(book, "Calendar_4"));
 }
 
 TEST(GanttCategoryNames, TheWorkedTable) {

@@ -5,10 +5,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Worksheet.h"
 #include "platform/forms/Render.h"
+#include "platform/vb/Convert.h"
+#include "platform/win/Files.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/win/Input.h"
 #include "platform/vb/Clock.h"
@@ -103,6 +109,36 @@ TEST_F(PickerScreen, AClickInExcelLeavesTheCellHoldingTheDate) {
   ASSERT_EQ(dump.exitCode, 0) << dump.out;
   const std::string shown = vb::Format(vb::Variant::date(vb::Today()), "m/d/yyyy");
   EXPECT_NE(dump.out.find(" B2 \"" + shown + "\""), std::string::npos) << dump.out;
+}
+
+// A double click on a Gantt's Start cell: the picker on the screen, the day picked moves the task.
+TEST_F(PickerScreen, AGanttStartPickedOnTheScreenMovesTheTask) {
+  ASSERT_EQ(dayloom::install::installGanttTemplate(DAYLOOM_DATA_FOLDER, win::windowsToHost(win::programFolder())), 1);
+  const vb::Date today = vb::Today();
+  const auto iso = [](vb::Date d, const char* form) { return vb::Format(vb::Variant::date(d), form); };
+  std::ofstream(dir / "task.ics", std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:t\r\nDTSTART;VALUE=DATE:" << iso(today + 5, "yyyymmdd")
+      << "\r\nDTEND;VALUE=DATE:" << iso(today + 7, "yyyymmdd") << "\r\nSUMMARY:Task\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const fs::path plan = dir / "plan.xlsx";
+  const auto inserted = testsupport::runProgram(DAYLOOM_XLHOST, {"gantt", "insert", "--from", iso(today - 10, "yyyy-mm-dd"), "--to",
+                                                                 iso(today + 30, "yyyy-mm-dd"), "--ical", (dir / "task.ics").string(),
+                                                                 "--no-holidays", "--out", plan.string()},
+                                                true);
+  ASSERT_EQ(inserted.exitCode, 0) << inserted.out;
+  std::string start;
+  {
+    excel::Application app;
+    start = app.Workbooks().Open(win::hostToWindows(plan), true).ActiveSheet().Range("Start").Cells(1, 1).Address(false, false);
+  }
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"gantt", "pick", plan.string(), start}, dir / "out.txt");
+  pickToday(pickerWindow("Dayloom"));  // a date asked for: the picker's plain title
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10))) << xlhost.output();  // the pick closes the picker
+  ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  EXPECT_NE(xlhost.output().find(plan.string() + "\n"), std::string::npos) << xlhost.output();
+  excel::Application app;
+  const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(plan), true).ActiveSheet();
+  EXPECT_EQ(vb::CDbl(sheet.Range("Start").Cells(1, 1).Value2()), today);
+  EXPECT_EQ(vb::CDbl(sheet.Range("Finish").Cells(1, 1).Value2()), today + 1);  // two days, as before
 }
 
 TEST_F(PickerScreen, AClickInWordGoesToTheSelection) {

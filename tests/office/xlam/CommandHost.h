@@ -2,7 +2,9 @@
 // A host for the add-in's code in process: it keeps the commands the code offers and records what a
 // build tells it (progress texts, builds, closings). Its forms stay where the test put them unless
 // `screen` is false, when it answers as a host without a display does.
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +25,17 @@ class CommandHost : public excel::CodeHost {
   bool openScreen(std::string* why) override {
     if (!screen) *why = "No X display: DISPLAY is not set; windows need an X server (a desktop, or xvfb-run)";
     return screen;
+  }
+
+  // Runs a command as the host program would: what it prints and what it says on stderr are kept.
+  int run(const std::string& command, const std::vector<std::string>& arguments, std::string& printed, std::string& complaint) {
+    std::ostringstream out, err;
+    std::streambuf* const previous = std::cerr.rdbuf(err.rdbuf());
+    const int code = commands.at(command).run(arguments, out);
+    std::cerr.rdbuf(previous);
+    printed = out.str();
+    complaint = err.str();
+    return code;
   }
 
   excel::Application app;

@@ -37,6 +37,7 @@
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
 #include "tests/office/xlam/CommandHost.h"
+#include "tests/office/xlam/ShownForms.h"
 #include "tools/install/Install.h"
 
 namespace fs = std::filesystem;
@@ -44,20 +45,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::CommandHost;
-
-// The controls inside a container, its user controls' own controls too.
-void eachControl(forms::Container& c, const std::function<void(forms::Control&)>& f) {
-  for (forms::Control* child : c.children()) {
-    f(*child);
-    if (auto* inner = dynamic_cast<forms::Container*>(child)) eachControl(*inner, f);
-  }
-}
-
-forms::Form* shownForm(const std::string& caption) {
-  for (forms::Form* f : forms::Runtime::instance().forms())
-    if (f->visible() && f->caption() == caption) return f;
-  return nullptr;
-}
+using testsupport::eachControl;
+using testsupport::pickerDay;
+using testsupport::shownForm;
 
 class Picker : public ::testing::Test {
  protected:
@@ -77,26 +67,14 @@ class Picker : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(previousFolder); }
 
-  int run(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    std::streambuf* const previous = std::cerr.rdbuf(err.rdbuf());
-    const int code = host.commands.at("picker").run(arguments, out);
-    std::cerr.rdbuf(previous);
-    printed = out.str();
-    complaint = err.str();
-    return code;
-  }
+  int run(const std::vector<std::string>& arguments) { return host.run("picker", arguments, printed, complaint); }
 
   // A person's click on a day of the shown picker.
   void clickDay(const std::string& caption, vb::Date day) {
     forms::Form* picker = shownForm(caption);
     ASSERT_NE(picker, nullptr) << caption;
-    const std::string key = vb::Format(vb::Variant::date(day), "yyyy-mm-dd");
-    forms::Control* cell = nullptr;
-    eachControl(*picker, [&](forms::Control& c) {
-      if (!cell && dynamic_cast<forms::Label*>(&c) && c.visible() && c.tag() == key) cell = &c;
-    });
-    ASSERT_NE(cell, nullptr) << key << " is not shown";
+    forms::Control* cell = pickerDay(*picker, day);
+    ASSERT_NE(cell, nullptr) << vb::Format(vb::Variant::date(day), "yyyy-mm-dd") << " is not shown";
     ui->click(*cell);
   }
   void closePicker(const std::string& caption) {

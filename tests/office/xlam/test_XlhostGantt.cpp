@@ -17,6 +17,8 @@
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/Environment.h"
+#include "tests/platform/outlook/OutlookFixture.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -114,6 +116,34 @@ TEST_F(XlhostGantt, WithoutTheTemplateNothingIsBuilt) {
   EXPECT_NE(run.out.find("gantt.xltx not found on this PC."), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("gantt: nothing was built"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Outlook's rows take their calendar's first category, whose colour their bar shows.
+TEST_F(XlhostGantt, OutlookRowsAreColouredByTheirFirstCategory) {
+  const fs::path store = outlooktest::buildStore(dir / "store");
+  const win::ScopedEnv storeEnv("DAYLOOM_OUTLOOK_STORE", store.string().c_str()), zone("TZ", "Europe/Berlin");
+  const fs::path out = dir / "outlook.xlsx";
+  const auto run = xlhost({"gantt", "insert", "--from", "2025-03-10", "--to", "2025-03-20", "--outlook", "--no-holidays", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  excel::Application app;
+  const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+  const excel::Range tasks = sheet.Range("Task");
+  long conference = 0, dayOff = 0;
+  for (long r = 1; r <= tasks.RowsCount(); ++r) {
+    if (tasks.Cells(r, 1).Text() == "Conference") conference = r;
+    if (tasks.Cells(r, 1).Text() == "Day off") dayOff = r;
+  }
+  ASSERT_GT(conference, 0) << run.out;
+  ASSERT_GT(dayOff, 0) << run.out;
+  const excel::Range body = sheet.Range("Dayloom.GanttChartBody");
+  // 12 March, the Conference's first day: the style of "Red Team" of the calendar, in its colour.
+  const excel::Style red = body.Cells(conference, 3).Style();
+  EXPECT_EQ(red.Name().rfind("Cale.Red T_", 0), 0u) << red.Name();
+  EXPECT_EQ(vb::CLng(red.Interior().Color()), 10658536);
+  // A row without a category: the calendar's own style and fill.
+  const excel::Style calendar = body.Cells(dayOff, 1).Style();
+  EXPECT_EQ(calendar.Name().rfind("Calendar_", 0), 0u) << calendar.Name();
+  EXPECT_EQ(vb::CLng(calendar.Interior().Color()), 16777164);
 }
 
 // Reads a file's bytes, to tell a file left untouched.
