@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/ooxml/Ico.h"
-#include "platform/ooxml/Media.h"
+#include "tests/support/Pictures.h"
 
 namespace dayloom::trayicons {
 namespace {
@@ -41,8 +41,6 @@ TEST(TrayIcons, LeafWithBandCornersAndADayThatShows) {
 
 TEST(TrayIcons, TheBuildDrewEveryDayAsAnIconFile) {
   const std::filesystem::path folder = DAYLOOM_TRAY_ICONS;
-  const std::filesystem::path shots = std::filesystem::path(DAYLOOM_SCREENSHOTS) / "trayicons";
-  std::filesystem::create_directories(shots);
   for (int day = 1; day <= 31; ++day) {
     std::ifstream in(folder / ("dayloom" + std::to_string(day) + ".ico"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -50,10 +48,13 @@ TEST(TrayIcons, TheBuildDrewEveryDayAsAnIconFile) {
     ASSERT_TRUE(largest) << day;
     EXPECT_EQ(*largest, dayLeaf(day, 48)) << day;
   }
+}
+
+// One and two digits, the widest day, at the sizes trays ask for most.
+TEST(TrayIcons, DaysAsTheyLookAtTraySizes) {
   for (int day : {1, 15, 31})
     for (int size : {16, 32})
-      std::ofstream(shots / ("day" + std::to_string(day) + "-" + std::to_string(size) + ".png"), std::ios::binary)
-          << ooxml::encodePng(dayLeaf(day, size));
+      forms::testing::expectMatchesGolden(dayLeaf(day, size), "tray_icon_day" + std::to_string(day) + "_" + std::to_string(size));
 }
 
 }  // namespace

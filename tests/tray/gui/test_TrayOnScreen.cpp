@@ -1,14 +1,18 @@
 // The tray program started as a person starts it: its icon reaches the desktop's tray, Ctrl+Shift+C
-// over another program's window opens the picker, and WM_CLOSE from another program ends it.
+// over another program's window opens the picker, and WM_CLOSE from another program ends it. What the
+// panel, the menu, the boxes and the picker show is held against golden pictures; the programs run on
+// a fixed day (a clock preloaded into them), so the day's icon and the picker's month stay the same.
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/vb/DateTime.h"
 #include "platform/win/Files.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paths.h"
@@ -17,9 +21,10 @@
 #include "platform/win/RegSvr32.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
-#include "platform/ooxml/Media.h"
 #include "tests/support/BackgroundProgram.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnv.h"
 #include "tools/install/Install.h"
 #include "tests/support/XPerson.h"
 
@@ -27,8 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const vb::Date kTheDay = vb::DateSerial(2026, 12, 10) + vb::TimeSerial(10, 0, 0);
+
 class TrayOnScreen : public ::testing::Test {
  protected:
+  testsupport::ScopedEnv locale{"LC_ALL", "en_US.UTF-8"};  // the prefix's regional settings follow it
   win::ScopedPrefix prefix;
   testsupport::PrivateBus daemon;
   testsupport::Watcher watcher{daemon.connect()};
@@ -42,6 +50,7 @@ class TrayOnScreen : public ::testing::Test {
     dayloom::install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, program);
     ASSERT_EQ(dayloom::install::installTrayIcons(fs::path(DAYLOOM_PICTURES_FOLDER) / "tray", program / "icons"), 31);
     ASSERT_FALSE(win::registerBuiltModules().empty());
+    win::SaveSetting("Dayloom", "FormDatePicker2", "isFirstRun", "0");  // the picker without its welcome
     watcher.start();
   }
 
@@ -84,6 +93,26 @@ class TrayOnScreen : public ::testing::Test {
       sd_bus_message_read(reply, "b", &owned);
     sd_bus_message_unref(reply);
     return owned != 0;
+  }
+
+  // One of our programs started on the test's day: the clock preloaded into it starts there.
+  testsupport::BackgroundProgram onTheDay(const char* program, const std::vector<std::string>& arguments, const char* log) {
+    const testsupport::ScopedEnv preload("LD_PRELOAD", DAYLOOM_FIXED_DATE);
+    const testsupport::ScopedEnv now("DAYLOOM_TEST_NOW", std::to_string(kTheDay));
+    return testsupport::BackgroundProgram(program, arguments, prefix.root() / log);
+  }
+
+  // The window once it stopped changing: every paint has reached the server.
+  win::Picture steady(Window w) {
+    win::Picture last = person.grab(w);
+    forms::testing::waitFor([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      win::Picture now = person.grab(w);
+      const bool same = now.width == last.width && now.height == last.height && now.pixels == last.pixels;
+      last = std::move(now);
+      return same;
+    }, std::chrono::seconds(3));
+    return last;
   }
 
   static bool pickerShown() {
@@ -155,21 +184,37 @@ TEST_F(TrayOnScreen, WithoutADisplayItSaysSoAndEnds) {
 }
 
 TEST_F(TrayOnScreen, SecondLauncherBringsTheOpenPickerToThePointerInsideTheScreen) {
-  testsupport::BackgroundProgram first(DAYLOOM_LAUNCHER, {}, prefix.root() / "first.log");
+  person.moveTo(300, 200);  // the picker opens wholly on the screen, where the server keeps all it shows
+  testsupport::BackgroundProgram first = onTheDay(DAYLOOM_LAUNCHER, {}, "first.log");
   ASSERT_TRUE(forms::testing::waitFor([] { return pickerShown(); }, std::chrono::seconds(10))) << first.output();
+  Window shown = 0;
+  ASSERT_TRUE(forms::testing::waitFor([&] { return (shown = person.findWindow("FormDatePicker2", true)) != 0; }))
+      << first.output();
+  forms::testing::expectMatchesGolden(steady(shown), "launcher_picker");
+
   const win::HWND picker = win::FindWindow(std::nullopt, std::string("Dayloom"));
   win::RECT before;
   ASSERT_TRUE(win::GetWindowRect(picker, before));
-  const ::Screen* screen = DefaultScreenOfDisplay(person.display());
-  person.moveTo(WidthOfScreen(screen) - 2, HeightOfScreen(screen) - 2);
-  testsupport::BackgroundProgram second(DAYLOOM_LAUNCHER, {}, prefix.root() / "second.log");
+  Display* d = person.display();
+  const ::Screen* screen = DefaultScreenOfDisplay(d);
+  const int width = WidthOfScreen(screen), height = HeightOfScreen(screen);
+  person.moveTo(width - 2, height - 2);
+  testsupport::BackgroundProgram second = onTheDay(DAYLOOM_LAUNCHER, {}, "second.log");
   ASSERT_TRUE(second.ended(std::chrono::seconds(10)));
   EXPECT_EQ(second.exitCode(), 0) << second.output();
   win::RECT after;
   ASSERT_TRUE(forms::testing::waitFor([&] { return win::GetWindowRect(picker, after) && after != before; }, std::chrono::seconds(5)));
   EXPECT_EQ(after.width(), before.width());
-  EXPECT_EQ(after.right, WidthOfScreen(screen));  // clamped to the screen's right and bottom edges
-  EXPECT_EQ(after.bottom, HeightOfScreen(screen));
+  EXPECT_EQ(after.right, width);  // clamped to the screen's right and bottom edges
+  EXPECT_EQ(after.bottom, height);
+  // The screen's corner as a person sees it: the whole picker, flush with both edges.
+  const win::Picture whole = steady(DefaultRootWindow(d));
+  win::Picture corner;
+  corner.width = after.width() + 40;
+  corner.height = after.height() + 40;
+  for (int y = height - corner.height; y < height; ++y)
+    for (int x = width - corner.width; x < width; ++x) corner.pixels.push_back(whole.pixels[static_cast<std::size_t>(y) * width + x]);
+  forms::testing::expectMatchesGolden(corner, "launcher_picker_corner");
   EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));  // the first still waits in its picker
   win::PostMessage(picker, win::WM_CLOSE, 0, 0);
   EXPECT_TRUE(first.ended(std::chrono::seconds(10))) << first.output();
@@ -187,7 +232,6 @@ class TrayHostPanel : public TrayOnScreen {
     watcher.slot = nullptr;
     sd_bus_release_name(watcher.bus, "org.kde.StatusNotifierWatcher");
     sd_bus_flush(watcher.bus);
-    fs::create_directories(shots);
   }
   Window overrideRedirect() {
     Display* d = person.display();
@@ -196,10 +240,24 @@ class TrayHostPanel : public TrayOnScreen {
       return XGetWindowAttributes(d, w, &a) && a.override_redirect && a.map_state == IsViewable && a.width > 50;
     });
   }
-  void save(const win::Picture& p, const char* name) {
-    std::ofstream(shots / name, std::ios::binary) << ooxml::encodePng(p);
+  // The box the tray shows, as it shows it; then answered with a key (the box has the focus).
+  win::Picture answerBox(KeySym answer) {
+    Window box = 0;
+    EXPECT_TRUE(forms::testing::waitFor([&] { return (box = person.findWindow("#32770", true)) != 0; }, std::chrono::seconds(10)));
+    if (!box) return {};
+    const win::Picture shown = steady(box);
+    XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
+    XSync(person.display(), False);
+    person.tap(answer);
+    EXPECT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) == 0; }, std::chrono::seconds(5)));
+    return shown;
   }
-  const fs::path shots = fs::path(DAYLOOM_SCREENSHOTS) / "tray";
+  static void language(const char* value) {
+    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
+    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageValue", value);
+  }
+  // The tray's three languages: the setting's number and the pictures' suffix.
+  static constexpr std::pair<const char*, const char*> kLanguages[] = {{"1", "en"}, {"2", "es"}, {"3", "pt"}};
 };
 
 TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
@@ -207,17 +265,14 @@ TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
   ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("Trayhost", true) != 0; }, std::chrono::seconds(10)))
       << host.output();
   const Window panel = person.findWindow("Trayhost", true);
-  testsupport::BackgroundProgram tray(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
+  testsupport::BackgroundProgram tray = onTheDay(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, "tray.log");
   // The icon's red band, drawn at (8, 8) in the panel.
   ASSERT_TRUE(forms::testing::waitFor([&] {
     const win::Picture p = person.grab(panel);
     return p.width > 40 && (p.pixels[static_cast<std::size_t>(12 * p.width + 32)] & 0xFFFFFF) == 0xC62828;
   }, std::chrono::seconds(10))) << tray.output() << host.output();
-  forms::testing::settle();
-  save(person.grab(panel), "panel.png");
+  forms::testing::expectMatchesGolden(steady(panel), "tray_panel");  // the 10th's icon and the tip
 
-  XWindowAttributes at{};
-  XGetWindowAttributes(person.display(), panel, &at);
   Window child;
   int px = 0, py = 0;
   XTranslateCoordinates(person.display(), panel, DefaultRootWindow(person.display()), 32, 32, &px, &py, &child);
@@ -227,51 +282,44 @@ TEST_F(TrayHostPanel, PanelShowsTheIconAndTipAndItsMenuRunsTheTraysCommands) {
   win::ShowWindow(win::FindWindow(std::nullopt, std::string("Dayloom")), win::SW_HIDE);
   ASSERT_TRUE(forms::testing::waitFor([] { return !pickerShown(); }, std::chrono::seconds(5)));
 
-  person.moveTo(px, py);
-  person.click(3);
-  ASSERT_TRUE(forms::testing::waitFor([&] { return overrideRedirect() != 0; }, std::chrono::seconds(5)));
-  const Window menu = overrideRedirect();
-  save(person.grab(menu), "menu.png");
-  XWindowAttributes m{};
-  XGetWindowAttributes(person.display(), menu, &m);
-  int mx = 0, my = 0;
-  XTranslateCoordinates(person.display(), menu, DefaultRootWindow(person.display()), m.width / 2, m.height * 7 / 8, &mx, &my, &child);
-  person.moveTo(mx, my);  // the last of the four items: "Close Dayloom"
-  forms::testing::settle();
-  person.click(1);
-  // The confirmation, answered OK with the keyboard.
-  ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
-      << tray.output();
-  const Window box = person.findWindow("#32770", true);
-  forms::testing::settle();
-  save(person.grab(box), "close-confirmation.png");
-  XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
-  XSync(person.display(), False);
-  person.tap(XK_Return);
+  // "Close Dayloom" asks first, in the user's language: cancelled it leaves the tray running, the
+  // last one is answered OK and ends it.
+  for (const auto& [value, suffix] : kLanguages) {
+    SCOPED_TRACE(suffix);
+    language(value);
+    person.moveTo(px, py);
+    person.click(3);
+    Window menu = 0;
+    ASSERT_TRUE(forms::testing::waitFor([&] { return (menu = overrideRedirect()) != 0; }, std::chrono::seconds(5)));
+    if (std::string(suffix) == "en") forms::testing::expectMatchesGolden(steady(menu), "tray_menu");
+    XWindowAttributes m{};
+    XGetWindowAttributes(person.display(), menu, &m);
+    int mx = 0, my = 0;
+    XTranslateCoordinates(person.display(), menu, DefaultRootWindow(person.display()), m.width / 2, m.height * 7 / 8, &mx, &my, &child);
+    person.moveTo(mx, my);  // the last of the four items: "Close Dayloom"
+    forms::testing::settle();
+    person.click(1);
+    const bool last = std::string(suffix) == "pt";
+    forms::testing::expectMatchesGolden(answerBox(last ? XK_Return : XK_Escape), std::string("tray_close_") + suffix);
+    if (!last) {
+      EXPECT_FALSE(tray.ended(std::chrono::milliseconds(300))) << tray.output();
+    }
+  }
   EXPECT_TRUE(tray.ended(std::chrono::seconds(10))) << tray.output();
-  EXPECT_EQ(tray.exitCode(), 0);
+  EXPECT_EQ(tray.exitCode(), 0) << tray.output();
 }
 
 TEST_F(TrayHostPanel, SecondStartSaysTheTrayRunsInTheUsersLanguage) {
   testsupport::BackgroundProgram first(DAYLOOM_TRAY_PROGRAM, {"/q", "/c"}, prefix.root() / "tray.log");
   ASSERT_TRUE(forms::testing::waitFor([] { return win::FindWindow(std::nullopt, std::string("FormDayloCaller")) != 0; },
                                       std::chrono::seconds(10)));
-  win::SaveSetting("Dayloom", "FormCalOptions", "LanguageIsAuto", "False");
-  for (const char* language : {"1", "2", "3"}) {
-    SCOPED_TRACE(language);
-    win::SaveSetting("Dayloom", "FormCalOptions", "LanguageValue", language);
+  for (const auto& [value, suffix] : kLanguages) {
+    SCOPED_TRACE(suffix);
+    language(value);
     testsupport::BackgroundProgram second(DAYLOOM_TRAY_PROGRAM, {"/c"}, prefix.root() / "second.log");
-    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) != 0; }, std::chrono::seconds(10)))
-        << second.output();
-    const Window box = person.findWindow("#32770", true);
-    forms::testing::settle();
-    save(person.grab(box), (std::string("already-running-") + language + ".png").c_str());
-    XSetInputFocus(person.display(), box, RevertToParent, CurrentTime);
-    XSync(person.display(), False);
-    person.tap(XK_Return);
+    forms::testing::expectMatchesGolden(answerBox(XK_Return), std::string("tray_already_running_") + suffix);
     EXPECT_TRUE(second.ended(std::chrono::seconds(10))) << second.output();
     EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_TRUE(forms::testing::waitFor([&] { return person.findWindow("#32770", true) == 0; }, std::chrono::seconds(5)));
   }
   EXPECT_FALSE(first.ended(std::chrono::milliseconds(0)));
   win::PostMessage(win::FindWindow(std::nullopt, std::string("FormDayloCaller")), win::WM_CLOSE, 0, 0);
