@@ -130,6 +130,7 @@ FormDatePicker2::FormDatePicker2()
 }
 
 FormDatePicker2::~FormDatePicker2() {
+  *alive_ = false;
   ReleaseSharedForms();
   if (IsDeveloperRun()) WriteLog("----------------FormDatePicker2 tERMINATED");
 }
@@ -276,9 +277,11 @@ void FormDatePicker2::welcomeTick() {
   TimerShowWelcome.setInterval(0);
   try {
     if (!ClassIsLapTop().isLaptopRunning()) {
+      const std::shared_ptr<bool> alive = alive_;
       FormWelcome welcome;
       welcome.ownerForm = this;
       welcome.show(forms::vbModal, this);
+      if (!*alive || !isLoaded()) return;
     }
     ScrollingCalendar1.setFocus();
   } catch (...) {

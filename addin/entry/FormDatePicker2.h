@@ -45,6 +45,9 @@ class FormDatePicker2 : public forms::Form {
   void forceInScreenBounds();
 
  private:
+  // False once the picker is destroyed: a modal box it shows may outlive it (the tray closing
+  // Dayloom while the greeting is up), and what follows the box must not touch a dead picker.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   void translateMenus();
   void loadHolidaysAndNotes();
   void applyCalendarOptions();

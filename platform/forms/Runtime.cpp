@@ -88,6 +88,10 @@ void Runtime::removeTimer(std::uint64_t id) {
   std::erase_if(timers_, [id](const auto& entry) { return entry.first == id; });
 }
 
+bool Runtime::hasTimer(std::uint64_t id) const {
+  return std::any_of(timers_.begin(), timers_.end(), [id](const auto& entry) { return entry.first == id; });
+}
+
 int Runtime::fireDueTimers() {
   const std::uint32_t now = vb::timeGetTime();
   struct Due {

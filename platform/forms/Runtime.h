@@ -57,6 +57,7 @@ class Runtime {
   void popModal(Form& form);
   std::uint64_t addTimer(Timer& timer);
   void removeTimer(std::uint64_t id);
+  bool hasTimer(std::uint64_t id) const;
 
   std::shared_ptr<Backend> backend_;
   std::vector<Form*> forms_;

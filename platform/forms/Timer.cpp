@@ -28,10 +28,16 @@ void Timer::restart() { due_ = vb::timeGetTime() + static_cast<std::uint32_t>(in
 void Timer::fire(std::uint32_t now) {
   due_ = now + static_cast<std::uint32_t>(interval_);
   inHandler_ = true;
+  // The handler may end its own form (a modal box inside it outlives the form that showed it), and
+  // the timer with it: only a timer still registered is touched afterwards.
+  const std::uint64_t id = id_;
   struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{inHandler_};
+    Timer* timer;
+    std::uint64_t id;
+    ~Reset() {
+      if (Runtime::instance().hasTimer(id)) timer->inHandler_ = false;
+    }
+  } reset{this, id};
   Tick.raise(index());
 }
 

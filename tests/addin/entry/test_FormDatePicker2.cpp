@@ -5,6 +5,8 @@
 #include <functional>
 #include <iterator>
 
+#include <memory>
+
 #include "addin/entry/FormWelcome.h"
 #include "addin/entry/Windows_Calendar.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -239,6 +241,27 @@ TEST_F(FormDatePicker2Test, TheFirstShowGreetsOnceAndCentresTheGreetingOnThePick
   ui().activate(p);
   ui().advanceMs(1000);
   EXPECT_EQ(ui().pendingSteps(), 0u);
+}
+
+// The tray may close Dayloom while the greeting is up: the picker goes with it, and nothing after the
+// greeting touches it.
+TEST_F(FormDatePicker2Test, APickerUnloadedWhileItGreetsIsLeftAlone) {
+  if (ClassIsLapTop().isLaptopRunning()) GTEST_SKIP() << "no greeting on battery";
+  RemoveSetting(kSettingsApp, kPickerSection, "isFirstRun");
+  auto w = std::make_unique<Windows_Calendar>();
+  w->ShowCalendar(StartUpPosition_PerSetOptions, true);
+  ASSERT_NE(CurrentPicker(), nullptr);
+  bool greeted = false;
+  ui().then([&] {
+    auto* welcome = dynamic_cast<FormWelcome*>(forms::Screen::activeForm());
+    ASSERT_NE(welcome, nullptr);
+    greeted = true;
+    w->Unload_me();  // its owned greeting goes with it
+  });
+  ui().advanceMs(300);
+  EXPECT_TRUE(greeted);
+  EXPECT_EQ(CurrentPicker(), nullptr);
+  ui().advanceMs(1000);
 }
 
 TEST(ClassIsLapTopTest, OnlyAKnownBatteryLifeMeansRunningOnBattery) {
