@@ -11,6 +11,9 @@
 
 namespace dayloom::setup {
 
+// The product's key under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
+inline constexpr const char* kProductKey = "SOFTWARE\\Korvel Works\\Dayloom V4";
+
 // The process's file-system object: a new one when `fresh` or when none exists yet.
 std::shared_ptr<win::FileSystemObject> sharedFileSystem(bool fresh);
 // Dropped at a program's end.
