@@ -8,7 +8,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
 #include "platform/win/WScriptShell.h"
-#include "platform/win/WmiRegistry.h"
+#include "platform/win/Registry.h"
 
 namespace dayloom::setup {
 namespace {
@@ -88,15 +88,19 @@ bool folderExists(std::string_view path) {
 std::vector<std::string> profileFolders() {
   UniqueList out;
   try {
-    const win::StdRegProv provider;
-    std::vector<std::string> sids;
-    if (provider.EnumKey(win::StdRegProv::HKEY_LOCAL_MACHINE, kProfileList, sids) != win::StdRegProv::Success) return {};
-    for (const std::string& sid : sids) {
-      std::string folder;
-      const std::string key = std::string(kProfileList) + "\\" + sid;
-      if (provider.GetExpandedStringValue(win::StdRegProv::HKEY_LOCAL_MACHINE, key, "ProfileImagePath", folder) ==
-          win::StdRegProv::Success)
-        out.add(folder);
+    // The registry itself rather than its WMI provider: one look-up per profile, not one per step of
+    // the key's path.
+    auto reg = win::Registry::current();
+    const auto list = reg->openKey(win::Hive::LocalMachine, kProfileList);
+    if (!list) return {};
+    for (const std::string& sid : reg->subkeyNames(*list)) {
+      const auto profile = reg->openKey(*list, sid);
+      const auto path = profile ? reg->value(*profile, "ProfileImagePath") : std::nullopt;
+      if (!path) continue;
+      if (path->type == win::RegType::ExpandSz)
+        out.add(win::expandEnvironmentStrings(path->text()));
+      else if (path->type == win::RegType::Sz)
+        out.add(path->text());
     }
   } catch (const std::exception&) {
     // what was found so far stands
@@ -125,13 +129,18 @@ std::vector<std::string> startupFoldersOfAllProfiles(std::string_view startupPat
     if (at == std::string::npos) return out.take();
     // Up to and including the user name: the current user's profile folder.
     const std::string root = startup.substr(0, at + 1 + user.size());
+    // The folders below the profile as the caller spelled them: a lookup in the disk's own letter
+    // case finds each folder at once, where a lower-cased one lists every parent folder.
+    const bool sameLength = startup.size() == startupPath.size() && startup.rfind(root, 0) == 0;
+    const std::string below = sameLength ? std::string(startupPath.substr(root.size())) : std::string();
     for (const std::string& profile : profiles) {
       if (vb::Trim(profile).empty()) continue;
       const std::string candidate = vb::LCase(vb::Replace(startup, root, profile));
       // service and help-assistant accounts
       if (candidate.find("\\system32\\") != std::string::npos || candidate.find("\\helpassistant\\") != std::string::npos)
         continue;
-      if (!exists(candidate)) continue;
+      const bool onlyAtStart = sameLength && candidate.size() == profile.size() + below.size();
+      if (!exists(onlyAtStart ? profile + below : candidate)) continue;
       out.add(candidate);
     }
   } catch (const std::exception&) {
