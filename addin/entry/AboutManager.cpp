@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "addin/entry/AboutD.h"
-#include "addin/entry/Class_Unreg_legacyDaylo.h"
 #include "addin/entry/LibraryPictures.h"
 #include "addin/shared/ErrorsAndLogger.h"
+#include "common/Class_Unreg_legacyDaylo.h"
 #include "platform/forms/Constants.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Files.h"
@@ -56,7 +56,8 @@ bool AboutManager::genericCall(const std::string& inputString) {
       return pictureWithoutText();
     }
     if (inputString == "ROQVR" || inputString == "ROQVRP") {
-      auto cleanUp = std::make_unique<Class_Unreg_legacyDaylo>();
+      auto cleanUp = std::make_unique<Class_Unreg_legacyDaylo>(
+          [](const std::string& text, const std::string& location) { WriteLog(text, location); });
       return cleanUp->RemoveLegacyDayloomFrom_HKEY_USERS(inputString == "ROQVRP");
     }
     return false;

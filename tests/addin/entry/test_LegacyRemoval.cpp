@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "addin/entry/AboutManager.h"
-#include "addin/entry/Class_Unreg_legacyDaylo.h"
+#include "common/Class_Unreg_legacyDaylo.h"
 #include "addin/entry/EntryDispatch.h"
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Convert.h"

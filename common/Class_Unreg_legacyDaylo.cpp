@@ -1,4 +1,4 @@
-#include "addin/entry/Class_Unreg_legacyDaylo.h"
+#include "common/Class_Unreg_legacyDaylo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "addin/shared/ErrorsAndLogger.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
 #include "platform/win/Registry.h"
@@ -65,14 +64,14 @@ bool Class_Unreg_legacyDaylo::RemoveLegacyDayloomFrom_HKEY_USERS(bool currentToo
     if (rc != win::StdRegProv::Success) throw vb::Error(vb::err::InvalidProcedureCall, "EnumKey failed with " + std::to_string(rc));
     std::vector<std::string> keys;
     for (const std::string& user : users) findExcelOptionsKeys(user, keys);
-    WriteLog("Count of Found Excel Addins Registry Option locations: " + std::to_string(keys.size()),
+    log("Count of Found Excel Addins Registry Option locations: " + std::to_string(keys.size()),
              "RemoveDayloomFrom_HKEY_USERS");
     bool allCleaned = true;
     for (const std::string& key : keys) allCleaned = Remove_DayloExcelOpenKey(key, currentToo) && allCleaned;
     return allCleaned;
   } catch (const std::exception& e) {
     const auto* error = dynamic_cast<const vb::Error*>(&e);
-    WriteLog("Error running RemoveDayloomFrom_HKEY_USERS: " + (error ? error->description() : std::string(e.what())));
+    log("Error running RemoveDayloomFrom_HKEY_USERS: " + (error ? error->description() : std::string(e.what())));
     return false;
   }
 }
@@ -92,7 +91,7 @@ void Class_Unreg_legacyDaylo::findExcelOptionsKeys(const std::string& userKey, s
       present = false;
     }
     if (!present) continue;
-    WriteLog("Found a registry Excel Addins Option Keys at Registry: " + path);
+    log("Found a registry Excel Addins Option Keys at Registry: " + path);
     keys.push_back(path);
   }
 }
@@ -113,7 +112,7 @@ bool Class_Unreg_legacyDaylo::Remove_DayloExcelOpenKey(const std::string& option
     for (const auto& [name, value] : registry->values(*key)) {
       if (vb::InStr(name, "open", vb::Compare::Text) == 0) continue;
       if (isEarlierVersion(value, currentToo)) {
-        WriteLog("Found Legacy Dayloom Open Registry key (removing), keyname: " + optionsKeyPath + name + "\t KeyValue: " +
+        log("Found Legacy Dayloom Open Registry key (removing), keyname: " + optionsKeyPath + name + "\t KeyValue: " +
                  vb::Replace(value.text(), "\"", ""));
         registry->deleteValue(*key, name);
         removed = true;
@@ -139,7 +138,7 @@ bool Class_Unreg_legacyDaylo::Remove_DayloExcelOpenKey(const std::string& option
     return true;
   } catch (const std::exception& e) {
     const auto* error = dynamic_cast<const vb::Error*>(&e);
-    WriteLog("Error running Remove_DayloExcelOpenKey: " + (error ? error->description() : std::string(e.what())),
+    log("Error running Remove_DayloExcelOpenKey: " + (error ? error->description() : std::string(e.what())),
              "Remove_DayloExcelOpenKey");
     return false;
   }

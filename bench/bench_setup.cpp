@@ -1,0 +1,71 @@
+// The setup programs' scans: every profile's start-up folder over 500 profiles, and the
+// Office-running check over a table of 200 running processes.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/SetupHelpers.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/ProcessStamp.h"
+#include "platform/win/ProcessTable.h"
+#include "platform/win/Registry.h"
+#include "setup/officerun/OfficeRunCheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_StartupFoldersOf500Profiles(benchmark::State& state) {
+  win::ScopedPrefix prefix;
+  const std::string tail = "\\AppData\\Roaming\\Microsoft\\Word\\STARTUP";
+  auto reg = win::Registry::current();
+  for (int i = 0; i < 500; ++i) {
+    const std::string folder = "C:\\Users\\user" + std::to_string(i);
+    const auto key = reg->createKey(win::Hive::LocalMachine,
+                                    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-7-" +
+                                        std::to_string(2000 + i));
+    reg->setValue(key, "ProfileImagePath", win::RegValue::expandSz(folder));
+    // every profile has its folders; half of them have Word's start-up folder
+    fs::create_directories(win::windowsToHost(folder + (i % 2 == 0 ? tail : "\\AppData\\Roaming\\Microsoft\\Excel")));
+  }
+  const std::string mine = "C:\\Users\\user0" + tail;
+  std::size_t found = 0;
+  for (auto _ : state) found = dayloom::setup::startupFoldersOfAllProfiles(mine, "user0").size();
+  state.counters["folders"] = static_cast<double>(found);
+}
+BENCHMARK(BM_StartupFoldersOf500Profiles)->Unit(benchmark::kMillisecond);
+
+void BM_OfficeRunningCheckOver200Processes(benchmark::State& state) {
+  win::ScopedPrefix prefix;
+  std::vector<pid_t> children;
+  for (int i = 0; i < 200; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execlp("sleep", "sleep", "120", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (pid < 0) break;
+    children.push_back(pid);
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const auto stamp = win::stampOf(static_cast<std::uint32_t>(children[i]));
+    if (!stamp) continue;
+    const std::string name = i + 1 == children.size() ? "WINWORD.EXE" : "program" + std::to_string(i) + ".exe";
+    win::recordProcess({*stamp, 0, name, "C:\\Programs\\" + name, name});
+  }
+  for (auto _ : state) dayloom::officerun::Main();
+  state.counters["processes"] = static_cast<double>(win::runningProcesses().size());
+  for (const pid_t pid : children) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+BENCHMARK(BM_OfficeRunningCheckOver200Processes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "setup/officerun/OfficeRunCheck.h"
+
+#include <exception>
+#include <string>
+
+#include "common/SetupHelpers.h"
+#include "platform/vb/Strings.h"
+#include "platform/win/ProcessTable.h"
+#include "platform/win/WScriptShell.h"
+
+namespace dayloom::officerun {
+namespace {
+
+void writeFlag(const char* valueName, bool running) {
+  try {
+    // A number without a type is stored as its text.
+    win::WScriptShell().RegWrite(std::string("HKEY_CURRENT_USER\\") + setup::kProductKey + "\\" + valueName,
+                                 vb::Variant(running ? 1 : 0));
+  } catch (const std::exception&) {
+    // the uninstaller reads what an earlier run left
+  }
+}
+
+}  // namespace
+
+bool isProgram(std::string_view imageName, std::string_view program) {
+  // The table may hold a path; only its last component is the program's name.
+  const auto slash = imageName.find_last_of("\\/");
+  if (slash != std::string_view::npos) imageName.remove_prefix(slash + 1);
+  return vb::LCase(imageName) == vb::LCase(program);
+}
+
+void Main() {
+  bool excel = false;
+  bool word = false;
+  try {
+    // The table lists only this user's processes (it lives in the user's prefix).
+    for (const win::ProcessRecord& p : win::runningProcesses()) {
+      excel = excel || isProgram(p.imageName, "excel.exe");
+      word = word || isProgram(p.imageName, "winword.exe");
+    }
+  } catch (const std::exception&) {
+    return;  // no snapshot: nothing is written
+  }
+  writeFlag("ExcelRunning", excel);
+  writeFlag("WordRunning", word);
+}
+
+}  // namespace dayloom::officerun
