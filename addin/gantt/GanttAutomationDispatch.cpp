@@ -54,6 +54,9 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     const std::optional<excel::Range> result = gantt_.insertGantt(*app, o);
     return result ? excel::rangeObject(*result) : vb::Variant::nothing();
   }, interfaceId("insertGantt"));
+  // Members of the public face that change nothing; GotoToday takes an optional Quiet it ignores.
+  method("AboutDayloomGantt", [](Args&) { return vb::Variant(); }, interfaceId("AboutDayloomGantt"));
+  method("GotoToday", [](Args&) { return vb::Variant(); }, interfaceId("GotoToday"));
   method("isTrunning", [this](Args&) { return vb::Variant(gantt_.isTrunning()); }, interfaceId("isTrunning"));
   method("removeGanttRightClick", [this](Args&) {
     gantt_.removeGanttRightClick();

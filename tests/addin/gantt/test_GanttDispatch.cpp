@@ -14,7 +14,7 @@ using GanttDispatch = GanttSheet;
 TEST_F(GanttDispatch, MembersAnswerAtTheirPlaceInTheInterface) {
   GanttAutomationDispatch object;
   const std::pair<const char*, int> places[] = {
-      {"insertGantt", 0},        {"isTrunning", 3}, {"ShowWeekends", 6},    {"RecalcAllAndRedraw", 12}, {"isDayloomGanttSheet", 13},
+      {"insertGantt", 0},        {"AboutDayloomGantt", 1}, {"isTrunning", 3}, {"GotoToday", 10}, {"ShowWeekends", 6},    {"RecalcAllAndRedraw", 12}, {"isDayloomGanttSheet", 13},
       {"ShowViewManager", 16}, {"SheetName", 17}, {"Automate", 18},      {"HighliteRowsOfSelection", 19}};
   for (const auto& [member, place] : places)
     EXPECT_EQ(object.dispIdOf(member), com::kFirstMemberDispId + place) << member;
@@ -26,6 +26,9 @@ TEST_F(GanttDispatch, MembersAnswerAtTheirPlaceInTheInterface) {
   object.let("HighliteRowsOfSelection", vb::Variant(true));
   EXPECT_TRUE(object.get("HighliteRowsOfSelection").boolValue());
   EXPECT_FALSE(object.call("isDayloomGanttSheet", {excel::sheetObject(sheet), vb::Variant(true)}).boolValue());
+  // Members of the face that change nothing answer without error.
+  EXPECT_TRUE(object.call("AboutDayloomGantt", {}).isEmpty());
+  EXPECT_TRUE(object.call("GotoToday", {vb::Variant(true)}).isEmpty());
 }
 
 }  // namespace
