@@ -107,10 +107,12 @@ std::string OutlookSettings::readOption(const std::string& optionName, const std
   }
 }
 
-void OutlookSettings::writeOption(const std::string& optionName, const vb::Variant& value) const {
+void OutlookSettings::writeOption(const std::string& optionName, const vb::Variant& value, const Writer& write) const {
   // Only a check box's state is a Boolean to normalise; a prefix of "true" is the user's text.
   const std::string text = optionNamed(optionName).kind == Kind::Check ? boolTo01Text(value) : vb::CStr(value);
-  WriteSetting(kSettingsApp, "FormOutlookOptions_" + cleanedName_, optionName + hostLetter_, text);
+  const std::string section = "FormOutlookOptions_" + cleanedName_;
+  if (write) write(section, optionName + hostLetter_, text);
+  else WriteSetting(kSettingsApp, section, optionName + hostLetter_, text);
 }
 
 void OutlookSettings::CacheSettings() {
@@ -174,11 +176,11 @@ void OutlookSettings::LoadDefaults(const std::string& calendarName) {
   for (const char* name : {"CheckShowAddData", "CheckUseCatColors", "CheckImportMethod"}) check(name);
 }
 
-void OutlookSettings::SaveToRegistry() {
+void OutlookSettings::SaveToRegistry(const Writer& write) {
   for (const vb::Variant& calendar : loadedCalendars_) {
     calendarName_ = cleanedName_ = vb::CStr(calendar);
     for (const Option& o : kOptions)
-      reported("LoadDefaults ", [&] { writeOption(o.name, cache_.Item(vb::Variant(cleanedName_ + "_" + o.name))); });
+      reported("LoadDefaults ", [&] { writeOption(o.name, cache_.Item(vb::Variant(cleanedName_ + "_" + o.name)), write); });
   }
 }
 
