@@ -100,7 +100,7 @@ void OutlookSettings::init(forms::ControlSet& optionsForm, bool isExcel) {
 std::string OutlookSettings::readOption(const std::string& optionName, const std::string& defaultValue) const {
   const std::string key = cleanedName_ + "_" + optionName;
   try {
-    if (cache_.Exists(key)) return vb::CStr(cache_.Item(vb::Variant(key)));
+    if (const auto hit = cache_.find(vb::UCase(key)); hit != cache_.end()) return vb::CStr(hit->second);
     return ReadSetting(kSettingsApp, "FormOutlookOptions_" + cleanedName_, optionName + hostLetter_, vb::Variant(defaultValue));
   } catch (...) {
     return defaultValue;
@@ -118,7 +118,7 @@ void OutlookSettings::writeOption(const std::string& optionName, const vb::Varia
 void OutlookSettings::CacheSettings() {
   const std::string prefix = cleanedName_ + "_";
   for (const Option& o : kOptions)
-    if (cache_.Exists(prefix + o.name)) cache_.Remove(vb::Variant(prefix + o.name));
+    cache_.erase(vb::UCase(prefix + o.name));
   for (const Option& o : kOptions)
     reported("CacheSettings ", [&] {
       vb::Variant value;
@@ -132,7 +132,7 @@ void OutlookSettings::CacheSettings() {
           value = vb::Variant(static_cast<std::int32_t>(controlNamed(optionsForm_, "LabelSampleTxt").foreColor()));
           break;
       }
-      cache_.Add(value, prefix + o.name);
+      cache_.emplace(vb::UCase(prefix + o.name), std::move(value));
     });
 }
 
@@ -180,7 +180,11 @@ void OutlookSettings::SaveToRegistry(const Writer& write) {
   for (const vb::Variant& calendar : loadedCalendars_) {
     calendarName_ = cleanedName_ = vb::CStr(calendar);
     for (const Option& o : kOptions)
-      reported("LoadDefaults ", [&] { writeOption(o.name, cache_.Item(vb::Variant(cleanedName_ + "_" + o.name)), write); });
+      reported("LoadDefaults ", [&] {
+        const auto hit = cache_.find(vb::UCase(cleanedName_ + "_" + o.name));
+        if (hit == cache_.end()) vb::raise(vb::err::InvalidProcedureCall);  // as a missing collection entry
+        writeOption(o.name, hit->second, write);
+      });
   }
 }
 

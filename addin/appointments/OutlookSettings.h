@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vb/Collection.h"
@@ -44,7 +45,9 @@ class OutlookSettings {
 
   std::string calendarName_, cleanedName_, hostLetter_ = "E";
   forms::ControlSet* optionsForm_ = nullptr;
-  vb::Collection cache_;            // cleaned name & "_" & option → value as shown
+  // cleaned name & "_" & option → value as shown, keyed in upper case (keys ignore case). A hash map,
+  // not a Collection, so that re-caching one calendar costs the same whatever the number cached.
+  std::unordered_map<std::string, vb::Variant> cache_;
   vb::Collection loadedCalendars_;  // cleaned names, each once
 };
 
