@@ -7,6 +7,7 @@
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/OutlookSettings.h"
 #include "addin/dialogs/FormOutlookOptions.h"
+#include "addin/dialogs/FormVB_ColorNew.h"
 #include "addin/dialogs/SetupDialogFactory.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -172,6 +173,44 @@ TEST_F(OutlookOptionsTest, CancelStoresNothingButTheExchangeFlag) {
   EXPECT_EQ(after, before);
 }
 
+TEST_F(OutlookOptionsTest, ColoursComeFromThePopupUnderTheButtonAndWordKeepsItsOwnKeys) {
+  WriteSetting(kSettingsApp, "FormOutlookOptions_Calendar", "ColorFillE", "255");
+  EXPECT_TRUE(open(vb::Variant(), [&](FormOutlookOptions& d) {
+    EXPECT_EQ(d.ColorFill.tag(), "16777164");  // the Excel key is not Word's
+    d.move(3000, 2000, d.width(), d.height());
+    const auto inPopup = [&](forms::Control& button, const std::function<void(ColorPopup&)>& act) {
+      ui().then([&] {
+        auto* popup = dynamic_cast<ColorPopup*>(forms::Screen::activeForm());
+        ASSERT_NE(popup, nullptr);
+        act(*popup);
+      });
+      ui().click(button);
+    };
+    inPopup(d.ColorFill, [&](ColorPopup& p) {
+      EXPECT_NE(dynamic_cast<FormVB_ColorNew*>(&p), nullptr);
+      EXPECT_EQ(p.top(), d.FrameFormat.top() + d.top() + d.ColorFill.top() + 53 * 15);
+      EXPECT_EQ(p.left(), d.FrameFormat.left() + d.left() + d.ColorFill.left() - p.width() / 2);
+      ui().press(forms::vbKeyEscape);  // a cancel changes nothing
+    });
+    EXPECT_EQ(d.ColorFill.tag(), "16777164");
+    inPopup(d.ColorFill, [&](ColorPopup& p) { ui().click(p.Label1(0)); });  // "Default"
+    inPopup(d.ColorText, [&](ColorPopup& p) { ui().click(p.Label1(0)); });
+    EXPECT_EQ(d.ColorFill.tag(), "-2147483643");
+    EXPECT_EQ(d.ColorText.tag(), "-2147483640");
+    EXPECT_EQ(d.LabelSampleTxt.backColor(), 0x80000005u);
+    inPopup(d.ColorText, [&](ColorPopup& p) { ui().click(p.Label1(3)); });
+    EXPECT_EQ(d.LabelSampleTxt.foreColor(), d.LabelSampleTime.foreColor());
+    EXPECT_NE(d.ColorText.tag(), "-2147483640");
+    ui().click(d.CommandOK);
+  }));
+  const auto stored = section("FormOutlookOptions_Calendar");
+  EXPECT_EQ(stored.at("ColorFillW"), "-2147483643");
+  EXPECT_EQ(stored.at("ColorFillE"), "255");
+  for (const auto& [key, value] : stored) EXPECT_TRUE(key == "ColorFillE" || key.back() == 'W') << key;
+  EXPECT_EQ(section(kSection).at("List1W"), "Calendar");
+  EXPECT_FALSE(section(kSection).count("List1E"));
+}
+
 TEST_F(OutlookOptionsTest, BoldCyclesAndTheSampleFollowsTimeFormatAndLocation) {
   WriteSetting(kSettingsApp, "FormOutlookOptions_Calendar", "LabelBoldBackE", "TRUE");
   const struct {
@@ -244,7 +283,6 @@ TEST_F(OutlookOptionsTest, CtrlAndShiftRevealTheExplicitImportBox) {
 }
 
 TEST_F(OutlookOptionsTest, OutlookOutOfReachShowsTheStepAndNeverOpens) {
-  win::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
   win::ScopedEnv noStore("DAYLOOM_OUTLOOK_STORE", (dir_ / "missing").string().c_str());
   ui().answerMsgBox(forms::vbCancel, "Unable to access Outlook Calendar");
   vb::Variant app = excelHost();
