@@ -226,7 +226,12 @@ void FormOutlookOptions::layOut() {
   CheckImportMethod.move(9720, 660, 2535, 255);
   LabelName.setCaption("Sample:");
   LabelName.move(240, 1500, 855, 255);
+  // The defaults, so that a stored colour that is no number leaves the default in the sample (and so
+  // in what OK stores).
+  LabelSample.setBackColor(16777164);
   LabelSample.move(1140, 1380, 4215, 495);
+  LabelSampleTxt.setForeColor(static_cast<forms::OleColor>(kWindowText));
+  LabelSampleTime.setForeColor(static_cast<forms::OleColor>(kWindowText));
   LabelSampleTime.setAlignment(forms::vbRightJustify);
   LabelSampleTime.move(1500, 1500, 1215, 255);
   LabelSampleTxt.setCaption(" Meeting");

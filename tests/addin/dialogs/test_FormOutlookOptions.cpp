@@ -3,6 +3,9 @@
 // Cancel, Outlook out of reach, what the readers see afterwards, and pictures.
 #include "DialogsFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "../../support/Pictures.h"
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/OutlookSettings.h"
@@ -294,6 +297,26 @@ TEST_F(OutlookOptionsTest, OutlookOutOfReachShowsTheStepAndNeverOpens) {
   EXPECT_FALSE(section(kSection).count("List1E"));
 }
 
+TEST_F(OutlookOptionsTest, UnconvertibleStoredValuesFallBackLoggedAndOkStoresWhatWasShown) {
+  for (const auto& [k, v] : std::map<std::string, std::string>{{"ColorFillE", "abc"}, {"ShowEndTimeE", "maybe"}, {"ItalicE", "x"}})
+    WriteSetting(kSettingsApp, "FormOutlookOptions_Calendar", k, v);
+  EXPECT_TRUE(open(excelHost(), [&](FormOutlookOptions& d) {
+    // Loading keeps the sample's colour; the highlight that follows caches and shows it.
+    EXPECT_EQ(d.ColorFill.tag(), "16777164");
+    EXPECT_EQ(d.LabelSample.backColor(), 16777164u);
+    EXPECT_EQ(d.ShowEndTime.value(), 0);
+    EXPECT_EQ(d.LabelSampleTxt.foreColor(), 0x80000008u);
+    ui().click(d.CommandOK);
+  }));
+  const auto stored = section("FormOutlookOptions_Calendar");
+  EXPECT_EQ(stored.at("ColorFillE"), "16777164");
+  EXPECT_EQ(stored.at("ShowEndTimeE"), "0");
+  EXPECT_EQ(stored.at("ItalicE"), "0");
+  std::ifstream log(win::windowsToHost(LogFilePath()));
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("LoadDefaults "), std::string::npos);
+}
+
 TEST_F(OutlookOptionsTest, AFailedSaveKeepsTheDialogOpenAndTheStoreAsItWas) {
   const auto before = section("FormOutlookOptions_Calendar");
   refuseValue("List1E");
@@ -339,6 +362,11 @@ TEST_F(OutlookOptionsTest, Pictures) {
       ui().click(d.CommandCancel);
     });
   }
+  DialogsTest::language(4);  // French keeps the English texts
+  open(excelHost(), [&](FormOutlookOptions& d) {
+    forms::testing::expectMatchesGolden(ui().screenshot(d), "outlook_checked_en");
+    ui().click(d.CommandCancel);
+  });
   DialogsTest::language(1);
   ui().devices().press(win::VK_CONTROL);
   ui().devices().press(win::VK_SHIFT);
