@@ -352,6 +352,18 @@ TEST_F(OutlookOptionsTest, LongAndAccentedNamesAreSavedWhereTheReadersLook) {
   EXPECT_EQ(section("FormOutlookOptions_" + outlookCalendarPart(longName)).at("CheckShowAddDataE"), "1");
 }
 
+TEST_F(OutlookOptionsTest, FiveThousandSubFoldersAreAllListedOnce) {
+  // Bare folders: a folder without a display name is listed by its own name.
+  for (int i = 0; i < 5000; ++i) std::filesystem::create_directory(store_ / "Calendar" / ("Sub " + std::to_string(i)));
+  addFolder("CALENDAR");  // the default calendar's name in other letters
+  open(excelHost(), [&](FormOutlookOptions& d) {
+    EXPECT_EQ(d.List1.listCount(), 5004);  // default, Work, 5000, then the shared Sprints and Anna Smith
+    EXPECT_EQ(d.List1.list(d.List1.listCount() - 1), "Anna Smith");
+    EXPECT_EQ(indexOf(d, "CALENDAR"), -1);
+    ui().click(d.CommandCancel);
+  });
+}
+
 TEST_F(OutlookOptionsTest, Pictures) {
   for (int language : {1, 2, 3}) {
     DialogsTest::language(language);
