@@ -383,6 +383,7 @@ TEST_F(OutlookOptionsTest, Pictures) {
   ui().devices().press(win::VK_CONTROL);
   ui().devices().press(win::VK_SHIFT);
   open(excelHost(), [&](FormOutlookOptions& d) {
+    ui().click(d.LabelBoldBack);  // bold for the time only, with its picture
     forms::testing::expectMatchesGolden(ui().screenshot(d), "outlook_revealed_en");
     ui().click(d.CommandCancel);
   });
