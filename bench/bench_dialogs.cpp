@@ -1,6 +1,7 @@
 // The set-up dialogs, headless: the common format dialog from creation to its first picture (its
 // font list enumerated afresh each time, over the installed fonts and over a folder of 300 font
-// files), and the fixed-palette colour pop-up from creation through init to its picture.
+// files), the fixed-palette colour pop-up from creation through init to its picture, and the Outlook
+// calendars dialog over a store of 500 calendars: loading, one highlight, and OK with all 500 shown.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,10 +9,16 @@
 #include <vector>
 
 #include "addin/dialogs/FormCommon.h"
+#include "addin/dialogs/FormOutlookOptions.h"
 #include "addin/dialogs/FormVB_ColorNew.h"
 #include "addin/dialogs/ModGetFonts.h"
 #include "platform/forms/Headless.h"
 #include "platform/forms/Render.h"
+#include "platform/outlook/Dispatch.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/RunningObjectTable.h"
+#include "platform/win/Environment.h"
+#include "tests/platform/outlook/OutlookFixture.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Prefix.h"
@@ -72,5 +79,61 @@ void BM_ColorNewInitAndPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColorNewInitAndPicture)->Unit(benchmark::kMillisecond);
+
+// A profile whose default calendar has 499 sub-folders: 500 calendars in the list.
+struct OutlookMachine : Machine {
+  OutlookMachine()
+      : store(outlooktest::buildStore(prefix.root() / "store")), storeEnv("DAYLOOM_OUTLOOK_STORE", store.string().c_str()) {
+    for (int i = 1; i < 499; ++i) outlooktest::writeFile(store / "Calendar" / ("Cal " + std::to_string(i)) / "displayname", "Cal " + std::to_string(i) + "\n");
+    outlook::registerOutlookApplicationClass();
+  }
+  ~OutlookMachine() {
+    if (auto running = com::GetActiveObject("Outlook.Application")) running->call("Quit");
+  }
+  fs::path store;
+  win::ScopedEnv storeEnv;
+};
+
+void BM_OutlookOptionsLoad500(benchmark::State& state) {
+  OutlookMachine m;
+  for (auto _ : state) {
+    dayloom::FormOutlookOptions form;
+    form.init(vb::Variant());
+    form.load();
+    if (form.List1.listCount() != 500) state.SkipWithError("not 500 calendars");
+    form.unload();
+  }
+}
+BENCHMARK(BM_OutlookOptionsLoad500)->Unit(benchmark::kMillisecond);
+
+void BM_OutlookOptionsHighlight(benchmark::State& state) {
+  OutlookMachine m;
+  dayloom::FormOutlookOptions form;
+  form.init(vb::Variant());
+  form.load();
+  int i = 0;
+  for (auto _ : state) form.List1.setListIndex(++i % form.List1.listCount());
+  form.unload();
+}
+BENCHMARK(BM_OutlookOptionsHighlight)->Unit(benchmark::kMicrosecond);
+
+// Every calendar highlighted once, then OK: 500 calendars x 12 keys, written as one change.
+void BM_OutlookOptionsOk500(benchmark::State& state) {
+  OutlookMachine m;
+  for (auto _ : state) {
+    state.PauseTiming();
+    dayloom::FormOutlookOptions form;
+    form.init(vb::Variant());
+    form.load();
+    for (int i = 0; i < form.List1.listCount(); ++i) form.List1.setListIndex(i);
+    state.ResumeTiming();
+    form.CommandOK.Click.raise(-1);
+    if (!form.okFlag) state.SkipWithError("OK did not store");
+    state.PauseTiming();
+    form.unload();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OutlookOptionsOk500)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

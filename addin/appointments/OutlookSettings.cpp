@@ -100,23 +100,25 @@ void OutlookSettings::init(forms::ControlSet& optionsForm, bool isExcel) {
 std::string OutlookSettings::readOption(const std::string& optionName, const std::string& defaultValue) const {
   const std::string key = cleanedName_ + "_" + optionName;
   try {
-    if (cache_.Exists(key)) return vb::CStr(cache_.Item(vb::Variant(key)));
+    if (const auto hit = cache_.find(vb::UCase(key)); hit != cache_.end()) return vb::CStr(hit->second);
     return ReadSetting(kSettingsApp, "FormOutlookOptions_" + cleanedName_, optionName + hostLetter_, vb::Variant(defaultValue));
   } catch (...) {
     return defaultValue;
   }
 }
 
-void OutlookSettings::writeOption(const std::string& optionName, const vb::Variant& value) const {
+void OutlookSettings::writeOption(const std::string& optionName, const vb::Variant& value, const Writer& write) const {
   // Only a check box's state is a Boolean to normalise; a prefix of "true" is the user's text.
   const std::string text = optionNamed(optionName).kind == Kind::Check ? boolTo01Text(value) : vb::CStr(value);
-  WriteSetting(kSettingsApp, "FormOutlookOptions_" + cleanedName_, optionName + hostLetter_, text);
+  const std::string section = "FormOutlookOptions_" + cleanedName_;
+  if (write) write(section, optionName + hostLetter_, text);
+  else WriteSetting(kSettingsApp, section, optionName + hostLetter_, text);
 }
 
 void OutlookSettings::CacheSettings() {
   const std::string prefix = cleanedName_ + "_";
   for (const Option& o : kOptions)
-    if (cache_.Exists(prefix + o.name)) cache_.Remove(vb::Variant(prefix + o.name));
+    cache_.erase(vb::UCase(prefix + o.name));
   for (const Option& o : kOptions)
     reported("CacheSettings ", [&] {
       vb::Variant value;
@@ -130,7 +132,7 @@ void OutlookSettings::CacheSettings() {
           value = vb::Variant(static_cast<std::int32_t>(controlNamed(optionsForm_, "LabelSampleTxt").foreColor()));
           break;
       }
-      cache_.Add(value, prefix + o.name);
+      cache_.emplace(vb::UCase(prefix + o.name), std::move(value));
     });
 }
 
@@ -174,11 +176,15 @@ void OutlookSettings::LoadDefaults(const std::string& calendarName) {
   for (const char* name : {"CheckShowAddData", "CheckUseCatColors", "CheckImportMethod"}) check(name);
 }
 
-void OutlookSettings::SaveToRegistry() {
+void OutlookSettings::SaveToRegistry(const Writer& write) {
   for (const vb::Variant& calendar : loadedCalendars_) {
     calendarName_ = cleanedName_ = vb::CStr(calendar);
     for (const Option& o : kOptions)
-      reported("LoadDefaults ", [&] { writeOption(o.name, cache_.Item(vb::Variant(cleanedName_ + "_" + o.name))); });
+      reported("LoadDefaults ", [&] {
+        const auto hit = cache_.find(vb::UCase(cleanedName_ + "_" + o.name));
+        if (hit == cache_.end()) vb::raise(vb::err::InvalidProcedureCall);  // as a missing collection entry
+        writeOption(o.name, hit->second, write);
+      });
   }
 }
 

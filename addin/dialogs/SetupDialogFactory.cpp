@@ -3,6 +3,7 @@
 #include "addin/appointments/SetupDialogs.h"
 #include "addin/dialogs/FormCommon.h"
 #include "addin/dialogs/FormDayloAptOptions.h"
+#include "addin/dialogs/FormOutlookOptions.h"
 #include "platform/forms/Constants.h"
 
 namespace dayloom {
@@ -13,6 +14,8 @@ void initForm(FormCommon& f, vb::Variant& app, bool isForSchedule) { f.init(app,
 bool confirmedOf(const FormCommon& f) { return f.okFlag; }
 void initForm(FormDayloAptOptions& f, vb::Variant& app, bool) { f.init(app); }
 bool confirmedOf(const FormDayloAptOptions& f) { return f.success; }
+void initForm(FormOutlookOptions& f, vb::Variant& app, bool) { f.init(app); }
+bool confirmedOf(const FormOutlookOptions& f) { return f.okFlag; }
 
 // One of this library's forms as the openers see it.
 template <class F>
@@ -35,6 +38,7 @@ void registerSetupDialogs() {
     switch (kind) {
       case SetupDialogKind::Common: return std::make_unique<FormDialog<FormCommon>>();
       case SetupDialogKind::DayloAptOptions: return std::make_unique<FormDialog<FormDayloAptOptions>>();
+      case SetupDialogKind::OutlookOptions: return std::make_unique<FormDialog<FormOutlookOptions>>();
       default: return nullptr;  // built elsewhere, or not yet
     }
   });

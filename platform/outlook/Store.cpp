@@ -153,7 +153,7 @@ void Store::scanFolder(const fs::path& dir, int parent, bool shared, int depth, 
     addProblem(dir, fs::exists(dir, ec) || isLink ? "link leaving the store or unreadable, left out" : "missing");
     return;
   }
-  if (std::find(visited_.begin(), visited_.end(), canonical) != visited_.end()) {
+  if (visited_.count(canonical)) {
     addProblem(dir, "link loop, left out");
     return;
   }
@@ -161,7 +161,7 @@ void Store::scanFolder(const fs::path& dir, int parent, bool shared, int depth, 
     addProblem(dir, "folders nested too deep, left out");
     return;
   }
-  visited_.push_back(canonical);
+  visited_.insert(canonical);
   FolderInfo f;
   f.path = dir;
   f.parent = parent;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,7 @@ class Store {
   std::string owner_, address_, exchangeServer_, version_;
   std::vector<CategoryInfo> categories_;
   std::vector<FolderInfo> folders_;
-  std::vector<std::filesystem::path> visited_;
+  std::set<std::filesystem::path> visited_;  // a set: a store of thousands of folders scans in n log n
   int defaultFolder_ = -1;
   std::vector<NavigationGroupInfo> navigation_;
 

@@ -36,6 +36,22 @@ win::Picture bold(bool on) {
   return c.picture();
 }
 
+// The pressed bold face with a small clock in its corner: bold for the time only.
+win::Picture boldTimeOnly() {
+  PixelCanvas c(kStateButtonWidth, kStateButtonHeight);
+  face(c, true);
+  c.box(6, 5, 2, 15, kInk);
+  c.box(6, 5, 6, 2, kInk);
+  c.box(11, 6, 2, 5, kInk);
+  c.box(6, 11, 6, 2, kInk);
+  c.box(12, 12, 2, 7, kInk);
+  c.box(6, 18, 6, 2, kInk);
+  c.framed(16, 3, 8, 8, kLight, kEdge);  // the clock face
+  c.box(19, 4, 1, 4, kInk);              // its hands
+  c.box(19, 7, 3, 1, kInk);
+  return c.picture();
+}
+
 win::Picture italic(bool on) {
   PixelCanvas c(kStateButtonWidth, kStateButtonHeight);
   face(c, on);
@@ -74,7 +90,7 @@ win::Picture textIcon() {
 }  // namespace
 
 std::vector<ToolbarPicture> dialogPictures() {
-  return {{kBoldOnFile, bold(true)},     {kBoldOffFile, bold(false)}, {kItalicOnFile, italic(true)},
+  return {{kBoldOnFile, bold(true)},     {kBoldOffFile, bold(false)}, {kBoldTimeFile, boldTimeOnly()}, {kItalicOnFile, italic(true)},
           {kItalicOffFile, italic(false)}, {kFillIconFile, fillIcon()}, {kTextIconFile, textIcon()}};
 }
 

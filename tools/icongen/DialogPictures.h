@@ -13,6 +13,7 @@ inline constexpr int kColorIconWidth = 37, kColorIconHeight = 26;      // 555 x 
 
 inline constexpr const char* kBoldOnFile = "FormatBoldOn.gif";
 inline constexpr const char* kBoldOffFile = "FormatBoldOff.gif";
+inline constexpr const char* kBoldTimeFile = "FormatBoldTime.gif";  // bold for the time only
 inline constexpr const char* kItalicOnFile = "FormatItalicOn.gif";
 inline constexpr const char* kItalicOffFile = "FormatItalicOff.gif";
 inline constexpr const char* kFillIconFile = "FormatFillColor.gif";

@@ -1,6 +1,6 @@
 // xlhost setup notes as a person uses it on a desktop: the fill icon opens the colour pop-up under
 // it, a swatch and OK reach the store, and a press outside the pop-up cancels it. Runs under
-// xvfb-run (label gui).
+// xvfb-run (label gui). xlhost setup outlook: a calendar checked from the keyboard, Enter stores.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,11 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/win/Environment.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
 #include "tests/support/BackgroundProgram.h"
 #include "tests/support/Waits.h"
+#include "tests/platform/outlook/OutlookFixture.h"
 #include "tools/install/Install.h"
 
 // X11 last: its macros clash with the model's names.
@@ -104,6 +106,34 @@ TEST_F(SetupScreen, APressOutsideThePopupCancelsIt) {
   ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10))) << xlhost.output();
   EXPECT_EQ(xlhost.exitCode(), 1) << xlhost.output();
   EXPECT_EQ(win::GetSetting("Dayloom", "FormDayloAptOptions", "ColorFillE", "none"), "none");
+}
+
+TEST_F(SetupScreen, TheOutlookDialogChecksACalendarAndEnterStoresIt) {
+  const fs::path store = outlooktest::buildStore(dir / "store");
+  win::ScopedEnv storeEnv("DAYLOOM_OUTLOOK_STORE", store.string().c_str());
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"setup", "outlook"}, dir / "out.txt");
+  win::HWND w = 0;
+  ASSERT_TRUE(waitFor([&] {
+    return (w = win::FindWindow(std::nullopt, " Dayloom - Import Outlook Calendar Setup:")) != 0 && win::IsWindowVisible(w);
+  })) << xlhost.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const win::RECT r = rectOf(w);
+  constexpr int kWidth = 787, kHeight = 409;  // 11805 x 6135 twips
+  const int side = (r.right - r.left - kWidth) / 2;
+  const int x0 = r.left + side, y0 = r.bottom - side - kHeight;
+  // A click puts the focus in the list (at (240, 960) twips); Down highlights "Work", Space checks it.
+  person.moveTo(x0 + 50, y0 + 150);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  person.click();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  person.tap(XK_Down);
+  person.tap(XK_space);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  person.tap(XK_Return);
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(10))) << xlhost.output();
+  EXPECT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormOutlookOptions", "List1E", ""), "Calendar|Work");
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormOutlookOptions", "DEF_List1E", ""), "Work");
 }
 
 }  // namespace
