@@ -75,6 +75,15 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
   }, interfaceId("SetView"));
   property("ShowWeekends", [this](Args&) { return vb::Variant(gantt_.ShowWeekends()); },
            [this](Args&, const vb::Variant& v) { gantt_.setShowWeekends(vb::CBool(v)); }, {}, interfaceId("ShowWeekends"));
+  // [toValueWidth] (-1 or missing: one step from the stored width)
+  method("doWiddenTimeline", [this](Args& a) {
+    gantt_.doWiddenTimeline(a.has(0) ? vb::CDbl(a[0]) : -1);
+    return vb::Variant();
+  }, interfaceId("doWiddenTimeline"));
+  method("doNarrowTimeline", [this](Args& a) {
+    gantt_.doNarrowTimeline(a.has(0) ? vb::CDbl(a[0]) : -1);
+    return vb::Variant();
+  }, interfaceId("doNarrowTimeline"));
   // aGanttWorkSheet, [Quiet]
   method("RecalcAllAndRedraw", [this](Args& a) {
     const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
