@@ -1,7 +1,9 @@
 // Gantt sheets: 1,000 tasks over a year from an .ics file read by the library's own gatherer,
 // inserted from the generated template, drawn and saved (target under 1 s); a whole redraw of that
 // sheet (target under 300 ms); one Duration edit through the sheet's Change event at 100 and 1,000
-// tasks (under 2 ms); a paste over 100 Duration cells (under 50 ms).
+// tasks (under 2 ms); a paste over 100 Duration cells (under 50 ms). The timeline: three years of day
+// columns built on the template (under 100 ms); the past and weekend shading of 1,000 rows over a year
+// (under 30 ms); three years' weekends squeezed (under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -134,5 +136,56 @@ void BM_PasteHundredDurations(benchmark::State& state) {
   std::filesystem::remove(win::windowsToHost(bench.out));
 }
 BENCHMARK(BM_PasteHundredDurations)->Unit(benchmark::kMillisecond);
+
+// A fresh template sheet for each build; only the build is timed.
+void BM_BuildTimelineThreeYears(benchmark::State& state) {
+  GanttBench bench(0);
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  for (auto _ : state) {
+    state.PauseTiming();
+    excel::Workbook& book = app.Workbooks().Add(win::hostToWindows(std::filesystem::path(DAYLOOM_GANTT_TEMPLATE)));
+    vb::Date from = vb::DateSerial(2027, 1, 1);
+    state.ResumeTiming();
+    const std::string failed = gantt.BuildTimelineHeader(book.ActiveSheet(), from, vb::DateSerial(2029, 12, 31));
+    state.PauseTiming();
+    if (!failed.empty()) state.SkipWithError(failed.c_str());
+    book.Close(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildTimelineThreeYears)->Unit(benchmark::kMillisecond);
+
+void BM_ShadeThousandRowsOverAYear(benchmark::State& state) {
+  GanttBench bench;
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  if (bench.insert(app, gantt) != kTasks) state.SkipWithError("the sheet was not inserted");
+  gantt.setGanttWorkSheet(app.ActiveWorkbook().ActiveSheet());
+  if (!gantt.LoadGanttModel(true)) state.SkipWithError("the model did not load");
+  for (auto _ : state) {
+    long first = 0, last = 0;
+    gantt.unPlotAndResetWeekendShading(true, first, last, true, 100);
+  }
+  std::filesystem::remove(win::windowsToHost(bench.out));
+}
+BENCHMARK(BM_ShadeThousandRowsOverAYear)->Unit(benchmark::kMillisecond);
+
+void BM_SqueezeThreeYearsOfWeekends(benchmark::State& state) {
+  GanttBench bench(0);
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  excel::Workbook& book = app.Workbooks().Add(win::hostToWindows(std::filesystem::path(DAYLOOM_GANTT_TEMPLATE)));
+  vb::Date from = vb::DateSerial(2027, 1, 1);
+  gantt.BuildTimelineHeader(book.ActiveSheet(), from, vb::DateSerial(2029, 12, 31));
+  gantt.setGanttWorkSheet(book.ActiveSheet());
+  for (auto _ : state) {
+    gantt.setShowWeekends(false);
+    state.PauseTiming();
+    gantt.setShowWeekends(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SqueezeThreeYearsOfWeekends)->Unit(benchmark::kMillisecond);
 
 }  // namespace

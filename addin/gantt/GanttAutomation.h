@@ -74,6 +74,16 @@ class GanttAutomation {
   void setShowWeekends(bool show);
   std::optional<excel::Range> TimelineFirstCell() const;
   std::optional<excel::Range> TimelineLastCell() const;
+  // The first date cell in a visible column, and the last one whose column has a width; the timeline's
+  // own first and last cells when none can be found.
+  std::optional<excel::Range> FirstVisibleDateCell() const;
+  std::optional<excel::Range> LastVisibleDateCell() const;
+  // The visible day columns widened or narrowed by one step from the stored width (narrowing stops at
+  // the step), or set to a width given (any but -1); squeezed weekends stay squeezed. Failures are told.
+  void doWiddenTimeline(double toValueWidth = -1);
+  void doNarrowTimeline(double toValueWidth = -1);
+  // Only the days from startDate to endDate left visible. Failures reach the caller.
+  void ApplyTimelineSettings(vb::Date startDate, vb::Date endDate);
 
   // ---- Insertion ----
   // A new Gantt sheet for the range, from the template in the program folder, after the sheet given
@@ -183,6 +193,8 @@ class GanttAutomation {
   std::optional<excel::Range> PctCompleteColumnRange() const { return m_.pctComplete; }
 
  private:
+  // The visible day columns set to a width: toValueWidth, or the stored width moved by step.
+  void setTimelineWidth(double toValueWidth, double step, const char* failure);
   // What one insertion carries from stage to stage.
   struct Insertion {
     vb::Variant apts;

@@ -78,6 +78,21 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
   }, interfaceId("SetView"));
   property("ShowWeekends", [this](Args&) { return vb::Variant(gantt_.ShowWeekends()); },
            [this](Args&, const vb::Variant& v) { gantt_.setShowWeekends(vb::CBool(v)); }, {}, interfaceId("ShowWeekends"));
+  // [toValueWidth] (-1 or missing: one step from the stored width)
+  method("doWiddenTimeline", [this](Args& a) {
+    gantt_.doWiddenTimeline(a.has(0) ? vb::CDbl(a[0]) : -1);
+    return vb::Variant();
+  }, interfaceId("doWiddenTimeline"));
+  method("doNarrowTimeline", [this](Args& a) {
+    gantt_.doNarrowTimeline(a.has(0) ? vb::CDbl(a[0]) : -1);
+    return vb::Variant();
+  }, interfaceId("doNarrowTimeline"));
+  // startDate, endDate: the days left visible. Reached by name only, for the command line's timeline
+  // command; it is not on the interface.
+  method("ApplyTimelineSettings", [this](Args& a) {
+    gantt_.ApplyTimelineSettings(vb::CDate(a.required(0)), vb::CDate(a.required(1)));
+    return vb::Variant();
+  }, com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()));
   // aGanttWorkSheet, [Quiet]
   method("RecalcAllAndRedraw", [this](Args& a) {
     const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));

@@ -1,5 +1,6 @@
 // The day-per-column timeline: built once at insertion, shaded for today, the past and the weekends
 // before bars are drawn again, and its weekend columns shown or squeezed.
+#include <algorithm>
 #include <cmath>
 
 #include "addin/gantt/GanttAutomation.h"
@@ -25,6 +26,8 @@ constexpr long kHeaderFont = 0xD58D53;    // RGB(83, 141, 213)
 constexpr long kHeaderPast = 0xD7B395;    // RGB(149, 179, 215)
 constexpr long kWhite = 0xFFFFFF;
 constexpr double kSqueezedWeekend = 0.16;
+constexpr double kWidthStep = 0.15;
+constexpr double kNoWidth = -1;
 
 long dayNumber(double serial) { return static_cast<long>(vb::roundHalfEven(serial)); }
 
@@ -193,6 +196,74 @@ void GanttAutomation::setShowWeekends(bool show) {
     });
   }
   step([&] { addRangeNameLocal(sheet, "Dayloom_Gantt_ShowWeekends", std::nullopt, show ? "1" : "0"); });
+}
+
+void GanttAutomation::setTimelineWidth(double toValueWidth, double step, const char* failure) {
+  SaveSettings guard;
+  try {
+    if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
+    const excel::Worksheet sheet = *GanttWorkSheet;
+    guard.init(sheet.getApplication(), false);
+    // A width asked for is used as it is, also below the narrowing floor.
+    double width = toValueWidth;
+    if (toValueWidth == kNoWidth) {
+      // Without a readable stored width there is nothing to step from: fail rather than guess.
+      const std::string stored = VariableValue("Dayloom_Gantt_TimeLineColWidth");
+      if (!vb::IsNumeric(vb::Variant(stored))) vb::raise(vb::err::TypeMismatch);
+      width = vb::CDbl(vb::Variant(stored)) + step;
+      if (step < 0 && width < kWidthStep) width = kWidthStep;
+    }
+    const std::optional<excel::Range> first = FirstVisibleDateCell();
+    const std::optional<excel::Range> last = LastVisibleDateCell();
+    if (!first || !last) vb::raise(vb::err::ObjectVariableNotSet);
+    sheet.Range(*first, *last).EntireColumn().setColumnWidth(width);
+    if (!ShowWeekends()) setShowWeekends(false);
+    addRangeNameLocal(sheet, "Dayloom_Gantt_TimeLineColWidth", std::nullopt, vb::CStr(vb::Variant(width)));
+  } catch (const vb::Error& e) {
+    ReportError(failure + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+  }
+}
+
+void GanttAutomation::doWiddenTimeline(double toValueWidth) { setTimelineWidth(toValueWidth, kWidthStep, "doWiddenTimeline fail: "); }
+
+void GanttAutomation::doNarrowTimeline(double toValueWidth) { setTimelineWidth(toValueWidth, -kWidthStep, "doNarrowTimeline fail: "); }
+
+void GanttAutomation::ApplyTimelineSettings(vb::Date startDate, vb::Date endDate) {
+  if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
+  const excel::Worksheet sheet = *GanttWorkSheet;
+  SaveSettings guard;
+  guard.init(sheet.getApplication(), false);
+  const excel::Range line = sheet.Range("Dayloom.DateLine");
+  const long count = line.ColumnsCount();
+  line.EntireColumn().setHidden(false);
+  const long before = dayNumber(startDate) - dayNumber(vb::CDbl(line.Cells(1, 1).Value2()));
+  if (before > 0) line.Columns(1).Resize(1, std::min(before, count)).EntireColumn().setHidden(true);
+  const long after = dayNumber(vb::CDbl(line.Cells(1, count).Value2())) - dayNumber(endDate);
+  if (after > 0) {
+    const long from = std::max(1L, count - after + 1);
+    line.Columns(from).Resize(1, count - from + 1).EntireColumn().setHidden(true);
+  }
+}
+
+std::optional<excel::Range> GanttAutomation::FirstVisibleDateCell() const {
+  const std::optional<excel::Range> first = TimelineFirstCell();
+  try {
+    if (GanttWorkSheet) return GanttWorkSheet->Range("Dayloom.DateLine").SpecialCells(excel::xlCellTypeVisible).Cells(1, 1);
+  } catch (const vb::Error&) {
+  }
+  return first;
+}
+
+std::optional<excel::Range> GanttAutomation::LastVisibleDateCell() const {
+  try {
+    if (GanttWorkSheet) {
+      const excel::Range line = GanttWorkSheet->Range("Dayloom.DateLine");
+      for (long i = line.ColumnsCount(); i >= 1; --i)
+        if (line.Columns(i).ColumnWidth() != 0) return line.Cells(1, i);
+    }
+  } catch (const vb::Error&) {
+  }
+  return TimelineLastCell();
 }
 
 std::optional<excel::Range> GanttAutomation::TimelineFirstCell() const {

@@ -1,7 +1,9 @@
-// "gantt insert" and "gantt edit": the Gantt insert dialog's work and a user's edits of a Gantt sheet
-// from a command line. The sources are saved as the dialogs save them; the Gantt class is created by
+// "gantt insert", "gantt edit" and the rest: the Gantt insert dialog's work, a user's edits of a Gantt
+// sheet and the timeline's choices from a command line. The sources are saved as the dialogs save them; the Gantt class is created by
 // ProgID and called late-bound, as the add-in's macros call it.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -23,6 +25,7 @@
 #include "platform/excel/Range.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/Strings.h"
@@ -56,10 +59,16 @@ const char* const kUsage =
     "view FILE all|top|left|regular [--sheet NAME]\n"
     "  Freezes the headers above and left of the chart, those above, those left, or none; saves.\n"
     "totals FILE --hide|--show [--sheet NAME]\n"
-    "  Hides or shows the filter row; saves.";
+    "  Hides or shows the filter row; saves.\n"
+    "timeline FILE [--from DATE --to DATE] [--weekends|--no-weekends] [--grey-past|--no-grey-past]\n"
+    "  [--today auto|DATE] [--widen|--narrow [W]] [--sheet NAME]\n"
+    "  Leaves only the days --from to --to visible (moved into the timeline, with a message, when\n"
+    "  outside it), shows or squeezes the weekends, shades the past or not, fixes today or lets it\n"
+    "  follow the clock, widens or narrows the day columns by a step (or to width W); redraws and saves.\n"
+    "  What is not given stays as it is.";
 
 // What a run does to a Gantt workbook: build one, or open one and act on its sheet.
-enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals };
+enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals, Timeline };
 
 // The views of SetView, by their command-line names, in the order of their numbers from 1.
 constexpr const char* kViewNames[] = {"regular", "all", "top", "left"};
@@ -79,7 +88,13 @@ struct GanttOptions {
   bool filter = true, weekends = true;
   std::vector<Setting> settings;
   std::optional<std::string> out, into, after;
+  // timeline: each choice only when given.
+  std::optional<vb::Date> shownFrom, shownTo, today;  // today: 0 follows the clock
+  std::optional<bool> showWeekends, greyPast;
+  std::optional<int> widen;        // +1 widen, -1 narrow
+  double width = -1;               // with widen: the width asked for, -1 one step
 };
+
 
 // The workbook a command acts on, its first word: "gantt: edit wants the workbook: edit FILE ...".
 std::string workbookWord(const std::vector<std::string>& args, const std::string& form) {
@@ -149,15 +164,59 @@ GanttOptions parseOnSheet(const std::vector<std::string>& args, Action action) {
   return o;
 }
 
+// "timeline FILE [options]": the choices of the timeline dialog and the width steps.
+GanttOptions parseTimeline(const std::vector<std::string>& args) {
+  GanttOptions o;
+  o.action = Action::Timeline;
+  o.file = workbookWord(args, "timeline FILE [--from DATE --to DATE] ...");
+  std::vector<std::string> rest(args.begin() + 2, args.end());
+  // An optional width after --widen or --narrow is taken here, so that the option reader sees none.
+  std::vector<std::string> options;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    options.push_back(rest[i]);
+    if ((rest[i] == "--widen" || rest[i] == "--narrow") && i + 1 < rest.size() && !rest[i + 1].starts_with("--")) {
+      const std::string text = rest[++i];
+      char* end = nullptr;
+      const double w = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(w > 0) || w > 255) throw BadArguments(rest[i - 1] + " wants a width above 0 and at most 255: " + text);
+      o.width = w;
+    }
+  }
+  readOptions(options, [&](const std::string& a, const auto& value) {
+    if (a == "--sheet") o.sheet = value();
+    else if (a == "--from") o.shownFrom = isoDate(a, value());
+    else if (a == "--to") o.shownTo = isoDate(a, value());
+    else if (a == "--weekends" || a == "--no-weekends") {
+      if (o.showWeekends) throw BadArguments("--weekends and --no-weekends exclude each other");
+      o.showWeekends = a == "--weekends";
+    } else if (a == "--grey-past" || a == "--no-grey-past") {
+      if (o.greyPast) throw BadArguments("--grey-past and --no-grey-past exclude each other");
+      o.greyPast = a == "--grey-past";
+    } else if (a == "--today") {
+      const std::string text = value();
+      o.today = text == "auto" ? 0 : isoDate(a, text);
+    } else if (a == "--widen" || a == "--narrow") {
+      if (o.widen) throw BadArguments("--widen and --narrow exclude each other");
+      o.widen = a == "--widen" ? 1 : -1;
+    } else return false;
+    return true;
+  });
+  if (o.shownFrom.has_value() != o.shownTo.has_value()) throw BadArguments("--from and --to go together");
+  if (!o.shownFrom && !o.showWeekends && !o.greyPast && !o.today && !o.widen)
+    throw BadArguments("timeline wants at least one of --from/--to, --weekends, --no-weekends, --grey-past, --no-grey-past, --today, --widen, --narrow");
+  return o;
+}
+
 GanttOptions parse(const std::vector<std::string>& args) {
   static const std::pair<const char*, Action> onSheet[] = {
       {"recalc", Action::Recalc}, {"pick", Action::Pick}, {"menu", Action::Menu}, {"view", Action::View}, {"totals", Action::Totals}};
   if (!args.empty() && args[0] == "edit") return parseEdit(args);
+  if (!args.empty() && args[0] == "timeline") return parseTimeline(args);
   for (const auto& [word, action] : onSheet)
     if (!args.empty() && args[0] == word) return parseOnSheet(args, action);
   if (args.empty() || args[0] != "insert") {
     if (!args.empty() && isHelpWord(args[0])) throw HelpAsked{};
-    throw BadArguments(args.empty() ? "which command: insert, edit, recalc, pick, menu, view or totals"
+    throw BadArguments(args.empty() ? "which command: insert, edit, recalc, pick, menu, view, totals or timeline"
                                     : "unknown gantt command: " + args[0]);
   }
   GanttOptions o;
@@ -354,6 +413,67 @@ int pickInto(excel::CodeHost& host, const excel::Range& cell) {
   return cell.Cells(1, 1).Value() == before ? 3 : 0;
 }
 
+// A day as the timeline's messages show it.
+std::string dateText(double serial) { return vb::Format(vb::Variant::date(serial), "Short Date"); }
+
+// A visible range moved into the timeline, and made uncrossed, as the timeline dialog's checks move
+// it, each move told on stderr.
+std::pair<vb::Date, vb::Date> checkedRange(vb::Date from, vb::Date to, double first, double last) {
+  if (from < first) {
+    std::cerr << "gantt: The minumum timeline start date is " << dateText(first) << "\n";
+    from = first;
+  } else if (from > last) {
+    std::cerr << "gantt: The maximum timeline start date is " << dateText(last) << "\n";
+    from = last;
+  }
+  if (to < from) from = to < first ? first : to;
+  if (to < first) {
+    std::cerr << "gantt: The minimum timeline end date for this project is " << dateText(first) << "\n";
+    to = first;
+  } else if (to > last) {
+    std::cerr << "gantt: The maximim timeline end date for this project is " << dateText(last) << "\n";
+    to = last;
+  }
+  if (from > to) to = from;
+  return {from, to};
+}
+
+// The timeline dialog's OK for the choices given (settings, weekends, visible range, then a full
+// redraw), then the width step. 1 when the sheet has no timeline.
+int applyTimeline(com::Dispatch& gantt, const excel::Worksheet& sheet, const GanttOptions& o) {
+  if (!hasRange(sheet, "Dayloom.DateLine")) {
+    std::cerr << "gantt: '" << sheet.Name() << "' has no timeline; nothing was changed\n";
+    return 1;
+  }
+  const auto setting = [&](const std::string& name, const std::string& text) { sheet.getNames().Add(name, "=\"" + text + "\""); };
+  if (o.today) {
+    // The dialog keeps a chosen day within 1900 to 2100.
+    const double day = *o.today == 0 ? 0 : std::clamp<double>(*o.today, vb::DateSerial(1900, 1, 1), vb::DateSerial(2100, 1, 1));
+    setting("Dayloom_Gantt_Today", std::to_string(std::lround(day)));
+  }
+  if (o.greyPast) setting("Dayloom_Gantt_Gray_Past", *o.greyPast ? "1" : "0");
+  if (o.showWeekends) {
+    std::vector<vb::Variant> show{vb::Variant(*o.showWeekends)};
+    gantt.invoke("ShowWeekends", com::CallType::Let, show);
+  }
+  if (o.shownFrom) {
+    const excel::Range line = sheet.Range("Dayloom.DateLine");
+    const auto [from, to] = checkedRange(*o.shownFrom, *o.shownTo, vb::CDbl(line.Cells(1, 1).Value2()),
+                                         vb::CDbl(line.Cells(1, line.ColumnsCount()).Value2()));
+    gantt.call("ApplyTimelineSettings", {vb::Variant::date(from), vb::Variant::date(to)});
+  }
+  if (o.today || o.greyPast || o.showWeekends || o.shownFrom) {
+    if (sheet.Range("Start").RowsCount() < 2) {
+      gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
+      std::cerr << "gantt: nothing was changed\n";
+      return 1;
+    }
+    gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
+  }
+  if (o.widen) gantt.call(*o.widen > 0 ? "doWiddenTimeline" : "doNarrowTimeline", {vb::Variant(o.width)});
+  return 0;
+}
+
 // Every command on an existing Gantt: the workbook opened for this run alone, its sheet automated
 // through the Gantt object the add-in holds, the work done, automation off, the file saved. A sheet
 // that cannot be automated leaves the file as it was.
@@ -386,7 +506,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
       std::cerr << "gantt: " << hostFile.filename().string() << " has no cells '" << o.cells << "'\n";
       return 1;
     }
-  } else if (o.action != Action::Edit) {
+  } else if (o.action != Action::Edit) {  // recalc, view, totals, timeline
     try {
       targets.push_back((o.sheet ? book->Worksheets()(*o.sheet) : book->ActiveSheet()).Range("A1"));
     } catch (const vb::Error&) {
@@ -415,7 +535,8 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
     return 1;
   }
   // A body of one row cannot be redrawn nor take rows: the Gantt says so, and the file stays as it was.
-  const bool redraws = o.action != Action::View && o.action != Action::Totals && !(o.action == Action::Menu && !o.choose);
+  const bool redraws = o.action != Action::View && o.action != Action::Totals && !(o.action == Action::Menu && !o.choose) &&
+                       o.action != Action::Timeline;
   if (redraws && sheet.Range("Start").RowsCount() < 2) {
     gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
     std::cerr << "gantt: nothing was changed\n";
@@ -443,6 +564,9 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
         return 1;
       }
       gantt->call("ShowTotals", {vb::Variant(o.hide)});
+      break;
+    case Action::Timeline:
+      if (const int done = applyTimeline(*gantt, sheet, o); done != 0) return done;
       break;
     case Action::Insert: break;
   }

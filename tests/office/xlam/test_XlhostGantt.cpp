@@ -86,6 +86,41 @@ TEST_F(XlhostGantt, IntoAnExistingWorkbookAfterTheSheetNamed) {
   EXPECT_EQ(b.Worksheets()(2).Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name(), "Dayloom_Gantt_Weekend");
 }
 
+// The timeline's choices land in the file: the days outside the range hidden (a start before the
+// timeline moved onto it, and told), weekends squeezed, the past grey through the day given; a width
+// step after them.
+TEST_F(XlhostGantt, TimelineChoicesAreAppliedRedrawnAndSaved) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  auto run = xlhost({"gantt", "timeline", out.string(), "--from", "2027-02-01", "--to", "2027-03-20", "--no-weekends", "--grey-past",
+                     "--today", "2027-03-10"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("The minumum timeline start date is "), std::string::npos) << run.out;
+  run = xlhost({"gantt", "timeline", out.string(), "--widen", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  excel::Application app;
+  excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+  const excel::Worksheet sheet = book.Worksheets()("Dayloom Gantt Mar-Mar");
+  const excel::Range line = sheet.Range("Dayloom.DateLine");
+  const auto name = [&](const char* n) { return vb::CStr(app.Evaluate("'" + sheet.Name() + "'!" + n)); };
+  EXPECT_EQ(name("Dayloom_Gantt_Today"), std::to_string(static_cast<long>(vb::DateSerial(2027, 3, 10))));
+  EXPECT_EQ(name("Dayloom_Gantt_Gray_Past"), "1");
+  EXPECT_EQ(name("Dayloom_Gantt_ShowWeekends"), "0");
+  EXPECT_EQ(name("Dayloom_Gantt_TimeLineColWidth"), "3");
+  EXPECT_FALSE(line.Columns(1).EntireColumn().Hidden());   // 1 March: the start moved onto the timeline
+  EXPECT_EQ(line.Columns(1).ColumnWidth(), 3);
+  EXPECT_EQ(line.Columns(6).ColumnWidth(), 0.16);          // Saturday 6 March, squeezed after widening too
+  EXPECT_FALSE(line.Columns(20).EntireColumn().Hidden());  // 20 March
+  EXPECT_TRUE(line.Columns(21).EntireColumn().Hidden());
+  // The redraw read the settings: an empty task row is past through today, not after it.
+  const excel::Range body = sheet.Range("Dayloom.GanttChartBody");
+  EXPECT_EQ(body.Cells(3, 10).Style().Name(), "Dayloom_Gantt_Past");
+  EXPECT_NE(body.Cells(3, 11).Style().Name(), "Dayloom_Gantt_Past");
+}
+
 TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
   const fs::path out = dir / "bad.xlsx";
   const struct {
@@ -99,6 +134,12 @@ TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
       {{"gantt", "edit", out.string()}, "edit wants at least one --set or --clear"},
       {{"gantt", "edit", out.string(), "--set", "E5"}, "--set wants CELL=VALUE: E5"},
       {{"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-02", "--after", "Notes"}, "--after needs --into"},
+      {{"gantt", "timeline", out.string()}, "timeline wants at least one of"},
+      {{"gantt", "timeline", out.string(), "--from", "2027-03-01"}, "--from and --to go together"},
+      {{"gantt", "timeline", out.string(), "--widen", "abc"}, "--widen wants a width above 0"},
+      {{"gantt", "timeline", out.string(), "--narrow", "0"}, "--narrow wants a width above 0"},
+      {{"gantt", "timeline", out.string(), "--weekends", "--no-weekends"}, "exclude each other"},
+      {{"gantt", "timeline", out.string(), "--today", "soon"}, "--today"},
   };
   for (const auto& c : cases) {
     const auto run = xlhost(c.args);
