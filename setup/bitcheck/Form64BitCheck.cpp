@@ -3,6 +3,7 @@
 #include "common/ScrollingDayloV3_Translation.h"
 #include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
+#include "platform/forms/StdFont.h"
 #include "platform/win/ShellExecute.h"
 #include "platform/win/Windows.h"
 #include "setup/bitcheck/ProjectCheck_Translation.h"
@@ -37,12 +38,19 @@ Form64BitCheck::Form64BitCheck()
   setMinButton(false);
   setShowInTaskbar(false);
   setStartUpPosition(2);  // centre of the screen
+  // The layout's size is the client area's; the frame comes on top.
   move(0, 0, 7935, 3015);
+  move(0, 0, 7935 + (width() - scaleWidth()), 3015 + (height() - scaleHeight()));
   Image1.move(240, 240, 600, 630);
-  Label1.move(1080, 180, 6615, 1275);
-  Label2.move(960, 1680, 6480, 300);
+  // Deeper than the layout's 1275 and as wide as the form for the address: this system's fonts run
+  // wider, and the Spanish notice and address would be cut.
+  Label1.move(1080, 180, 6615, 1455);
+  Label1.setFont(forms::StdFont("MS Sans Serif", 9.75));
+  Label2.move(0, 1680, 7935, 300);
   Label2.setCaption(kOffice2010Page);
   Label2.setForeColor(forms::RGB(0, 0, 255));
+  Label2.setFont(forms::StdFont("Arial", 9.75, true));
+  Label2.font().setUnderline(true);
   Label2.setAlignment(forms::vbCenter);
   Label2.setBackStyle(0);  // transparent
   Command1.move(2640, 2340, 2655, 495);
