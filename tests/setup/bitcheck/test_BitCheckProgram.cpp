@@ -2,10 +2,18 @@
 // stderr, `is64` follows the Office's bitness, and it always ends with 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/forms/Constants.h"
+#include "platform/forms/Headless.h"
+#include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
+#include "platform/win/Programs.h"
+#include "platform/win/Registry.h"
 #include "platform/win/VbSettings.h"
+#include "setup/bitcheck/Module1.h"
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnv.h"
@@ -40,6 +48,39 @@ TEST(BitCheckProgram, SeededOfficeBitnessReachesIs64AndTheNotice) {
     }
     EXPECT_EQ(win::GetSetting("Dayloom", "Dayloom", "is64", "absent"), c.is64);
   }
+}
+
+// The real registry editor saves the settings before version 3's uninstaller (here a script that
+// deletes the whole settings tree, as that uninstaller does) and loads them back afterwards.
+TEST(BitCheckProgram, SettingsSurviveTheRemovalOfVersion3) {
+  const testsupport::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
+  const win::ScopedPrefix prefix;
+  const std::filesystem::path script = prefix.root() / "old-uninstaller.sh";
+  const std::filesystem::path wipe = prefix.root() / "wipe.reg";
+  std::ofstream(wipe) << "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dayloom]\r\n";
+  std::ofstream(script) << "#!/bin/sh\nexec \"" << DAYLOOM_REGEDIT << "\" import \"" << wipe.string() << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  win::setProgramBinary("unins000.exe", script);
+  const std::string uninstaller = "C:\\Old\\unins000.exe";
+  std::filesystem::create_directories(win::windowsToHost("C:\\Old"));
+  std::ofstream(win::windowsToHost(uninstaller)) << "old";
+  auto reg = win::Registry::current();
+  reg->setValue(reg->createKey(win::Hive::LocalMachine, "SOFTWARE\\Korvel Works\\DayloomV3"), "Uninstaller",
+                win::RegValue::sz(uninstaller));
+  win::SaveSetting("Dayloom", "FormCalOptions", "DayBackColor", "16777215");
+  win::SaveSetting("Dayloom", "Notes", "2027-01-01", "Dentist");
+
+  forms::ScopedHeadless ui;
+  (*ui).answerMsgBox(forms::vbOK);
+  dayloom::bitcheck::setNoticeShower([](int) {});
+  dayloom::bitcheck::Main();
+  dayloom::bitcheck::setNoticeShower({});
+  win::clearProgramBinaries();
+
+  EXPECT_EQ(win::GetSetting("Dayloom", "FormCalOptions", "DayBackColor"), "16777215");
+  EXPECT_EQ(win::GetSetting("Dayloom", "Notes", "2027-01-01"), "Dentist");
+  EXPECT_EQ(win::GetSetting("Dayloom", "Installer", "doCancel", "absent"), "absent");  // no folder named
+  EXPECT_FALSE(std::filesystem::exists(win::windowsToHost(dayloom::bitcheck::settingsExportFile())));
 }
 
 }  // namespace
