@@ -83,4 +83,31 @@ TEST(BitCheckProgram, SettingsSurviveTheRemovalOfVersion3) {
   EXPECT_FALSE(std::filesystem::exists(win::windowsToHost(dayloom::bitcheck::settingsExportFile())));
 }
 
+// Version 2's uninstaller that really removes it lets the installation go on; one that leaves its
+// key behind cancels it.
+TEST(BitCheckProgram, Version2RemovalIsChecked) {
+  for (const bool removes : {true, false}) {
+    SCOPED_TRACE(removes ? "removed" : "left");
+    const testsupport::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
+    const win::ScopedPrefix prefix;
+    const std::filesystem::path script = prefix.root() / "old-uninstaller.sh";
+    const std::filesystem::path wipe = prefix.root() / "wipe.reg";
+    std::ofstream(wipe) << "REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Korvel Works\\Dayloom]\r\n";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << (removes ? "exec \"" + std::string(DAYLOOM_REGEDIT) + "\" import \"" + wipe.string() + "\"\n" : "exit 0\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    win::setProgramBinary("unins000.exe", script);
+    auto reg = win::Registry::current();
+    reg->setValue(reg->createKey(win::Hive::LocalMachine, "SOFTWARE\\Korvel Works\\Dayloom"), "Uninstaller",
+                  win::RegValue::sz("C:\\Old\\unins000.exe"));
+    forms::ScopedHeadless ui;
+    (*ui).answerMsgBox(forms::vbOK);
+    dayloom::bitcheck::setNoticeShower([](int) {});
+    dayloom::bitcheck::Main();
+    dayloom::bitcheck::setNoticeShower({});
+    win::clearProgramBinaries();
+    EXPECT_EQ(win::GetSetting("Dayloom", "Installer", "doCancel", "absent"), removes ? "absent" : "1");
+  }
+}
+
 }  // namespace
