@@ -76,7 +76,7 @@ class Application {
   std::string Path() const;
   std::string StartupPath() const;
   void setPaths(std::string path, std::string startupPath);
-  long hInstance() const;                          // raises Overflow (6), as 64-bit Excel does
+  long hInstance() const;                          // raises Overflow (6) in a 64-bit Office, as Excel does
   void Quit();                                     // closes every workbook unless a handler cancels
   bool HasQuit() const;
   // A macro of an open workbook: "Name", "Book!Name" or "'Book name'!Name". Raises 1004 when none.

@@ -9,6 +9,7 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
+#include "platform/win/RegistrySeed.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Windows.h"
 
@@ -131,7 +132,8 @@ void Application::setPaths(std::string path, std::string startupPath) {
 
 long Application::hInstance() const {
   // A 64-bit Excel's instance handle does not fit the 32-bit property: reading it overflows.
-  vb::raise(vb::err::Overflow);
+  if (win::seededOfficeBitness() == 64) vb::raise(vb::err::Overflow);
+  return 0x30000000;  // where a 32-bit Excel's image loads
 }
 
 void Application::Quit() {

@@ -140,6 +140,11 @@ int seededOfficeVersion() {
   return (n >= 12 && n <= 17) ? n : 0;
 }
 
+int seededOfficeBitness() {
+  const char* v = std::getenv("DAYLOOM_OFFICE_BITNESS");
+  return v && std::string_view(v) == "64" ? 64 : 32;
+}
+
 std::string officeProgramFolder(int version) {
   const std::string n = std::to_string(version);
   // Office 2013 and later install click-to-run, under "root".
@@ -162,8 +167,8 @@ void seedMachine(Registry& reg) {
     const KeyId k = reg.createKey(Hive::LocalMachine, office + app + "\\InstallRoot");
     setText(reg, k, "Path", folder + "\\");
   }
-  // 32-bit Office: the setup tools look here for 64-bit.
-  setText(reg, reg.createKey(Hive::LocalMachine, office + "Outlook"), "Bitness", "x86");
+  // The setup tools look here for 64-bit Office.
+  setText(reg, reg.createKey(Hive::LocalMachine, office + "Outlook"), "Bitness", seededOfficeBitness() == 64 ? "x64" : "x86");
 
   // Outlook's class, as its setup registers it: the program serves it (platform/outlook in process).
   const std::string outlookClsid = "{0006F03A-0000-0000-C000-000000000046}";

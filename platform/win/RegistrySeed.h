@@ -43,6 +43,8 @@ const WindowsLocale& userWindowsLocale();
 
 // The Office major version to seed, 0 for none.
 int seededOfficeVersion();
+// 32 or 64 from DAYLOOM_OFFICE_BITNESS; 32 when it is unset or anything else.
+int seededOfficeBitness();
 // Its program folder, "C:\Program Files\Microsoft Office\root\Office16" (no trailing "\").
 std::string officeProgramFolder(int version);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/ScopedEnv.h"
+
 #include "platform/excel/Application.h"
 #include "platform/excel/ApplicationDialogs.h"
 #include "platform/excel/Macros.h"
@@ -52,7 +54,15 @@ TEST(Switches, StatusBarCutCopyModeAndInternational) {
   EXPECT_TRUE(app.International(17).isString());
   const double order = app.International(32).numberValue();
   EXPECT_TRUE(order == 0 || order == 1 || order == 2);
-  EXPECT_THROW(app.hInstance(), vb::Error);
+  {
+    // Only a 64-bit Office's handle overflows the 32-bit property.
+    const testsupport::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "64");
+    EXPECT_THROW(app.hInstance(), vb::Error);
+  }
+  {
+    const testsupport::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "32");
+    EXPECT_NE(app.hInstance(), 0);
+  }
   EXPECT_THROW(app.setDefaultSaveFormat(12345), vb::Error);
 }
 
