@@ -65,7 +65,10 @@ bool OvulationGUI::paintCycleDays(vb::Date lowbound, vb::Date highBound, const s
   GetShadingColorRamps(flowRamp, fertileRamp);
   const std::int32_t cycleRead = whole("TextDuration", 0);
   const std::string lastText = setting("LabelLastODate", 0);
-  const vb::Date lastPeriod = vb::CDate(vb::Variant(lastText));
+  // Nothing saved reads as the default 0, a date serial (no date), which the checks below turn into
+  // the not-set-up message; a saved date is its text.
+  const vb::Variant lastValue(lastText);
+  const vb::Date lastPeriod = vb::IsNumeric(lastValue) ? vb::CDate(vb::Variant(vb::CDbl(lastValue))) : vb::CDate(lastValue);
   const std::int32_t flow = whole("TextDisDuration", 0);
   const bool showFlow = SettingBool(setting("CheckShowDisDuration", true)).value_or(true);
   const bool showFertile = SettingBool(setting("CheckShowFertile", true)).value_or(true);

@@ -22,6 +22,7 @@ std::string expandEnvironmentStrings(std::string_view text);
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value);
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

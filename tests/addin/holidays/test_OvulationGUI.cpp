@@ -1,7 +1,11 @@
 // Ovulation shading on a small sheet of day cells, on the test clock, with a recording message box.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "addin/holidays/OvulationGUI.h"
+#include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Workbook.h"
@@ -9,6 +13,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
+#include "platform/win/Paths.h"
 #include "tests/addin/holidays/HolidayTestSupport.h"
 
 namespace dayloom::test {
@@ -91,6 +96,17 @@ TEST_F(Ovulation, MissingOrStaleInputsShowTheMessageAndPaintNothing) {
       EXPECT_EQ(dayRow(1, true), kWhite);
     }
   }
+}
+
+// Nothing saved yet: each input takes its default (the date 0, no cycle, no flow), so a build asking for
+// the shading gets the not-set-up message, not an error.
+TEST_F(Ovulation, NothingSavedShowsTheMessageAndLogsNoError) {
+  ovulation_.addOvulationShading(days_, true, march(1), march(2), "Excel");
+  ASSERT_EQ(prompts_.size(), 1u);
+  EXPECT_NE(prompts_.front().find("Ovulation has not been Setup"), std::string::npos);
+  std::ifstream in(win::windowsToHost(LogFilePath()), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(log.find("AddholM"), std::string::npos) << log;
 }
 
 // A typed cycle below one day used to keep the passes on the same day for ever.

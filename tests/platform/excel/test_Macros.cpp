@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 #include "platform/excel/Application.h"
 #include "platform/excel/ApplicationDialogs.h"
@@ -56,11 +56,11 @@ TEST(Switches, StatusBarCutCopyModeAndInternational) {
   EXPECT_TRUE(order == 0 || order == 1 || order == 2);
   {
     // Only a 64-bit Office's handle overflows the 32-bit property.
-    const testsupport::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "64");
+    const win::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "64");
     EXPECT_THROW(app.hInstance(), vb::Error);
   }
   {
-    const testsupport::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "32");
+    const win::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", "32");
     EXPECT_NE(app.hInstance(), 0);
   }
   EXPECT_THROW(app.setDefaultSaveFormat(12345), vb::Error);

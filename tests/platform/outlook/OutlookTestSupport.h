@@ -19,13 +19,13 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Prefix.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 namespace outlooktest {
 
 using V = vb::Variant;
 
-using testsupport::ScopedEnv;
+using win::ScopedEnv;
 
 inline V call(const V& object, const char* member, std::vector<V> args = {}) {
   return com::CallByName(object, member, com::CallType::Method, std::move(args));

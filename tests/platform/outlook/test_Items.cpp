@@ -15,7 +15,7 @@ TEST_F(OutlookTest, MovedAndExcludedOccurrencesOfANewYorkSeriesInBerlin) {
   // Only the series, dropped into a store of its own.
   const auto only = dir / "only";
   writeFile(only / "Calendar" / "series.ics", newYorkSeries());
-  ScopedEnv env("DAYLOOM_OUTLOOK_STORE", only.string());
+  ScopedEnv env("DAYLOOM_OUTLOOK_STORE", only.string().c_str());
   V items = call(expanded(calendarFolder()), "Restrict", {"[Start] <= '04/05/2025' AND [End] >= '03/01/2025'"});
   std::vector<std::string> starts;
   for (const std::string& s : walk(items)) starts.push_back(s.substr(s.find('T') + 1, 4));

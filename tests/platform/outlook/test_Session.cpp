@@ -130,7 +130,7 @@ TEST_F(OutlookTest, NavigationGroupsFromTheProfile) {
 
 TEST_F(OutlookTest, NoStoreOrNoOfficeMeansNoOutlook) {
   {
-    ScopedEnv none("DAYLOOM_OUTLOOK_STORE", (dir / "missing").string());
+    ScopedEnv none("DAYLOOM_OUTLOOK_STORE", (dir / "missing").string().c_str());
     EXPECT_EQ(errorOf([] { application(); }), vb::err::CantCreateObject);
   }
   // Without DAYLOOM_OUTLOOK_STORE the profile's folder in the prefix is the store.

@@ -13,7 +13,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/Registry.h"
 #include "tests/support/RunProgram.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 using win::Hive;
 using win::Registry;
@@ -39,7 +39,7 @@ int inChild(const std::function<bool()>& f) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-using testsupport::ScopedEnv;
+using win::ScopedEnv;
 
 long errorCode(const std::function<void()>& f) {
   try {

@@ -20,13 +20,13 @@
 #include "platform/win/VbSettings.h"
 #include "setup/bitcheck/Form64BitCheck.h"
 #include "setup/bitcheck/Module1.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 namespace dayloom::bitcheck {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScopedEnv;
+using win::ScopedEnv;
 
 constexpr const char* kV2 = "SOFTWARE\\Korvel Works\\Dayloom";
 constexpr const char* kV3 = "SOFTWARE\\Korvel Works\\DayloomV3";

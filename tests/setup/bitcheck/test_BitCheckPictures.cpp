@@ -19,14 +19,14 @@
 #include "setup/bitcheck/Form64BitCheck.h"
 #include "setup/bitcheck/Module1.h"
 #include "tests/support/Pictures.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 namespace dayloom::bitcheck {
 namespace {
 
 class BitCheckPictures : public ::testing::Test {
  protected:
-  testsupport::ScopedEnv noOffice_{"DAYLOOM_OFFICE_VERSION", "none"};
+  win::ScopedEnv noOffice_{"DAYLOOM_OFFICE_VERSION", "none"};
   win::ScopedPrefix prefix_;
   forms::ScopedHeadless ui_;
 };

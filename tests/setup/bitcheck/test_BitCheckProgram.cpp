@@ -16,7 +16,7 @@
 #include "setup/bitcheck/Module1.h"
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST(BitCheckProgram, SeededOfficeBitnessReachesIs64AndTheNotice) {
   const testsupport::NoDisplay noDisplay;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + "/" + c.bits);
-    const testsupport::ScopedEnv version("DAYLOOM_OFFICE_VERSION", c.version);
-    const testsupport::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", c.bits);
+    const win::ScopedEnv version("DAYLOOM_OFFICE_VERSION", c.version);
+    const win::ScopedEnv bits("DAYLOOM_OFFICE_BITNESS", c.bits);
     const win::ScopedPrefix prefix;
     const auto run = testsupport::runProgram(DAYLOOM_OFFICEBITCHECK, {}, true);
     EXPECT_EQ(run.exitCode, 0);
@@ -53,7 +53,7 @@ TEST(BitCheckProgram, SeededOfficeBitnessReachesIs64AndTheNotice) {
 // The real registry editor saves the settings before version 3's uninstaller (here a script that
 // deletes the whole settings tree, as that uninstaller does) and loads them back afterwards.
 TEST(BitCheckProgram, SettingsSurviveTheRemovalOfVersion3) {
-  const testsupport::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
+  const win::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
   const win::ScopedPrefix prefix;
   const std::filesystem::path script = prefix.root() / "old-uninstaller.sh";
   const std::filesystem::path wipe = prefix.root() / "wipe.reg";
@@ -88,7 +88,7 @@ TEST(BitCheckProgram, SettingsSurviveTheRemovalOfVersion3) {
 TEST(BitCheckProgram, Version2RemovalIsChecked) {
   for (const bool removes : {true, false}) {
     SCOPED_TRACE(removes ? "removed" : "left");
-    const testsupport::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
+    const win::ScopedEnv noOffice("DAYLOOM_OFFICE_VERSION", "none");
     const win::ScopedPrefix prefix;
     const std::filesystem::path script = prefix.root() / "old-uninstaller.sh";
     const std::filesystem::path wipe = prefix.root() / "wipe.reg";

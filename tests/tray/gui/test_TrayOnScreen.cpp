@@ -24,7 +24,7 @@
 #include "tests/support/BackgroundProgram.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/PrivateBus.h"
-#include "tests/support/ScopedEnv.h"
+#include "platform/win/Environment.h"
 #include "tools/install/Install.h"
 #include "tests/support/XPerson.h"
 
@@ -36,7 +36,7 @@ const vb::Date kTheDay = vb::DateSerial(2026, 12, 10) + vb::TimeSerial(10, 0, 0)
 
 class TrayOnScreen : public ::testing::Test {
  protected:
-  testsupport::ScopedEnv locale{"LC_ALL", "en_US.UTF-8"};  // the prefix's regional settings follow it
+  win::ScopedEnv locale{"LC_ALL", "en_US.UTF-8"};  // the prefix's regional settings follow it
   win::ScopedPrefix prefix;
   testsupport::PrivateBus daemon;
   testsupport::Watcher watcher{daemon.connect()};
@@ -97,8 +97,8 @@ class TrayOnScreen : public ::testing::Test {
 
   // One of our programs started on the test's day: the clock preloaded into it starts there.
   testsupport::BackgroundProgram onTheDay(const char* program, const std::vector<std::string>& arguments, const char* log) {
-    const testsupport::ScopedEnv preload("LD_PRELOAD", DAYLOOM_FIXED_DATE);
-    const testsupport::ScopedEnv now("DAYLOOM_TEST_NOW", std::to_string(kTheDay));
+    const win::ScopedEnv preload("LD_PRELOAD", DAYLOOM_FIXED_DATE);
+    const win::ScopedEnv now("DAYLOOM_TEST_NOW", std::to_string(kTheDay).c_str());
     return testsupport::BackgroundProgram(program, arguments, prefix.root() / log);
   }
 
