@@ -241,9 +241,7 @@ AptArray readOutlookItems(const vb::Variant& items, const OutlookCalendarRead& r
         errors.checkpoint();
         errors.step(5, [&] {
           row.start = start;
-          // To the second: the difference of two date serials is off in its last bits, and an hour
-          // would show as 0:59.
-          const double length = std::round((end - start) * 86400) / 86400;
+          const double length = vb::roundToSecond(end - start);
           // A whole day from midnight is stored as 0 (one day); a timed 24 hours keeps its length.
           row.duration = (length == 1 && start == vb::Int(start)) ? 0 : length;
           if (row.subject.empty()) row.subject = BLANK_APT();

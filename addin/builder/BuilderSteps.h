@@ -10,7 +10,7 @@
 namespace dayloom::builder {
 
 inline std::string describe(const vb::Error& e) {
-  return e.description().empty() ? vb::errorText(e.number()) : e.description();
+  return vb::errorText(e);
 }
 
 // Runs the step; a failure goes to report(description).

@@ -182,16 +182,13 @@ void XLCalendarCreator::tableBody(const excel::Worksheet& s, const vb::Variant& 
     step([&] {
       date.array()(r) = t(r, 1);
       const double length = vb::CDbl(t(r, 5));
-      // Times and lengths to the second: the fraction of a day-and-time serial is a hair off, and
-      // readers that cut rather than round would show 13:00 as 12:59 and an hour as 0:59.
-      auto toSecond = [](double days) { return std::round(days * 86400) / 86400; };
       if (IsAllDayApt(apts, r)) {
         start.array()(r) = vb::Variant(AllDayText());
-        duration.array()(r) = vb::Variant(length == 0 ? 1.0 : toSecond(length));
+        duration.array()(r) = vb::Variant(length == 0 ? 1.0 : vb::roundToSecond(length));
       } else {
         const double at = vb::CDbl(t(r, 1));
-        start.array()(r) = vb::Variant::date(toSecond(at - std::floor(at)));
-        duration.array()(r) = vb::Variant(toSecond(length));
+        start.array()(r) = vb::Variant::date(vb::roundToSecond(at - std::floor(at)));
+        duration.array()(r) = vb::Variant(vb::roundToSecond(length));
       }
       subject.array()(r) = vb::Variant(vb::CStr(t(r, 2)));
       location.array()(r) = vb::Variant(vb::CStr(t(r, 3)));

@@ -34,7 +34,7 @@ vb::Variant ColorPicker::getExcelColorIndex_FromColor(std::int32_t aColorLong, c
     if (!book) book = palette.book();
     return vb::Variant(FindExcelColorIndex(aColorLong, app, book));
   } catch (const vb::Error& e) {
-    ReportError(e.description().empty() ? vb::errorText(e.number()) : e.description(), "getExcelColorIndex_FromColor");
+    ReportError(vb::errorText(e), "getExcelColorIndex_FromColor");
   } catch (const std::exception& e) {
     ReportError(e.what(), "getExcelColorIndex_FromColor");
   }

@@ -37,7 +37,7 @@ bool SettingsBatch::commit(const std::string& dialogName) {
     change.commit();
     return true;
   } catch (const vb::Error& e) {
-    reason = e.description().empty() ? vb::errorText(e.number()) : e.description();
+    reason = vb::errorText(e);
   } catch (const std::exception& e) {
     reason = e.what();
   }

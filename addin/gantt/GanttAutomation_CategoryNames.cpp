@@ -40,7 +40,7 @@ std::string GanttAutomation::ColorCatName_from_Cal_Info(std::string& calendarNam
     colorCatNameByInfo_[key] = name;
     return name;
   } catch (const vb::Error& e) {
-    ReportError("ColorCatName_from_Cal_Info failed: " + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    ReportError("ColorCatName_from_Cal_Info failed: " + vb::errorText(e), "");
     return "";
   }
 }

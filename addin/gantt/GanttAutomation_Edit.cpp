@@ -10,7 +10,6 @@
 namespace dayloom {
 namespace {
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 std::optional<excel::Range> intersectIgnoring(const excel::Range& a, const std::optional<excel::Range>& b) {
   if (!b) return std::nullopt;
@@ -77,7 +76,7 @@ void GanttAutomation::GanttWorkSheetChange_WithPreventRedoSame(const excel::Rang
       ReCalcAndRedrawOnly(false, entry.cells, entry.kind, plotItem, inside, distributed, grayPast, today, adjust);
     }
   } catch (const vb::Error& e) {
-    ReportError("GanttWorkSheetChange_WithPreventRedoSame: " + describe(e), "");
+    ReportError("GanttWorkSheetChange_WithPreventRedoSame: " + vb::errorText(e), "");
     if (isTopLevel) endBatch();
     return;
   }

@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kMenuTag = "Dayloom_Gantt";
 constexpr int kAddLineFace = 462;
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 }  // namespace
 
@@ -92,7 +91,7 @@ void GanttAutomation::GanttWorkSheet_BeforeDoubleClick(const excel::Range& targe
       if (picked != 0) target.Cells(1, 1).setValue(vb::Variant::date(picked));
     }
   } catch (const vb::Error& e) {
-    ReportError("GanttWorkSheet_BeforeDoubleClick err: " + describe(e), "");
+    ReportError("GanttWorkSheet_BeforeDoubleClick err: " + vb::errorText(e), "");
   }
 }
 

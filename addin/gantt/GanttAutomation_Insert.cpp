@@ -40,7 +40,6 @@
 namespace dayloom {
 namespace {
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 std::string setting(std::string_view section, std::string_view key, const vb::Variant& byDefault) {
   return ReadSetting(kSettingsApp, section, key, byDefault);
@@ -129,7 +128,7 @@ void GanttAutomation::incrementStyleIndex(const std::optional<excel::Worksheet>&
     diagnostic = 3;
     if (sheet) addRangeNameLocal(*sheet, "Dayloom_StyleID", std::nullopt, std::to_string(index));
   } catch (const vb::Error& e) {
-    ReportError(describe(e) + " et: " + std::to_string(diagnostic), "incrementStyleIndex");
+    ReportError(vb::errorText(e) + " et: " + std::to_string(diagnostic), "incrementStyleIndex");
   }
 }
 
@@ -141,7 +140,7 @@ void GanttAutomation::AddHolidaysToGanttTimeLine(const excel::Worksheet& sheet, 
     first = vb::CDbl(line->Cells(1, 1).Value2());
     last = vb::CDbl(line->Cells(1, line->ColumnsCount()).Value2());
   } catch (const vb::Error& e) {
-    ReportError(describe(e), "AddHolidaysToGanttTimeLine");
+    ReportError(vb::errorText(e), "AddHolidaysToGanttTimeLine");
     return;
   }
   for (const HolidayRow& row : holidays.rows()) {
@@ -173,7 +172,7 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
     try {
       work();
     } catch (const vb::Error& e) {
-      ReportError("InsertGantt err: " + std::to_string(stage) + " " + describe(e), "", &host);
+      ReportError("InsertGantt err: " + std::to_string(stage) + " " + vb::errorText(e), "", &host);
     }
   };
   SaveSettings guard;

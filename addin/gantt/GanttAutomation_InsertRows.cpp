@@ -33,7 +33,6 @@
 namespace dayloom {
 namespace {
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 std::string setting(std::string_view section, std::string_view key, const vb::Variant& byDefault) {
   return ReadSetting(kSettingsApp, section, key, byDefault);
@@ -83,7 +82,7 @@ void GanttAutomation::writeTaskRows(excel::Application& app, MacroHost& host, In
     try {
       work();
     } catch (const vb::Error& e) {
-      ReportError("InsertGantt err: 400 " + describe(e), "", &host);
+      ReportError("InsertGantt err: 400 " + vb::errorText(e), "", &host);
     }
   };
   run([&] {
@@ -114,7 +113,7 @@ void GanttAutomation::writeTaskRows(excel::Application& app, MacroHost& host, In
     for (long i = 1; i <= n; ++i) {
       run([&] {
         const vb::Date s = vb::CDbl(a(i, 1));
-        const double length = a(i, 5).isEmpty() ? 0 : vb::CDbl(a(i, 5));
+        const double length = a(i, 5).isEmpty() ? 0 : vb::roundToSecond(vb::CDbl(a(i, 5)));
         double d = length;
         if (IsAllDayApt(in.apts, i)) {
           d = length == 0 ? 1 : length;

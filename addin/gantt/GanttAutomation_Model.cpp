@@ -113,7 +113,7 @@ bool GanttAutomation::LoadGanttModel(bool quiet) {
       return false;
     }
   } catch (const vb::Error& e) {
-    return fail(e.description().empty() ? vb::errorText(e.number()) : e.description());
+    return fail(vb::errorText(e));
   }
 
   float sheetVersion = 0;
@@ -151,7 +151,7 @@ std::string GanttAutomation::VariableValue(const std::string& name) const {
     return vb::CStr(value);
   } catch (const vb::Error& e) {
     WriteLog("VariableValue failed to get name " + name + "\n" +
-                 (e.description().empty() ? vb::errorText(e.number()) : e.description()),
+                 vb::errorText(e),
              "VariableValue");
     return "";
   }
@@ -169,7 +169,7 @@ void GanttAutomation::resetDataRanges() {
     for (excel::Name& name : sheet.getNames().items())
       if (name.RefersTo().find("#REF!") != std::string::npos) name.Delete();
   } catch (const vb::Error& e) {
-    ReportError("resetDataRanges err: " + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    ReportError("resetDataRanges err: " + vb::errorText(e), "");
   }
 }
 
@@ -194,7 +194,7 @@ std::vector<GanttColumnName> GanttAutomation::arrayOfColumnsAndRangeNames() {
     }
     return rows;
   } catch (const vb::Error& e) {
-    ReportError("arrayOfColumnsAndRangeNames err: " + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    ReportError("arrayOfColumnsAndRangeNames err: " + vb::errorText(e), "");
     return {};
   }
 }

@@ -26,7 +26,6 @@ namespace {
 
 const char* const kMilestone = "\u25C6";
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 double round4(double x) { return vb::Round(x, 4); }
 
@@ -107,7 +106,7 @@ void GanttAutomation::plotRow(vb::Date start, double duration, long rowIndex, co
       first = position(startDay), last = position(lastDay);
     }
   } catch (const vb::Error& e) {
-    ReportError("plotRow error " + describe(e), "");
+    ReportError("plotRow error " + vb::errorText(e), "");
     return;
   }
 
@@ -266,7 +265,7 @@ void GanttAutomation::ReCalcAndRedrawOnly(bool allRows, const std::optional<exce
         UpdateStatusForm(&host, TranslateText("Plotting row ", "Dibujando Fila ", "Desenhando a Linha ", "") + std::to_string(sheetRow));
     }
   } catch (const vb::Error& e) {
-    ReportError("ReCalcAndRedrawOnly error " + describe(e), "");
+    ReportError("ReCalcAndRedrawOnly error " + vb::errorText(e), "");
   }
 }
 
@@ -308,7 +307,7 @@ void GanttAutomation::RecalcAllAndRedraw(const excel::Worksheet& sheet, bool qui
     distributed = VariableValue("Dayloom_PlotDistributed") == "1";
     adjust = VariableValue("Dayloom_Gantt_Adjust_Duration") == "1";
   } catch (const vb::Error& e) {
-    ReportError("RecalcAllAndRedraw error: " + describe(e), "");
+    ReportError("RecalcAllAndRedraw error: " + vb::errorText(e), "");
   }
   ReCalcAndRedrawOnly(true, std::nullopt, 4, plotItem, inside, distributed, grayPast, today, adjust);
 }

@@ -12,7 +12,6 @@
 namespace dayloom {
 namespace {
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 template <class F>
 void ignoring(F&& f) {
@@ -117,7 +116,7 @@ void GanttAutomation::AddLineItem(bool addBelow) {
     long first = at - m_.body->Row() + 1, last = first + count - 1;
     unPlotAndResetWeekendShading(false, first, last, grayPast, TodayColumnGet());
   } catch (const vb::Error& e) {
-    ReportError("AddLineItem error:  " + describe(e), "");
+    ReportError("AddLineItem error:  " + vb::errorText(e), "");
   }
 }
 

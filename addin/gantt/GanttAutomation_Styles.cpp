@@ -30,7 +30,6 @@ constexpr int kAutomaticColour = -4105;
 constexpr long kGreyBlueText = 13154982;  // RGB(166,186,200): a dark category's text on a dark calendar
 constexpr long kOutlookNoFill = 14136213;  // RGB(149,179,215)
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 std::string setting(std::string_view section, std::string_view key, const vb::Variant& byDefault) {
   return ReadSetting(kSettingsApp, section, key, byDefault);
@@ -42,7 +41,7 @@ long colourSetting(std::string_view section, std::string_view key, long byDefaul
   try {
     return vb::CLng(vb::Variant(text));
   } catch (const vb::Error& e) {
-    ReportError(describe(e), routine);
+    ReportError(vb::errorText(e), routine);
     return 0;
   }
 }
@@ -122,7 +121,7 @@ void GanttAutomation::SetGanttStockStyles(excel::Workbook& book, double fontSize
       CategoryStyleName(category, vb::CLng(style.Font().Color()), vb::CLng(style.Interior().Color()),
                         vb::CStr(style.Font().Name()), vb::CBool(style.Font().Bold()), vb::CBool(style.Font().Italic()), n);
     } catch (const vb::Error& e) {
-      ReportError(describe(e), "SetGanttStockStyles");
+      ReportError(vb::errorText(e), "SetGanttStockStyles");
     }
   }
 }
@@ -204,11 +203,11 @@ void GanttAutomation::SetoutlookAptStyle(excel::Workbook& book, const vb::Varian
           category.categoryFill = vb::CLng(vb::Variant(entry.substr(colon + 1)));
           makeSourceStyle(book, category);
         } catch (const vb::Error& e) {
-          ReportError(describe(e), "SetoutlookAptStyle");
+          ReportError(vb::errorText(e), "SetoutlookAptStyle");
         }
       }
     } catch (const vb::Error& e) {
-      ReportError(describe(e), "SetoutlookAptStyle");
+      ReportError(vb::errorText(e), "SetoutlookAptStyle");
     }
   }
 }
@@ -219,7 +218,7 @@ void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool i
     try {
       make();
     } catch (const vb::Error& e) {
-      ReportError(describe(e), routine);
+      ReportError(vb::errorText(e), routine);
     }
   };
   if (showUserNotes && boolSetting("FormInsertCalendar", "CheckShowUserNotes"))
@@ -285,7 +284,7 @@ void GanttAutomation::SetColorCategoriesDropDown(const excel::Worksheet& sheet) 
   try {
     sheet.Range("Category").Validation().Delete();
   } catch (const vb::Error& e) {
-    ReportError(describe(e), "SetColorCategoriesDropDown");
+    ReportError(vb::errorText(e), "SetColorCategoriesDropDown");
   }
 }
 

@@ -104,7 +104,7 @@ std::string GanttAutomation::BuildTimelineHeader(const excel::Worksheet& sheet, 
     line.Offset(-1, 0).setValue(vb::Variant(captions));
     return "";
   } catch (const vb::Error& e) {
-    return e.description().empty() ? vb::errorText(e.number()) : e.description();
+    return vb::errorText(e);
   }
 }
 
@@ -146,7 +146,7 @@ void GanttAutomation::unPlotAndResetWeekendShading(bool resetHeader, long& first
       }
     }
   } catch (const vb::Error& e) {
-    ReportError("unPlotAndResetWeekendShading error: " + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    ReportError("unPlotAndResetWeekendShading error: " + vb::errorText(e), "");
   }
 }
 
@@ -220,7 +220,7 @@ void GanttAutomation::setTimelineWidth(double toValueWidth, double step, const c
     if (!ShowWeekends()) setShowWeekends(false);
     addRangeNameLocal(sheet, "Dayloom_Gantt_TimeLineColWidth", std::nullopt, vb::CStr(vb::Variant(width)));
   } catch (const vb::Error& e) {
-    ReportError(failure + (e.description().empty() ? vb::errorText(e.number()) : e.description()), "");
+    ReportError(failure + vb::errorText(e), "");
   }
 }
 

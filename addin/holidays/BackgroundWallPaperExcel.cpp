@@ -44,7 +44,6 @@ bool tempFolderUsable() {
 }
 
 // The error's own text, or the runtime's text for its number when it has none.
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 int majorVersion(const std::string& version) { return static_cast<int>(vb::Val(vb::Left(version, 2))); }
 
@@ -106,7 +105,7 @@ bool BackgroundWallPaperExcel::SaveRangePic(const std::string& UserText) {
     addinBook_->getApplication().setCutCopyMode(false);
     return true;
   } catch (const vb::Error& e) {
-    lastError_ = describe(e);
+    lastError_ = vb::errorText(e);
     ReportError(lastError_, "SaveRangePic");
     return false;
   }
@@ -126,7 +125,7 @@ bool BackgroundWallPaperExcel::PutBackground_InClipBoard(bool noText) {
     }
     return true;
   } catch (const vb::Error& e) {
-    lastError_ = describe(e);
+    lastError_ = vb::errorText(e);
     ReportError(lastError_, "PutBackground_InClipBoard");
     return false;
   }

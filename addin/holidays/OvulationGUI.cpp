@@ -152,7 +152,7 @@ void OvulationGUI::addOvulationShading(const OvulationDayItems& items, bool incl
     }
     paintCycleDays(lowbound, highBound, paint);
   } catch (const vb::Error& e) {
-    ReportError((e.description().empty() ? vb::errorText(e.number()) : e.description()) + "   |AddholM", "addOvulationShading");
+    ReportError(vb::errorText(e) + "   |AddholM", "addOvulationShading");
   }
 }
 

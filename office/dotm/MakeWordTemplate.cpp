@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(picture);
     return 0;
   } catch (const vb::Error& e) {
-    std::cerr << "make_word_template: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "make_word_template: " << vb::errorText(e) << "\n";
     return 1;
   }
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     book.SaveAs(win::hostToWindows(std::filesystem::absolute(argv[1])));
     return 0;
   } catch (const vb::Error& e) {
-    std::cerr << "make_gantt_template: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "make_gantt_template: " << vb::errorText(e) << "\n";
     return 1;
   }
 }

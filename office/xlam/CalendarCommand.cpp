@@ -262,7 +262,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
       book = &app.Workbooks().Open(*o.into);
     } catch (const vb::Error& e) {
       std::cerr << "calendar: " << win::windowsToHost(*o.into).string() << " is not a workbook that can be opened: "
-                << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+                << vb::errorText(e) << "\n";
       return 1;
     }
     if (book->ReadOnly()) {
@@ -379,7 +379,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
     book->SaveAs(outFile);
   } catch (const vb::Error& e) {
     std::cerr << "calendar: cannot write " << win::windowsToHost(outFile).string() << ": "
-              << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+              << vb::errorText(e) << "\n";
     return 1;
   }
   out << win::windowsToHost(outFile).string() << "\n";
@@ -394,7 +394,7 @@ int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<st
     return build(host, addin, o, out);
   } catch (const vb::Error& e) {
     host.closeProgress();
-    std::cerr << "calendar: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "calendar: " << vb::errorText(e) << "\n";
     return 1;
   }
 }

@@ -262,7 +262,6 @@ GanttOptions parse(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string describe(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   excel::Application& app = host.application();
@@ -280,7 +279,7 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
     try {
       book = &app.Workbooks().Open(*o.into);
     } catch (const vb::Error& e) {
-      std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << describe(e) << "\n";
+      std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << vb::errorText(e) << "\n";
       return 1;
     }
     try {
@@ -325,7 +324,7 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   try {
     book.SaveAs(outFile);
   } catch (const vb::Error& e) {
-    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << describe(e) << "\n";
+    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << vb::errorText(e) << "\n";
     vb::resumeNext([&] { book.Close(false); });
     return 1;
   }
@@ -489,7 +488,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
   try {
     book = &app.Workbooks().Open(o.file);
   } catch (const vb::Error& e) {
-    std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << describe(e) << "\n";
+    std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << vb::errorText(e) << "\n";
     return 1;
   }
   struct Closer {
@@ -575,7 +574,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
   try {
     book->SaveAs(o.file);
   } catch (const vb::Error& e) {
-    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << describe(e) << "\n";
+    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << vb::errorText(e) << "\n";
     return 1;
   }
   out << hostFile.string() << "\n";
@@ -590,7 +589,7 @@ int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, 
     return insert(host, *parsed.options, out);
   } catch (const vb::Error& e) {
     host.closeProgress();
-    std::cerr << "gantt: " << describe(e) << "\n";
+    std::cerr << "gantt: " << vb::errorText(e) << "\n";
     return 1;
   }
 }

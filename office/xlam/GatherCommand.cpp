@@ -271,7 +271,7 @@ int gather(excel::CodeHost& host, const std::vector<std::string>& arguments, std
     try {
       values = rangeValues(app, range);
     } catch (const vb::Error& e) {
-      std::cerr << "gather: " << range << ": " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+      std::cerr << "gather: " << range << ": " << vb::errorText(e) << "\n";
       return 1;
     }
     TemporaryHandOver handOver(handOverText(values));

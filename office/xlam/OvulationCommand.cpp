@@ -68,7 +68,7 @@ int dialog(excel::CodeHost& host, std::ostream& out) {
     accepted = vb::CBool(gui->call("ShowOvualtionForm", {excel::applicationObject(host.application()),
                                                          vb::Variant(sessionNumber()), vb::Variant("EXCEL")}));
   } catch (const vb::Error& e) {
-    std::cerr << "ovulation: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "ovulation: " << vb::errorText(e) << "\n";
     return 1;
   }
   if (!accepted) {

@@ -60,7 +60,6 @@ PickerOptions parse(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 // The picker as first painted, into the PNG; false when it cannot be written.
 bool saveScreenshot(const fs::path& png) {

@@ -63,7 +63,6 @@ SetupOptions parse(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 // Inside the dialog's modal loop of the screen-less backend: the picture, then Escape, which every
 // one of these dialogs takes as Cancel.

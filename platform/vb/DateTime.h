@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // VB's date functions on the Date serial (days since 30 December 1899, time of day as the fraction).
 //
 // Before 30 December 1899 the serial is negative and its fraction still counts forward from midnight:
@@ -43,6 +44,9 @@ DateFields dateFields(Date d);
 Date DateSerial(int year, int month, int day);
 // Rolls over into the days around 30 December 1899: TimeSerial(25, 0, 0) is 31 December 1899 01:00.
 Date TimeSerial(int hour, int minute, int second);
+// A day count or serial to the nearest second: the difference of two serials is off in its last
+// bits, and readers that cut rather than round would show an hour as 0:59 and 13:00 as 12:59.
+inline double roundToSecond(double days) { return std::round(days * 86400) / 86400; }
 
 // interval: "yyyy" "q" "m" "y" "d" "w" "ww" "h" "n" "s" (any letter case). number is rounded to a whole
 // number. Month steps keep the day when the target month has it and else give its last day

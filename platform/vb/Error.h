@@ -53,6 +53,9 @@ class Error : public std::runtime_error {
   std::string source_;
 };
 
+// What a failure says: its description, or VB's text for its number when it has none.
+inline std::string errorText(const Error& e) { return e.description().empty() ? errorText(e.number()) : e.description(); }
+
 [[noreturn]] void raise(int number, std::string description = {});
 
 // Runs a step whose errors are ignored (VB's "On Error Resume Next" around one statement).

@@ -206,7 +206,7 @@ bool runDocumentCode(std::string_view documentWindowsPath, std::string_view docu
     run(entry);
   } catch (const vb::Error& e) {
     why = std::string(documentName) + ": " + entryPoint + " failed: " +
-          (e.description().empty() ? vb::errorText(e.number()) : e.description());
+          vb::errorText(e);
     return done(false);
   } catch (const std::exception& e) {
     why = std::string(documentName) + ": " + entryPoint + " failed: " + e.what();

@@ -45,7 +45,6 @@ bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"
 constexpr const char* kDumpUsage = "usage: xlhost dump FILE\n";
 constexpr const char* kCopyUsage = "usage: xlhost copy IN OUT\n";
 
-std::string errorText(const vb::Error& e) { return e.description().empty() ? vb::errorText(e.number()) : e.description(); }
 
 class Host : public excel::CodeHost {
  public:

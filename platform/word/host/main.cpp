@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     if (args[0] == "setup") return setup(args);
     return usage();
   } catch (const vb::Error& e) {
-    std::cerr << "wordhost: " << (e.description().empty() ? vb::errorText(e.number()) : e.description()) << "\n";
+    std::cerr << "wordhost: " << vb::errorText(e) << "\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "wordhost: " << e.what() << "\n";

@@ -151,7 +151,7 @@ TEST_F(ExcelBackground, WithoutAPictureTheSheetKeepsItsBackground) {
     try {
       (void)shape(name);
     } catch (const vb::Error& e) {
-      descriptions.push_back(e.description().empty() ? vb::errorText(e.number()) : e.description());
+      descriptions.push_back(vb::errorText(e));
     }
   }
   ASSERT_EQ(descriptions.size(), 2u);
