@@ -22,7 +22,10 @@ std::string GanttAutomation::ColorCatName_from_Cal_Info(std::string& calendarNam
   if (const auto found = colorCatNameByInfo_.find(key); found != colorCatNameByInfo_.end()) return found->second;
   try {
     std::string name = alphaNumericOnly(calendarName, true);
-    if (name.empty() && vb::CLng(vb::Variant(sourceCode)) <= 10) name = "Google" + sourceCode;
+    // An Outlook calendar named without letters A-Z or digits ("Календарь") would get no name, so its
+    // tasks no bar: it is "Outlook", numbered below when taken.
+    if (name.empty() && sourceCode.empty()) name = "Outlook";
+    else if (name.empty() && vb::CLng(vb::Variant(sourceCode)) <= 10) name = "Google" + sourceCode;
     if (!category.empty()) {
       std::string combined = name + "." + alphaNumericOnly(category, true);
       if (vb::Len(combined) > kNameLength) {
