@@ -42,6 +42,7 @@ TEST(GanttCategoriesOnScreen, TheKeyboardAddsACategoryAndOkSavesIt) {
   win::ScopedPrefix prefix;
   ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
   dayloom::install::installGanttTemplate(DAYLOOM_DATA_FOLDER, win::windowsToHost(win::programFolder()));
+  dayloom::install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, win::windowsToHost(win::programFolder()));
   const fs::path plan = prefix.root() / "plan.xlsx";
   {
     BackgroundProgram insert(DAYLOOM_XLHOST, {"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--no-holidays", "--out",
@@ -53,7 +54,7 @@ TEST(GanttCategoriesOnScreen, TheKeyboardAddsACategoryAndOkSavesIt) {
 
   Person person;
   ASSERT_NE(person.display(), nullptr) << "run under xvfb-run";
-  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"gantt", "categories", plan.string()}, prefix.root() / "out.txt");
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"gantt", "categories", plan.string()}, prefix.root() / "out.txt", false);
   Window w = 0;
   ASSERT_TRUE(waitFor([&] { return (w = person.findWindow("FormGanttStyleMgr", true)) != 0; })) << xlhost.output();
   // Drawn once the built-in Blue and Red samples show.
