@@ -244,6 +244,10 @@ class GanttAutomation {
     styleNumber_ = 0;
   }
 
+  // The key under which the case-blind collections keep a text; plain ASCII text skips the Unicode
+  // fold, since every plotted row asks.
+  static std::string caseKey(std::string text);
+
   struct ModelRanges {
     std::optional<excel::Range> gantt, chart, chartFuture, data, body, chartBody, chartBodyWeekday, dateLine, dayOfTheWeek,
         dataHeadings, start, category, duration, finish, autoFilter, itemNo, pctComplete;

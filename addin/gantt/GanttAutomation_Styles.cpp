@@ -296,7 +296,7 @@ void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool i
 
 std::string GanttAutomation::StyleForCategory(std::string category) {
   const auto cached = [&]() -> const std::string* {
-    const auto at = styleByCategory_.find(vb::LCase(category));
+    const auto at = styleByCategory_.find(caseKey(category));
     return at == styleByCategory_.end() ? nullptr : &at->second;
   };
   if (const std::string* hit = cached()) return *hit;
@@ -320,7 +320,7 @@ std::string GanttAutomation::StyleForCategory(std::string category) {
       if (!GanttWorkSheet) break;
       excel::Style style = GanttWorkSheet->Parent().Styles()(candidate);
       if (vb::CStr(style.Font().Name()).empty()) continue;
-      styleByCategory_[vb::LCase(category)] = candidate;
+      styleByCategory_[caseKey(category)] = candidate;
       return candidate;
     } catch (const vb::Error&) {
     }

@@ -1,6 +1,8 @@
 // Colour categories as cell styles: the styles of the sources an insertion gathers (their settings,
 // gates, fills and records), the stock styles' look, and the lookup's life across sheets.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "addin/shared/GoodAnyProj_Excel_Names.h"
 #include "addin/shared/Settings.h"
@@ -151,6 +153,31 @@ TEST_F(GanttStyles, RecordsOnASheetNamedWithAnApostrophe) {
   save("FormInsertCalendar", "CheckImportDataRange", "True");
   gantt.createStyle(book, false, false, false, vb::Variant::nothing());
   EXPECT_EQ(vb::CStr(app.Evaluate("'Pat''s plan'!Dayloom_Style.File_3")), "0|15853019|0|0|Arial Narrow");
+}
+
+// A hundred Outlook calendars, named in other scripts, with quotes or at great length, each get a
+// style of their own under the name their tasks carry.
+TEST_F(GanttStyles, AHundredOutlookCalendarsOfAnyNameEachGetAStyle) {
+  std::vector<std::string> calendars;
+  for (int i = 0; i < 100; ++i) {
+    const std::string n = std::to_string(i);
+    calendars.push_back(i % 4 == 0   ? "Календарь"
+                        : i % 4 == 1 ? "Team \"" + n + "\" 's"
+                        : i % 4 == 2 ? std::string(300, 'x') + n
+                                     : "日历 " + n);
+  }
+  std::string list;
+  for (const std::string& c : calendars) list += (list.empty() ? "" : "|") + c;
+  save("FormInsertCalendar", "CheckImportOutlook", "True");
+  save("FormOutlookOptions", "List1E", list);
+  gantt.createStyle(book, false, true, false, vb::Variant::nothing());
+  std::set<std::string> styles;
+  for (std::string calendar : calendars) {
+    const std::string style = gantt.ColorCatName_from_Cal_Info(calendar, "", "", false) + "_3";
+    EXPECT_TRUE(StyleExists(book, style)) << style;
+    styles.insert(style);
+  }
+  EXPECT_EQ(styles.size(), 76u);  // the 25 calendars named alike share one
 }
 
 // The import's rows carry their colours after "File."; only that exact spelling leads to the import's
