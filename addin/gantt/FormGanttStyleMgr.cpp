@@ -184,6 +184,8 @@ void FormGanttStyleMgr::layOut() {
 }
 
 void FormGanttStyleMgr::TranslateCaptions() {
+  setCaption(TranslateText("Dayloom - Gantt Color Categories", "Dayloom - Categor\xc3\xad" "as de Color del Gantt",
+                           "Dayloom - Categorias de Cor do Gantt"));
   LabelGoogleCal.setCaption(TranslateText("Color Category Name", "Categoria de Color", "Categoria de Cor"));
   Label1.setCaption(TranslateText("Format", "Formato", "Formato"));
   Label2.setCaption(TranslateText("Sample", "Ejemplo", "Exemplo"));

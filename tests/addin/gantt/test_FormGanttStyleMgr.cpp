@@ -204,6 +204,7 @@ TEST_F(StyleManager, CaptionsInTheUsersLanguage) {
       EXPECT_EQ(f.CommandCancel.caption(), c.cancel);
       EXPECT_EQ(f.CommandAddCategory.caption(), c.add);
       EXPECT_EQ(f.CommandOK.caption(), "OK");
+      if (std::string(c.language) == "2") forms::testing::expectMatchesGolden(ui->screenshot(f), "stylemgr_five_es");
       ui->click(f.CommandCancel);
     });
   }
