@@ -224,6 +224,7 @@ TEST_F(StyleManager, OkMakesAndRecoloursStylesAndRedraws) {
     addRow(f, "  Urgent ", 128, 16777215);
     addRow(f, "");                           // unnamed: no style
     addRow(f, "Quote's \"Ω\" é");            // other scripts and quotes
+    addRow(f, std::string(300, 'L'));        // typing stops at 200 characters
     ui->answerColor(65280);
     ui->click(f.ColorFill(0));                // Default, an existing stock style, recoloured
     ui->click(f.CommandOK);
@@ -244,6 +245,7 @@ TEST_F(StyleManager, OkMakesAndRecoloursStylesAndRedraws) {
     EXPECT_EQ(vb::CStr(style.Font().Name()), "Arial");  // as the stock styles beside it
   }
   EXPECT_FALSE(StyleExists(book, "Daylo__3"));
+  EXPECT_TRUE(StyleExists(book, "Daylo_" + std::string(200, 'L') + "_3"));
   EXPECT_EQ(record("Dayloom_Style.Urgent_3"), "16777215|128|0|0|Arial");
   EXPECT_EQ(record("Dayloom_Style.Default_3"), "15524568|65280|0|0|Arial");
   EXPECT_EQ(record("Dayloom_Style.Quotes_3"), "8388608|15790320|0|0|Arial");
