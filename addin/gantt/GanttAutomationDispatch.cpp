@@ -107,6 +107,9 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     gantt_.ShowViewManager(flag(a, 0));
     return vb::Variant();
   }, interfaceId("ShowViewManager"));
+  // [Quiet] (changes nothing); True when the window was closed with OK.
+  method("ShowColorCategories", [this](Args& a) { return vb::Variant(gantt_.ShowColorCategories(flag(a, 0))); },
+         interfaceId("ShowColorCategories"));
   property("SheetName", [this](Args&) { return vb::Variant(gantt_.SheetName()); }, {}, {}, interfaceId("SheetName"));
   // Automate(aGanttWorkSheet) = on: the sheet attached and its automation switched; the Get answers
   // whether the attached sheet is automated.

@@ -14,6 +14,7 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/GanttCategoriesCommand.h"
 #include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
@@ -582,6 +583,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
 }
 
 int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (!arguments.empty() && arguments[0] == "categories") return ganttCategories(host, arguments, out);
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {
