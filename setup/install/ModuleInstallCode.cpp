@@ -46,16 +46,18 @@ std::string upperTrimmed(std::string_view text) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool isExcel(const win::ProcessRecord& p) {
+// An Excel the user started; one the product started is left to the task kill.
+bool isUsersExcel(const win::ProcessRecord& p) {
+  if (p.startedByProduct) return false;
   std::string name = p.imageName;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   return name == "excel.exe";
 }
 
-bool excelRunning() {
+bool usersExcelRunning() {
   try {
     const auto processes = win::runningProcesses();
-    return std::any_of(processes.begin(), processes.end(), isExcel);
+    return std::any_of(processes.begin(), processes.end(), isUsersExcel);
   } catch (const std::exception&) {
     return false;
   }
@@ -168,7 +170,7 @@ void startTrayProgram(std::string_view commandLine) {
 
 bool closeRunningExcel() {
   for (int round = 0; round < kExcelQuestions; ++round) {
-    if (!excelRunning()) return true;
+    if (!usersExcelRunning()) return true;
     const int answer = messageBox(
         "Microsoft Excel is running. Please save your work and close every Excel window, then press OK to go on "
         "installing Dayloom.\r\n\r\nCancel leaves Excel open and installs Dayloom without setting it up in Excel and Word.",
@@ -176,7 +178,7 @@ bool closeRunningExcel() {
     if (answer != forms::vbOK) return false;
     vb::DoEvents();
   }
-  return !excelRunning();
+  return !usersExcelRunning();
 }
 
 int Main(std::string_view commandLine) {

@@ -134,14 +134,17 @@ TEST_F(InstallTest, ARunningExcelIsTheUsersToClose) {
     bool closesAfterFirstOk;
     int exitCode;
     std::size_t questions;
+    bool startedByProduct = false;
   };
   const Case cases[] = {{"cancel", {forms::vbCancel}, false, kCancelled, 1},
                         {"closed, then OK", {forms::vbOK}, true, kDone, 1},
-                        {"OK without closing", std::vector<int>(8, forms::vbOK), false, kCancelled, 8}};
+                        {"OK without closing", std::vector<int>(8, forms::vbOK), false, kCancelled, 8},
+                        {"one the product started is left to the task kill", {}, false, kDone, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetRun();
-    win::recordCurrentProcess("C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE", "EXCEL.EXE Budget.xlsx");
+    win::recordProcess({win::currentProcess(), 0, "EXCEL.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE",
+                        "EXCEL.EXE Budget.xlsx", c.startedByProduct});
     answers_.assign(c.answers.begin(), c.answers.end());
     onBox_ = [&] {
       if (c.closesAfterFirstOk) win::forgetProcess(win::currentProcess());
@@ -150,8 +153,10 @@ TEST_F(InstallTest, ARunningExcelIsTheUsersToClose) {
     onBox_ = nullptr;
     win::forgetProcess(win::currentProcess());
     ASSERT_EQ(boxes_.size(), c.questions);
-    EXPECT_EQ(boxes_[0].title, "Dayloom Installer");
-    EXPECT_EQ(boxes_[0].buttons, forms::vbOKCancel | forms::vbExclamation | forms::vbDefaultButton2);
+    if (c.questions) {
+      EXPECT_EQ(boxes_[0].title, "Dayloom Installer");
+      EXPECT_EQ(boxes_[0].buttons, forms::vbOKCancel | forms::vbExclamation | forms::vbDefaultButton2);
+    }
     const bool installed = c.exitCode == kDone;
     EXPECT_EQ(fs::exists(host(excelOwnStartup() + "\\DayloomV4.xlam")), installed);
     // The stand-in task kill runs only once the user's Excel is gone.

@@ -12,6 +12,7 @@
 #include "platform/win/Files.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/VbSettings.h"
+#include "setup/install/OfficeApplications.h"
 #include "tests/setup/install/InstallFixture.h"
 
 namespace dayloom::install {
@@ -214,6 +215,34 @@ TEST_F(InstallTest, FolderHelpers) {
   EXPECT_EQ(made, "C:\\Deep\\er\\still\\");
   makeFile("C:\\Blocked", "a file");
   EXPECT_EQ(makePath("C:\\Blocked\\inner\\"), "");
+}
+
+}  // namespace
+}  // namespace dayloom::install
+
+namespace dayloom::install {
+namespace {
+
+TEST_F(InstallTest, OfficeByProgIdIsANewInstanceOfAnInstalledVersion) {
+  machine("14");
+  const std::pair<const char*, const char*> cases[] = {{"Excel.Application", "14.0"}, {"Excel.Application.14", "14.0"},
+                                                       {"Excel.Application.16", nullptr}, {"Excel.Application.", nullptr},
+                                                       {"Excel.ApplicationX", nullptr}, {"Word.Application", nullptr}};
+  for (const auto& [progId, version] : cases) {
+    SCOPED_TRACE(progId);
+    const auto excel = createExcel(progId);
+    ASSERT_EQ(excel != nullptr, version != nullptr);
+    if (!excel) continue;
+    EXPECT_EQ(excel->Version(), version);
+    EXPECT_FALSE(excel->Visible());
+    EXPECT_EQ(excel->Path(), win::officeProgramFolder(14));
+    EXPECT_EQ(excel->StartupPath(), userFolder(me(), "Excel\\XLSTART"));
+  }
+  const auto word = createWord("Word.Application.14");
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word->Path(), win::officeProgramFolder(14));
+  EXPECT_EQ(word->StartupPath(), userFolder(me(), "Word\\STARTUP"));
+  EXPECT_FALSE(createWord("Word.Application.12"));
 }
 
 }  // namespace
