@@ -112,6 +112,8 @@ void writeInstallLog(const std::string& text, const std::string& location) {
     const fs::path file = win::windowsToHost(installLogPath());
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
+      // Windows always has its temporary folder; a fresh machine here may not have made it yet.
+      if (fs::create_directories(file.parent_path(), ec)) fs::permissions(file.parent_path(), fs::perms::owner_all, ec);
       // A new log appears whole, header and first entry, or not at all.
       win::writeFileAtomically(file, logHeader() + entry, win::FileKind::PrivateState);
       return;

@@ -78,6 +78,7 @@ TEST_F(InstallTest, LogHasThreeHeaderLinesOnceAndNoLineEndAfterTheLastEntry) {
   win::SaveSetting("Dayloom", "Dayloom", "WordVersion", "16.0");
   win::SaveSetting("Dayloom", "Dayloom", "ExcelVersion", "16.0");
   win::SaveSetting("Dayloom", "Dayloom", "ExcelBuild", "4266");
+  fs::remove_all(host(win::Environ("TEMP")));  // a machine whose temporary folder is not made yet
   writeInstallLog("Überprüfung", "1");
   writeInstallLog("second", "deleteFile");
   const std::string text = logText();
