@@ -2,6 +2,8 @@
 
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/Environment.h"
+#include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
 
 namespace word {
@@ -42,6 +44,21 @@ void Application::closed(const std::shared_ptr<detail::DocumentData>& d) {
   selections_.erase(d.get());
   if (active_ == d) active_ = documents_.empty() ? nullptr : documents_.back();
   refreshWindow();
+}
+
+std::string Application::Path() const {
+  return path_.empty() ? win::Environ("ProgramFiles") + "\\Microsoft Office\\root\\Office16" : path_;
+}
+
+std::string Application::StartupPath() const {
+  return startupPath_.empty() ? win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP" : startupPath_;
+}
+
+std::string Application::UserName() const { return win::GetUserName(); }
+
+void Application::setPaths(std::string path, std::string startupPath) {
+  path_ = std::move(path);
+  startupPath_ = std::move(startupPath);
 }
 
 void Application::setVisible(bool on) {

@@ -36,6 +36,12 @@ class Application {
   void setVisible(bool on);
   bool DisplayAlerts() const { return displayAlerts_; }
   void setDisplayAlerts(bool on) { displayAlerts_ = on; }
+  // Where Word's program lies, its start-up folder for this user and the user's name, as its options
+  // show them; by default those of a Word 2016 and the prefix's user.
+  std::string Path() const;
+  std::string StartupPath() const;
+  std::string UserName() const;
+  void setPaths(std::string path, std::string startupPath);
 
   // Macros by name, compared without regard to case; Run raises "Unable to run the specified macro"
   // for a name none has.
@@ -64,6 +70,8 @@ class Application {
   std::map<const detail::DocumentData*, std::shared_ptr<std::pair<long, long>>> selections_;
   std::map<std::string, std::pair<std::string, Macro>> macros_;
   std::string version_ = "16.0";
+  std::string path_;
+  std::string startupPath_;
   bool displayAlerts_ = true;
   win::HWND window_ = 0;
   int documentNumber_ = 0;

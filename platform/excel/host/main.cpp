@@ -27,10 +27,12 @@
 #include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
+#include "platform/win/CommandLine.h"
 #include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/UserLocale.h"
 
@@ -149,6 +151,8 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
+    // Listed as a running Excel of the user's, which setup tools look for and never end.
+    win::recordCurrentProcess(app.Path() + "\\EXCEL.EXE", "EXCEL.EXE " + win::joinArguments(std::vector<std::string>(argv + 1, argv + argc)));
     forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
     outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
