@@ -147,7 +147,7 @@ struct FeedsMachine : Machine {
     for (int r = 0; r < 20; ++r) {
       const std::string suffix = r ? std::to_string(r) : std::string();
       const auto save = [&](const char* base, const std::string& value) {
-        dayloom::WriteSetting(dayloom::kSettingsApp, dayloom::kGoogleICALSection, base + std::string("E") + suffix, value);
+        dayloom::WriteSetting(dayloom::kSettingsApp, dayloom::kGoogleICALSection, base + std::string("W") + suffix, value);  // the host is not Excel
       };
       save("Text_URL_or_Filename", "https://example.org/feeds/" + std::to_string(r) + "/private-abc/basic.ics");
       save("TextGoogCalName", "Feed " + std::to_string(r));
@@ -167,7 +167,7 @@ void BM_GoogleICAL20RowsToFirstPicture(benchmark::State& state) {
     dayloom::FormGoogleICAL form;
     form.init(vb::Variant());
     form.load();
-    if (form.rowCount() != 20) state.SkipWithError("not 20 rows");
+    if (form.rowCount() != 20) state.SkipWithError(("rows: " + std::to_string(form.rowCount())).c_str());
     benchmark::DoNotOptimize(forms::renderForm(form));
     form.unload();
   }
