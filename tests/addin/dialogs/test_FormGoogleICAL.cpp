@@ -5,6 +5,7 @@
 #include "DialogsFixture.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "../../support/Pictures.h"
 #include "addin/appointments/Get_Google_Or_Outlook.h"
@@ -391,6 +392,13 @@ TEST_F(GoogleICALTest, TheAddressBoxWidensOnTheClockSelectsAllAndNarrowsWhenLeft
     EXPECT_DOUBLE_EQ(box.width(), 2595);
     EXPECT_FALSE(d.ImageP.visible());
     EXPECT_FALSE(d.LabelInstr.font().bold());
+    // Megabytes on the clipboard are no address: refused, the box keeps its text.
+    win::input().setClipboardText(std::string(5000, 'a'));
+    ui().answerMsgBox(forms::vbOK, "more text than an ICAL address can be");
+    ui().click(box);
+    ui().click(d.ImageP);
+    EXPECT_EQ(box.text(), "webcal://example.org/other.ics");
+    ui().click(d.TextGoogCalName(0));
     // A picture on the clipboard pastes nothing.
     ui().click(box);
     win::input().clearClipboard();
@@ -498,8 +506,8 @@ TEST_F(GoogleICALTest, NamesAreCleanedWhenLeftAndWordKeepsItsOwnRows) {
   for (const auto& [k, v] : stored) EXPECT_TRUE(k == "Text_URL_or_FilenameE" || k.find('W') != std::string::npos) << k;
 }
 
-TEST_F(GoogleICALTest, AFailedSaveKeepsTheDialogOpenAndTheStoreAsItWas) {
-  save("Text_URL_or_FilenameE", "C:\\a.ics");
+TEST_F(GoogleICALTest, AFailedSaveKeepsTheDialogOpenAndTheStoreAsItWasAndNamesNoAddress) {
+  save("Text_URL_or_FilenameE", "https://example.org/private-77/basic.ics");
   const auto before = section(kSection);
   refuseValue("PrefixE");
   EXPECT_FALSE(open([&](FormGoogleICAL& d) {
@@ -511,6 +519,11 @@ TEST_F(GoogleICALTest, AFailedSaveKeepsTheDialogOpenAndTheStoreAsItWas) {
     ui().click(d.CommandCancel);
   }));
   EXPECT_EQ(section(kSection), before);
+  std::ifstream log(win::windowsToHost(LogFilePath()));
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("settings not saved"), std::string::npos);
+  EXPECT_EQ(text.find("private-77"), std::string::npos);
+  for (const auto& box : ui().messageBoxes()) EXPECT_EQ(box.prompt.find("private-77"), std::string::npos);
 }
 
 TEST_F(GoogleICALTest, TheTimerRaisesTheWindowOnceAfter300Ms) {
