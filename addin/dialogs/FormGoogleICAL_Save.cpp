@@ -96,8 +96,23 @@ bool FormGoogleICAL::checkRows() {
 void FormGoogleICAL::okClicked() {
   const std::string letter = hostLetter();
   SettingsBatch batch;
+  const auto refuse = [&](const std::exception& e, const char* where) {
+    ReportError(describe(e), where);
+    vb::resumeNext([&] {
+      MsgBoxLang(vb::Variant(TranslateText("The calendar setup could not be saved, nothing was changed:",
+                                           "No se pudo guardar la configuración de calendarios, no se cambió nada:",
+                                           "Não foi possível salvar a configuração dos calendários, nada foi alterado:") +
+                             "\n" + describe(e)),
+                 forms::vbExclamation, vb::Variant("Dayloom"));
+    });
+  };
   try {
     if (!checkRows()) return;
+  } catch (const std::exception& e) {
+    refuse(e, "googical CommandOK");
+    return;
+  }
+  try {
     // Every row, shown or not, from its controls.
     for (forms::Control* c : controls()) {
       const std::string mark = kindMark(*c);
@@ -133,14 +148,7 @@ void FormGoogleICAL::okClicked() {
       if (vb::Trim(Text_URL_or_Filename(r).text()).empty())
         batch.write(kGoogleICALSection, "CheckDoImportGoog" + letter + rowSuffix(r), "0");
   } catch (const std::exception& e) {
-    ReportError(describe(e), std::string(kFormName) + " OK_CLick");
-    vb::resumeNext([&] {
-      MsgBoxLang(vb::Variant(TranslateText("The calendar setup could not be saved, nothing was changed:",
-                                           "No se pudo guardar la configuración de calendarios, no se cambió nada:",
-                                           "Não foi possível salvar a configuração dos calendários, nada foi alterado:") +
-                             "\n" + describe(e)),
-                 forms::vbExclamation, vb::Variant("Dayloom"));
-    });
+    refuse(e, "FormGoogleICAL OK_CLick");
     return;
   }
   if (!batch.commit(kFormName)) return;

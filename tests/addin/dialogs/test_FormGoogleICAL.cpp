@@ -526,6 +526,25 @@ TEST_F(GoogleICALTest, AFailedSaveKeepsTheDialogOpenAndTheStoreAsItWasAndNamesNo
   for (const auto& box : ui().messageBoxes()) EXPECT_EQ(box.prompt.find("private-77"), std::string::npos);
 }
 
+// A failure while checking (here the box that should refuse cannot be shown) is never taken for an
+// accepted OK: the dialog stays open and nothing is written.
+TEST_F(GoogleICALTest, AnUnexpectedFailureWhileCheckingKeepsTheDialogOpen) {
+  EXPECT_FALSE(open([&](FormGoogleICAL& d) {
+    const auto previous = SetMessageBoxFunction([](const std::string&, int, const std::string&, const std::string&, int) -> int {
+      throw vb::Error(vb::err::OutOfMemory);
+    });
+    ui().click(d.CommandOK);
+    SetMessageBoxFunction(previous);
+    EXPECT_TRUE(d.visible());
+    EXPECT_FALSE(d.OKClicked);
+    ui().click(d.CommandCancel);
+  }));
+  EXPECT_TRUE(section(kSection).empty());
+  std::ifstream log(win::windowsToHost(LogFilePath()));
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("googical CommandOK"), std::string::npos);
+}
+
 TEST_F(GoogleICALTest, TheTimerRaisesTheWindowOnceAfter300Ms) {
   open([&](FormGoogleICAL& d) {
     EXPECT_TRUE(d.Timer1.enabled());
