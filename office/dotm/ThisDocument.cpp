@@ -3,8 +3,8 @@
 // page background with the text it is given (BackgroundWallPaperWord); "Dayloom_ShowCalendar" opens
 // the date picker over Word (Word_Calendar), whose picks go to Word's selection;
 // "Dayloom_OvulationShading" shades the flow and fertile days of the active document's month table
-// (OvulationGUI); "Dayloom_Setup" opens a set-up dialog of the appointment gatherer ("format", "notes"
-// or "outlook") and answers whether it was confirmed.
+// (OvulationGUI); "Dayloom_Setup" opens a set-up dialog of the appointment gatherer ("format", "notes",
+// "outlook" or "ical") and answers whether it was confirmed.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -62,6 +62,7 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     const vb::Variant word(word::dispatchOf(*application));
     if (dialog == "notes") return gatherer->call("showDayloSetup", {word});
     if (dialog == "outlook") return gatherer->call("showOutlookSetup", {word});
+    if (dialog == "ical") return gatherer->call("showGoogleSetup", {word});
     return gatherer->call("showCommonSetup", {word, vb::Variant(false)});
   });
   // The picker lives while the template holds its door: the library drops the picker with the last
