@@ -99,7 +99,8 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     return vb::Variant();
   }, interfaceId("ShowOptions"));
   // Whether the last ShowOptions ended with OK; by name only, for the command line.
-  property("OptionsAccepted", [this](Args&) { return vb::Variant(gantt_.optionsAccepted()); });
+  property("OptionsAccepted", [this](Args&) { return vb::Variant(gantt_.optionsAccepted()); }, {}, {},
+           com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()) + 5);
   // aGanttWorkSheet, [Quiet]
   method("RecalcAllAndRedraw", [this](Args& a) {
     const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
