@@ -72,20 +72,20 @@ void FormGO::layOut() {
   setWindowClass("FormGO");
   setBorderStyle(forms::vbFixedDialog);
   font().assign(forms::StdFont("Tahoma", 8.25));
-  move(0, 0, 8235, 4995);
+  move(0, 0, 8535, 4995);
 
   Frame1.setCaption("Data Columns");
-  Frame1.move(120, 120, 3480, 3840);
-  ListBox1.move(120, 300, 3240, 2535);
+  Frame1.move(120, 120, 3780, 3840);
+  ListBox1.move(120, 300, 3540, 2535);
   CommandMoveUp.setCaption("Move Up / Left");
-  CommandMoveUp.move(120, 2925, 1575, 375);
+  CommandMoveUp.move(120, 2925, 1725, 375);
   CommandMoveDown.setCaption("Move Down / Right");
-  CommandMoveDown.move(1785, 2925, 1575, 375);
+  CommandMoveDown.move(1935, 2925, 1725, 375);
   CheckHideColumn.setCaption("Hide Column ");
-  CheckHideColumn.move(120, 3405, 3240, 315);
+  CheckHideColumn.move(120, 3405, 3540, 315);
 
   Frame2.setCaption("Plot Options");
-  Frame2.move(3720, 120, 4275, 2460);
+  Frame2.move(4020, 120, 4275, 2460);
   Label2.setCaption("Plot");
   Label2.move(120, 330, 480, 255);
   ComboPlotWhat.setStyle(forms::vbComboDropdownList);
@@ -108,7 +108,7 @@ void FormGO::layOut() {
   OptionStylePct.move(2760, 1935, 1395, 255);
 
   FrameFinish.setCaption("Finish Date Handling");
-  FrameFinish.move(3720, 2700, 4275, 1260);
+  FrameFinish.move(4020, 2700, 4275, 1260);
   Label4.setCaption("On Changing Finish Date Adjust:");
   Label4.move(120, 300, 4035, 255);
   OptionAdjustStart.setCaption("Start Date");
@@ -119,10 +119,10 @@ void FormGO::layOut() {
 
   CommandOK.setCaption("OK");
   CommandOK.setDefault(true);
-  CommandOK.move(5160, 4080, 1335, 375);
+  CommandOK.move(5460, 4080, 1335, 375);
   CommandCancel.setCaption("Cancel");
   CommandCancel.setCancel(true);
-  CommandCancel.move(6600, 4080, 1335, 375);
+  CommandCancel.move(6900, 4080, 1335, 375);
 }
 
 void FormGO::init(GanttAutomation& gantt) {

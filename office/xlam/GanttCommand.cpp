@@ -65,7 +65,9 @@ const char* const kUsage =
     "  Leaves only the days --from to --to visible (moved into the timeline, with a message, when\n"
     "  outside it), shows or squeezes the weekends, shades the past or not, fixes today or lets it\n"
     "  follow the clock, widens or narrows the day columns by a step (or to width W); redraws and saves.\n"
-    "  What is not given stays as it is.";
+    "  What is not given stays as it is.\n"
+    "options FILE [--plot COLUMN|bars] [--inside] [--distributed] [--adjust start|duration] ...\n"
+    "  The plot options dialog (gantt options --help).";
 
 // What a run does to a Gantt workbook: build one, or open one and act on its sheet.
 enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals, Timeline };
@@ -582,6 +584,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
 }
 
 int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (!arguments.empty() && arguments[0] == "options") return ganttOptions(host, {arguments.begin() + 1, arguments.end()}, out);
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {
