@@ -72,17 +72,17 @@ void FormGO::layOut() {
   setWindowClass("FormGO");
   setBorderStyle(forms::vbFixedDialog);
   font().assign(forms::StdFont("Tahoma", 8.25));
-  move(0, 0, 8535, 4995);
+  move(0, 0, 8535, 5325);
 
   Frame1.setCaption("Data Columns");
-  Frame1.move(120, 120, 3780, 3840);
-  ListBox1.move(120, 300, 3540, 2535);
+  Frame1.move(120, 120, 3780, 4545);
+  ListBox1.move(120, 300, 3540, 3240);
   CommandMoveUp.setCaption("Move Up / Left");
-  CommandMoveUp.move(120, 2925, 1725, 375);
+  CommandMoveUp.move(120, 3630, 1725, 375);
   CommandMoveDown.setCaption("Move Down / Right");
-  CommandMoveDown.move(1935, 2925, 1725, 375);
+  CommandMoveDown.move(1935, 3630, 1725, 375);
   CheckHideColumn.setCaption("Hide Column ");
-  CheckHideColumn.move(120, 3405, 3540, 315);
+  CheckHideColumn.move(120, 4110, 3540, 315);
 
   Frame2.setCaption("Plot Options");
   Frame2.move(4020, 120, 4275, 2460);
@@ -119,10 +119,10 @@ void FormGO::layOut() {
 
   CommandOK.setCaption("OK");
   CommandOK.setDefault(true);
-  CommandOK.move(5460, 4080, 1335, 375);
+  CommandOK.move(5460, 4290, 1335, 375);
   CommandCancel.setCaption("Cancel");
   CommandCancel.setCancel(true);
-  CommandCancel.move(6900, 4080, 1335, 375);
+  CommandCancel.move(6900, 4290, 1335, 375);
 }
 
 void FormGO::init(GanttAutomation& gantt) {

@@ -13,6 +13,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/vb/DateTime.h"
 #include "tests/addin/gantt/GanttSheetFixture.h"
+#include "tests/support/Pictures.h"
 
 namespace dayloom::testing {
 namespace {
@@ -157,6 +158,16 @@ TEST_F(FormGOTest, AHiddenColumnIsListedMarkedAndLeftOutOfThePlotList) {
     EXPECT_FALSE(form.OptionsChanged());
   });
   EXPECT_TRUE(sheet.Columns(9).Hidden());  // Cancel leaves the sheet's own changes
+}
+
+// The picture a person sees with a hidden column chosen; also in build/screenshots.
+TEST_F(FormGOTest, PictureWithAHiddenColumnChosen) {
+  sheet.Columns(9).setHidden(true);  // Location
+  setting("Dayloom_PlotInBar", "1");
+  options([&](FormGO& form) {
+    ASSERT_TRUE(ui->select(form.ListBox1, 7));
+    forms::testing::expectMatchesGolden(ui->screenshot(form), "formgo_hidden_column");
+  });
 }
 
 TEST_F(FormGOTest, HidingTheFinishColumnDisablesTheFinishArea) {
