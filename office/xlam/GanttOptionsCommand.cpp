@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "options FILE [--sheet NAME] [--plot COLUMN|bars] [--inside] [--distributed] [--adjust start|duration]\n"
+    "FILE [--sheet NAME] [--plot COLUMN|bars] [--inside] [--distributed] [--adjust start|duration]\n"
     "  [--hide|--show|--left|--right COLUMN]... [--screenshot PNG]\n"
     "  The plot options of the Gantt sheet (the active one by default). Each choice is made in the\n"
     "  dialog in the order given, then OK: --plot picks the text written with each bar (bars: none),\n"
@@ -54,7 +54,7 @@ Options parse(const std::vector<std::string>& args) {
   Options o;
   if (args.empty() || isHelpWord(args[0])) {
     if (!args.empty()) throw HelpAsked{};
-    throw BadArguments("options wants the workbook: options FILE [choices]");
+    throw BadArguments("the workbook is missing: gantt options FILE [choices]");
   }
   o.file = pathOption("FILE", args[0]);
   readOptions({args.begin() + 1, args.end()}, [&](const std::string& a, const auto& value) {

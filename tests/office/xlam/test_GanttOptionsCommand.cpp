@@ -187,7 +187,7 @@ TEST_F(GanttOptionsCommand, BadCommandLinesExitTwo) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"options"}, "gantt options: options wants the workbook: options FILE [choices]\n"},
+      {{"options"}, "gantt options: the workbook is missing: gantt options FILE [choices]\n"},
       {{"options", plan.string(), "--adjust", "later"}, "gantt options: --adjust wants start or duration: later\n"},
       {{"options", plan.string(), "--plot"}, "gantt options: --plot needs a value\n"},
       {{"options", plan.string(), "--hide", "Task", "--sideways"}, "gantt options: unknown argument: --sideways\n"},
