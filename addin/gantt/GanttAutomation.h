@@ -123,6 +123,13 @@ class GanttAutomation {
   // Hides (true) or shows the filter row.
   void ShowTotals(bool dohide);
 
+  // ---- Plot options ----
+  // The plot options dialog on the held sheet; the chart is redrawn after it when a plot option was
+  // changed. Quiet has no effect.
+  void ShowOptions(bool quiet = false);
+  // The last ShowOptions ended with OK, so its choices were written.
+  bool optionsAccepted() const { return optionsAccepted_; }
+
   // ---- Redrawing ----
   // Makes the sheet this object's, loads its model and redraws every task row.
   void RecalcAllAndRedraw(const excel::Worksheet& sheet, bool quiet = false);
@@ -256,6 +263,7 @@ class GanttAutomation {
   std::optional<excel::Worksheet> GanttWorkSheet;
   bool isAutomated = false;
   bool highliteRows_ = false;
+  bool optionsAccepted_ = false;
   ModelRanges m_;
   std::vector<vb::Variant> dateLine_;
   std::unordered_map<std::string, std::string> colorCatNameByInfo_;  // keys in lower case

@@ -93,6 +93,14 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     gantt_.ApplyTimelineSettings(vb::CDate(a.required(0)), vb::CDate(a.required(1)));
     return vb::Variant();
   }, com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()));
+  // [Quiet] (changes nothing)
+  method("ShowOptions", [this](Args& a) {
+    gantt_.ShowOptions(flag(a, 0));
+    return vb::Variant();
+  }, interfaceId("ShowOptions"));
+  // Whether the last ShowOptions ended with OK; by name only, for the command line.
+  property("OptionsAccepted", [this](Args&) { return vb::Variant(gantt_.optionsAccepted()); }, {}, {},
+           com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()) + 5);
   // aGanttWorkSheet, [Quiet]
   method("RecalcAllAndRedraw", [this](Args& a) {
     const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
