@@ -360,6 +360,10 @@ int uninstall(std::ostream& out) {
     for (const auto& f : manifest->files)
       if (mayRemove(f)) fs::remove(f, ec);
   }
+  // The pictures and the settings export the product leaves in the user's temporary folder, as a
+  // setup package's removal lists them; the logs stay, to tell what the removal did.
+  const fs::path temp = win::windowsToHost(win::expandEnvironmentStrings("%TEMP%"));
+  for (const char* leftover : {"qvbak.bmp", "qvback07.bmp", "qvbakw.bmp", "daylo_tmp01.reg"}) fs::remove(temp / leftover, ec);
   if (const auto key = reg->openKey(win::Hive::LocalMachine, kProductKey)) reg->deleteValue(*key, "Directory");
   if (manifest) {
     removeEmptyKeys(manifest->keys);

@@ -167,6 +167,9 @@ TEST_F(OuterSetup, InstallPutsTheBuildInPlaceAndUninstallLeavesThePrefixAsItWas)
     EXPECT_EQ(flag->text(), "0");
   }
 
+  // A picture a calendar left in the temporary folder goes with the product.
+  std::ofstream(win::windowsToHost(win::expandEnvironmentStrings("%TEMP%\\qvbak.bmp"))) << "BM";
+
   // A manifest naming a file outside the prefix does not make the removal delete it.
   const fs::path outside = fs::path(::testing::TempDir()) / ("outside-" + std::to_string(::getpid()));
   std::ofstream(outside) << "mine";
