@@ -1,11 +1,14 @@
 // The outer installer end to end: install into a fresh prefix, then remove it again, each as the built
-// dayloom-setup runs (the setup programs' own pauses included), timed apart.
+// dayloom-setup runs, timed apart: once with the setup programs it starts (and their pauses), once
+// with those replaced by programs that end at once, which leaves the installer's own work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,37 @@ int runSetup(const char* command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace fs = std::filesystem;
+
+// A build folder whose every part is the real build's but for the setup programs that pause, which
+// end at once here.
+class BuildWithoutPauses {
+ public:
+  BuildWithoutPauses() {
+    const fs::path real = fs::path(DAYLOOM_SETUP).parent_path().parent_path().parent_path();
+    for (const char* part : {"addin", "control", "outlookhelper", "platform", "office", "data", "icons", "help", "launcher",
+                             "tray", "setup/officerun", "setup/install", "setup/uninstall"}) {
+      if (!fs::exists(real / part)) continue;
+      fs::create_directories((root_ / part).parent_path());
+      fs::create_directory_symlink(real / part, root_ / part);
+    }
+    for (const char* program : {"setup/bitcheck/OfficeBitCheck", "setup/priorunreg/PriorUnreg"}) {
+      fs::create_directories((root_ / program).parent_path());
+      std::ofstream(root_ / program) << "#!/bin/sh\nexit 0\n";
+      fs::permissions(root_ / program, fs::perms::owner_all);
+    }
+  }
+  ~BuildWithoutPauses() { fs::remove_all(root_); }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_ = fs::temp_directory_path() / ("dayloom-bench-build-" + std::to_string(::getpid()));
+};
+
 void BM_InstallAndUninstallAFreshPrefix(benchmark::State& state) {
   const win::ScopedEnv noDisplay("DISPLAY", nullptr);
+  const BuildWithoutPauses quick;
+  const win::ScopedEnv build("DAYLOOM_BUILD_DIR", state.range(0) ? nullptr : quick.root().c_str());
   double install = 0, uninstall = 0;
   for (auto _ : state) {
     const win::ScopedPrefix prefix;
@@ -52,6 +84,7 @@ void BM_InstallAndUninstallAFreshPrefix(benchmark::State& state) {
   state.counters["install_s"] = benchmark::Counter(install / static_cast<double>(state.iterations()));
   state.counters["uninstall_s"] = benchmark::Counter(uninstall / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_InstallAndUninstallAFreshPrefix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// 1: with the setup programs' pauses; 0: without.
+BENCHMARK(BM_InstallAndUninstallAFreshPrefix)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
