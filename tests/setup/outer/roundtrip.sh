@@ -74,7 +74,14 @@ find "$DAYLOOM_PREFIX/drive_c/Users" -ipath '*/word/startup/dayloom.dotm' | grep
 "$build/platform/win/regedit/regedit" export "$work/installed.reg" --ansi
 grep -qi 'Dayloom V4\\\\DayloomV4.dll' "$work/installed.reg" || fail "the main library is not registered from the program folder"
 for _ in $(seq 50); do ours | grep -q "DayloomV4_SysTray.exe" && break; sleep 0.1; done
-ours | grep -q "$program_folder/DayloomV4_SysTray.exe" || fail "the tray program is not running from the program folder"
+tray=$(ours | grep -F "$program_folder/DayloomV4_SysTray.exe" | cut -d' ' -f1 | head -n1)
+[ -n "$tray" ] || fail "the tray program is not running from the program folder"
+for _ in $(seq 50); do
+  busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager 2>/dev/null | grep -q "^org.kde.StatusNotifierItem-$tray-" && break
+  sleep 0.1
+done
+busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager | grep -q "^org.kde.StatusNotifierItem-$tray-" ||
+  fail "the tray program shows no icon on the session bus"
 
 "$xlhost" calendar monthly --year 2027 --out "$work/Dayloom 2027.xlsx" >"$work/calendar.out" 2>&1 ||
   fail "the calendar failed: $(cat "$work/calendar.out")"
