@@ -181,7 +181,12 @@ int main(int argc, char** argv) {
       return status;
     }
     if (!command.empty() && !host.hasCommands()) {
-      std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
+      // The add-in with its code: a workbook without the module beside it offers no command.
+      std::cerr << "Dayloom add-in not found in ";
+      const auto folders = Host::startupFolders();
+      for (std::size_t i = 0; i < folders.size(); ++i)
+        std::cerr << (i == 0 ? "" : " or ") << win::windowsToHost(folders[i]).string();
+      std::cerr << "; run scripts/run once\n";
       return 1;
     }
     if (isHelpWord(command)) {

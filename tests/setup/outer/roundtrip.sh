@@ -70,7 +70,7 @@ listing >"$work/before.txt"
 program_folder="$DAYLOOM_PREFIX/drive_c/Program Files/Korvel Works/Dayloom V4"
 ls "$DAYLOOM_PREFIX"/drive_c/Program\ Files/Microsoft\ Office/root/Office*/XLSTART/DayloomV4.xlam >/dev/null 2>&1 ||
   fail "the add-in is not in Excel's XLSTART"
-find "$DAYLOOM_PREFIX/drive_c/Users" -ipath '*/word/startup/dayloom.dotm' | grep -q . || fail "the template is in no Word start-up folder"
+find "$DAYLOOM_PREFIX/drive_c" -ipath '*/startup/dayloom.dotm' | grep -q . || fail "the template is in no Word start-up folder"
 "$build/platform/win/regedit/regedit" export "$work/installed.reg" --ansi
 grep -qi 'Dayloom V4\\\\DayloomV4.dll' "$work/installed.reg" || fail "the main library is not registered from the program folder"
 for _ in $(seq 50); do ours | grep -q "DayloomV4_SysTray.exe" && break; sleep 0.1; done
