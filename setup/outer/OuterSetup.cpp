@@ -133,18 +133,70 @@ void placeOfficeFilesInstead(const fs::path& programFolder, Manifest& made) {
   }
 }
 
-// The Office start-up folders that may hold a copy of one of our Office files.
-std::vector<std::string> officeStartupFolders() {
-  std::vector<std::string> folders{win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"),
-                                   win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Word\\STARTUP")};
-  auto reg = win::Registry::current();
-  const std::pair<const char*, const char*> programs[] = {{"excel.exe", "XLSTART"}, {"winword.exe", "STARTUP"}};
-  for (const auto& [program, sub] : programs) {
-    const auto path = reg->read(win::Hive::LocalMachine,
-                                std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + program, "Path");
-    if (path && !path->text().empty()) folders.push_back(win::joinWindowsPath(path->text(), sub));
+constexpr const char* kOfficeFiles[] = {"DayloomV4.xlam", "Dayloom.dotm"};
+
+// Every copy of one of our Office files outside the program folder, wherever the installer helper put
+// it (the start-up folders of Excel, Word and each profile), by its host path.
+std::vector<fs::path> officeCopies(const fs::path& programFolder) {
+  std::vector<fs::path> copies;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(win::driveC(), fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory() && it->path() == programFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string name = it->path().filename().string();
+    if (it->is_regular_file() && std::any_of(std::begin(kOfficeFiles), std::end(kOfficeFiles),
+                                             [&](const char* f) { return win::sameFileName(name, f); }))
+      copies.push_back(it->path());
   }
-  return folders;
+  return copies;
+}
+
+fs::path codeOf(const fs::path& officeFile) {
+  fs::path code = officeFile;
+  code += ".so";
+  return code;
+}
+
+// Each copy of an Office file gets the build's newer file and its code beside it: a copy without
+// its code opens in the host but offers no command. Returns how many files were copied.
+int bringOfficeCopiesUpToDate(const fs::path& programFolder) {
+  int copied = 0;
+  for (const auto& copy : officeCopies(programFolder)) {
+    for (const char* office : kOfficeFiles) {
+      if (!win::sameFileName(copy.filename().string(), office)) continue;
+      const fs::path source = programFolder / office;
+      if (isNewer(source, copy)) {
+        placeFile(source, copy);
+        ++copied;
+      }
+      if (isNewer(codeOf(source), codeOf(copy))) {
+        placeFile(codeOf(source), codeOf(copy));
+        ++copied;
+      }
+    }
+  }
+  return copied;
+}
+
+// The code left behind by an Office file the uninstaller deleted.
+void removeOrphanedCode(const fs::path& programFolder) {
+  std::vector<fs::path> orphans;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(win::driveC(), fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory() && it->path() == programFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string name = it->path().filename().string();
+    for (const char* office : kOfficeFiles)
+      if (win::sameFileName(name, std::string(office) + ".so") && !fs::exists(it->path().parent_path() / it->path().stem(), ec))
+        orphans.push_back(it->path());
+  }
+  for (const auto& o : orphans) fs::remove(o, ec);
 }
 
 bool isUnder(const fs::path& path, const fs::path& folder) {
@@ -312,9 +364,10 @@ int install(const InstallOptions& options, std::ostream& out) {
   made.files.push_back(manifestPath());
   writeManifest(made);
 
-  if (helperBuilt)
+  if (helperBuilt) {
     runAndWait(programPath("InstallDayloom.exe"), {options.tray ? "1" : "0"}, std::nullopt, out);
-  else
+    bringOfficeCopiesUpToDate(programFolder);
+  } else
     out << "dayloom-setup: InstallDayloom.exe is not built: the add-in and the Word template went into the user's "
            "start-up folders, and the tray program was not started\n";
   for (const auto& n : payload.notBuilt)
@@ -364,6 +417,7 @@ int uninstall(std::ostream& out) {
   // setup package's removal lists them; the logs stay, to tell what the removal did.
   const fs::path temp = win::windowsToHost(win::expandEnvironmentStrings("%TEMP%"));
   for (const char* leftover : {"qvbak.bmp", "qvback07.bmp", "qvbakw.bmp", "daylo_tmp01.reg"}) fs::remove(temp / leftover, ec);
+  removeOrphanedCode(programFolder);
   if (const auto key = reg->openKey(win::Hive::LocalMachine, kProductKey)) reg->deleteValue(*key, "Directory");
   if (manifest) {
     removeEmptyKeys(manifest->keys);
@@ -395,18 +449,7 @@ int refresh(std::ostream& out) {
   }
   for (const auto& m : modules)
     if (win::regsvr32({"/s", programPath(m)}) != win::kRegsvrOk) out << "dayloom-setup: " << m << " could not be registered\n";
-  // The copies of the Office files that the installer helper put into start-up folders.
-  for (const auto& folder : officeStartupFolders()) {
-    const fs::path host = win::windowsToHost(folder);
-    for (const char* office : {"DayloomV4.xlam", "Dayloom.dotm"}) {
-      if (!fs::exists(host / office, ec)) continue;
-      for (const std::string& name : {std::string(office), std::string(office) + ".so"}) {
-        if (!isNewer(programFolder / name, host / name)) continue;
-        placeFile(programFolder / name, host / name);
-        ++copied;
-      }
-    }
-  }
+  copied += bringOfficeCopiesUpToDate(programFolder);
   writeManifest(manifest);
   out << "dayloom-setup: " << copied << " files brought up to date in " << programFolder.string() << "\n";
   return kDone;

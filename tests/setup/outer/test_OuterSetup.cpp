@@ -167,6 +167,10 @@ TEST_F(OuterSetup, InstallPutsTheBuildInPlaceAndUninstallLeavesThePrefixAsItWas)
     EXPECT_EQ(flag->text(), "0");
   }
 
+  // Code whose Office file went with the uninstaller goes too.
+  const fs::path excelStartup = win::windowsToHost("C:\\Program Files\\Microsoft Office\\root\\Office16\\XLSTART");
+  ASSERT_TRUE(fs::is_directory(excelStartup));
+  fs::copy_file(folder / "DayloomV4.xlam.so", excelStartup / "DayloomV4.xlam.so", fs::copy_options::overwrite_existing);
   // A picture a calendar left in the temporary folder goes with the product.
   std::ofstream(win::windowsToHost(win::expandEnvironmentStrings("%TEMP%\\qvbak.bmp"))) << "BM";
 
@@ -263,8 +267,14 @@ TEST_F(OuterSetup, RefreshBringsChangedFilesUpToDate) {
   const auto addinSize = fs::file_size(addins.front());
   for (const auto& a : addins) fs::resize_file(a, 5);
 
+  // A copy placed without its code (by hand, or an older installer helper) gets it.
+  const fs::path wordStartup = win::windowsToHost("C:\\Program Files\\Microsoft Office\\root\\Office16\\STARTUP");
+  fs::remove(wordStartup / "Dayloom.dotm.so");
+  fs::copy_file(programFolder() / "Dayloom.dotm", wordStartup / "Dayloom.dotm", fs::copy_options::overwrite_existing);
+
   const SetupRun first = setup({"refresh"}, work);
   EXPECT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_EQ(fs::file_size(wordStartup / "Dayloom.dotm.so"), fs::file_size(programFolder() / "Dayloom.dotm.so"));
   EXPECT_EQ(fs::file_size(data), dataSize);
   for (const auto& a : addins) EXPECT_EQ(fs::file_size(a), addinSize) << a;
   const SetupRun second = setup({"refresh"}, work);
