@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/vb/Error.h"
+#include "platform/win/InstanceLock.h"
 #include "platform/win/Registry.h"
 #include "setup/outer/OuterSetup.h"
 
@@ -30,6 +31,14 @@ constexpr const char* kRefreshUsage =
 
 bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
 
+// One setup at a time per prefix: two would stage into the same folder and swap each other's copies.
+bool anotherSetupRuns() {
+  static win::InstanceLock lock("dayloom-setup");
+  if (lock.acquired()) return false;
+  std::cerr << "dayloom-setup: another dayloom-setup is at work on this prefix; try again when it has ended\n";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,16 +51,19 @@ int main(int argc, char** argv) {
     if (command == "install") {
       if (help) return std::cout << kInstallUsage, kDone;
       if (rest.size() > 1 || (rest.size() == 1 && rest[0] != "--no-tray")) return std::cerr << kInstallUsage, kUsage;
+      if (anotherSetupRuns()) return kFailed;
       return install({.tray = rest.empty()}, std::cerr);
     }
     if (command == "uninstall") {
       if (help) return std::cout << kUninstallUsage, kDone;
       if (!rest.empty()) return std::cerr << kUninstallUsage, kUsage;
+      if (anotherSetupRuns()) return kFailed;
       return uninstall(std::cerr);
     }
     if (command == "refresh") {
       if (help) return std::cout << kRefreshUsage, kDone;
       if (!rest.empty()) return std::cerr << kRefreshUsage, kUsage;
+      if (anotherSetupRuns()) return kFailed;
       return refresh(std::cerr);
     }
     std::ostream& out = isHelp(command) ? std::cout : std::cerr;

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
+#include "platform/win/InstanceLock.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
 #include "platform/win/Programs.h"
@@ -203,6 +205,7 @@ TEST(OuterSetupRefusals, EachRefusalSaysWhyAndInstallsNothing) {
       {"file in the way", "the program folder cannot be written"},
       {"damaged registry", "registry.sqlite"},
       {"earlier version stays", "installation cancelled: an earlier version of Dayloom is still installed"},
+      {"another setup at work", "another dayloom-setup is at work on this prefix"},
   };
   const testsupport::NoDisplay noDisplay;
   for (const Case& c : cases) {
@@ -227,7 +230,10 @@ TEST(OuterSetupRefusals, EachRefusalSaysWhyAndInstallsNothing) {
         reg->write(win::Hive::CurrentUser, "Software\\Korvel Works\\DayloomV3", "Directory", win::RegValue::sz("C:\\Old"));
       }
     }
+    std::optional<win::InstanceLock> otherSetup;
+    if (name == "another setup at work") otherSetup.emplace("dayloom-setup");
     const SetupRun run = setup({"install"}, prefix.root());
+    otherSetup.reset();
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_TRUE(contains(run.out, c.expected)) << run.out;
     EXPECT_FALSE(fs::exists(win::driveC() / "Program Files" / "Korvel Works" / "Dayloom V4"));
