@@ -14,11 +14,11 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/GanttWorkbook.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
-#include "platform/excel/OwnerFile.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Form.h"
@@ -183,47 +183,22 @@ int run(excel::CodeHost& host, const CategoriesOptions& o, std::ostream& out) {
     return 1;
   }
   excel::Application& app = host.application();
-  const fs::path hostFile = win::windowsToHost(o.file);
-  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
-  if (!owner) {
-    std::cerr << "gantt: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
-    return 1;
-  }
-  excel::Workbook* book = nullptr;
-  try {
-    book = &app.Workbooks().Open(o.file);
-  } catch (const vb::Error& e) {
-    std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << vb::errorText(e) << "\n";
-    return 1;
-  }
-  struct Closer {
-    excel::Workbook* book;
-    ~Closer() {
-      vb::resumeNext([&] { book->Close(false); });
-    }
-  } closer{book};
+  const auto opened = GanttWorkbook::open(app, o.file);
+  if (!opened) return 1;
   std::optional<excel::Worksheet> sheet;
   try {
-    sheet = o.sheet ? book->Worksheets()(*o.sheet) : book->ActiveSheet();
+    sheet = o.sheet ? opened->book().Worksheets()(*o.sheet) : opened->book().ActiveSheet();
   } catch (const vb::Error&) {
-    std::cerr << "gantt: " << hostFile.filename().string() << " has no sheet '" << o.sheet.value_or("") << "'\n";
+    std::cerr << "gantt: " << opened->hostFile().filename().string() << " has no sheet '" << o.sheet.value_or("") << "'\n";
     return 1;
   }
   const RunReport report("gantt");
-  const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
-  const GanttHold held(gantt);
-  std::vector<vb::Variant> on{excel::sheetObject(*sheet), vb::Variant(true)};
-  gantt->invoke("Automate", com::CallType::Let, on);
-  if (!gantt->get("Automate", {excel::sheetObject(*sheet)}).boolValue()) {
-    std::cerr << "gantt: '" << sheet->Name() << "' cannot be automated; nothing was changed\n";
-    return 1;
-  }
+  const auto gantt = opened->automate(*sheet);
+  if (!gantt) return 1;
   const ScriptGuard guard{screen};
   Driver driver(screen, o);
   if (screen) screen->then([&driver] { driver(); });
   const bool ok = vb::CBool(gantt->call("ShowColorCategories", {}));
-  std::vector<vb::Variant> off{excel::sheetObject(*sheet), vb::Variant(false)};
-  gantt->invoke("Automate", com::CallType::Let, off);
   if (driver.refused()) {
     std::cerr << "gantt: not every category could be added; nothing was changed\n";
     return 1;
@@ -233,14 +208,7 @@ int run(excel::CodeHost& host, const CategoriesOptions& o, std::ostream& out) {
     std::cerr << "gantt: cancelled; nothing was changed\n";
     return 1;
   }
-  try {
-    book->SaveAs(o.file);
-  } catch (const vb::Error& e) {
-    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << vb::errorText(e) << "\n";
-    return 1;
-  }
-  out << hostFile.string() << "\n";
-  return 0;
+  return opened->save(out) ? 0 : 1;
 }
 
 }  // namespace
