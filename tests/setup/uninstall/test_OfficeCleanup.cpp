@@ -1,0 +1,195 @@
+// The add-in out of Excel's start-up folders over Office versions, and Word's menus and templates out
+// of every folder and profile.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/excel/Application.h"
+#include "platform/win/VbSettings.h"
+#include "setup/uninstall/Logger.h"
+#include "setup/uninstall/OfficeCleanup.h"
+#include "setup/uninstall/UninstallState.h"
+#include "setup/uninstall/WordSession.h"
+#include "tests/setup/uninstall/UninstallFixture.h"
+
+namespace dayloom::uninstall {
+namespace {
+
+using namespace testing;
+
+std::string pattern(int index, int version) {
+  std::string folder = officeStartupPatterns()[static_cast<std::size_t>(index)];
+  folder.replace(folder.find('%'), 1, std::to_string(version));
+  return folder;
+}
+
+// Runs one step with a log of its own; returns the log.
+template <class Step>
+std::string logged(Step&& step) {
+  Logger logger;
+  state().logger = &logger;
+  step();
+  state().logger = nullptr;
+  return readLog();
+}
+
+TEST(RemoveFromExcelStartup, EveryOfficeVersionsFoldersButNeverVersion13) {
+  for (const char* version : {"12", "14", "15", "16", "17", "none"}) {
+    SCOPED_TRACE(version);
+    const win::ScopedEnv office("DAYLOOM_OFFICE_VERSION", version);
+    const win::ScopedPrefix prefix;
+    const vb::ScopedManualClock clock(46000.5);
+    const int v = win::seededOfficeVersion();
+    std::vector<std::string> gone = {pattern(2, 15) + "\\DayloomV4.xlam", pattern(0, 12) + "\\DayloomV4.xla",
+                                     pattern(3, 17) + "\\DayloomV4.xlam"};
+    if (v) {
+      gone.push_back(win::officeProgramFolder(v) + "\\XLSTART\\DayloomV4.xlam");
+      gone.push_back(win::officeProgramFolder(v) + "\\XLSTART\\DayloomV4.xla");
+      gone.push_back(win::Environ("APPDATA") + "\\Microsoft\\Excel\\XLSTART\\DayloomV4.xlam");
+    }
+    const std::string kept13 = pattern(2, 13) + "\\DayloomV4.xlam";
+    const std::string keptOther = pattern(2, 16) + "\\OtherAddin.xlam";
+    for (const auto& f : gone) plantFile(f);
+    plantFile(kept13);
+    plantFile(keptOther);
+    const std::string log = logged(Remove_From_Excel_Startup);
+    for (const auto& f : gone) EXPECT_FALSE(exists(f)) << f;
+    EXPECT_TRUE(exists(kept13));
+    EXPECT_TRUE(exists(keptOther));
+    EXPECT_NE(log.find("SuccessAtLeastOnce: True"), std::string::npos) << log;
+    if (v)
+      EXPECT_NE(log.find("Get startup path from Excel object: " + win::officeProgramFolder(v) + "\\XLSTART  version:" +
+                         std::to_string(v)),
+                std::string::npos)
+          << log;
+    else
+      EXPECT_NE(log.find("Excel Object could not be created (for startup path determination). Excel not installed?"),
+                std::string::npos)
+          << log;
+  }
+}
+
+TEST(RemoveFromExcelStartup, WithoutAnExcelObjectTheProgramsRegisteredFolderIsUsed) {
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  const std::string addin = win::officeProgramFolder(16) + "\\XLSTART\\DayloomV4.xlam";
+  plantFile(addin);
+  setExcelFactory([](std::string_view) { return std::unique_ptr<excel::Application>(); });
+  const std::string log = logged(Remove_From_Excel_Startup);
+  setExcelFactory({});
+  EXPECT_FALSE(exists(addin));
+  EXPECT_NE(log.find("Excel not installed?"), std::string::npos);
+  EXPECT_NE(log.find("SuccessAtLeastOnce: True"), std::string::npos);
+}
+
+TEST(RemoveFromExcelStartup, ProgIdsAreTriedInOrderUntilOneGivesAnExcel) {
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  std::vector<std::string> tried;
+  setExcelFactory([&](std::string_view progId) {
+    tried.emplace_back(progId);
+    if (progId != "Excel.Application.15") return std::unique_ptr<excel::Application>();
+    auto app = std::make_unique<excel::Application>();
+    app->setVersion("15.0");
+    app->setPaths("C:\\Office15", "C:\\Users\\Me\\XLSTART");
+    return app;
+  });
+  plantFile("C:\\Office15\\XLSTART\\DayloomV4.xlam");
+  const std::string log = logged(Remove_From_Excel_Startup);
+  setExcelFactory({});
+  const std::vector<std::string> expected = {"Excel.Application", "Excel.Application.12", "Excel.Application.14",
+                                             "Excel.Application.15"};
+  EXPECT_EQ(tried, expected);
+  EXPECT_FALSE(exists("C:\\Office15\\XLSTART\\DayloomV4.xlam"));
+  EXPECT_NE(log.find("C:\\Office15\\XLSTART  version:15"), std::string::npos) << log;
+}
+
+// A Word whose command bars and macros are recorded.
+class RecordingWord : public WordSession {
+ public:
+  explicit RecordingWord(std::vector<std::string>& calls) : calls_(calls) {}
+  std::string startupPath() override { return win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP"; }
+  std::string path() override { return "C:\\Program Files\\Word"; }
+  std::string userName() override { return win::userName(); }
+  void run(const std::string& macro) override { calls_.push_back("run " + macro); }
+  void resetBar(const std::string& bar) override { calls_.push_back("reset " + bar); }
+  void deleteControl(const std::string& bar, const std::string& popup, const std::string& caption) override {
+    calls_.push_back("delete " + bar + "/" + popup + "/" + caption);
+    if (bar == "Lists") throw std::runtime_error("no such control");  // skipped
+  }
+  void saveNormalTemplate() override { calls_.push_back("save"); }
+  void quit() override { calls_.push_back("quit"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+TEST(RemoveDayloomFromWord, MenusByTheirCaptionsAndTemplatesFromEveryFolderAndProfile) {
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  auto reg = win::Registry::current();
+  reg->addUser("alice");
+  reg->addUser("bob");
+  win::SaveSetting("Dayloom", "Installer", "RemeberWordPathForUninstall", "C:\\Saved\\Startup");
+  const std::string appdata = win::Environ("APPDATA");
+  const std::vector<std::string> gone = {
+      appdata + "\\Microsoft\\Word\\STARTUP\\Dayloom.dot", "C:\\Program Files\\Word\\STARTUP\\Dayloom.dot",
+      appdata + "\\microsoft\\word\\startup\\Dayloom.dotm", "C:\\Saved\\Startup\\Dayloom.dotm",
+      win::Environ("LOCALAPPDATA") + "\\VirtualStore\\Program Files\\Microsoft Office\\Office9\\Startup\\Dayloom.dot",
+      win::Environ("LOCALAPPDATA") + "\\VirtualStore\\Program Files\\Microsoft Office\\Office16\\Startup\\Dayloom.dotm"};
+  for (const auto& f : gone) plantFile(f);
+  // Other profiles are found from the user's own start-up folder as Word gives it.
+  const std::string alice = "C:\\Users\\alice\\AppData\\Roaming\\Microsoft\\Word\\STARTUP\\Dayloom.dotm";
+  plantFile(alice);
+  const std::string bobsOther = "C:\\Users\\bob\\AppData\\Roaming\\Microsoft\\Word\\STARTUP\\Normal.dotm";
+  plantFile(bobsOther);
+
+  std::vector<std::string> calls;
+  setWordFactory([&] { return std::make_unique<RecordingWord>(calls); });
+  const std::string log = logged(removeDayloomFromWord);
+  setWordFactory({});
+
+  const std::vector<std::string> expected = {
+      "run uninstallDayloom",
+      "reset Menu Bar",
+      "delete Menu Bar//Dayloom",
+      "delete Menu Bar/Tools/&Show Dayloom",
+      "delete Menu Bar/Tools/&Show Dayloom",
+      "delete Menu Bar/Tools/&Insert Dayloom\u2026",
+      "delete Menu Bar/Tools/&Insert Dayloom\u2026",
+      "delete Menu Bar/Tools/Dayloom &Help",
+      "delete Menu Bar/Tools/Dayloom &Help",
+      "reset Text",
+      "delete Text//&Show XXX in Dayloom      Ctrl+Shift+C",
+      "reset Lists",
+      "delete Lists//&Show XXX in Dayloom      Ctrl+Shift+C",
+      "save",
+      "quit"};
+  EXPECT_EQ(calls, expected);
+  for (const auto& f : gone) EXPECT_FALSE(exists(f)) << f;
+  EXPECT_FALSE(exists(alice));
+  EXPECT_TRUE(exists(bobsOther));
+  EXPECT_EQ(win::GetSetting("Dayloom", "Installer", "RemeberWordPathForUninstall", "absent"), "absent");
+  EXPECT_NE(log.find("Before Remove From Word"), std::string::npos);
+  EXPECT_TRUE(log.ends_with("Done removeDayloomFromWord ")) << log;
+}
+
+TEST(RemoveDayloomFromWord, WithoutWordTheKnownFoldersAreStillCleared) {
+  const win::ScopedEnv office("DAYLOOM_OFFICE_VERSION", "none");
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  win::Registry::current()->addUser("carol");
+  const std::string own = win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP\\Dayloom.dotm";
+  const std::string carol = "C:\\Users\\carol\\AppData\\Roaming\\Microsoft\\Word\\STARTUP\\Dayloom.dot";
+  plantFile(own);
+  plantFile(carol);
+  const std::string log = logged(removeDayloomFromWord);
+  EXPECT_FALSE(exists(own));
+  EXPECT_FALSE(exists(carol));
+  EXPECT_NE(log.find("After Remove QV Menu From Word "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dayloom::uninstall
