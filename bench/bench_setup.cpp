@@ -1,5 +1,6 @@
 // The setup programs' scans: every profile's start-up folder over 500 profiles, and the
-// Office-running check over a table of 200 running processes.
+// Office-running check over a table of 200 running processes; the uninstaller over a fresh prefix,
+// with its fixed pauses and without them.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +16,10 @@
 #include "platform/win/ProcessStamp.h"
 #include "platform/win/ProcessTable.h"
 #include "platform/win/Registry.h"
+#include "platform/forms/Headless.h"
 #include "setup/officerun/OfficeRunCheck.h"
+#include "setup/uninstall/Form1.h"
+#include "setup/uninstall/UninstallState.h"
 
 namespace {
 
@@ -67,5 +71,29 @@ void BM_OfficeRunningCheckOver200Processes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OfficeRunningCheckOver200Processes)->Unit(benchmark::kMillisecond);
+
+// The whole run on a prefix that holds no installation: every step looks and finds nothing. The
+// Office-running check is the real program, started and waited for.
+void BM_UninstallFreshPrefix(benchmark::State& state) {
+  const bool pauses = state.range(0) != 0;
+  forms::ScopedHeadless ui;
+  dayloom::uninstall::state().pauses = pauses;
+  int code = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      win::ScopedPrefix prefix;
+      state.ResumeTiming();
+      dayloom::uninstall::Form1 form;
+      form.show();
+      code = form.exitCode();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  dayloom::uninstall::state().pauses = true;
+  state.counters["exit_code"] = code;
+}
+BENCHMARK(BM_UninstallFreshPrefix)->Arg(1)->Arg(0)->ArgName("pauses")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
