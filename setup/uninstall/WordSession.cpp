@@ -30,12 +30,16 @@ class PlatformWord : public WordSession {
   }
   std::string userName() override { return win::userName(); }
   void run(const std::string& macro) override { app_.Run(macro); }
-  // This Word keeps no command bars: there is nothing of ours in them.
-  void resetBar(const std::string&) override { vb::raise(vb::err::InvalidProcedureCall); }
-  void deleteControl(const std::string&, const std::string&, const std::string&) override {
-    vb::raise(vb::err::InvalidProcedureCall);
+  void resetBar(const std::string& bar) override { app_.CommandBars()(bar).Reset(); }
+  void deleteControl(const std::string& bar, const std::string& popup, const std::string& caption) override {
+    word::CommandBarControls controls = app_.CommandBars()(bar).Controls();
+    if (!popup.empty()) controls = controls(popup).Controls();
+    controls(caption).Delete();
   }
-  void saveNormalTemplate() override {}
+  void saveNormalTemplate() override {
+    app_.setDisplayAlerts(false);
+    app_.NormalTemplate().Save();
+  }
   void quit() override { app_.Quit(false); }
 
  private:

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/excel/Application.h"
+#include "platform/vb/Error.h"
+#include "platform/word/Application.h"
+#include "platform/word/TemplateCode.h"
 #include "platform/win/VbSettings.h"
 #include "setup/uninstall/Logger.h"
 #include "setup/uninstall/OfficeCleanup.h"
@@ -189,6 +192,42 @@ TEST(RemoveDayloomFromWord, WithoutWordTheKnownFoldersAreStillCleared) {
   EXPECT_FALSE(exists(own));
   EXPECT_FALSE(exists(carol));
   EXPECT_NE(log.find("After Remove QV Menu From Word "), std::string::npos);
+}
+
+// The built template in the user's start-up folder, as the installer puts it there with its code.
+void plantWordTemplate() {
+  const fs::path folder = win::windowsToHost(win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP");
+  fs::create_directories(folder);
+  fs::copy_file(DAYLOOM_WORD_TEMPLATE, folder / "Dayloom.dotm");
+  fs::copy_file(std::string(DAYLOOM_WORD_TEMPLATE) + ".so", folder / "Dayloom.dotm.so");
+}
+
+TEST(RemoveDayloomFromWord, TheTemplatesOwnMacroTakesItsMenusOut) {
+  const win::ScopedPrefix prefix;
+  plantWordTemplate();
+  word::Application app;
+  std::vector<std::string> errors;
+  word::loadStartupTemplates(app, &errors);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  word::CommandBarControls tools = app.CommandBars()("Menu Bar").Controls()("Tools").Controls();
+  ASSERT_NO_THROW(tools("&Insert Dayloom\u2026"));
+  ASSERT_NO_THROW(app.CommandBars()("Lists").Controls()("&Show XXX in Dayloom      Ctrl+Shift+C"));
+  app.Run("uninstallDayloom");
+  EXPECT_THROW(tools("&Insert Dayloom\u2026"), vb::Error);
+  EXPECT_THROW(app.CommandBars()("Menu Bar").Controls()("Dayloom"), vb::Error);
+  EXPECT_THROW(app.CommandBars()("Text").Controls()("&Show XXX in Dayloom      Ctrl+Shift+C"), vb::Error);
+  EXPECT_TRUE(app.NormalTemplate().Saved()) << "the entries were the session's only";
+}
+
+TEST(RemoveDayloomFromWord, TheInstalledTemplateGoesAndTheUsersNormalTemplateIsNotWritten) {
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  plantWordTemplate();
+  const std::string log = logged(removeDayloomFromWord);
+  EXPECT_NE(log.find("After Remove QV Menu From Word "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Unable to run the specified macro"), std::string::npos) << log;
+  EXPECT_FALSE(exists(win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP\\Dayloom.dotm"));
+  EXPECT_FALSE(exists(win::Environ("APPDATA") + "\\Microsoft\\Templates\\Normal.dotm"));
 }
 
 }  // namespace
