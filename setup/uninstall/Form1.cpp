@@ -40,19 +40,6 @@ namespace {
 constexpr const char* kTrayWindow = "FormDayloCaller";
 constexpr const char* kTrayProgram = "DayloomV4_SysTray.exe";
 
-template <class Body>
-void ignoringErrors(Body&& body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-  }
-}
-
-std::string describe(const std::exception& e) {
-  if (const auto* v = dynamic_cast<const vb::Error*>(&e)) return vb::errorText(*v);
-  return e.what();
-}
-
 bool trayRuns() {
   if (win::FindWindow(std::nullopt, std::string(kTrayWindow)) != 0) return true;
   for (const auto& p : win::runningProcesses())

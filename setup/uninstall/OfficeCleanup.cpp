@@ -35,11 +35,6 @@ constexpr int kExcelLooks = 11;
 constexpr int kWordLooks = 5;
 const char* const kAddinFiles[] = {"DayloomV4.xla", "DayloomV4.xlam"};
 
-std::string describe(const std::exception& e) {
-  if (const auto* v = dynamic_cast<const vb::Error*>(&e)) return vb::errorText(*v);
-  return e.what();
-}
-
 // Each step runs with errors ignored; the last error's description is kept for the log lines that
 // carry it.
 std::string& lastError() {
@@ -48,7 +43,7 @@ std::string& lastError() {
 }
 
 template <class Body>
-void ignoringErrors(Body&& body) {
+void keepingError(Body&& body) {
   try {
     body();
   } catch (const std::exception& e) {
@@ -63,7 +58,7 @@ bool isImage(const std::string& imageName, std::string_view program) {
 
 // Starts a command of ours hidden, without waiting for it.
 void startHidden(const std::string& program, std::vector<std::string> arguments) {
-  ignoringErrors([&] { win::processRunner().start({program, std::move(arguments), win::SW_HIDE, ""}); });
+  keepingError([&] { win::processRunner().start({program, std::move(arguments), win::SW_HIDE, ""}); });
 }
 
 std::unique_ptr<excel::Application> defaultExcel(std::string_view progId) {
@@ -185,7 +180,7 @@ bool runOfficeRunCheck() {
 
 void terminateWord() {
   lastError().clear();
-  ignoringErrors([] {
+  keepingError([] {
     for (const auto& p : win::queryWin32Process("Select Name from Win32_Process Where Name = 'winword.exe'")) {
       if (!p.startedByProduct) continue;  // the user's Word: the user closes it
       const std::uint32_t result = p.Terminate();
@@ -262,7 +257,7 @@ void Remove_From_Excel_Startup() {
     logMsg("Remove_From_Excel_Startup: Excel Object could not be created (for startup path determination). Excel not installed?");
   } else {
     std::string version;
-    ignoringErrors([&] {
+    keepingError([&] {
       app->setVisible(false);
       app->setDisplayAlerts(false);
       app->setEnableEvents(false);
@@ -317,10 +312,10 @@ void removeDayloomFromWord() {
   logMsg("Before Remove From Word");
   lastError().clear();
   std::unique_ptr<WordSession> word;
-  ignoringErrors([&] { word = openWord(); });
+  keepingError([&] { word = openWord(); });
   std::string userStartup, userName, wordStartup, wordPath;
   if (word) {
-    ignoringErrors([&] {
+    keepingError([&] {
       wordStartup = word->startupPath();
       wordPath = word->path();
       userName = vb::LCase(word->userName());
@@ -330,9 +325,9 @@ void removeDayloomFromWord() {
   if (userStartup.empty()) userStartup = win::Environ("appdata") + "\\microsoft\\word\\startup";
   lastError().clear();
   if (word) {
-    ignoringErrors([&] { word->run("uninstallDayloom"); });
+    keepingError([&] { word->run("uninstallDayloom"); });
     removeDayloomMenus(*word);
-    ignoringErrors([&] { word->saveNormalTemplate(); });
+    keepingError([&] { word->saveNormalTemplate(); });
   }
   logMsg("After Remove QV Menu From Word " + lastError());
 
@@ -343,24 +338,24 @@ void removeDayloomFromWord() {
     folders.push_back(win::Environ("LOCALAPPDATA") + "\\VirtualStore\\Program Files\\Microsoft Office\\Office" + std::to_string(n) +
                       "\\Startup");
   if (word) {
-    ignoringErrors([&] { word->quit(); });
+    keepingError([&] { word->quit(); });
     word.reset();
   }
   vb::DoEvents();
   pause(600);
   vb::DoEvents();
   auto removeTemplates = [](const std::string& folder) {
-    ignoringErrors([&] {
+    keepingError([&] {
       deleteWhenThere(folder + "\\Dayloom.dot");
       deleteWhenThere(folder + "\\Dayloom.dotm");
     });
   };
   for (const std::string& folder : folders)
     if (!vb::Trim(folder).empty()) removeTemplates(folder);
-  ignoringErrors([&] {
+  keepingError([&] {
     for (const std::string& folder : setup::startupFoldersOfAllProfiles(userStartup, userName)) removeTemplates(folder);
   });
-  ignoringErrors([] { win::DeleteSetting("Dayloom", "Installer", "RemeberWordPathForUninstall"); });
+  keepingError([] { win::DeleteSetting("Dayloom", "Installer", "RemeberWordPathForUninstall"); });
   logMsg("Done removeDayloomFromWord ");
 }
 

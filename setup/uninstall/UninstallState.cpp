@@ -39,16 +39,19 @@ void noteStayed(const std::string& what) {
   if (std::find(stayed.begin(), stayed.end(), what) == stayed.end()) stayed.push_back(what);
 }
 
+std::string describe(const std::exception& e) {
+  if (const auto* v = dynamic_cast<const vb::Error*>(&e)) return vb::errorText(*v);
+  return e.what();
+}
+
 bool deleteFile(const std::string& path) {
   std::string lastError;
   auto attempt = [&](auto&& body) {
     try {
       body();
       return true;
-    } catch (const vb::Error& e) {
-      lastError = vb::errorText(e);
     } catch (const std::exception& e) {
-      lastError = e.what();
+      lastError = describe(e);
     }
     return false;
   };

@@ -2,6 +2,7 @@
 // What the uninstaller's steps share while one run lasts: the log, whether the user was asked about
 // Excel and Word, and whether the fixed pauses are kept (a benchmark or test may drop them).
 #include <chrono>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,18 @@ void logMsg(std::string_view message);
 void pause(std::uint32_t ms);
 // Notes something that stayed behind.
 void noteStayed(const std::string& what);
+
+// An error's description as the log shows it.
+std::string describe(const std::exception& e);
+
+// Runs a step whose errors are ignored.
+template <class Body>
+void ignoringErrors(Body&& body) {
+  try {
+    body();
+  } catch (const std::exception&) {
+  }
+}
 
 // The three-attempt delete: plain, then with the attributes set to normal, then by the shared
 // file-system object with force. A file still there after that is logged and noted. False when the
