@@ -10,6 +10,7 @@
 #include "platform/vb/Error.h"
 #include "platform/word/Application.h"
 #include "platform/word/TemplateCode.h"
+#include "platform/win/RegSvr32.h"
 #include "platform/win/VbSettings.h"
 #include "setup/uninstall/Logger.h"
 #include "setup/uninstall/OfficeCleanup.h"
@@ -107,6 +108,32 @@ TEST(RemoveFromExcelStartup, ProgIdsAreTriedInOrderUntilOneGivesAnExcel) {
   EXPECT_EQ(tried, expected);
   EXPECT_FALSE(exists("C:\\Office15\\XLSTART\\DayloomV4.xlam"));
   EXPECT_NE(log.find("C:\\Office15\\XLSTART  version:15"), std::string::npos) << log;
+}
+
+TEST(UNRegisterExcelRegistry_All_Users, TheMainLibraryTakesTheAddinOutOfEveryUsersList) {
+  const win::ScopedPrefix prefix;
+  const vb::ScopedManualClock clock(46000.5);
+  auto reg = win::Registry::current();
+  const std::vector<std::string> sids = {reg->currentUserSid(), reg->addUser("alice"), reg->addUser("bob")};
+  const std::string options = "\\Software\\Microsoft\\Office\\16.0\\Excel\\Options";
+  for (const auto& sid : sids) {
+    const auto key = reg->createKey(win::Hive::Users, sid + options);
+    reg->setValue(key, "OPEN", win::RegValue::sz("/R \"C:\\Program Files\\Korvel Works\\Dayloom V4\\DayloomV4.xlam\""));
+    reg->setValue(key, "OPEN1", win::RegValue::sz("/R \"C:\\Addins\\Other.xlam\""));
+  }
+  std::string log = logged(UNRegisterExcelRegistry_All_Users);
+  EXPECT_NE(log.find("UNRegisterExcelRegistry_All_Users: "), std::string::npos) << "not registered yet: " << log;
+  win::registerBuiltModules();
+  log = logged(UNRegisterExcelRegistry_All_Users);
+  EXPECT_EQ(log.find("UNRegisterExcelRegistry_All_Users: "), std::string::npos) << log;
+  for (const auto& sid : sids) {
+    const auto key = reg->openKey(win::Hive::Users, sid + options);
+    ASSERT_TRUE(key);
+    const auto first = reg->value(*key, "OPEN");
+    ASSERT_TRUE(first) << sid;
+    EXPECT_EQ(first->text(), "/R \"C:\\Addins\\Other.xlam\"") << sid;
+    EXPECT_FALSE(reg->value(*key, "OPEN1")) << sid;
+  }
 }
 
 // A Word whose command bars and macros are recorded.
