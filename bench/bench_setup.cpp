@@ -1,5 +1,6 @@
 // The setup programs' scans: every profile's start-up folder over 500 profiles, and the
-// Office-running check over a table of 200 running processes, and a whole install of a fresh prefix.
+// Office-running check over a table of 200 running processes, a whole install of a fresh prefix, and
+// the uninstaller over a fresh prefix, with its fixed pauses and without them.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/SetupHelpers.h"
+#include "platform/forms/Headless.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Paths.h"
@@ -22,6 +24,8 @@
 #include "platform/win/Registry.h"
 #include "setup/install/ModuleInstallCode.h"
 #include "setup/officerun/OfficeRunCheck.h"
+#include "setup/uninstall/Form1.h"
+#include "setup/uninstall/UninstallState.h"
 
 namespace {
 
@@ -73,6 +77,30 @@ void BM_OfficeRunningCheckOver200Processes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OfficeRunningCheckOver200Processes)->Unit(benchmark::kMillisecond);
+
+// The whole run on a prefix that holds no installation: every step looks and finds nothing. The
+// Office-running check is the real program, started and waited for.
+void BM_UninstallFreshPrefix(benchmark::State& state) {
+  const bool pauses = state.range(0) != 0;
+  forms::ScopedHeadless ui;
+  dayloom::uninstall::state().pauses = pauses;
+  int code = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      win::ScopedPrefix prefix;
+      state.ResumeTiming();
+      dayloom::uninstall::Form1 form;
+      form.show();
+      code = form.exitCode();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  dayloom::uninstall::state().pauses = true;
+  state.counters["exit_code"] = code;
+}
+BENCHMARK(BM_UninstallFreshPrefix)->Arg(1)->Arg(0)->ArgName("pauses")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

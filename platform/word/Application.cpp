@@ -3,8 +3,11 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
 #include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
+
+#include <filesystem>
 
 namespace word {
 
@@ -115,6 +118,23 @@ Document Application::loadGlobalTemplate(std::string_view fileName) {
 void Application::Quit(bool saveChanges) {
   while (!documents_.empty()) Document(documents_.back()).Close(saveChanges);
   setVisible(false);
+}
+
+std::string NormalTemplate::FullName() const { return win::Environ("APPDATA") + "\\Microsoft\\Templates\\Normal.dotm"; }
+
+bool NormalTemplate::Saved() const { return !app_->CommandBars().changed(); }
+
+void NormalTemplate::Save() {
+  if (Saved()) return;
+  const std::string file = FullName();
+  std::error_code ec;
+  if (!std::filesystem::exists(win::windowsToHost(file), ec)) {
+    std::filesystem::create_directories(win::windowsToHost(file).parent_path(), ec);
+    Document made = app_->Documents().Add();
+    made.SaveAs(file);
+    made.Close(false);
+  }
+  app_->CommandBars().setChanged(false);
 }
 
 }  // namespace word

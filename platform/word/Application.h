@@ -9,12 +9,30 @@
 #include <vector>
 
 #include "platform/vb/Variant.h"
+#include "platform/word/CommandBars.h"
 #include "platform/word/Document.h"
 #include "platform/win/WinTypes.h"
 
 namespace word {
 
 using Macro = std::function<vb::Variant(std::vector<vb::Variant>& args)>;
+
+class Application;
+
+// Application.NormalTemplate: the user's "%APPDATA%\Microsoft\Templates\Normal.dotm". The command
+// bars' customisations belong to it; this model keeps them in the running instance only, so Save has
+// nothing of them to write into an existing file and never rewrites a user's template.
+class NormalTemplate {
+ public:
+  explicit NormalTemplate(Application& app) : app_(&app) {}
+  std::string FullName() const;
+  bool Saved() const;  // nothing changed since the last save
+  // Only when something changed: creates the file when it is missing; marks the template saved.
+  void Save();
+
+ private:
+  Application* app_;
+};
 
 class Application {
  public:
@@ -51,6 +69,9 @@ class Application {
   vb::Variant Run(std::string_view name, std::vector<vb::Variant> args = {});
   void Quit(bool saveChanges = false);
 
+  word::CommandBars& CommandBars() { return commandBars_; }
+  word::NormalTemplate NormalTemplate() { return word::NormalTemplate(*this); }
+
   // A global template (Word's add-ins): opened from its file, kept out of Documents, closed with
   // the application. Its macros come from its code (TemplateCode.h).
   Document loadGlobalTemplate(std::string_view fileName);
@@ -74,6 +95,7 @@ class Application {
   std::string startupPath_;
   bool displayAlerts_ = true;
   win::HWND window_ = 0;
+  word::CommandBars commandBars_;
   int documentNumber_ = 0;
 };
 
