@@ -1,0 +1,338 @@
+// The import set-up dialog: first use, loading, the checks of the range boxes, OK in file and range
+// mode, the hand-over file and what the import reads back from it, the range picker, the boxes'
+// placeholders in three languages, the format buttons and the preview, and pictures.
+#include "DialogsFixture.h"
+
+#include "../../support/Pictures.h"
+#include "addin/appointments/ClassRead_file_to_Array.h"
+#include "addin/appointments/Get_Google_Or_Outlook.h"
+#include "addin/appointments/ImportFileRange.h"
+#include "addin/dialogs/FormImportFrom.h"
+#include "addin/dialogs/SetupDialogFactory.h"
+#include "addin/shared/GoodAnyProject_Paths.h"
+#include "addin/shared/Translation.h"
+#include "platform/excel/CellFormat.h"
+#include "platform/excel/Formatting.h"
+#include "platform/excel/Workbook.h"
+#include "platform/excel/Worksheet.h"
+#include "platform/forms/Constants.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Convert.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "tools/install/Install.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace dayloom::testing {
+namespace {
+
+constexpr const char* kSection = "FormImportFrom";
+namespace fs = std::filesystem;
+
+std::string readHost(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ImportDialogTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    install::installToolbarPictures(DAYLOOM_PICTURES_FOLDER, win::windowsToHost(win::programFolder()));
+    registerSetupDialogs();
+    previousBox_ = SetMessageBoxFunction([this](const std::string& prompt, int, const std::string&, const std::string&, int) {
+      prompts_.push_back(prompt);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxFunction(previousBox_);
+    DialogsTest::TearDown();
+  }
+  // A workbook whose sheet "My Plan" holds three appointments in rows 2 to 4.
+  excel::Worksheet addPlan() {
+    excel::Worksheet sheet = excel_.Workbooks().Add().ActiveSheet();
+    sheet.setName("My Plan");
+    const auto put = [&](const char* cell, const vb::Variant& v) { sheet.Range(cell).setValue(v); };
+    put("A2", vb::Variant("Reuni\xc3\xb3n, team"));
+    put("A3", vb::Variant("Say \"hi\""));
+    put("A4", vb::Variant("\xd0\x92\xd1\x81\xd1\x82\xd1\x80\xd0\xb5\xd1\x87\xd0\xb0\nsecond line"));
+    put("B2", vb::Variant::date(vb::DateSerial(2027, 3, 1)));
+    put("B3", vb::Variant::date(vb::DateSerial(2027, 3, 2) + vb::TimeSerial(14, 30, 0)));
+    put("B4", vb::Variant::date(vb::DateSerial(2027, 3, 3)));
+    put("C2", vb::Variant::date(vb::TimeSerial(9, 15, 0)));
+    put("C3", vb::Variant::date(vb::TimeSerial(13, 0, 0)));
+    put("G2", vb::Variant("Room 1"));
+    put("G3", vb::Variant::error(2007));
+    put("G4", vb::Variant(42.5));
+    // Back colours two columns wide: row r's own word and colour are in column H.
+    put("H2", vb::Variant("match"));
+    sheet.Range("H2").Interior().setColor(0x00FF00);
+    put("H3", vb::Variant(" MATCH "));
+    put("H4", vb::Variant(255));
+    sheet.Range("I2").Interior().setColor(0x0000FF);
+    put("J2", vb::Variant("Match"));
+    sheet.Range("J2").Font().setColor(0xFF0000);
+    return sheet;
+  }
+  bool open(const std::function<void(FormImportFrom&)>& act) {
+    ui().then([&] {
+      auto* form = dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
+      ASSERT_NE(form, nullptr);
+      act(*form);
+    });
+    vb::Variant app = excelHost();
+    return Get_Google_Or_Outlook().showImportFromRangeSetup(app);
+  }
+  static void store(const std::string& key, const std::string& value) { WriteSetting(kSettingsApp, kSection, key, value); }
+  // Messages shown so far, by prompt (each answered OK).
+  const std::vector<std::string>& prompts() const { return prompts_; }
+  std::vector<std::string> prompts_;
+  MessageBoxFunction previousBox_;
+  static fs::path handOver() { return win::windowsToHost(TempImportCsvPath()); }
+  static void setRanges(FormImportFrom& d, const std::vector<std::string>& texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) d.rangeBoxes[k]->setText(texts[k]);
+  }
+};
+
+TEST_F(ImportDialogTest, FirstUseShowsTheDefaultsAndOkInFileModeNeedsAFullPathToAFile) {
+  addPlan();
+  const std::string file = "C:\\Users\\Public\\appts.csv";
+  std::filesystem::create_directories(win::windowsToHost("C:\\Users\\Public\\folder.csv"));
+  { std::ofstream(win::windowsToHost(file)) << "Subject,Start Date\r\n"; }
+  EXPECT_TRUE(open([&](FormImportFrom& d) {
+    EXPECT_EQ(d.caption(), "Import from File or Range");
+    EXPECT_TRUE(d.OptionFromFile.value());
+    EXPECT_FALSE(d.OptionFromRange.value());
+    EXPECT_TRUE(d.FrameFromFile.visible());
+    EXPECT_FALSE(d.Frame_fromRange.visible());
+    EXPECT_EQ(d.CheckShowEndTime.value(), forms::vbChecked);
+    EXPECT_EQ(d.Text_ImportFileName.text(), "");
+    EXPECT_EQ(d.ColorFillGL1.tag(), "15853019");
+    EXPECT_EQ(d.ColorFillGL1.backColor(), 15853019u);
+    EXPECT_EQ(d.ColorTextGL1.tag(), "-1");
+    EXPECT_FALSE(d.ColorTextGL1.visible());
+    EXPECT_EQ(d.LabelBoldBack.tag(), "0");
+    EXPECT_EQ(d.Italic.tag(), "False");
+    EXPECT_EQ(d.TextRange_Subject.text(), "Required");
+    EXPECT_EQ(d.TextRange_Location.text(), "Optional");
+    EXPECT_FALSE(d.LabelNoWorkbook.visible());
+    // A bare name, a relative path, a folder and a missing file are all refused, nothing stored.
+    for (const char* bad : {"appts.csv", "Public\\appts.csv", "C:\\Users\\Public\\folder.csv", "C:\\Users\\Public\\none.csv"}) {
+      d.Text_ImportFileName.setText(bad);
+      ui().click(d.CommandOK);
+      EXPECT_TRUE(d.visible()) << bad;
+    }
+    EXPECT_TRUE(section(kSection).empty());
+    d.Text_ImportFileName.setText(file);
+    ui().click(d.CommandOK);
+  }));
+  EXPECT_EQ(prompts().size(), 4u);
+  EXPECT_EQ(prompts().front().rfind("The file entered does not exist.", 0), 0u);
+  auto saved = section(kSection);
+  EXPECT_EQ(saved["Text_ImportFileName"], file);
+  EXPECT_EQ(saved["OptionFromFile"], "True");
+  EXPECT_EQ(saved["OptionFromRange"], "False");
+  EXPECT_EQ(saved["TextRange_Subject"], "Required");
+  EXPECT_EQ(saved["TextRange_TextColor"], "Optional");
+  EXPECT_EQ(saved["CheckShowEndTime"], "True");
+  EXPECT_EQ(saved["ColorFillGL1"], "15853019");
+  EXPECT_EQ(saved.count("DataSavedTime"), 0u);
+  EXPECT_FALSE(fs::exists(handOver()));
+}
+
+TEST_F(ImportDialogTest, WithoutAWorkbookRangesAreGreyedRefusedAndTheirStoredKeysKept) {
+  store("OptionFromFile", "False");
+  store("TextRange_Subject", "'My Plan'!$A$2:$A$4");
+  const std::string file = "C:\\Users\\Public\\appts.csv";
+  fs::create_directories(win::windowsToHost("C:\\Users\\Public"));
+  { std::ofstream(win::windowsToHost(file)) << "x"; }
+  EXPECT_TRUE(open([&](FormImportFrom& d) {
+    EXPECT_TRUE(d.LabelNoWorkbook.visible());
+    EXPECT_EQ(d.LabelNoWorkbook.caption(), "[No Workbook Active]");
+    EXPECT_EQ(d.LabelNoWorkbook.foreColor(), 0x8000000Du);
+    EXPECT_FALSE(d.Frame_fromRange.enabled());
+    EXPECT_EQ(d.TextRange_Date.foreColor(), 0x80000011u);
+    EXPECT_EQ(d.TextRange_Subject.text(), "Required");  // not loaded
+    EXPECT_TRUE(d.OptionFromFile.value());
+    ui().click(d.OptionFromRange);
+    ui().click(d.CommandOK);
+    EXPECT_EQ(prompts().back(), "There is no active workbook.");
+    ui().click(d.OptionFromFile);
+    d.Text_ImportFileName.setText(file);
+    ui().click(d.CommandOK);
+  }));
+  EXPECT_EQ(section(kSection)["TextRange_Subject"], "'My Plan'!$A$2:$A$4");
+}
+
+TEST_F(ImportDialogTest, LoadingResetsEveryBoxWhenSubjectOrDateNoLongerResolves) {
+  excel::Worksheet plan = addPlan();
+  store("OptionFromFile", "False");
+  store("TextRange_Subject", "'My Plan'!$A$2:$A$4");
+  store("TextRange_Date", "'My Plan'!$B$2:$B$4");
+  store("TextRange_Location", "");
+  store("TextRange_Description", "'My Plan'!$F$2:$F$4");
+  // Loads as stored while the sheet is there; an empty optional box shows "Optional".
+  EXPECT_FALSE(open([&](FormImportFrom& d) {
+    EXPECT_TRUE(d.OptionFromRange.value());
+    EXPECT_EQ(d.TextRange_Subject.text(), "'My Plan'!$A$2:$A$4");
+    EXPECT_EQ(d.TextRange_Location.text(), "Optional");
+    EXPECT_EQ(d.TextRange_Description.text(), "'My Plan'!$F$2:$F$4");
+    EXPECT_EQ(d.TextRange_Subject.foreColor(), 0x80000008u);
+    ui().click(d.CommandCancel);
+  }));
+  excel_.ActiveWorkbook().Worksheets().Add();
+  plan.Delete();
+  EXPECT_FALSE(open([&](FormImportFrom& d) {
+    EXPECT_EQ(d.TextRange_Subject.text(), "Required");
+    EXPECT_EQ(d.TextRange_Date.text(), "Required");
+    EXPECT_EQ(d.TextRange_Description.text(), "Optional");
+    EXPECT_TRUE(d.OptionFromRange.value());  // loading itself never switches the source
+    ui().closeBox(d);
+  }));
+  EXPECT_EQ(section(kSection).count("TextRange_Date"), 1u);  // Cancel and the close box write nothing new
+}
+
+TEST_F(ImportDialogTest, CheckRangeTextTellsRangesFromEverythingElse) {
+  addPlan();
+  FormImportFrom d;
+  d.Initialize(excelHost());
+  const struct {
+    const char* text;
+    bool allowEmpty;
+    bool valid;
+    long rows;  // 99: left as it was
+  } cases[] = {
+      {"Optional", true, true, 99},   {"Opcional", true, true, 99},  {"  ", true, true, 99},
+      {"optional", true, false, 0},   {"Required", false, false, 0}, {"Requerido", false, false, 0},
+      {"A2:A11", false, true, 10},    {"'My Plan'!$B$2:$B$4", false, true, 3},
+      {"Gone!A1:A3", false, false, 0}, {"A2:A4,C2:C4", false, false, 0}, {"A:A", false, true, 1048576},
+      {"not a range", false, false, 0}, {"", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    long rows = 99;
+    EXPECT_EQ(d.checkRangeText(c.text, c.allowEmpty, rows), c.valid) << c.text;
+    EXPECT_EQ(rows, c.rows) << c.text;
+  }
+  d.unload();
+}
+
+TEST_F(ImportDialogTest, ValidateRangesHighlightsTheFirstBadBoxAndComparesRowCounts) {
+  addPlan();
+  const struct {
+    std::vector<std::string> boxes;
+    int highlighted;  // -1: none
+    const char* message;
+  } cases[] = {
+      {{"Required", "B2:B11"}, 0, "Invalid Range found."},
+      {{"", "B2:B11"}, 0, "Invalid Range found."},
+      {{"A2:A11", "B2:B11", "Optional", "Optional", "Optional", "Optional", "Room 12"}, 6, "Invalid Range found."},
+      {{"A2:A11", "B2:B11", "Optional", "Optional", "Optional", "Optional", "C2:C9"}, -1,
+       "All ranges must have the same number of rows!"},
+      {{"A2:A11", "B2:B11", "Optional", "Optional", "Optional", "Optional", "C2:C9", "G2:G11"}, -1,
+       "All ranges must have the same number of rows!"},
+  };
+  for (const auto& c : cases) {
+    FormImportFrom d;
+    d.Initialize(excelHost());
+    setRanges(d, c.boxes);
+    const std::size_t before = prompts().size();
+    EXPECT_FALSE(d.validateRanges());
+    ASSERT_EQ(prompts().size(), before + 1);
+    EXPECT_EQ(prompts().back(), c.message);
+    for (int k = 0; k < 9; ++k)
+      EXPECT_EQ(d.rangeBoxes[k]->backColor() == kInvalidRangeColor, k == c.highlighted) << c.boxes[0] << " box " << k;
+    // Typing into the box takes the highlight away.
+    if (c.highlighted >= 0) {
+      d.rangeBoxes[c.highlighted]->setText("A2:A11");
+      EXPECT_EQ(d.rangeBoxes[c.highlighted]->backColor(), 0x80000005u);
+    }
+    d.unload();
+  }
+}
+
+TEST_F(ImportDialogTest, OkInRangeModeWritesTheHandOverAndTheImportReadsItBackFieldForField) {
+  addPlan();
+  for (const char* locale : {"en-US", "es-ES"}) {
+    SCOPED_TRACE(locale);
+    vb::ScopedLocale regional{locale};
+    ResetSettingsCaches();
+    EXPECT_TRUE(open([&](FormImportFrom& d) {
+      setRanges(d, {"'My Plan'!$A$2:$A$4", "'My Plan'!$B$2:$B$4", "'My Plan'!$C$2:$C$4", "Optional", "Optional",
+                    "Optional", "'My Plan'!$G$2:$G$4", "'My Plan'!$H$2:$I$4", "'My Plan'!$J$2:$J$4"});
+      EXPECT_TRUE(d.OptionFromRange.value());
+      ui().click(d.CommandOK);
+    }));
+    const std::string text = readHost(handOver());
+    ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF" "Subject,Start Date,Start Time,End Date,End Time,Description,Location,"
+                                 "Back Color,Text Color\r\n"));
+    // Four lines of nine fields; the line break inside the Russian subject stays in its quoted field.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+    const std::string dates = vb::CStr(vb::Variant::date(vb::DateSerial(2027, 3, 1)));
+    EXPECT_NE(text.find("\"Reuni\xc3\xb3n, team\"," + dates + "," + vb::CStr(vb::Variant::date(vb::TimeSerial(9, 15, 0))) +
+                        ",,,,Room 1,65280,16711680\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Say \x1Ehi\x1E,"), std::string::npos);
+    EXPECT_NE(text.find(",,-4142,\r\n"), std::string::npos) << "an error cell is empty, an unfilled match -4142";
+    const std::string number = vb::CStr(vb::Variant(42.5));  // "42,5" is quoted
+    EXPECT_NE(text.find((number.find(',') == std::string::npos ? number : '"' + number + '"') + ",255,\r\n"), std::string::npos);
+
+    std::string error;
+    const vb::Variant table = ClassRead_file_to_Array().Read_File_as_2D_Array(TempImportCsvPath(), 9, kDelimComma, 1, 1, "\"",
+                                                                              true, error, nullptr, false);
+    ASSERT_TRUE(table.isArray()) << error;
+    const vb::Array& t = table.array();
+    EXPECT_EQ(vb::CStr(t(2, 1)), "Reuni\xc3\xb3n, team");
+    EXPECT_EQ(vb::CStr(t(3, 1)), "Say \"hi\"");
+    EXPECT_EQ(vb::CStr(t(4, 1)), "\xd0\x92\xd1\x81\xd1\x82\xd1\x80\xd0\xb5\xd1\x87\xd0\xb0\nsecond line");
+    EXPECT_EQ(vb::CDate(t(3, 2)), vb::DateSerial(2027, 3, 2) + vb::TimeSerial(14, 30, 0));
+    EXPECT_EQ(vb::CStr(t(4, 8)), "255");
+
+    // The import itself: subjects, starts with their times, colours as the cells showed them.
+    excel::Application* reader = nullptr;
+    const vb::Variant apts = AptImport().getImportFile_RangeData(vb::DateSerial(2027, 1, 1), vb::DateSerial(2027, 12, 31),
+                                                                 true, false, 0, 0, reader);
+    ASSERT_TRUE(apts.isArray());
+    const vb::Array& a = apts.array();
+    ASSERT_GE(a.UBound(1), 3);
+    EXPECT_EQ(vb::CStr(a(1, 2)), "Reuni\xc3\xb3n, team");
+    EXPECT_EQ(vb::CDate(a(1, 1)), vb::DateSerial(2027, 3, 1) + vb::TimeSerial(9, 15, 0));
+    EXPECT_EQ(vb::CStr(a(1, 3)), "Room 1");
+    EXPECT_EQ(vb::CStr(a(1, 12)), "65280");
+    EXPECT_EQ(vb::CStr(a(1, 13)), "16711680");
+    EXPECT_EQ(vb::CDate(a(2, 1)), vb::DateSerial(2027, 3, 2) + vb::TimeSerial(13, 0, 0));
+
+    auto saved = section(kSection);
+    EXPECT_EQ(saved["OptionFromFile"], "False");
+    EXPECT_EQ(saved["TextRange_BackColor"], "'My Plan'!$H$2:$I$4");
+    EXPECT_EQ(saved["TextRange_DateEnd"], "Optional");
+    EXPECT_EQ(saved["DataSavedTime"], vb::CStr(vb::Variant::date(vb::Now())));
+  }
+}
+
+TEST_F(ImportDialogTest, AHandOverThatCannotBeWrittenKeepsTheDialogOpenAndSavesNothing) {
+  addPlan();
+  // TEMP names a file, so nothing can be written under it, not even by root.
+  const std::string notAFolder = "C:\\Users\\Public\\temp.txt";
+  fs::create_directories(win::windowsToHost("C:\\Users\\Public"));
+  { std::ofstream(win::windowsToHost(notAFolder)) << "x"; }
+  win::ScopedEnv temp("TEMP", notAFolder);
+  EXPECT_FALSE(open([&](FormImportFrom& d) {
+    setRanges(d, {"A2:A4", "B2:B4"});
+    ui().click(d.CommandOK);
+    EXPECT_TRUE(d.visible());
+    EXPECT_FALSE(d.OKClicked);
+    ui().click(d.CommandCancel);
+  }));
+  ASSERT_EQ(prompts().size(), 1u);
+  EXPECT_NE(prompts().back().find("Error in Save_As_Text_File"), std::string::npos) << prompts().back();
+  EXPECT_TRUE(section(kSection).empty());
+}
+
+}  // namespace
+}  // namespace dayloom::testing
