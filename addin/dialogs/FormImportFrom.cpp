@@ -1,5 +1,7 @@
 #include "addin/dialogs/FormImportFrom.h"
 
+#include <algorithm>
+
 #include "addin/dialogs/SettingsBatch.h"
 #include "addin/entry/LibraryPictures.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -184,7 +186,7 @@ void FormImportFrom::layOut() {
 }
 
 void FormImportFrom::layOutRanges() {
-  Frame_fromRange.move(240, 2280, 6480, 4080);
+  Frame_fromRange.move(240, 2280, 6480, 4320);
   static const char* const captions[] = {"Subject Range:",     "Start Date Range:", "Start Time Range:",
                                          "End Date Range:",    "End Time Range:",   "Description Range:",
                                          "Location Range:",    "Back Color Range:", "Text Color Range:"};
@@ -201,16 +203,16 @@ void FormImportFrom::layOutRanges() {
   }
   LabelNoWorkbook.setCaption("[No Workbook Active]");
   LabelNoWorkbook.setVisible(false);
-  LabelNoWorkbook.move(120, 3690, 3000, 255);
+  LabelNoWorkbook.move(120, 3690, 6240, 255);
   Label9.setCaption("For illustration click here.");
   Label9.setForeColor(kLinkBlue);
   Label9.setAlignment(forms::vbRightJustify);
-  Label9.move(3180, 3690, 3180, 255);
+  Label9.move(120, 3960, 6240, 255);
 }
 
 void FormImportFrom::layOutFormat() {
   Frame1.setCaption("Data Options and Format:");
-  Frame1.move(6960, 120, 3480, 3240);
+  Frame1.move(6960, 120, 3480, 2700);
   CheckShowEndTime.setCaption("Show End Time");
   CheckShowEndTime.setValue(forms::vbChecked);
   CheckShowEndTime.move(180, 360, 3000, 255);
@@ -373,6 +375,11 @@ void FormImportFrom::fileOptionClicked() {
     OptionFromRange.font().setBold(false);
     OptionFromFile.zOrder(0);
     OptionFromRange.zOrder(0);
+    // The range option follows the file frame.
+    OptionFromRange.setTop(FrameFromFile.top() + FrameFromFile.height() + 120);
+    LabelFromRangeTop.setTop(OptionFromRange.top());
+    LabelFromRangeBottom.setTop(OptionFromRange.top() + 360);
+    fitHeight(LabelFromRangeBottom.top());
     updatePreview();
   });
 }
@@ -388,8 +395,21 @@ void FormImportFrom::rangeOptionClicked() {
     OptionFromRange.font().setBold(true);
     LabelFromFileBottom.setVisible(true);
     LabelFromRangeBottom.setVisible(false);
+    // The range frame takes the file frame's place under the two options.
+    OptionFromRange.setTop(LabelFromFileBottom.top() + 120);
+    LabelFromRangeTop.setTop(OptionFromRange.top());
+    Frame_fromRange.setTop(OptionFromRange.top() + 420);
+    fitHeight(Frame_fromRange.top() + Frame_fromRange.height());
     updatePreview();
   });
+}
+
+void FormImportFrom::fitHeight(double contentBottom) {
+  const double buttonsTop = std::max(contentBottom - CommandOK.height(), Frame1.top() + Frame1.height() + 360);
+  CommandOK.setTop(buttonsTop);
+  CommandCancel.setTop(buttonsTop);
+  const double client = buttonsTop + CommandOK.height() + 180;
+  move(left(), top(), width(), height() + client - scaleHeight());
 }
 
 void FormImportFrom::chooseImportFile() {

@@ -105,6 +105,8 @@ class FormImportFrom : public forms::Form {
   void activated();
   void fileOptionClicked();
   void rangeOptionClicked();
+  // Makes the window just tall enough for what the chosen source shows, OK and Cancel at its foot.
+  void fitHeight(double contentBottom);
   void chooseImportFile();
   void okClicked();
   void pickColor(bool forFill);

@@ -20,6 +20,24 @@ std::optional<std::string> ask(std::string_view prompt, std::string_view title, 
   return forms::Runtime::instance().backend().inputBox(request);
 }
 
+// What a reference can point at, for a box that shows no sheet: each sheet of the active workbook
+// with the cells it uses.
+std::string sheetOverview(Application& app) {
+  std::string text;
+  try {
+    if (app.Workbooks().Count() == 0) return text;
+    const Sheets sheets = app.ActiveWorkbook().Worksheets();
+    for (long i = 1; i <= sheets.Count(); ++i) {
+      const Worksheet sheet = sheets(i);
+      const Range used = sheet.UsedRange();
+      const bool empty = used.Count() == 1 && vb::IsEmpty(used.Value());
+      text += "\n'" + sheet.Name() + "'!" + (empty ? std::string("(empty)") : used.Address(false, false));
+    }
+  } catch (const vb::Error&) {
+  }
+  return text.empty() ? text : "\n\nSheets and the cells they use:" + text;
+}
+
 }  // namespace
 
 vb::Variant Application::InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText, int type) {
@@ -32,8 +50,9 @@ vb::Variant Application::InputBox(std::string_view prompt, std::string_view titl
 }
 
 std::optional<Range> Application::InputBoxRange(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  const std::string fullPrompt = std::string(prompt) + sheetOverview(*this);
   for (;;) {
-    std::optional<std::string> answer = ask(prompt, title, defaultText);
+    std::optional<std::string> answer = ask(fullPrompt, title, defaultText);
     if (!answer) return std::nullopt;
     std::string text = *answer;
     if (!text.empty() && text.front() == '=') text.erase(0, 1);

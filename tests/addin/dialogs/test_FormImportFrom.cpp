@@ -7,6 +7,7 @@
 #include "addin/appointments/ClassRead_file_to_Array.h"
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/ImportFileRange.h"
+#include "addin/dialogs/ColorPopup.h"
 #include "addin/dialogs/FormImportFrom.h"
 #include "addin/dialogs/SetupDialogFactory.h"
 #include "addin/shared/GoodAnyProject_Paths.h"
@@ -15,6 +16,7 @@
 #include "platform/excel/Formatting.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/forms/Backend.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Convert.h"
@@ -79,12 +81,14 @@ class ImportDialogTest : public DialogsTest {
     sheet.Range("J2").Font().setColor(0xFF0000);
     return sheet;
   }
-  bool open(const std::function<void(FormImportFrom&)>& act) {
+  // Opens the dialog as the gatherer does and runs act inside it; more adds the script's later steps.
+  bool open(const std::function<void(FormImportFrom&)>& act, const std::function<void()>& more = {}) {
     ui().then([&] {
       auto* form = dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
       ASSERT_NE(form, nullptr);
       act(*form);
     });
+    if (more) more();
     vb::Variant app = excelHost();
     return Get_Google_Or_Outlook().showImportFromRangeSetup(app);
   }
@@ -332,6 +336,209 @@ TEST_F(ImportDialogTest, AHandOverThatCannotBeWrittenKeepsTheDialogOpenAndSavesN
   ASSERT_EQ(prompts().size(), 1u);
   EXPECT_NE(prompts().back().find("Error in Save_As_Text_File"), std::string::npos) << prompts().back();
   EXPECT_TRUE(section(kSection).empty());
+}
+
+TEST_F(ImportDialogTest, ThePickerTakesATypedReferenceAndWritesItWithItsSheet) {
+  addPlan();
+  excel_.ActiveWorkbook().Worksheets().Add().setName("Other Sheet");
+  // A text that is no reference is asked again; the sheet name keeps its quotes.
+  EXPECT_TRUE(open([&](FormImportFrom& d) {
+    ui().click(d.OptionFromRange);
+    ui().click(*d.selectButtons[0]);
+  }, [&] {
+    ui().answerInputBox("nonsense!");
+    ui().answerMsgBox(1, "isn't valid");
+    ui().answerInputBox("='My Plan'!A2:A4");
+    ui().then([&] {
+      auto& d = *dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
+      EXPECT_EQ(d.TextRange_Subject.text(), "'My Plan'!$A$2:$A$4");
+      EXPECT_EQ(d.TextRange_Subject.foreColor(), 0x80000008u);
+      EXPECT_TRUE(d.Frame_fromRange.visible());
+      ui().click(*d.selectButtons[1]);
+    });
+    ui().answerInputBox("'My Plan'!B2:B4");
+    // The picked subject is offered as the default when asked again; Cancel keeps it.
+    ui().then([&] {
+      auto& d = *dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
+      ui().click(*d.selectButtons[0]);
+    });
+    ui().cancelInputBox();
+    ui().then([&] {
+      auto& d = *dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
+      EXPECT_EQ(d.TextRange_Subject.text(), "'My Plan'!$A$2:$A$4");
+      ui().click(d.CommandOK);
+    });
+  }));
+  const auto& boxes = ui().inputBoxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].title, "Select Range");
+  EXPECT_EQ(boxes[0].prompt.rfind("Select the range containing the Subject", 0), 0u);
+  EXPECT_NE(boxes[0].prompt.find("'My Plan'!A2:J4"), std::string::npos) << boxes[0].prompt;
+  EXPECT_NE(boxes[0].prompt.find("'Other Sheet'!(empty)"), std::string::npos) << boxes[0].prompt;
+  EXPECT_EQ(boxes[0].defaultText, "");
+  EXPECT_EQ(boxes[3].defaultText, "='My Plan'!$A$2:$A$4");
+  EXPECT_EQ(section(kSection)["TextRange_Date"], "'My Plan'!$B$2:$B$4");
+  EXPECT_EQ(readHost(handOver()).substr(3, 7), "Subject");
+}
+
+TEST_F(ImportDialogTest, BoxesDropAndRestoreTheirPlaceholdersInEveryLanguageAndTheStoreKeepsEnglish) {
+  addPlan();
+  const struct {
+    int language;
+    const char* required;
+    const char* optional;
+  } cases[] = {{1, "Required", "Optional"}, {2, "Requerido", "Opcional"}, {3, "Necess\xc3\xa1rio", "Opcional"},
+               {4, "Required", "Optional"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    language(c.language);
+    store("OptionFromFile", "True");
+    for (const ImportColumn& column : kImportColumns) store(column.box, column.required ? "Required" : "Optional");
+    EXPECT_TRUE(open([&](FormImportFrom& d) {
+      EXPECT_EQ(d.TextRange_Subject.text(), c.required);
+      EXPECT_EQ(d.TextRange_End.text(), c.optional);
+      EXPECT_EQ(d.TextRange_End.foreColor(), 0x80000011u);
+      EXPECT_TRUE(d.OptionFromFile.value()) << "showing a translated placeholder is no choice of source";
+      // Any change of a box's text chooses the range import.
+      d.TextRange_Start.setText("C2:C4");
+      EXPECT_TRUE(d.OptionFromRange.value());
+      EXPECT_TRUE(d.Frame_fromRange.visible());
+      d.TextRange_Start.setText(c.optional);
+      // Entering clears the placeholder, leaving an optional box empty restores it.
+      d.TextRange_End.setFocus();
+      EXPECT_EQ(d.TextRange_End.text(), "");
+      d.TextRange_Location.setFocus();
+      EXPECT_EQ(d.TextRange_End.text(), c.optional);
+      EXPECT_EQ(d.TextRange_Location.text(), "");
+      d.TextRange_Location.setText("optional");  // not a placeholder: kept, in window text
+      d.TextRange_Subject.setFocus();
+      EXPECT_EQ(d.TextRange_Location.text(), "optional");
+      EXPECT_EQ(d.TextRange_Location.foreColor(), 0x80000008u);
+      EXPECT_EQ(d.TextRange_Subject.text(), "");
+      d.TextRange_Date.setFocus();
+      EXPECT_EQ(d.TextRange_Subject.text(), "") << "a required box stays empty";
+      ui().click(d.CommandOK);  // "optional" is no range
+      EXPECT_EQ(d.TextRange_Subject.backColor(), kInvalidRangeColor);
+      d.TextRange_Location.setText(c.optional);
+      d.TextRange_Subject.setText("A2:A4");
+      d.TextRange_Date.setText("B2:B4");
+      ui().click(d.CommandOK);
+    }));
+    auto saved = section(kSection);
+    EXPECT_EQ(saved["TextRange_Location"], "Optional");
+    EXPECT_EQ(saved["TextRange_End"], "Optional");
+    EXPECT_EQ(saved["TextRange_Subject"], "A2:A4");
+  }
+}
+
+TEST_F(ImportDialogTest, BoldStepsThroughItsThreeStatesFromAnyStoredText) {
+  const struct {
+    const char* tag;
+    std::vector<std::string> clicks;
+  } cases[] = {{"2", {"1", "0", "2"}}, {"TRUE", {"0", "2", "1"}}, {"", {"2", "1", "0"}}, {"x", {"0", "2", "1"}}};
+  FormImportFrom d;
+  d.Initialize(excelHost());
+  for (const auto& c : cases) {
+    d.LabelBoldBack.setTag(c.tag);
+    for (const std::string& want : c.clicks) {
+      d.SetLabelBold(-1);
+      EXPECT_EQ(d.LabelBoldBack.tag(), want) << "from " << c.tag;
+    }
+  }
+  d.SetLabelBold(2);
+  EXPECT_EQ(d.LabelBoldBack.picture(), d.ImageBoldTime.picture());
+  EXPECT_TRUE(d.LabelSampleTime.font().bold());
+  EXPECT_FALSE(d.LabelSampleApt.font().bold());
+  d.SetLabelBold(1);
+  EXPECT_EQ(d.LabelBoldBack.picture(), d.BoldON.picture());
+  EXPECT_TRUE(d.LabelSampleApt.font().bold());
+  d.unload();
+}
+
+TEST_F(ImportDialogTest, ThePreviewShowsEndAndLocationOnlyWhereTheImportHasThem) {
+  addPlan();
+  const struct {
+    const char* timeFormat;
+    bool fromFile;
+    bool showEnd;
+    const char* endBox;
+    const char* locationBox;
+    int language;
+    const char* time;
+    const char* subject;
+  } cases[] = {
+      {"1:00pm", true, true, "Optional", "Optional", 1, "1:00pm-2:00pm", "Meeting (Room 101)"},
+      {"13:00", true, true, "Optional", "Optional", 1, "13:00-14:00", "Meeting (Room 101)"},
+      {"1p", true, true, "Optional", "Optional", 1, "1p-2p", "Meeting (Room 101)"},
+      {"1p", true, false, "Optional", "Optional", 1, "1p", "Meeting (Room 101)"},
+      {"1p", false, true, "Optional", "Optional", 1, "1p", "Meeting"},
+      {"1p", false, true, "C2:C4", "", 1, "1p-2p", "Meeting"},
+      {"1p", false, true, "C2:C4", "G2:G4", 2, "1p-2p", "Reuni\xc3\xb3n (Oficina 101)"},
+      {"1p", false, false, "Opcional", "G2:G4", 3, "1p", "Reuni\xc3\xa3o (Escrit\xc3\xb3rio 101)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.timeFormat) + " " + c.subject);
+    language(c.language);
+    WriteSetting(kSettingsApp, "FormCommon", "ComboTimeFormatE", c.timeFormat);
+    FormImportFrom d;
+    d.Initialize(excelHost());
+    d.CheckShowEndTime.setValue(c.showEnd ? forms::vbChecked : forms::vbUnchecked);
+    d.TextRange_End.setText(c.endBox);
+    d.TextRange_Location.setText(c.locationBox);
+    (c.fromFile ? d.OptionFromFile : d.OptionFromRange).setValue(true);
+    d.updatePreview();
+    EXPECT_EQ(d.LabelSampleTime.caption(), c.time);
+    EXPECT_EQ(d.LabelSampleApt.caption(), c.subject);
+    d.unload();
+  }
+}
+
+TEST_F(ImportDialogTest, ColourPopUpOpensUnderItsIconAndDefaultMeansNoColour) {
+  store("ColorTextGL1", "255");
+  fs::create_directories(win::windowsToHost("C:\\Users\\Public"));
+  { std::ofstream(win::windowsToHost("C:\\Users\\Public\\a.csv")) << "x"; }
+  store("Text_ImportFileName", "C:\\Users\\Public\\a.csv");
+  EXPECT_TRUE(open([&](FormImportFrom& d) {
+    EXPECT_EQ(d.LabelSampleApt.foreColor(), 255u);
+    ui().then([&] {
+      auto* popup = dynamic_cast<ColorPopup*>(forms::Screen::activeForm());
+      ASSERT_NE(popup, nullptr);
+      const forms::FrameInsets insets = forms::Runtime::instance().backend().frameInsets(d);
+      EXPECT_DOUBLE_EQ(popup->left(), d.left() + insets.left + d.Frame1.left() + d.ColorText.left());
+      EXPECT_DOUBLE_EQ(popup->top(), d.top() + insets.top + d.Frame1.top() + d.ColorText.top() + d.ColorText.height());
+      ui().click(popup->Label1(0));  // "Default"
+    });
+    ui().click(d.ColorText);
+    EXPECT_EQ(d.ColorTextGL1.tag(), "-1");
+    EXPECT_FALSE(d.ColorTextGL1.visible());
+    EXPECT_EQ(d.LabelSampleApt.foreColor(), 0x80000008u);
+    ui().click(d.CommandOK);
+  }));
+  EXPECT_EQ(section(kSection)["ColorTextGL1"], "-1");
+}
+
+TEST_F(ImportDialogTest, PicturesOfFileRangeAndNoWorkbookInThreeLanguages) {
+  for (int lang : {1, 2, 3}) {
+    language(lang);
+    EXPECT_FALSE(open([&](FormImportFrom& d) {
+      ui().click(d.OptionFromRange);
+      forms::testing::expectMatchesGolden(ui().screenshot(d), std::string("import_noworkbook_") + languageName(lang));
+      ui().click(d.CommandCancel);
+    }));
+  }
+  addPlan();
+  for (int lang : {1, 2, 3}) {
+    language(lang);
+    const std::string suffix = std::string("_") + languageName(lang);
+    EXPECT_FALSE(open([&](FormImportFrom& d) {
+      forms::testing::expectMatchesGolden(ui().screenshot(d), "import_file" + suffix);
+      d.TextRange_Subject.setText("'My Plan'!$A$2:$A$4");
+      d.TextRange_Location.setText("'My Plan'!$G$2:$G$4");
+      d.updatePreview();
+      forms::testing::expectMatchesGolden(ui().screenshot(d), "import_range" + suffix);
+      ui().click(d.CommandCancel);
+    }));
+  }
 }
 
 }  // namespace
