@@ -7,6 +7,9 @@
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/Paths.h"
+
+#include <cctype>
 
 namespace excel {
 
@@ -36,6 +39,14 @@ std::string sheetOverview(Application& app) {
   } catch (const vb::Error&) {
   }
   return text.empty() ? text : "\n\nSheets and the cells they use:" + text;
+}
+
+// A path as Windows names it: one already in that form (a drive letter, or a server share) as it
+// is, a host path through the prefix's drives (C: inside drive_c, Z: elsewhere).
+std::string windowsPathOf(const std::string& path) {
+  const bool drive = path.size() > 1 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  if (drive || path.starts_with("\\\\") || path.find('/') == std::string::npos) return path;
+  return win::hostToWindows(path);
 }
 
 }  // namespace
@@ -70,9 +81,17 @@ std::optional<Range> Application::InputBoxRange(std::string_view prompt, std::st
 
 vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filterIndex*/, std::string_view title,
                                          std::string_view /*buttonText*/, bool multiSelect) {
-  const std::string caption = title.empty() ? std::string("Open") : std::string(title);
-  std::optional<std::string> answer = ask(fileFilter, caption, {});
+  forms::OpenFileRequest request;
+  request.title = title.empty() ? std::string("Open") : std::string(title);
+  request.filter = std::string(fileFilter);
+  try {
+    request.folder = win::windowsToHost(win::currentFolder()).string();
+  } catch (const vb::Error&) {
+  }
+  std::optional<std::string> answer = forms::Runtime::instance().backend().openFileName(request);
   if (!answer || answer->empty()) return vb::Variant(false);
+  // The chooser names files of this machine; the workbook's code gets them as Windows paths.
+  answer = windowsPathOf(*answer);
   if (!multiSelect) return vb::Variant(*answer);
   // Several files: one answer of paths separated by "|".
   std::vector<std::string> paths;
@@ -82,7 +101,7 @@ vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filt
     rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
   }
   vb::Array out(1, static_cast<long>(paths.size()));
-  for (std::size_t i = 0; i < paths.size(); ++i) out(static_cast<long>(i + 1)) = vb::Variant(paths[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i) out(static_cast<long>(i + 1)) = vb::Variant(windowsPathOf(paths[i]));
   return vb::Variant(std::move(out));
 }
 

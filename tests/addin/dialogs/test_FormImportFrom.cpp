@@ -541,5 +541,35 @@ TEST_F(ImportDialogTest, PicturesOfFileRangeAndNoWorkbookInThreeLanguages) {
   }
 }
 
+TEST_F(ImportDialogTest, TheFileButtonAndATypedPathBothGiveAWindowsPath) {
+  addPlan();
+  fs::create_directories(win::windowsToHost("C:\\Users\\Public\\Data"));
+  store("Text_ImportFileName", "C:\\Users\\Public\\Data\\old.csv");
+  store("OptionFromFile", "False");
+  const fs::path chosen = win::windowsToHost("C:\\Users\\Public\\Data\\new.xlsx");
+  EXPECT_FALSE(open([&](FormImportFrom& d) {
+    ui().click(d.OptionFromFile);
+    ui().click(d.CommandImportFile);  // cancelled: nothing changes
+    EXPECT_EQ(d.Text_ImportFileName.text(), "C:\\Users\\Public\\Data\\old.csv");
+    d.OptionFromRange.setValue(true);
+    ui().click(d.OptionFromFile);
+    ui().click(d.CommandImportFile);
+    EXPECT_EQ(d.Text_ImportFileName.text(), "C:\\Users\\Public\\Data\\new.xlsx");
+    // A path of this machine typed into the box takes its Windows form on leaving it.
+    d.Text_ImportFileName.setFocus();
+    d.Text_ImportFileName.setText("/srv/plans/2027.csv");
+    d.CommandOK.setFocus();
+    EXPECT_EQ(d.Text_ImportFileName.text(), "Z:\\srv\\plans\\2027.csv");
+    ui().click(d.CommandCancel);
+  }, [&] {
+    ui().cancelInputBox();
+    ui().answerInputBox(chosen.string());
+  }));
+  ASSERT_EQ(ui().inputBoxes().size(), 2u);
+  EXPECT_EQ(ui().inputBoxes()[0].title, "Select Calendar data input file");
+  EXPECT_EQ(ui().inputBoxes()[0].prompt, "Excel or CSV File (*.xl*; *.csv),*.xl*;*.csv");
+  EXPECT_EQ(win::currentFolder(), "C:\\Users\\Public\\Data");
+}
+
 }  // namespace
 }  // namespace dayloom::testing
