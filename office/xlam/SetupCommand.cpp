@@ -90,6 +90,7 @@ bool scriptScreenshot(const fs::path& png) {
 }
 
 int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (!arguments.empty() && arguments.front() == "import") return setupImport(host, arguments, out);
   const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const SetupOptions& o = *parsed.options;
