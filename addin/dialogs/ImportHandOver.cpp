@@ -9,6 +9,10 @@
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/Paths.h"
+
+#include <unordered_map>
 
 namespace dayloom {
 
@@ -110,6 +114,15 @@ HandOverTable buildHandOverTable(excel::Application& app, const std::array<std::
 
 std::string handOverText(const HandOverTable& table) {
   const std::string comma = ",";
+  // Dates repeat down a column (many entries a day, the same few times), and each is written in
+  // the user's locale form: convert each value once.
+  std::unordered_map<double, std::string> dates;
+  const auto field = [&](const vb::Variant& value) -> std::string {
+    if (!value.isDate()) return delimitedField(value, comma);
+    auto [at, added] = dates.try_emplace(value.dateValue());
+    if (added) at->second = delimitedField(value, comma);
+    return at->second;
+  };
   std::string text;
   for (std::size_t k = 0; k < kImportColumnCount; ++k) {
     text += kImportColumns[k].header;
@@ -119,7 +132,7 @@ std::string handOverText(const HandOverTable& table) {
   for (long r = 1; r <= table.rows; ++r) {
     for (std::size_t k = 0; k < kImportColumnCount; ++k) {
       const vb::Variant& column = table.columns[k];
-      if (column.isArray() && r <= column.array().UBound(1)) text += delimitedField(column.array()(r, 1), comma);
+      if (column.isArray() && r <= column.array().UBound(1)) text += field(column.array()(r, 1));
       text += k + 1 < kImportColumnCount ? "," : "\r\n";
     }
   }
@@ -129,14 +142,15 @@ std::string handOverText(const HandOverTable& table) {
 bool writeHandOverFile(const HandOverTable& table, std::string& errorText) {
   const std::string path = TempImportCsvPath();
   std::string why;
-  bool written = false;
   try {
-    written = saveStringAsFileUTF8(handOverText(table), path, &why);
+    // UTF-8 with its mark, as the reader takes it; the user's own file, readable by that user only,
+    // written beside its name and renamed over it.
+    win::writeFileAtomically(win::windowsToHost(path), "\xEF\xBB\xBF" + handOverText(table), win::FileKind::PrivateState);
+    return true;
   } catch (const std::exception& e) {
     const auto* vbError = dynamic_cast<const vb::Error*>(&e);
     why = vbError ? vbError->description() : e.what();
   }
-  if (written) return true;
   errorText = "Error in Save_As_Text_File: " + why;
   // An older hand-over must not pass for this one.
   KORVEL_Delete_File(path);

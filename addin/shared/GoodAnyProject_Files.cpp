@@ -1,5 +1,7 @@
 #include "addin/shared/GoodAnyProject_Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string_view>
 
@@ -74,7 +76,10 @@ std::string delimitedField(const vb::Variant& cell, const std::string& delimiter
       while (field.ends_with('\r')) field.pop_back();
     field += c;
   }
-  const bool holdsDelimiter = !delimiter.empty() && vb::InStr(field, delimiter, vb::Compare::Text) > 0;
+  // A delimiter without letters (",", TAB, "|") needs no comparison that ignores case.
+  const bool caseless = std::none_of(delimiter.begin(), delimiter.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  const bool holdsDelimiter = !delimiter.empty() && (caseless ? field.find(delimiter) != std::string::npos
+                                                              : vb::InStr(field, delimiter, vb::Compare::Text) > 0);
   if (holdsDelimiter || field.find_first_of("\r\n") != std::string::npos) field = '"' + field + '"';
   return field;
 }

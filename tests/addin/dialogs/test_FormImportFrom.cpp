@@ -272,6 +272,8 @@ TEST_F(ImportDialogTest, OkInRangeModeWritesTheHandOverAndTheImportReadsItBackFi
       ui().click(d.CommandOK);
     }));
     const std::string text = readHost(handOver());
+    // The user's own file: nobody else may read the appointments in it.
+    EXPECT_EQ(fs::status(handOver()).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     ASSERT_TRUE(text.starts_with("\xEF\xBB\xBF" "Subject,Start Date,Start Time,End Date,End Time,Description,Location,"
                                  "Back Color,Text Color\r\n"));
     // Four lines of nine fields; the line break inside the Russian subject stays in its quoted field.
