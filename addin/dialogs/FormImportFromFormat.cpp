@@ -37,25 +37,26 @@ long tagColor(const std::string& tag) {
   return vb::CLng(vb::Variant(tag));
 }
 
+// The swatch shows its Tag's colour (hidden for none) and the icon keeps a copy as the pop-up's
+// starting colour. Returns the colour, -1 for none.
+long showSwatch(forms::Image& icon, forms::Label& swatch) {
+  icon.setTag(swatch.tag());
+  const long color = tagColor(swatch.tag());
+  swatch.setBackColor(color == -1 ? kWhite : static_cast<forms::OleColor>(color));
+  swatch.setBorderStyle(color == -1 ? 1 : 0);
+  swatch.setVisible(color != -1);
+  return color;
+}
+
 }  // namespace
 
 void FormImportFrom::updateFillColorSwatch() {
-  vb::resumeNext([&] {
-    ColorFill.setTag(ColorFillGL1.tag());
-    const long color = tagColor(ColorFillGL1.tag());
-    ColorFillGL1.setBackColor(color == -1 ? kWhite : static_cast<forms::OleColor>(color));
-    ColorFillGL1.setBorderStyle(color == -1 ? 1 : 0);
-    ColorFillGL1.setVisible(color != -1);
-  });
+  vb::resumeNext([&] { showSwatch(ColorFill, ColorFillGL1); });
 }
 
 void FormImportFrom::updateTextColorSwatch() {
   vb::resumeNext([&] {
-    ColorText.setTag(ColorTextGL1.tag());
-    const long color = tagColor(ColorTextGL1.tag());
-    ColorTextGL1.setBackColor(color == -1 ? kWhite : static_cast<forms::OleColor>(color));
-    ColorTextGL1.setBorderStyle(color == -1 ? 1 : 0);
-    ColorTextGL1.setVisible(color != -1);
+    const long color = showSwatch(ColorText, ColorTextGL1);
     const forms::OleColor text = color == -1 ? kWindowText : static_cast<forms::OleColor>(color);
     LabelSampleTime.setForeColor(text);
     LabelSampleApt.setForeColor(text);
