@@ -1,6 +1,7 @@
 // xlhost setup import over a workbook as a person uses it on a desktop: the range source chosen, a
 // reference typed into the picker's box for the subject and the start date, then OK; the store
-// and the hand-over file then hold those ranges. Runs under xvfb-run (label gui).
+// and the hand-over file then hold those ranges, and a monthly calendar built with the import on
+// shows them. Runs under xvfb-run (label gui).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,6 +126,21 @@ TEST_F(ImportSetupScreen, TypedReferencesAndOkStoreTheRangesAndWriteTheHandOver)
   // The dates are in the machine's short date form; the rest of each line is empty.
   EXPECT_NE(text.str().find("\"Dentist, Dr. Ruiz\",3/1/2027,,,,,,,\r\n"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("Reuni\xc3\xb3n,3/2/2027,,,,,,,\r\n"), std::string::npos) << text.str();
+
+  // A monthly calendar built with the import on shows the ranges' entries on their days.
+  win::SaveSetting("Dayloom", "FormInsertCalendar", "CheckImportDataRange", "True");
+  const fs::path calendar = dir / "march.xlsx";
+  BackgroundProgram build(DAYLOOM_XLHOST, {"calendar", "monthly", "--month", "2027-03", "--no-holidays", "--out", calendar.string()},
+                          dir / "build.txt");
+  ASSERT_TRUE(build.ended(std::chrono::seconds(60))) << build.output();
+  ASSERT_EQ(build.exitCode(), 0) << build.output();
+  excel::Application reader;
+  excel::Worksheet march = reader.Workbooks().Open(win::hostToWindows(calendar)).Worksheets()(1);
+  std::string cells;
+  for (long r = 1; r <= 60; ++r)
+    for (long c = 1; c <= 20; ++c) cells += march.Cells(r, c).Text() + "\n";
+  EXPECT_NE(cells.find("Dentist, Dr. Ruiz"), std::string::npos);
+  EXPECT_NE(cells.find("Reuni\xc3\xb3n"), std::string::npos);
 }
 
 }  // namespace
