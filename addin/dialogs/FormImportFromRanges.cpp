@@ -131,7 +131,8 @@ void FormImportFrom::selectRangeForBox(const std::string& prompt, forms::TextBox
                                defaultText);
   });
   try {
-    if (picked) box.setText("'" + picked->Parent().Name() + "'!" + picked->Address());
+    // A quote inside the sheet's name is doubled, as a reference writes it.
+    if (picked) box.setText("'" + vb::Replace(picked->Parent().Name(), "'", "''") + "'!" + picked->Address());
     show(forms::vbModal);
   } catch (const std::exception& e) {
     if (IsDeveloperRun()) {

@@ -34,7 +34,10 @@ std::string sheetOverview(Application& app) {
       const Worksheet sheet = sheets(i);
       const Range used = sheet.UsedRange();
       const bool empty = used.Count() == 1 && vb::IsEmpty(used.Value());
-      text += "\n'" + sheet.Name() + "'!" + (empty ? std::string("(empty)") : used.Address(false, false));
+      // Written as a reference is typed: the name quoted, a quote in it doubled.
+      std::string name = sheet.Name();
+      for (std::size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 2)) name.insert(at, 1, '\'');
+      text += "\n'" + name + "'!" + (empty ? std::string("(empty)") : used.Address(false, false));
     }
   } catch (const vb::Error&) {
   }

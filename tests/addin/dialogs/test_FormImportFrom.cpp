@@ -342,7 +342,7 @@ TEST_F(ImportDialogTest, AHandOverThatCannotBeWrittenKeepsTheDialogOpenAndSavesN
 
 TEST_F(ImportDialogTest, ThePickerTakesATypedReferenceAndWritesItWithItsSheet) {
   addPlan();
-  excel_.ActiveWorkbook().Worksheets().Add().setName("Other Sheet");
+  excel_.ActiveWorkbook().Worksheets().Add().setName("Bob's Sheet");
   // A text that is no reference is asked again; the sheet name keeps its quotes.
   EXPECT_TRUE(open([&](FormImportFrom& d) {
     ui().click(d.OptionFromRange);
@@ -358,7 +358,7 @@ TEST_F(ImportDialogTest, ThePickerTakesATypedReferenceAndWritesItWithItsSheet) {
       EXPECT_TRUE(d.Frame_fromRange.visible());
       ui().click(*d.selectButtons[1]);
     });
-    ui().answerInputBox("'My Plan'!B2:B4");
+    ui().answerInputBox("'Bob''s Sheet'!B2:B4");
     // The picked subject is offered as the default when asked again; Cancel keeps it.
     ui().then([&] {
       auto& d = *dynamic_cast<FormImportFrom*>(forms::Screen::activeForm());
@@ -376,10 +376,10 @@ TEST_F(ImportDialogTest, ThePickerTakesATypedReferenceAndWritesItWithItsSheet) {
   EXPECT_EQ(boxes[0].title, "Select Range");
   EXPECT_EQ(boxes[0].prompt.rfind("Select the range containing the Subject", 0), 0u);
   EXPECT_NE(boxes[0].prompt.find("'My Plan'!A2:J4"), std::string::npos) << boxes[0].prompt;
-  EXPECT_NE(boxes[0].prompt.find("'Other Sheet'!(empty)"), std::string::npos) << boxes[0].prompt;
+  EXPECT_NE(boxes[0].prompt.find("'Bob''s Sheet'!(empty)"), std::string::npos) << boxes[0].prompt;
   EXPECT_EQ(boxes[0].defaultText, "");
   EXPECT_EQ(boxes[3].defaultText, "='My Plan'!$A$2:$A$4");
-  EXPECT_EQ(section(kSection)["TextRange_Date"], "'My Plan'!$B$2:$B$4");
+  EXPECT_EQ(section(kSection)["TextRange_Date"], "'Bob''s Sheet'!$B$2:$B$4");
   EXPECT_EQ(readHost(handOver()).substr(3, 7), "Subject");
 }
 
