@@ -23,6 +23,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ProcessRecorder.h"
 #include "tools/install/Install.h"
 
 #include <fstream>
@@ -175,14 +176,15 @@ TEST_F(ImportDialogTest, WithoutAWorkbookRangesAreGreyedRefusedAndTheirStoredKey
 
 TEST_F(ImportDialogTest, LoadingResetsEveryBoxWhenSubjectOrDateNoLongerResolves) {
   excel::Worksheet plan = addPlan();
-  store("OptionFromFile", "False");
+  store("OptionFromFile", "True");
   store("TextRange_Subject", "'My Plan'!$A$2:$A$4");
   store("TextRange_Date", "'My Plan'!$B$2:$B$4");
   store("TextRange_Location", "");
   store("TextRange_Description", "'My Plan'!$F$2:$F$4");
-  // Loads as stored while the sheet is there; an empty optional box shows "Optional".
+  // Loads as stored while the sheet is there; an empty optional box shows "Optional"; filling the
+  // boxes while loading is no choice of the range source.
   EXPECT_FALSE(open([&](FormImportFrom& d) {
-    EXPECT_TRUE(d.OptionFromRange.value());
+    EXPECT_TRUE(d.OptionFromFile.value());
     EXPECT_EQ(d.TextRange_Subject.text(), "'My Plan'!$A$2:$A$4");
     EXPECT_EQ(d.TextRange_Location.text(), "Optional");
     EXPECT_EQ(d.TextRange_Description.text(), "'My Plan'!$F$2:$F$4");
@@ -191,14 +193,17 @@ TEST_F(ImportDialogTest, LoadingResetsEveryBoxWhenSubjectOrDateNoLongerResolves)
   }));
   excel_.ActiveWorkbook().Worksheets().Add();
   plan.Delete();
+  store("OptionFromFile", "not a truth value");  // counts as False: the range source
   EXPECT_FALSE(open([&](FormImportFrom& d) {
     EXPECT_EQ(d.TextRange_Subject.text(), "Required");
     EXPECT_EQ(d.TextRange_Date.text(), "Required");
     EXPECT_EQ(d.TextRange_Description.text(), "Optional");
-    EXPECT_TRUE(d.OptionFromRange.value());  // loading itself never switches the source
+    EXPECT_TRUE(d.OptionFromRange.value());
     ui().closeBox(d);
   }));
-  EXPECT_EQ(section(kSection).count("TextRange_Date"), 1u);  // Cancel and the close box write nothing new
+  // Cancel and the close box write nothing.
+  EXPECT_EQ(section(kSection)["TextRange_Date"], "'My Plan'!$B$2:$B$4");
+  EXPECT_EQ(section(kSection)["OptionFromFile"], "not a truth value");
 }
 
 TEST_F(ImportDialogTest, CheckRangeTextTellsRangesFromEverythingElse) {
@@ -571,6 +576,30 @@ TEST_F(ImportDialogTest, TheFileButtonAndATypedPathBothGiveAWindowsPath) {
   EXPECT_EQ(ui().inputBoxes()[0].title, "Select Calendar data input file");
   EXPECT_EQ(ui().inputBoxes()[0].prompt, "Excel or CSV File (*.xl*; *.csv),*.xl*;*.csv");
   EXPECT_EQ(win::currentFolder(), "C:\\Users\\Public\\Data");
+}
+
+TEST_F(ImportDialogTest, HelpLinksOpenThePageOfTheLanguage) {
+  addPlan();
+  const struct {
+    int language;
+    const char* file;
+    const char* ranges;
+  } cases[] = {{1, "/help/import_from_file.htm", "/help/import_from_excel_ranges.htm"},
+               {3, "/ayuda/importar_desde_archivo.htm", "/ayuda/importar_desde_rangos_excel.htm"},
+               {4, "/help/import_from_file.htm", "/help/import_from_excel_ranges.htm"}};
+  for (const auto& c : cases) {
+    language(c.language);
+    auto recorder = std::make_shared<win::ProcessRecorder>();
+    win::ScopedProcessRunner runner(recorder);
+    FormImportFrom d;
+    d.Initialize(excelHost());
+    d.Label_FileHelp.Click.raise(-1);
+    d.Label9.Click.raise(-1);
+    ASSERT_EQ(recorder->opened().size(), 2u);
+    EXPECT_EQ(recorder->opened()[0], std::string(DefaultSiteAddress) + c.file);
+    EXPECT_EQ(recorder->opened()[1], std::string(DefaultSiteAddress) + c.ranges);
+    d.unload();
+  }
 }
 
 }  // namespace
