@@ -90,7 +90,7 @@ std::string kindUsage(Kind kind) {
   if (grid) text += " [--size compact|small|medium|large] [--picture] [--ovulation]";
   if (days) text += " [--monday] [--no-weekends] [--country NAME|FILE.DAT] [--religion NAME] [--no-holidays]";
   text += " [--landscape] [--ical FILE|URL]... (up to " + std::to_string(kFeedRows) +
-          ") [--csv FILE] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
+          ") [--csv FILE | --import] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx|FILE.xlsm | --into FILE.xlsx]";
   text += std::string("\n  ") + (kind == Kind::Monthly ? "Y is yyyy, Y-MM yyyy-mm" : "DATE is yyyy-mm-dd") + ", years " +
           std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + ".";
   switch (kind) {
@@ -100,6 +100,7 @@ std::string kindUsage(Kind kind) {
     default: text += " At most " + std::to_string(kMaxRangeDays) + " days."; break;
   }
   if (days) text += "\n  NAME: a country, region or religion as `xlhost holidays --help` lists them.";
+  text += "\n  --import: the CSV file or workbook ranges last chosen in `xlhost setup import`.";
   text += std::string("\n  A run without options repeats the sources last chosen (") + (days ? "holidays, " : "") +
           "notes, feeds, the CSV file, the Outlook calendars)" + (kind == Kind::Schedule ? " and the hours" : "") + "; the layout (" +
           (grid ? "--size, " : "") + (days ? "--monday, --no-weekends, " : "") + "--landscape" +

@@ -161,6 +161,9 @@ bool readSourceOption(const std::string& a, const std::function<const std::strin
   } else if (a == "--csv") {
     for (const Setting& s : importFileSettings(existingFile(a, value()))) c.settings.push_back(s);
     save("FormInsertCalendar", "CheckImportDataRange", "True");
+  } else if (a == "--import") {
+    // The file or workbook ranges as last chosen in the import dialog (xlhost setup import).
+    save("FormInsertCalendar", "CheckImportDataRange", "True");
   } else if (a == "--notes") {
     save("FormInsertCalendar", "CheckShowUserNotes", "True");
   } else if (holidays != HolidayOptions::None && a == "--country") {

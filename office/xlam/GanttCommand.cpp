@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "insert --from DATE --to DATE [--plot COLUMN] [--no-filter] [--no-weekends] [--country NAME|FILE.DAT] [--no-holidays]\n"
-    "  [--ical FILE|URL]... [--csv FILE] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
+    "  [--ical FILE|URL]... [--csv FILE | --import] [--notes] [--outlook [--outlook-calendar NAME]...] [--out FILE.xlsx | --into FILE.xlsx [--after SHEET]]\n"
     "  DATE is yyyy-mm-dd. COLUMN is the column whose text stands beside each bar (Task by default; none for bars only).\n"
     "  Without --into the Gantt is a new workbook; with it, a sheet after SHEET (the last sheet by default).\n"
     "  A run without source options repeats the sources last chosen.\n"

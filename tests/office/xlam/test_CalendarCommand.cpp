@@ -274,8 +274,8 @@ TEST_F(Calendar, OptionsAreSavedAsTheDialogsSaveThemAndRepeatedWithout) {
   EXPECT_EQ(setting("FormInsertCalendar", "CheckShowHolidaysR"), "False");
 }
 
-// The saved sources reach the build: the file's appointment on this run and, with no options, on
-// the next; holidays off leaves Independence Day out.
+// The saved sources reach the build: the file the import dialog chose only with --import, the file's
+// appointment on this run and, with no options, on the next; holidays off leaves Independence Day out.
 TEST_F(Calendar, TheSavedSourcesReachTheBuild) {
   const fs::path csv = dir / "apts.csv";
   std::ofstream(csv) << "Subject,Start Date,Start Time\nPicnic,2027-07-03,12:00\n";
@@ -291,10 +291,15 @@ TEST_F(Calendar, TheSavedSourcesReachTheBuild) {
     std::vector<std::string> args;
     bool picnic, independence;
   } cases[] = {
+      {{}, false, true},
+      {{"--import"}, true, true},
       {{"--csv", csv.string()}, true, true},
       {{}, true, true},
       {{"--no-holidays"}, true, false},
   };
+  win::SaveSetting("Dayloom", "FormImportFrom", "OptionFromFile", "True");
+  win::SaveSetting("Dayloom", "FormImportFrom", "Text_ImportFileName", win::hostToWindows(csv));
+  win::SaveSetting("Dayloom", "FormInsertCalendar", "CheckImportDataRange", "False");
   int n = 0;
   for (const Case& c : cases) {
     const fs::path out = dir / ("july" + std::to_string(++n) + ".xlsx");
