@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install round trip on a fresh prefix, as a person makes it: a listing of the prefix (drive C:'s
-# files with size and mode, the registry as .reg text, the desktop entries); install; a calendar; an
-# xlhost of the user's own left open; removal. Afterwards the listing is as before but for the
+# files with size and mode, the registry as .reg text, the desktop entries); install; a calendar; the
+# launcher's holiday page; an xlhost of the user's own left open; removal. Afterwards the listing is as before but for the
 # uninstaller's logs, no process of ours is left, and the user's xlhost still runs.
 #   roundtrip.sh BUILD_FOLDER   (exit 77: skipped, with the reason on stdout)
 set -euo pipefail
@@ -90,6 +90,19 @@ busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager | grep -
 "$xlhost" calendar monthly --year 2027 --out "$work/Dayloom 2027.xlsx" >"$work/calendar.out" 2>&1 ||
   fail "the calendar failed: $(cat "$work/calendar.out")"
 [ -s "$work/Dayloom 2027.xlsx" ] || fail "no calendar written"
+
+# The installed launcher, as the scrolling calendar starts it, sends a date's holiday page to the
+# opener: here a stand-in for xdg-open first on the PATH that notes the address, so no browser opens.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+DISPLAY= PATH="$work/bin:$PATH" "$program_folder/Dayloom.exe" /U 46000 >"$work/launcher.out" 2>&1 ||
+  fail "Dayloom /U 46000 failed: $(cat "$work/launcher.out")"
+for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+[ -s "$work/opened.txt" ] || fail "Dayloom /U 46000 opened nothing"
+grep -Eq '^https?://[^ ]*2025' "$work/opened.txt" ||
+  fail "Dayloom /U 46000 did not open the page of 9 December 2025: $(cat "$work/opened.txt")"
+[ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "Dayloom /U 46000 opened more than one page: $(cat "$work/opened.txt")"
 
 # The user's own Excel, with a picker open over a new workbook, stays open through the removal.
 "$xlhost" picker "$work/mine.xlsx" B2 >"$work/user.out" 2>&1 &
