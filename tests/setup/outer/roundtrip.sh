@@ -26,8 +26,13 @@ cleanup() {
     kill "$user_xlhost" 2>/dev/null || true
     wait "$user_xlhost" 2>/dev/null || true
   fi
+  # After a failure, what the run started may still be running (the tray program): it is ended, and
+  # the folder goes once nothing writes into it any more.
+  if declare -F ours >/dev/null; then
+    for pid in $(ours | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
+  fi
   if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
 }
 trap cleanup EXIT
 fail() {
@@ -46,6 +51,18 @@ unset DAYLOOM_BUILD_DIR DAYLOOM_NON_ADMIN
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 setup="$build/setup/outer/dayloom-setup"
 xlhost="$build/platform/excel/host/xlhost"
+# The README's commands when this is their build folder (they set up and build first, which then has
+# nothing to do); else the programs they end in.
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+if [ "$build" = "$root/build" ]; then
+  install_command=(bash "$root/scripts/install")
+  run_command=(bash "$root/scripts/run")
+  uninstall_command=(bash "$root/scripts/uninstall")
+else
+  install_command=("$setup" install)
+  run_command=("$xlhost")
+  uninstall_command=("$setup" uninstall)
+fi
 
 listing() {
   "$build/platform/win/regedit/regedit" export "$work/registry.reg" --ansi
@@ -70,13 +87,19 @@ ours() {
 cd "$work"
 listing >"$work/before.txt"
 
-"$setup" install >"$work/install.out" 2>&1 || fail "install failed: $(cat "$work/install.out")"
+"${install_command[@]}" >"$work/install.out" 2>&1 || fail "install failed: $(cat "$work/install.out")"
 program_folder="$DAYLOOM_PREFIX/drive_c/Program Files/Korvel Works/Dayloom V4"
 ls "$DAYLOOM_PREFIX"/drive_c/Program\ Files/Microsoft\ Office/root/Office*/XLSTART/DayloomV4.xlam >/dev/null 2>&1 ||
   fail "the add-in is not in Excel's XLSTART"
 find "$DAYLOOM_PREFIX/drive_c" -ipath '*/startup/dayloom.dotm' | grep -q . || fail "the template is in no Word start-up folder"
+for startup in "$DAYLOOM_PREFIX"/drive_c/Users/*/AppData/Roaming/Microsoft/Word/STARTUP; do
+  [ -d "$startup" ] || continue
+  [ -f "$startup/Dayloom.dotm" ] || fail "the template is not in ${startup#"$DAYLOOM_PREFIX"/}"
+done
 "$build/platform/win/regedit/regedit" export "$work/installed.reg" --ansi
-grep -qi 'Dayloom V4\\\\DayloomV4.dll' "$work/installed.reg" || fail "the main library is not registered from the program folder"
+for module in DayloomV4.dll ScrollingDayloV3.ocx SharedFolderName.dll; do
+  grep -qiF "Dayloom V4\\\\$module" "$work/installed.reg" || fail "$module is not registered from the program folder"
+done
 for _ in $(seq 50); do ours | grep -q "DayloomV4_SysTray.exe" && break; sleep 0.1; done
 tray=$(ours | grep -F "$program_folder/DayloomV4_SysTray.exe" | cut -d' ' -f1 | head -n1)
 [ -n "$tray" ] || fail "the tray program is not running from the program folder"
@@ -87,7 +110,7 @@ done
 busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager | grep -q "^org.kde.StatusNotifierItem-$tray-" ||
   fail "the tray program shows no icon on the session bus"
 
-"$xlhost" calendar monthly --year 2027 --out "$work/Dayloom 2027.xlsx" >"$work/calendar.out" 2>&1 ||
+"${run_command[@]}" calendar monthly --year 2027 >"$work/calendar.out" 2>&1 ||
   fail "the calendar failed: $(cat "$work/calendar.out")"
 [ -s "$work/Dayloom 2027.xlsx" ] || fail "no calendar written"
 
@@ -112,7 +135,7 @@ kill -0 "$user_xlhost" 2>/dev/null || fail "the user's xlhost did not start: $(c
 
 # Removal without a display: the questions go to stderr and take their default answers.
 status=0
-DISPLAY= "$setup" uninstall >"$work/uninstall.out" 2>&1 || status=$?
+DISPLAY= "${uninstall_command[@]}" >"$work/uninstall.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "uninstall ended with $status: $(cat "$work/uninstall.out")"
 kill -0 "$user_xlhost" 2>/dev/null || fail "the user's xlhost did not survive the removal"
 left=$(ours)
