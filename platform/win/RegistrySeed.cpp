@@ -170,18 +170,28 @@ void seedMachine(Registry& reg) {
   // The setup tools look here for 64-bit Office.
   setText(reg, reg.createKey(Hive::LocalMachine, office + "Outlook"), "Bitness", seededOfficeBitness() == 64 ? "x64" : "x86");
 
-  // Outlook's class, as its setup registers it: the program serves it (platform/outlook in process).
-  const std::string outlookClsid = "{0006F03A-0000-0000-C000-000000000046}";
-  const std::string versioned = "Outlook.Application." + std::to_string(version);
-  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application"), "", "Microsoft Outlook");
-  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application\\CLSID"), "", outlookClsid);
-  setText(reg, reg.createKey(Hive::ClassesRoot, "Outlook.Application\\CurVer"), "", versioned);
-  setText(reg, reg.createKey(Hive::ClassesRoot, versioned + "\\CLSID"), "", outlookClsid);
-  const std::string clsidKey = "CLSID\\" + outlookClsid;
-  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\ProgID"), "", versioned);
-  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\VersionIndependentProgID"), "", "Outlook.Application");
-  // Quoted, as a command line: the folder has blanks.
-  setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\LocalServer32"), "", "\"" + folder + "\\OUTLOOK.EXE\"");
+  // The applications' classes, as Office's setup registers them: each program serves its own
+  // (platform/outlook in process; a running Excel or Word registers its running object by them).
+  struct OfficeClass {
+    const char *progId, *clsid, *title, *program;
+  };
+  const OfficeClass classes[] = {
+      {"Excel.Application", "{00024500-0000-0000-C000-000000000046}", "Microsoft Excel Application", "EXCEL.EXE"},
+      {"Word.Application", "{000209FF-0000-0000-C000-000000000046}", "Microsoft Word Application", "WINWORD.EXE"},
+      {"Outlook.Application", "{0006F03A-0000-0000-C000-000000000046}", "Microsoft Outlook", "OUTLOOK.EXE"}};
+  for (const auto& [progId, clsid, title, program] : classes) {
+    const std::string versioned = std::string(progId) + "." + std::to_string(version);
+    setText(reg, reg.createKey(Hive::ClassesRoot, progId), "", title);
+    setText(reg, reg.createKey(Hive::ClassesRoot, std::string(progId) + "\\CLSID"), "", clsid);
+    setText(reg, reg.createKey(Hive::ClassesRoot, std::string(progId) + "\\CurVer"), "", versioned);
+    setText(reg, reg.createKey(Hive::ClassesRoot, versioned + "\\CLSID"), "", clsid);
+    const std::string clsidKey = std::string("CLSID\\") + clsid;
+    setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\ProgID"), "", versioned);
+    setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\VersionIndependentProgID"), "", progId);
+    // Quoted, as a command line: the folder has blanks.
+    setText(reg, reg.createKey(Hive::ClassesRoot, clsidKey + "\\LocalServer32"), "",
+            "\"" + folder + "\\" + program + "\"");
+  }
 
   // The folders the keys name, so that what the registry says is there is there.
   for (const char* sub : {"XLSTART", "STARTUP"}) {

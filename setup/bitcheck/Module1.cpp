@@ -11,7 +11,9 @@
 #include "platform/forms/Constants.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Environment.h"
+#include "platform/win/EventLog.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Programs.h"
 #include "platform/win/RegistrySeed.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
@@ -102,6 +104,17 @@ bool agreed(std::string_view english, std::string_view spanish, std::string_view
 }
 
 void cancelInstall() { win::SaveSetting("Dayloom", "Installer", "doCancel", "1"); }
+
+// An uninstaller the registry names that is not one of our programs is never started (anyone who
+// can write the key would choose what runs); the old version then stays, so the installation stops,
+// without a question the run could not act on.
+bool refusedUninstaller(const std::string& program, int version) {
+  if (win::isOurProgram(program)) return false;
+  win::logEvent("OfficeBitCheck", "the uninstaller registered for Dayloom version " + std::to_string(version) + ", " +
+                                      program + ", is not one of this product's programs: not started, installation cancelled");
+  cancelInstall();
+  return true;
+}
 
 }  // namespace
 
@@ -228,6 +241,8 @@ void Main() {
 
   const std::string v2 = v2UninstallCommand();
   if (!v2.empty()) {
+    const win::Launch v2Launch = win::launchFor(v2, win::SW_SHOWMINNOACTIVE);
+    if (refusedUninstaller(v2Launch.program, 2)) return;
     if (!agreed("Dayloom Installer has detected old Dayloom version 2 installed on this PC.\n\n"
                 "In order to install this Dayloom (version 3), old version 2 must first be UNinstalled.\n\n"
                 "Proceed to UNinstall old Dayloom version 2 and install new Dayloom version 3?",
@@ -239,7 +254,7 @@ void Main() {
       return;
     }
     step([&] {
-      win::Launch launch = win::launchFor(v2, win::SW_SHOWMINNOACTIVE);
+      win::Launch launch = v2Launch;
       launch.arguments.push_back("/silent");
       runAndWait(launch, kOldVersionWait);
     });
@@ -251,7 +266,7 @@ void Main() {
   }
 
   const std::string v3 = v3UninstallerPath();
-  if (v3.empty()) return;
+  if (v3.empty() || refusedUninstaller(v3, 3)) return;
   if (!agreed("Dayloom Installer has detected old Dayloom version 3 installed on this PC.\n\n"
               "In order to install this Dayloom (version 4), old version 3 must first be UNinstalled.\n\n"
               "Proceed to UNinstall old Dayloom version 3 and install new Dayloom version 4?",

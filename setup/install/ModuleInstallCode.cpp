@@ -9,6 +9,7 @@
 
 #include "common/Class_Unreg_legacyDaylo.h"
 #include "common/SetupHelpers.h"
+#include "platform/com/RunningObjectTable.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/vb/Clock.h"
@@ -54,7 +55,18 @@ bool isUsersExcel(const win::ProcessRecord& p) {
   return name == "excel.exe";
 }
 
+// Excel registers its application object as running, which is what the installer asks for first
+// (here or in another process); the process table also shows an Excel that has not registered yet.
 bool usersExcelRunning() {
+  try {
+    if (com::GetActiveObject("Excel.Application")) return true;
+    if (const auto pid = com::runningInOtherProcess("Excel.Application")) {
+      const auto record = win::findProcess(*pid);
+      if (!record || !record->startedByProduct) return true;
+    }
+  } catch (const std::exception&) {
+    // no running object table: the process table still tells
+  }
   try {
     const auto processes = win::runningProcesses();
     return std::any_of(processes.begin(), processes.end(), isUsersExcel);

@@ -4,6 +4,8 @@
 // closes those add-ins again, which runs their closing code.
 //   xlhost dump FILE           the canonical dump of every sheet, then the text each cell shows
 //   xlhost copy IN OUT         opens IN and saves it as OUT in the format of OUT's extension
+//   xlhost open [FILE]         Excel left open by the user over FILE (a new workbook without) until
+//                              its window is asked to close or the process to end; FILE is not saved
 //   xlhost COMMAND ARGS...     a command of an add-in's code
 #include <unistd.h>
 
@@ -17,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/RunningObjectTable.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
 #include "platform/excel/WorkbookCode.h"
 #include "platform/excel/host/HostMessageBoxes.h"
 #include "platform/excel/host/ProgressDisplay.h"
@@ -37,6 +41,7 @@
 #include "platform/win/RegSvr32.h"
 #include "platform/win/Registry.h"
 #include "platform/win/UserLocale.h"
+#include "platform/win/WaitForClose.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +53,7 @@ bool isHelpWord(std::string_view word) { return word == "--help" || word == "-h"
 
 constexpr const char* kDumpUsage = "usage: xlhost dump FILE\n";
 constexpr const char* kCopyUsage = "usage: xlhost copy IN OUT\n";
+constexpr const char* kOpenUsage = "usage: xlhost open [FILE]\n";
 
 
 class Host : public excel::CodeHost {
@@ -78,7 +84,7 @@ class Host : public excel::CodeHost {
   bool hasCommands() const { return !commands_.empty(); }
 
   void usage(std::ostream& out) const {
-    out << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n";
+    out << "usage: xlhost dump FILE\n       xlhost copy IN OUT\n       xlhost open [FILE]\n";
     // Each command's first line and those of its kinds; the details are its own --help's.
     for (const auto& [name, c] : commands_) {
       std::string_view text = c.usage;
@@ -158,9 +164,13 @@ int main(int argc, char** argv) {
     excel::Application& app = host.application();
     const std::string_view command = argc > 1 ? argv[1] : "";
     const bool help = std::any_of(argv + 2, argv + argc, isHelpWord);
-    if ((command == "dump" || command == "copy") && help) {
-      std::cout << (command == "dump" ? kDumpUsage : kCopyUsage);
+    if ((command == "dump" || command == "copy" || command == "open") && help) {
+      std::cout << (command == "dump" ? kDumpUsage : command == "copy" ? kCopyUsage : kOpenUsage);
       return 0;
+    }
+    if (command == "open" && argc > 3) {
+      std::cerr << kOpenUsage;
+      return 2;
     }
     if (command == "dump" && argc == 3) {
       excel::Workbook& book = app.Workbooks().Open(windowsPath(argv[2]), true);
@@ -174,10 +184,20 @@ int main(int argc, char** argv) {
     }
     // Listed as a running Excel of the user's, which setup tools look for and never end.
     win::recordCurrentProcess(app.Path() + "\\EXCEL.EXE", "EXCEL.EXE " + win::joinArguments(std::vector<std::string>(argv + 1, argv + argc)));
+    // And, as a running Excel, its main window ("XLMAIN") and its running object: what another
+    // program (a setup tool) finds by FindWindow and GetObject. Revoked before the application ends.
+    app.setVisible(true);
+    const com::ActiveObjectRegistration running(com::objectOf(excel::applicationObject(app)), "Excel.Application");
     forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
     outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
     host.openStartupAddins();
+    if (command == "open") {
+      excel::Workbook& book = argc == 3 ? app.Workbooks().Open(windowsPath(argv[2])) : app.Workbooks().Add();
+      win::waitForClose("XLMAIN");
+      book.Close(false);  // nothing was typed into it: the file stays as it was
+      return 0;
+    }
     if (const auto* c = host.command(command)) {
       const int status = c->run(std::vector<std::string>(argv + 2, argv + argc), std::cout);
       // What the Outlook store could not read, once the work is done.

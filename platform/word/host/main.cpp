@@ -20,6 +20,11 @@
 //                                                       template's macro; exit 0 on OK, 1 cancelled
 //                                                       or not opened; --screenshot writes it as
 //                                                       first shown and cancels it, without a screen
+//   wordhost open [FILE]                                Word left open by the user over FILE (a new
+//                                                       document without), with the start-up
+//                                                       templates loaded, until its window is asked
+//                                                       to close or the process to end; FILE is not
+//                                                       saved
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -29,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/RunningObjectTable.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Headless.h"
@@ -39,13 +45,17 @@
 #include "platform/outlook/Dispatch.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
+#include "platform/win/CommandLine.h"
 #include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
 #include "platform/win/UserLocale.h"
+#include "platform/win/WaitForClose.h"
 #include "platform/word/TemplateCode.h"
 #include "platform/word/Application.h"
+#include "platform/word/Dispatch.h"
 #include "platform/word/DocxFile.h"
 #include "platform/word/Dump.h"
 
@@ -54,6 +64,16 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string windowsPath(std::string_view given) { return win::commandLineToWindows(given); }
+
+// A Word the user runs: its main window ("OpusApp") and its running object, what another program (a
+// setup tool) finds by FindWindow and GetObject, for as long as this lives; the application outlives it.
+class UsersWord {
+ public:
+  explicit UsersWord(word::Application& app) : running_((app.setVisible(true), word::dispatchOf(app)), "Word.Application") {}
+
+ private:
+  com::ActiveObjectRegistration running_;
+};
 
 // The templates of the user's Word start-up folder with their code; what fails is said and skipped.
 void loadTemplates(word::Application& app) {
@@ -72,6 +92,7 @@ constexpr Usage kUsages[] = {
     {"run", "MACRO FILE [ARG...] [--out OUT]"},
     {"picker", "[FILE] [--screenshot PNG]"},
     {"setup", "format|notes|outlook|ical [--screenshot PNG]"},
+    {"open", "[FILE]"},
 };
 
 void usage(std::ostream& out) {
@@ -133,6 +154,7 @@ int insert(const std::vector<std::string_view>& args) {
     }
   }
   word::Application app;
+  const UsersWord running(app);
   word::Document doc = app.Documents().Open(windowsPath(args[1]));
   const long last = doc.Content().End() - 1;  // before the final paragraph mark
   if (at == "start") position = 0;
@@ -159,6 +181,7 @@ int runMacro(const std::vector<std::string_view>& args) {
   }
   registerOfficeClasses();
   word::Application app;
+  const UsersWord running(app);
   loadTemplates(app);
   word::Document doc = app.Documents().Open(windowsPath(args[2]));
   app.Run(args[1], std::move(macroArgs));
@@ -200,6 +223,7 @@ int picker(const std::vector<std::string_view>& args) {
   forms::openScreen();
   registerOfficeClasses();
   word::Application app;
+  const UsersWord running(app);
   loadTemplates(app);
   word::Document doc = existing ? app.Documents().Open(windowsPath(file->string())) : app.Documents().Add();
   app.setVisible(true);  // its main window owns the picker
@@ -265,6 +289,7 @@ int setup(const std::vector<std::string_view>& args) {
   }
   registerOfficeClasses();
   word::Application app;
+  const UsersWord running(app);
   loadTemplates(app);
   bool ok = false;
   try {
@@ -276,6 +301,18 @@ int setup(const std::vector<std::string_view>& args) {
   if (screenshot) return fs::exists(*screenshot) ? 0 : 1;
   if (!ok) std::cerr << "wordhost: setup: cancelled or not opened; nothing saved\n";
   return ok ? 0 : 1;
+}
+
+int stayOpen(const std::vector<std::string_view>& args) {
+  if (args.size() > 2) return usage();
+  registerOfficeClasses();
+  word::Application app;
+  const UsersWord running(app);
+  loadTemplates(app);
+  word::Document doc = args.size() == 2 ? app.Documents().Open(windowsPath(args[1])) : app.Documents().Add();
+  win::waitForClose("OpusApp");
+  doc.Close(false);  // nothing was typed into it: the file stays as it was
+  return 0;
 }
 
 }  // namespace
@@ -300,10 +337,14 @@ int main(int argc, char** argv) {
       app.Documents().Open(windowsPath(args[1])).SaveAs(windowsPath(args[2]));
       return 0;
     }
+    // Listed as a running Word of the user's, which setup tools look for and never end.
+    win::recordCurrentProcess(word::Application().Path() + "\\WINWORD.EXE",
+                              "WINWORD.EXE " + win::joinArguments(std::vector<std::string>(args.begin(), args.end())));
     if (args[0] == "insert") return insert(args);
     if (args[0] == "run") return runMacro(args);
     if (args[0] == "picker") return picker(args);
     if (args[0] == "setup") return setup(args);
+    if (args[0] == "open") return stayOpen(args);
     return usage();
   } catch (const vb::Error& e) {
     std::cerr << "wordhost: " << vb::errorText(e) << "\n";

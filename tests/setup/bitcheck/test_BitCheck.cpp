@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "setup/bitcheck/Form64BitCheck.h"
 #include "setup/bitcheck/Module1.h"
 #include "platform/win/Environment.h"
+#include "platform/win/EventLog.h"
 
 namespace dayloom::bitcheck {
 namespace {
@@ -36,6 +38,12 @@ const std::string kV3Folder = "C:\\Program Files\\Korvel Works\\DayloomV3";
 void setText(win::Hive hive, const std::string& key, const char* name, const std::string& value) {
   auto reg = win::Registry::current();
   reg->setValue(reg->createKey(hive, key), name, win::RegValue::sz(value));
+}
+
+void plantFile(const std::string& windowsPath) {
+  const fs::path host = win::windowsToHost(windowsPath);
+  fs::create_directories(host.parent_path());
+  std::ofstream(host) << "a program";
 }
 
 void setLanguage(int language) {
@@ -177,6 +185,35 @@ TEST_F(BitCheckTest, Version2ThatStaysRegisteredAfterItsUninstallerCancels) {
   EXPECT_EQ(runs[0].launch.program, "C:\\Old\\unins000.exe");
   EXPECT_EQ(runs[0].launch.arguments, std::vector<std::string>{"/silent"});
   EXPECT_EQ(setting("Installer", "doCancel"), "1");
+}
+
+// An uninstaller the registry names that is not one of our programs (a key anyone could have
+// written) is not started nor asked about; the event log says why the installation is cancelled.
+TEST_F(BitCheckTest, AnUninstallerNotOfOursIsNeverStartedAndCancels) {
+  struct Case {
+    const char* key;
+    int version;
+  };
+  for (const Case c : {Case{kV2, 2}, Case{kV3, 3}}) {
+    SCOPED_TRACE(c.key);
+    win::ScopedPrefix fresh;
+    recorder_ = std::make_shared<win::ProcessRecorder>();
+    win::ScopedProcessRunner runner{recorder_};
+    const std::string foreign = "C:\\Windows\\System32\\cmd.exe";
+    plantFile(foreign);
+    setText(win::Hive::LocalMachine, c.key, "Uninstaller", foreign);
+    const std::size_t asked = ui_.messageBoxes().size();
+    Main();
+    EXPECT_TRUE(started().empty());
+    EXPECT_EQ(ui_.messageBoxes().size(), asked);
+    EXPECT_EQ(setting("Installer", "doCancel"), "1");
+    std::ifstream in(win::eventLogFile());
+    const std::string events((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(events.find("OfficeBitCheck: the uninstaller registered for Dayloom version " + std::to_string(c.version) + ", " +
+                          foreign + ", is not one of this product's programs: not started"),
+              std::string::npos)
+        << events;
+  }
 }
 
 TEST_F(BitCheckTest, Version3WhoseUninstallerIsMissingCountsAsAbsent) {

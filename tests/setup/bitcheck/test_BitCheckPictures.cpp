@@ -20,6 +20,7 @@
 #include "setup/bitcheck/Module1.h"
 #include "tests/support/Pictures.h"
 #include "platform/win/Environment.h"
+#include "platform/win/Programs.h"
 
 namespace dayloom::bitcheck {
 namespace {
@@ -55,12 +56,14 @@ TEST_F(BitCheckPictures, Version3QuestionAsTheRunAsksIt) {
   auto reg = win::Registry::current();
   reg->setValue(reg->createKey(win::Hive::LocalMachine, "SOFTWARE\\Korvel Works\\DayloomV3"), "Uninstaller",
                 win::RegValue::sz(uninstaller));
+  win::setProgramBinary("unins000.exe", "/bin/true");  // the old version's uninstaller, as its setup planted it
   setNoticeShower([](int) {});
   setExcelFactory([] { return std::unique_ptr<excel::Application>(); });
   ui_->answerMsgBox(forms::vbCancel);
   Main();
   setNoticeShower({});
   setExcelFactory({});
+  win::clearProgramBinaries();
   ASSERT_EQ(ui_->messageBoxes().size(), 1u);
   const auto& shown = ui_->messageBoxes()[0];
   forms::MessageBoxForm box({shown.prompt, shown.buttons, shown.title});

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/com/AutomationObject.h"
+#include "platform/com/RunningObjectTable.h"
 #include "platform/forms/Constants.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
@@ -127,7 +130,8 @@ TEST_F(InstallTest, DeleteFileTriesThreeWaysAndLogsOnlyAFileItCouldNotRemove) {
   EXPECT_NE(logText().find("\tdeleteFile"), std::string::npos);
 }
 
-// The user's Excel (this test process, listed as the user's EXCEL.EXE) is asked for, never quit.
+// The user's Excel (this test process, listed as the user's EXCEL.EXE, or known only by the
+// application object it registered as running) is asked for, never quit.
 TEST_F(InstallTest, ARunningExcelIsTheUsersToClose) {
   struct Case {
     const char* name;
@@ -136,22 +140,36 @@ TEST_F(InstallTest, ARunningExcelIsTheUsersToClose) {
     int exitCode;
     std::size_t questions;
     bool startedByProduct = false;
+    bool runningObjectOnly = false;
   };
   const Case cases[] = {{"cancel", {forms::vbCancel}, false, kCancelled, 1},
                         {"closed, then OK", {forms::vbOK}, true, kDone, 1},
                         {"OK without closing", std::vector<int>(8, forms::vbOK), false, kCancelled, 8},
-                        {"one the product started is left to the task kill", {}, false, kDone, 0, true}};
+                        {"one the product started is left to the task kill", {}, false, kDone, 0, true},
+                        {"known by its running object, then closed", {forms::vbOK}, true, kDone, 1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetRun();
-    win::recordProcess({win::currentProcess(), 0, "EXCEL.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE",
-                        "EXCEL.EXE Budget.xlsx", c.startedByProduct});
+    std::optional<com::ActiveObjectRegistration> running;
+    if (c.runningObjectOnly) {
+      struct ExcelApplication : com::AutomationObject {
+        ExcelApplication() : AutomationObject("Application") {}
+      };
+      running.emplace(std::make_shared<ExcelApplication>(), "Excel.Application");
+      ASSERT_TRUE(*running);
+    } else {
+      win::recordProcess({win::currentProcess(), 0, "EXCEL.EXE", "C:\\Program Files\\Microsoft Office\\root\\Office16\\EXCEL.EXE",
+                          "EXCEL.EXE Budget.xlsx", c.startedByProduct});
+    }
     answers_.assign(c.answers.begin(), c.answers.end());
     onBox_ = [&] {
-      if (c.closesAfterFirstOk) win::forgetProcess(win::currentProcess());
+      if (!c.closesAfterFirstOk) return;
+      win::forgetProcess(win::currentProcess());
+      running.reset();
     };
     EXPECT_EQ(Main(""), c.exitCode);
     onBox_ = nullptr;
+    running.reset();
     win::forgetProcess(win::currentProcess());
     ASSERT_EQ(boxes_.size(), c.questions);
     if (c.questions) {

@@ -1,8 +1,6 @@
 // The built program in a prefix of its own, without a display: its boxes go to stderr with their
 // default buttons, a user's Excel keeps running, and a damaged registry stops it before it starts.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,14 +13,13 @@
 #include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
-#include "platform/win/ProcessStamp.h"
-#include "platform/win/ProcessTable.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistrySeed.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/VbSettings.h"
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/UserOfficeHost.h"
 
 namespace {
 
@@ -89,34 +86,21 @@ TEST(InstallProgram, InstallsOverOfficeVersionsAndBitness) {
   }
 }
 
-// The user's Excel (a process of the user's, listed as EXCEL.EXE) is neither quit nor killed; the
-// box on stderr takes its default, Cancel, and nothing of Office is touched.
+// The user's Excel (an xlhost the user left open) is neither quit nor killed; the box on stderr
+// takes its default, Cancel, and nothing of Office is touched.
 TEST(InstallProgram, AUsersExcelSurvivesAndTheOfficeStepsWait) {
   const testsupport::NoDisplay noDisplay;
   const win::ScopedPrefix prefix;
   placeProduct();
-  const pid_t excel = ::fork();
-  if (excel == 0) {
-    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(excel, 0);
-  std::optional<win::ProcessStamp> stamp;
-  for (int i = 0; i < 100 && !stamp; ++i) {
-    stamp = win::stampOf(static_cast<std::uint32_t>(excel));
-    if (!stamp) ::usleep(10000);
-  }
-  ASSERT_TRUE(stamp);
-  const std::string excelPath = win::officeProgramFolder(16) + "\\EXCEL.EXE";
-  win::recordProcess({*stamp, static_cast<std::uint32_t>(::getpid()), "EXCEL.EXE", excelPath, "EXCEL.EXE Budget.xlsx", false});
+  testsupport::UserOfficeHost excel(DAYLOOM_XLHOST, "XLMAIN");
+  ASSERT_TRUE(excel.ready());
 
   const auto run = testsupport::runProgram(DAYLOOM_INSTALLDAYLOOM, {"1"}, true);
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("Dayloom: Dayloom Installer: Microsoft Excel is running."), std::string::npos) << run.out;
-  EXPECT_TRUE(win::isAlive(*stamp));
+  EXPECT_TRUE(excel.alive());
   EXPECT_FALSE(fs::exists(win::windowsToHost(win::officeProgramFolder(16) + "\\XLSTART\\DayloomV4.xlam")));
-  ::kill(excel, SIGTERM);  // ours: this test started it
-  ::waitpid(excel, nullptr, 0);
+  EXPECT_EQ(excel.close(), 0);
 }
 
 TEST(InstallProgram, ADamagedRegistryIsNamedAndNothingChanges) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install round trip on a fresh prefix, as a person makes it: a listing of the prefix (drive C:'s
-# files with size and mode, the registry as .reg text, the desktop entries); install; a calendar; an
-# xlhost of the user's own left open; removal. Afterwards the listing is as before but for the
+# files with size and mode, the registry as .reg text, the desktop entries); install; a calendar; the
+# launcher's holiday page; an xlhost of the user's own left open; removal. Afterwards the listing is as before but for the
 # uninstaller's logs, no process of ours is left, and the user's xlhost still runs.
 #   roundtrip.sh BUILD_FOLDER   (exit 77: skipped, with the reason on stdout)
 set -euo pipefail
@@ -26,8 +26,13 @@ cleanup() {
     kill "$user_xlhost" 2>/dev/null || true
     wait "$user_xlhost" 2>/dev/null || true
   fi
+  # After a failure, what the run started may still be running (the tray program): it is ended, and
+  # the folder goes once nothing writes into it any more.
+  if declare -F ours >/dev/null; then
+    for pid in $(ours | cut -d' ' -f1); do kill "$pid" 2>/dev/null || true; done
+  fi
   if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
 }
 trap cleanup EXIT
 fail() {
@@ -46,6 +51,18 @@ unset DAYLOOM_BUILD_DIR DAYLOOM_NON_ADMIN
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 setup="$build/setup/outer/dayloom-setup"
 xlhost="$build/platform/excel/host/xlhost"
+# The README's commands when this is their build folder (they set up and build first, which then has
+# nothing to do); else the programs they end in.
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+if [ "$build" = "$root/build" ]; then
+  install_command=(bash "$root/scripts/install")
+  run_command=(bash "$root/scripts/run")
+  uninstall_command=(bash "$root/scripts/uninstall")
+else
+  install_command=("$setup" install)
+  run_command=("$xlhost")
+  uninstall_command=("$setup" uninstall)
+fi
 
 listing() {
   "$build/platform/win/regedit/regedit" export "$work/registry.reg" --ansi
@@ -70,13 +87,19 @@ ours() {
 cd "$work"
 listing >"$work/before.txt"
 
-"$setup" install >"$work/install.out" 2>&1 || fail "install failed: $(cat "$work/install.out")"
+"${install_command[@]}" >"$work/install.out" 2>&1 || fail "install failed: $(cat "$work/install.out")"
 program_folder="$DAYLOOM_PREFIX/drive_c/Program Files/Korvel Works/Dayloom V4"
 ls "$DAYLOOM_PREFIX"/drive_c/Program\ Files/Microsoft\ Office/root/Office*/XLSTART/DayloomV4.xlam >/dev/null 2>&1 ||
   fail "the add-in is not in Excel's XLSTART"
 find "$DAYLOOM_PREFIX/drive_c" -ipath '*/startup/dayloom.dotm' | grep -q . || fail "the template is in no Word start-up folder"
+for startup in "$DAYLOOM_PREFIX"/drive_c/Users/*/AppData/Roaming/Microsoft/Word/STARTUP; do
+  [ -d "$startup" ] || continue
+  [ -f "$startup/Dayloom.dotm" ] || fail "the template is not in ${startup#"$DAYLOOM_PREFIX"/}"
+done
 "$build/platform/win/regedit/regedit" export "$work/installed.reg" --ansi
-grep -qi 'Dayloom V4\\\\DayloomV4.dll' "$work/installed.reg" || fail "the main library is not registered from the program folder"
+for module in DayloomV4.dll ScrollingDayloV3.ocx SharedFolderName.dll; do
+  grep -qiF "Dayloom V4\\\\$module" "$work/installed.reg" || fail "$module is not registered from the program folder"
+done
 for _ in $(seq 50); do ours | grep -q "DayloomV4_SysTray.exe" && break; sleep 0.1; done
 tray=$(ours | grep -F "$program_folder/DayloomV4_SysTray.exe" | cut -d' ' -f1 | head -n1)
 [ -n "$tray" ] || fail "the tray program is not running from the program folder"
@@ -87,9 +110,22 @@ done
 busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager | grep -q "^org.kde.StatusNotifierItem-$tray-" ||
   fail "the tray program shows no icon on the session bus"
 
-"$xlhost" calendar monthly --year 2027 --out "$work/Dayloom 2027.xlsx" >"$work/calendar.out" 2>&1 ||
+"${run_command[@]}" calendar monthly --year 2027 >"$work/calendar.out" 2>&1 ||
   fail "the calendar failed: $(cat "$work/calendar.out")"
 [ -s "$work/Dayloom 2027.xlsx" ] || fail "no calendar written"
+
+# The installed launcher, as the scrolling calendar starts it, sends a date's holiday page to the
+# opener: here a stand-in for xdg-open first on the PATH that notes the address, so no browser opens.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+DISPLAY= PATH="$work/bin:$PATH" "$program_folder/Dayloom.exe" /U 46000 >"$work/launcher.out" 2>&1 ||
+  fail "Dayloom /U 46000 failed: $(cat "$work/launcher.out")"
+for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+[ -s "$work/opened.txt" ] || fail "Dayloom /U 46000 opened nothing"
+grep -Eq '^https?://[^ ]*2025' "$work/opened.txt" ||
+  fail "Dayloom /U 46000 did not open the page of 9 December 2025: $(cat "$work/opened.txt")"
+[ "$(wc -l <"$work/opened.txt")" -eq 1 ] || fail "Dayloom /U 46000 opened more than one page: $(cat "$work/opened.txt")"
 
 # The user's own Excel, with a picker open over a new workbook, stays open through the removal.
 "$xlhost" picker "$work/mine.xlsx" B2 >"$work/user.out" 2>&1 &
@@ -99,7 +135,7 @@ kill -0 "$user_xlhost" 2>/dev/null || fail "the user's xlhost did not start: $(c
 
 # Removal without a display: the questions go to stderr and take their default answers.
 status=0
-DISPLAY= "$setup" uninstall >"$work/uninstall.out" 2>&1 || status=$?
+DISPLAY= "${uninstall_command[@]}" >"$work/uninstall.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "uninstall ended with $status: $(cat "$work/uninstall.out")"
 kill -0 "$user_xlhost" 2>/dev/null || fail "the user's xlhost did not survive the removal"
 left=$(ours)

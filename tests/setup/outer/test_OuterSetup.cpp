@@ -246,6 +246,27 @@ TEST(OuterSetupRefusals, EachRefusalSaysWhyAndInstallsNothing) {
   }
 }
 
+// The helpers it runs name a registry they cannot read, on stderr, and leave it as it is; those
+// without an answer of their own to give fail.
+TEST(OuterSetupHelpers, ADamagedRegistryIsNamedAndLeftAsItIs) {
+  struct Case {
+    const char* program;
+    int exitCode;
+  };
+  const testsupport::NoDisplay noDisplay;
+  for (const Case& c : {Case{DAYLOOM_OFFICEBITCHECK, 0}, Case{DAYLOOM_PRIORUNREG, 1}, Case{DAYLOOM_OFFICERUNCHECK, 1}}) {
+    SCOPED_TRACE(c.program);
+    const win::ScopedPrefix prefix;
+    const fs::path registryFile = prefix.root() / "registry.sqlite";
+    std::ofstream(registryFile) << "not a registry" << std::string(4096, 'x');
+    const std::string before = readAll(registryFile);
+    const auto run = testsupport::runProgram(c.program, {}, true);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_TRUE(contains(run.out, "Dayloom: the registry file " + registryFile.string() + " is damaged")) << run.out;
+    EXPECT_EQ(readAll(registryFile), before);
+  }
+}
+
 // A copy that fails half way (the disk is full) leaves the earlier installation as it was.
 TEST_F(OuterSetup, AFailedCopyLeavesTheEarlierInstallationWhole) {
   ASSERT_EQ(setup({"install", "--no-tray"}, work).exitCode, 0);

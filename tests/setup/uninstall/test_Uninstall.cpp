@@ -1,7 +1,11 @@
 // The uninstaller's sequence in process: what it removes for every user, what it leaves, the
 // questions it asks and the exit code it ends with.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +243,56 @@ TEST_F(UninstallTest, TheTrayProgramIsAskedToCloseAndNothingIsForced) {
   EXPECT_FALSE(win::IsWindow(tray));
   EXPECT_TRUE(win::findProcess(win::currentProcess().pid)) << "the user's tray program is not ended";
   EXPECT_NE(readLog().find("DayloomV4_SysTray still running, started by the user"), std::string::npos);
+}
+
+// What the product itself started and that stays (a tray program that does not take its WM_CLOSE,
+// a Word it opened) is ended by force, unlike the user's own.
+TEST_F(UninstallTest, ATrayOrWordTheProductStartedIsEndedWhenItStays) {
+  struct Case {
+    const char* image;
+    bool wordOpen;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"DayloomV4_SysTray.exe", false, "Found DayloomV4_SysTray and terminated"},
+                        Case{"WINWORD.EXE", true, "Found winword and terminated"}}) {
+    SCOPED_TRACE(c.image);
+    install();
+    if (c.wordOpen) {
+      win::Registry::current()->write(win::Hive::CurrentUser, setup::kProductKey, "WordRunning", win::RegValue::sz("1"));
+      for (int look = 0; look < 5; ++look) ui_->answerMsgBox(forms::vbOK, "of Word.");
+      ui_->answerMsgBox(forms::vbOK, "Unable to un-install Dayloom from Word.");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::optional<win::ProcessStamp> stamp;
+    for (int i = 0; i < 100 && !stamp; ++i) {
+      stamp = win::stampOf(static_cast<std::uint32_t>(child));
+      if (!stamp) ::usleep(10000);
+    }
+    ASSERT_TRUE(stamp);
+    win::recordProcess({*stamp, 0, c.image, win::programFolder() + "\\" + c.image, c.image, true});
+    state().helperLimit = std::chrono::milliseconds(300);
+    run();
+    state().helperLimit = std::chrono::seconds(10);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 200 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);  // ours: this test started it
+      ::waitpid(child, nullptr, 0);
+    }
+    EXPECT_EQ(ended, child) << "still running";
+    EXPECT_TRUE(ended == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_NE(readLog().find(c.logged), std::string::npos) << readLog();
+    EXPECT_EQ(readLog().find("Terminate failed"), std::string::npos) << readLog();
+  }
 }
 
 TEST_F(UninstallTest, AKeyANonAdministratorCannotDeleteIsNamedAndTheRunFails) {

@@ -1,21 +1,19 @@
 // The built uninstaller as the outer setup runs it, without a display: its exit codes, what a
-// damaged registry does to it, and a user's Excel and Word that it leaves running.
+// damaged registry does to it, and a user's Excel and Word (xlhost and wordhost) that it leaves running.
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/win/ProcessStamp.h"
+#include "platform/com/RunningObjectTable.h"
 #include "platform/win/ProcessTable.h"
+#include "platform/win/Windows.h"
 #include "setup/uninstall/Form1.h"
 #include "tests/setup/uninstall/UninstallFixture.h"
 #include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/UserOfficeHost.h"
 
 namespace dayloom::uninstall {
 namespace {
@@ -27,32 +25,6 @@ int count(const std::string& text, const std::string& part) {
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
-
-// A program the user started, listed in the process table under an Office name.
-class UserProgram {
- public:
-  explicit UserProgram(const std::string& image) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100 && !stamp_; ++i) {
-      stamp_ = win::stampOf(static_cast<std::uint32_t>(pid_));
-      if (!stamp_) ::usleep(10000);
-    }
-    if (stamp_) win::recordProcess({*stamp_, 0, image, "C:\\Office\\" + image, image, false});
-  }
-  ~UserProgram() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  bool alive() const { return stamp_ && win::isAlive(*stamp_); }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<win::ProcessStamp> stamp_;
-};
 
 TEST(UninstallProgram, RemovesAnInstallationAndEndsWithOne) {
   const testsupport::NoDisplay noDisplay;
@@ -79,13 +51,31 @@ TEST(UninstallProgram, ADamagedRegistryIsNamedAndNothingIsRemoved) {
   for (const auto& f : installed.all()) EXPECT_TRUE(exists(f)) << f;
 }
 
+// The user's own xlhost and wordhost are seen as a running Excel and Word, each the way the setup
+// tools look (the process table, the running object, the main window), and outlive the removal.
 TEST(UninstallProgram, TheUsersExcelAndWordSurviveAndTheLogSaysWhatStayed) {
   const testsupport::NoDisplay noDisplay;
   const win::ScopedPrefix prefix;
   const Installation installed = install();
-  const UserProgram excel("EXCEL.EXE");
-  const UserProgram word("WINWORD.EXE");
-  ASSERT_TRUE(excel.alive() && word.alive());
+  testsupport::UserOfficeHost excel(DAYLOOM_XLHOST, "XLMAIN");
+  testsupport::UserOfficeHost word(DAYLOOM_WORDHOST, "OpusApp");
+  ASSERT_TRUE(excel.ready() && word.ready());
+  struct Seen {
+    testsupport::UserOfficeHost& host;
+    const char *image, *progId, *windowClass;
+  };
+  for (const Seen& s : {Seen{excel, "EXCEL.EXE", "Excel.Application", "XLMAIN"}, Seen{word, "WINWORD.EXE", "Word.Application", "OpusApp"}}) {
+    SCOPED_TRACE(s.image);
+    const auto record = win::findProcess(s.host.pid());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->imageName, s.image);
+    EXPECT_FALSE(record->startedByProduct);
+    EXPECT_EQ(com::runningInOtherProcess(s.progId), s.host.pid());
+    std::uint32_t owner = 0;
+    win::GetWindowThreadProcessId(win::FindWindow(std::string(s.windowClass), std::nullopt), &owner);
+    EXPECT_EQ(owner, s.host.pid());
+  }
+
   const auto run = testsupport::runProgram(DAYLOOM_UNINSTALLER, {}, true);
   // Without a display each question takes OK: Excel is looked at 11 times, Word 5, then the run goes on.
   EXPECT_EQ(run.exitCode, kFailed) << run.out;
@@ -99,6 +89,12 @@ TEST(UninstallProgram, TheUsersExcelAndWordSurviveAndTheLogSaysWhatStayed) {
   const std::string log = readLog();
   EXPECT_NE(log.find("Not removed: Word still open"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("Uninstall not completed")) << log;
+
+  // Closed by their user, they end as Office does, and take their running objects with them.
+  EXPECT_EQ(excel.close(), 0);
+  EXPECT_EQ(word.close(), 0);
+  EXPECT_FALSE(com::runningInOtherProcess("Excel.Application"));
+  EXPECT_FALSE(com::runningInOtherProcess("Word.Application"));
 }
 
 }  // namespace
