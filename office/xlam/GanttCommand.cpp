@@ -66,8 +66,8 @@ const char* const kUsage =
     "  The timeline dialog: the options are typed and clicked into it, then OK, without a screen:\n"
     "  only the days --from to --to visible (moved into the timeline, with a message, when outside\n"
     "  it), weekends shown or squeezed, the past grey or not, today fixed or following the clock.\n"
-    "  The dialog opens on the visible days and the sheet's today, weekends shown and the past grey.\n"
-    "  OK redraws; the file is saved. --widen or --narrow then steps the day columns' width (or sets\n"
+    "  What is not given stays as it is: the dialog opens on the visible days and the sheet's today,\n"
+    "  and its two check boxes are set to the sheet's weekends and past. OK redraws; the file is saved. --widen or --narrow then steps the day columns' width (or sets\n"
     "  width W) without the dialog. Without options the dialog opens on the screen and its OK saves\n"
     "  the file. --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.";
 
@@ -437,6 +437,15 @@ int applyTimeline(excel::CodeHost& host, com::Dispatch& gantt, const excel::Work
   choices.weekends = o.showWeekends;
   choices.greyPast = o.greyPast;
   if (o.screenshot) choices.screenshot = win::windowsToHost(pathOption("--screenshot", *o.screenshot));
+  if (choices.any()) {
+    // The dialog opens with both boxes ticked; a choice not given keeps the sheet's, as a person
+    // who meant to keep it would set the box.
+    if (!choices.weekends) choices.weekends = vb::CBool(gantt.get("ShowWeekends", {}));
+    if (!choices.greyPast) {
+      const vb::Variant grey = sheet.getApplication().Evaluate("'" + vb::Replace(sheet.Name(), "'", "''") + "'!Dayloom_Gantt_Gray_Past");
+      choices.greyPast = !grey.isError() && vb::CStr(grey) == "1";
+    }
+  }
   const bool dialog = choices.any() || o.screenshot || !o.widen;
   if (dialog) {
     if (sheet.Range("Start").RowsCount() < 2) {
