@@ -1,0 +1,85 @@
+// xlhost gantt timeline without options: the timeline dialog on a real screen, driven to OK from the
+// keyboard alone (XTest); OK's choices are in the saved file. Runs under xvfb-run (label gui).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/excel/Application.h"
+#include "platform/excel/Range.h"
+#include "platform/excel/Workbook.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/DateTime.h"
+#include "platform/win/Files.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
+#include "platform/win/Windows.h"
+#include "tests/support/BackgroundProgram.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/Waits.h"
+#include "tools/install/Install.h"
+
+// X11 last: its macros clash with the model's names.
+#include "tests/support/XPerson.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using forms::testing::Person;
+using forms::testing::waitFor;
+using testsupport::BackgroundProgram;
+
+class GanttTimelineScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!person.display()) GTEST_SKIP() << "no X display: run under xvfb-run";
+    ASSERT_GT(dayloom::install::installAddinWorkbook(DAYLOOM_ADDIN_FOLDER), 0);
+    ASSERT_EQ(dayloom::install::installGanttTemplate(DAYLOOM_DATA_FOLDER, win::windowsToHost(win::programFolder())), 1);
+    dir = prefix.root() / "work";
+    fs::create_directories(dir);
+  }
+  // Empties the focused box and types the text, one key at a time.
+  void retype(const std::string& text) {
+    person.tap(XK_End);
+    for (int i = 0; i < 12; ++i) person.tap(XK_BackSpace);
+    for (const char c : text) person.tap(c == '/' ? XK_slash : static_cast<KeySym>(c));
+  }
+
+  win::ScopedPrefix prefix;
+  Person person;
+  fs::path dir;
+};
+
+TEST_F(GanttTimelineScreen, TheKeyboardAloneSetsTheVisibleDaysAndOkSaves) {
+  const fs::path plan = dir / "plan.xlsx";
+  const auto inserted = testsupport::runProgram(
+      DAYLOOM_XLHOST, {"gantt", "insert", "--from", "2027-03-01", "--to", "2027-04-30", "--no-holidays", "--out", plan.string()}, true);
+  ASSERT_EQ(inserted.exitCode, 0) << inserted.out;
+  BackgroundProgram xlhost(DAYLOOM_XLHOST, {"gantt", "timeline", plan.string()}, dir / "out.txt");
+  win::HWND w = 0;
+  ASSERT_TRUE(waitFor([&] { return (w = win::FindWindow(std::nullopt, "Dayloom: Set Gantt Timeline")) != 0 && win::IsWindowVisible(w); }))
+      << xlhost.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The focus opens in the start box; Tab leads to the end box, then to OK.
+  retype("3/8/2027");
+  person.tap(XK_Tab);
+  retype("4/20/2027");
+  person.tap(XK_Tab);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  person.tap(XK_space);
+  ASSERT_TRUE(xlhost.ended(std::chrono::seconds(15))) << xlhost.output();
+  ASSERT_EQ(xlhost.exitCode(), 0) << xlhost.output();
+  excel::Application app;
+  const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(plan), true).ActiveSheet();
+  const excel::Range line = sheet.Range("Dayloom.DateLine");
+  EXPECT_TRUE(line.Columns(7).EntireColumn().Hidden());    // 7 March
+  EXPECT_FALSE(line.Columns(8).EntireColumn().Hidden());   // 8 March
+  EXPECT_FALSE(line.Columns(51).EntireColumn().Hidden());  // 20 April
+  EXPECT_TRUE(line.Columns(52).EntireColumn().Hidden());
+  EXPECT_EQ(vb::CStr(app.Evaluate("'" + sheet.Name() + "'!Dayloom_Gantt_Today")), "0");  // "Auto" as it opened
+}
+
+}  // namespace
