@@ -228,22 +228,26 @@ void FormGanttTimeline::typed(Box which) {
   }
 }
 
+vb::Date FormGanttTimeline::withinTimeline(vb::Date d, const Texts& before, const Texts& after) const {
+  const auto tell = [](const Texts& texts, vb::Date limit) {
+    MsgBoxLang(variants(texts.english + dateText(limit), texts.spanish + dateText(limit)), forms::vbInformation);
+  };
+  if (d < first_) {
+    tell(before, first_);
+    d = first_;
+  }
+  if (d > last_) {
+    tell(after, last_);
+    d = last_;
+  }
+  return d;
+}
+
 void FormGanttTimeline::ValidateTimelineStart() {
   const auto accepted = dateOf(accepted_[Start]);
   if (!accepted) return;
-  vb::Date s = *accepted;
-  if (s < first_) {
-    MsgBoxLang(variants("The minumum timeline start date is " + dateText(first_),
-                        "La fecha minima de comienzo de la l\xc3\xadnea de tiempo es " + dateText(first_)),
-               forms::vbInformation);
-    s = first_;
-  }
-  if (s > last_) {
-    MsgBoxLang(variants("The maximum timeline start date is " + dateText(last_),
-                        "La fecha m\xc3\xa1xima de comienzo de la l\xc3\xadnea de tiempo es " + dateText(last_)),
-               forms::vbInformation);
-    s = last_;
-  }
+  vb::Date s = withinTimeline(*accepted, {"The minumum timeline start date is ", "La fecha minima de comienzo de la l\xc3\xadnea de tiempo es "},
+                              {"The maximum timeline start date is ", "La fecha m\xc3\xa1xima de comienzo de la l\xc3\xadnea de tiempo es "});
   if (const auto end = dateOf(accepted_[Finish]); end && *end < s) s = *end;
   accept(Start, s);
 }
@@ -251,19 +255,12 @@ void FormGanttTimeline::ValidateTimelineStart() {
 void FormGanttTimeline::ValidateTimelineEnd() {
   const auto accepted = dateOf(accepted_[Finish]);
   if (!accepted) return;
-  vb::Date f = *accepted;
-  if (f < first_) {
-    MsgBoxLang(variants("The minimum timeline end date for this project is " + dateText(first_),
-                        "La fecha m\xc3\xadnima de culminaci\xc3\xb3n de la l\xc3\xadnea de tiempo para este proyecto es " + dateText(first_)),
-               forms::vbInformation);
-    f = first_;
-  }
-  if (f > last_) {
-    MsgBoxLang(variants("The maximim timeline end date for this project is " + dateText(last_),
-                        "La fecha m\xc3\xa1xima de culminaci\xc3\xb3n de la l\xc3\xadnea de tiempo para este proyecto es " + dateText(last_)),
-               forms::vbInformation);
-    f = last_;
-  }
+  vb::Date f = withinTimeline(
+      *accepted,
+      {"The minimum timeline end date for this project is ",
+       "La fecha m\xc3\xadnima de culminaci\xc3\xb3n de la l\xc3\xadnea de tiempo para este proyecto es "},
+      {"The maximim timeline end date for this project is ",
+       "La fecha m\xc3\xa1xima de culminaci\xc3\xb3n de la l\xc3\xadnea de tiempo para este proyecto es "});
   if (const auto start = dateOf(accepted_[Start]); start && *start > f) f = *start;
   accept(Finish, f);
 }

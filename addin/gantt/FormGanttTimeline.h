@@ -55,6 +55,11 @@ class FormGanttTimeline : public forms::Form {
   void accept(Box which, vb::Date date);
   void pick(Box which);
   void typed(Box which);
+  struct Texts {
+    std::string english, spanish;  // each followed by the limit's date
+  };
+  // The date moved onto the timeline, with the message of the side it lay beyond.
+  vb::Date withinTimeline(vb::Date d, const Texts& before, const Texts& after) const;
   void ValidateTimelineStart();
   void ValidateTimelineEnd();
   void ValidateTodayDate();
