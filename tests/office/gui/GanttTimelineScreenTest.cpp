@@ -10,6 +10,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Workbook.h"
+#include "platform/forms/Render.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Files.h"
@@ -63,6 +64,11 @@ TEST_F(GanttTimelineScreen, TheKeyboardAloneSetsTheVisibleDaysAndOkSaves) {
   ASSERT_TRUE(waitFor([&] { return (w = win::FindWindow(std::nullopt, "Dayloom: Set Gantt Timeline")) != 0 && win::IsWindowVisible(w); }))
       << xlhost.output();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The window holds the dialog's 4380 x 5010 twips at 96 dpi; its picture is kept for a person.
+  const win::Picture shown = person.grab(person.findWindow("FormGanttTimeline", true));
+  forms::savePng(shown, fs::path(DAYLOOM_SCREENSHOTS) / "timeline_screen_en.png");
+  EXPECT_EQ(shown.width, 292);
+  EXPECT_EQ(shown.height, 334);
   // The focus opens in the start box; Tab leads to the end box, then to OK.
   retype("3/8/2027");
   person.tap(XK_Tab);
