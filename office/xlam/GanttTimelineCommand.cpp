@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/forms/Buttons.h"
 #include "platform/forms/Constants.h"
@@ -107,7 +108,18 @@ DialogOutcome runTimelineDialog(excel::CodeHost& host, com::Dispatch& gantt, con
       return DialogOutcome::Failed;
     }
   }
-  const bool applied = vb::CBool(gantt.call("ShowSetTimeLine", {excel::sheetObject(sheet)}));
+  // On the screen Excel's main window is there too: it owns the dialog and the picker it opens.
+  excel::Application& app = host.application();
+  const bool onScreen = !guard;
+  if (onScreen) app.setVisible(true);
+  bool applied = false;
+  try {
+    applied = vb::CBool(gantt.call("ShowSetTimeLine", {excel::sheetObject(sheet)}));
+  } catch (...) {
+    if (onScreen) app.setVisible(false);
+    throw;
+  }
+  if (onScreen) app.setVisible(false);
   return applied ? DialogOutcome::Applied : DialogOutcome::NotApplied;
 }
 
