@@ -53,8 +53,8 @@ class GanttTimelineScreen : public ::testing::Test {
 
   // The keyboard's focus to the shown window of that class, as a window manager gives it.
   void focus(const char* windowClass) {
-    const Window w = person.findWindow(windowClass, true);
-    ASSERT_NE(w, 0u) << windowClass;
+    Window w = 0;
+    ASSERT_TRUE(waitFor([&] { return (w = person.findWindow(windowClass, true)) != 0; })) << windowClass;
     Display* d = XOpenDisplay(nullptr);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
