@@ -67,9 +67,10 @@ const char* const kUsage =
     "  only the days --from to --to visible (moved into the timeline, with a message, when outside\n"
     "  it), weekends shown or squeezed, the past grey or not, today fixed or following the clock.\n"
     "  What is not given stays as it is: the dialog opens on the visible days and the sheet's today,\n"
-    "  and its two check boxes are set to the sheet's weekends and past. OK redraws; the file is saved. --widen or --narrow then steps the day columns' width (or sets\n"
-    "  width W) without the dialog. Without options the dialog opens on the screen and its OK saves\n"
-    "  the file. --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.";
+    "  and its two check boxes are set to the sheet's weekends and past. OK redraws; the file is\n"
+    "  saved. --widen or --narrow then steps the day columns' width (or sets width W) without the\n"
+    "  dialog. Without options the dialog opens on the screen and its OK saves the file.\n"
+    "  --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.";
 
 // What a run does to a Gantt workbook: build one, or open one and act on its sheet.
 enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals, Timeline };
