@@ -1,7 +1,9 @@
 // The set-up dialogs, headless: the common format dialog from creation to its first picture (its
 // font list enumerated afresh each time, over the installed fonts and over a folder of 300 font
 // files), the fixed-palette colour pop-up from creation through init to its picture, and the Outlook
-// calendars dialog over a store of 500 calendars: loading, one highlight, and OK with all 500 shown.
+// calendars dialog over a store of 500 calendars: loading, one highlight, and OK with all 500 shown;
+// the iCal feeds dialog with 20 saved rows (developer mode): loading to its first picture, OK, and
+// one row added and deleted.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "addin/dialogs/FormCommon.h"
+#include "addin/dialogs/FormGoogleICAL.h"
 #include "addin/dialogs/FormOutlookOptions.h"
 #include "addin/dialogs/FormVB_ColorNew.h"
 #include "addin/dialogs/ModGetFonts.h"
+#include "platform/forms/Constants.h"
 #include "platform/forms/Headless.h"
 #include "platform/forms/Render.h"
 #include "platform/outlook/Dispatch.h"
@@ -22,6 +26,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Prefix.h"
+#include "addin/shared/Settings.h"
 
 namespace {
 
@@ -135,5 +140,75 @@ void BM_OutlookOptionsOk500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OutlookOptionsOk500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Twenty saved feed rows, each with a name, prefix, colours and bold, in developer mode (20 rows).
+struct FeedsMachine : Machine {
+  FeedsMachine() {
+    for (int r = 0; r < 20; ++r) {
+      const std::string suffix = r ? std::to_string(r) : std::string();
+      const auto save = [&](const char* base, const std::string& value) {
+        dayloom::WriteSetting(dayloom::kSettingsApp, dayloom::kGoogleICALSection, base + std::string("W") + suffix, value);  // the host is not Excel
+      };
+      save("Text_URL_or_Filename", "https://example.org/feeds/" + std::to_string(r) + "/private-abc/basic.ics");
+      save("TextGoogCalName", "Feed " + std::to_string(r));
+      save("Prefix", "F" + std::to_string(r));
+      save("ColorFill", std::to_string(0x99CCFF + r));
+      save("ColorText", "255");
+      save("LabelBoldBack", "2");
+      save("CheckDoImportGoog", "1");
+    }
+  }
+  win::ScopedEnv developer{"isTovRunning", "1"};
+};
+
+void BM_GoogleICAL20RowsToFirstPicture(benchmark::State& state) {
+  FeedsMachine m;
+  for (auto _ : state) {
+    dayloom::FormGoogleICAL form;
+    form.init(vb::Variant());
+    form.load();
+    if (form.rowCount() != 20) state.SkipWithError(("rows: " + std::to_string(form.rowCount())).c_str());
+    benchmark::DoNotOptimize(forms::renderForm(form));
+    form.unload();
+  }
+}
+BENCHMARK(BM_GoogleICAL20RowsToFirstPicture)->Unit(benchmark::kMillisecond);
+
+void BM_GoogleICAL20RowsOk(benchmark::State& state) {
+  FeedsMachine m;
+  for (auto _ : state) {
+    state.PauseTiming();
+    dayloom::FormGoogleICAL form;
+    form.init(vb::Variant());
+    form.load();
+    state.ResumeTiming();
+    form.CommandOK.Click.raise(-1);
+    if (!form.OKClicked) state.SkipWithError("OK did not store");
+    state.PauseTiming();
+    form.unload();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GoogleICAL20RowsOk)->Unit(benchmark::kMillisecond);
+
+// A row added, then deleted again (the question answered OK), with 19 rows shown.
+void BM_GoogleICALAddAndDeleteRow(benchmark::State& state) {
+  FeedsMachine m;
+  dayloom::FormGoogleICAL form;
+  form.init(vb::Variant());
+  form.load();
+  m.ui->answerMsgBox(forms::vbOK);
+  form.CommandDelete(19).Click.raise(19);
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.ui->answerMsgBox(forms::vbOK);
+    state.ResumeTiming();
+    form.CommandAddGoogleCalendar.Click.raise(-1);
+    form.CommandDelete(0).Click.raise(0);
+  }
+  if (form.rowCount() != 19) state.SkipWithError("rows not back to 19");
+  form.unload();
+}
+BENCHMARK(BM_GoogleICALAddAndDeleteRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,17 +3,21 @@
 // sheet (target under 300 ms); one Duration edit through the sheet's Change event at 100 and 1,000
 // tasks (under 2 ms); a paste over 100 Duration cells (under 50 ms). The timeline: three years of day
 // columns built on the template (under 100 ms); the past and weekend shading of 1,000 rows over a year
-// (under 30 ms); three years' weekends squeezed (under 50 ms).
+// (under 30 ms); three years' weekends squeezed (under 50 ms). Colour categories: a category's style
+// answered from the lookup's cache (under 1 µs); 100,000 colour-category names of descriptions
+// already named (under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "addin/gantt/GanttAutomation.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/Names.h"
 #include "platform/excel/Range.h"
 #include "platform/excel/Workbook.h"
 #include "platform/vb/DateTime.h"
@@ -187,5 +191,36 @@ void BM_SqueezeThreeYearsOfWeekends(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SqueezeThreeYearsOfWeekends)->Unit(benchmark::kMillisecond);
+
+// A category looked up before: the cache answers.
+void BM_StyleForCategoryFromTheCache(benchmark::State& state) {
+  GanttBench bench(0);
+  excel::Application app;
+  dayloom::GanttAutomation gantt;
+  excel::Workbook& book = app.Workbooks().Add(win::hostToWindows(std::filesystem::path(DAYLOOM_GANTT_TEMPLATE)));
+  book.ActiveSheet().getNames().Add("Dayloom_StyleID", "=\"3\"");
+  gantt.setGanttWorkSheet(book.ActiveSheet());
+  gantt.SetGanttStockStyles(book, 8, "Arial", 3);
+  if (gantt.StyleForCategory("Critical") != "Daylo_Critical_3") state.SkipWithError("the stock style was not found");
+  for (auto _ : state) benchmark::DoNotOptimize(gantt.StyleForCategory("Critical"));
+}
+BENCHMARK(BM_StyleForCategoryFromTheCache)->Unit(benchmark::kNanosecond);
+
+// 100,000 appointment rows of 100 calendars and categories, each description named before.
+void BM_HundredThousandKnownCategoryNames(benchmark::State& state) {
+  dayloom::GanttAutomation gantt;
+  std::vector<std::string> calendars, categories;
+  for (int i = 0; i < 100; ++i) {
+    calendars.push_back("Team calendar " + std::to_string(i));
+    categories.push_back(i % 2 ? "" : "Category " + std::to_string(i % 7));
+  }
+  for (int i = 0; i < 100; ++i) gantt.ColorCatName_from_Cal_Info(calendars[i], "", categories[i], true);
+  for (auto _ : state)
+    for (int row = 0; row < 100000; ++row) {
+      const std::size_t i = static_cast<std::size_t>(row % 100);
+      benchmark::DoNotOptimize(gantt.ColorCatName_from_Cal_Info(calendars[i], "", categories[i], true));
+    }
+}
+BENCHMARK(BM_HundredThousandKnownCategoryNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

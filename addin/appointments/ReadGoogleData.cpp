@@ -22,6 +22,7 @@
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
 #include "platform/win/TimeZone.h"
+#include "platform/win/Files.h"
 
 namespace dayloom {
 
@@ -92,7 +93,7 @@ bool validUtf8(std::string_view s) {
 std::string readCalendarText(const std::string& path) {
   std::ifstream in(win::windowsToHost(path), std::ios::binary);
   if (!in) return readUTF8File(path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = win::readRest(in);
   std::string joined;
   joined.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

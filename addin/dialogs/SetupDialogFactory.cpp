@@ -3,6 +3,7 @@
 #include "addin/appointments/SetupDialogs.h"
 #include "addin/dialogs/FormCommon.h"
 #include "addin/dialogs/FormDayloAptOptions.h"
+#include "addin/dialogs/FormGoogleICAL.h"
 #include "addin/dialogs/FormOutlookOptions.h"
 #include "platform/forms/Constants.h"
 
@@ -16,6 +17,8 @@ void initForm(FormDayloAptOptions& f, vb::Variant& app, bool) { f.init(app); }
 bool confirmedOf(const FormDayloAptOptions& f) { return f.success; }
 void initForm(FormOutlookOptions& f, vb::Variant& app, bool) { f.init(app); }
 bool confirmedOf(const FormOutlookOptions& f) { return f.okFlag; }
+void initForm(FormGoogleICAL& f, vb::Variant& app, bool) { f.init(app); }
+bool confirmedOf(const FormGoogleICAL& f) { return f.OKClicked; }
 
 // One of this library's forms as the openers see it.
 template <class F>
@@ -39,6 +42,7 @@ void registerSetupDialogs() {
       case SetupDialogKind::Common: return std::make_unique<FormDialog<FormCommon>>();
       case SetupDialogKind::DayloAptOptions: return std::make_unique<FormDialog<FormDayloAptOptions>>();
       case SetupDialogKind::OutlookOptions: return std::make_unique<FormDialog<FormOutlookOptions>>();
+      case SetupDialogKind::GoogleICAL: return std::make_unique<FormDialog<FormGoogleICAL>>();
       default: return nullptr;  // built elsewhere, or not yet
     }
   });

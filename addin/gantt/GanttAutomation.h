@@ -31,6 +31,7 @@ struct GanttColumnName {
 };
 
 class SaveSettings;
+struct ColorCategoryRow;
 
 class GanttAutomation {
  public:
@@ -125,6 +126,13 @@ class GanttAutomation {
   // Hides (true) or shows the filter row.
   void ShowTotals(bool dohide);
 
+  // ---- Plot options ----
+  // The plot options dialog on the held sheet; the chart is redrawn after it when a plot option was
+  // changed. Quiet has no effect.
+  void ShowOptions(bool quiet = false);
+  // The last ShowOptions ended with OK, so its choices were written.
+  bool optionsAccepted() const { return optionsAccepted_; }
+
   // ---- Redrawing ----
   // Makes the sheet this object's, loads its model and redraws every task row.
   void RecalcAllAndRedraw(const excel::Worksheet& sheet, bool quiet = false);
@@ -155,6 +163,13 @@ class GanttAutomation {
   // The style of a row's category; the last name tried (which names no style) when none fits.
   std::string StyleForCategory(std::string category);
   void SetColorCategoriesDropDown(const excel::Worksheet& sheet);
+  // The colour-category window for the sheet held (raises without one). Excel's alerts are off while
+  // it is open and as before once it closes. On OK each named row gets its style "Daylo_<name>_N" (N
+  // the sheet's style number) when the workbook lacks it, rows whose colours were picked recolour
+  // theirs, each recorded as the other category styles, and the sheet is redrawn. True on OK.
+  bool ShowColorCategories(bool quiet = false);
+  // What OK of the colour-category window makes of its rows (see ShowColorCategories).
+  void applyColorCategories(const std::vector<ColorCategoryRow>& rows);
 
   // The sheet this object drives. Assigning it leaves the model as the last load found it.
   const std::optional<excel::Worksheet>& ganttWorkSheet() const { return GanttWorkSheet; }
@@ -229,6 +244,8 @@ class GanttAutomation {
   void makeSourceStyle(excel::Workbook& book, const SourceStyle& source);
   // An Outlook calendar's style and one for each coloured category of it.
   void SetoutlookAptStyle(excel::Workbook& book, const vb::Variant& categoryColours);
+  // Records a style as it now is under the category's name.
+  void recordCategoryStyle(const excel::Style& style, const std::string& category, std::int32_t number);
   void CategoryStyleName(const std::string& name, long textColour, long fillColour, const std::string& fontName, bool bold,
                          bool italic, std::int32_t& styleNumber);
   std::int32_t sheetStyleNumber() const;
@@ -236,6 +253,10 @@ class GanttAutomation {
     styleByCategory_.clear();
     styleNumber_ = 0;
   }
+
+  // The key under which the case-blind collections keep a text; plain ASCII text skips the Unicode
+  // fold, since every plotted row asks.
+  static std::string caseKey(std::string text);
 
   struct ModelRanges {
     std::optional<excel::Range> gantt, chart, chartFuture, data, body, chartBody, chartBodyWeekday, dateLine, dayOfTheWeek,
@@ -245,6 +266,7 @@ class GanttAutomation {
   std::optional<excel::Worksheet> GanttWorkSheet;
   bool isAutomated = false;
   bool highliteRows_ = false;
+  bool optionsAccepted_ = false;
   ModelRanges m_;
   std::vector<vb::Variant> dateLine_;
   std::unordered_map<std::string, std::string> colorCatNameByInfo_;  // keys in lower case

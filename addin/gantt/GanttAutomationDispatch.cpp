@@ -99,6 +99,14 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     if (!sheet) vb::raise(vb::err::TypeMismatch);
     return vb::Variant(gantt_.ShowSetTimeLine(*sheet));
   }, interfaceId("ShowSetTimeLine"));
+  // [Quiet] (changes nothing)
+  method("ShowOptions", [this](Args& a) {
+    gantt_.ShowOptions(flag(a, 0));
+    return vb::Variant();
+  }, interfaceId("ShowOptions"));
+  // Whether the last ShowOptions ended with OK; by name only, for the command line.
+  property("OptionsAccepted", [this](Args&) { return vb::Variant(gantt_.optionsAccepted()); }, {}, {},
+           com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()) + 5);
   // aGanttWorkSheet, [Quiet]
   method("RecalcAllAndRedraw", [this](Args& a) {
     const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
@@ -113,6 +121,9 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     gantt_.ShowViewManager(flag(a, 0));
     return vb::Variant();
   }, interfaceId("ShowViewManager"));
+  // [Quiet] (changes nothing); True when the window was closed with OK.
+  method("ShowColorCategories", [this](Args& a) { return vb::Variant(gantt_.ShowColorCategories(flag(a, 0))); },
+         interfaceId("ShowColorCategories"));
   property("SheetName", [this](Args&) { return vb::Variant(gantt_.SheetName()); }, {}, {}, interfaceId("SheetName"));
   // Automate(aGanttWorkSheet) = on: the sheet attached and its automation switched; the Get answers
   // whether the attached sheet is automated.

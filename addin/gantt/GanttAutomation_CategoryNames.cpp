@@ -14,15 +14,26 @@ constexpr long kNameLength = 10;
 
 }  // namespace
 
+std::string GanttAutomation::caseKey(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return vb::LCase(text);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 std::string GanttAutomation::ColorCatName_from_Cal_Info(std::string& calendarName, const std::string& sourceCode,
                                                         const std::string& category, bool keepFullName) {
   if (sourceCode == "25") calendarName = "Daylo";
   if (sourceCode == "26") calendarName = "File";
-  const std::string key = vb::LCase(calendarName + "QV!" + sourceCode + "QV!" + category);
+  const std::string key = caseKey(calendarName + "QV!" + sourceCode + "QV!" + category);
   if (const auto found = colorCatNameByInfo_.find(key); found != colorCatNameByInfo_.end()) return found->second;
   try {
     std::string name = alphaNumericOnly(calendarName, true);
-    if (name.empty() && vb::CLng(vb::Variant(sourceCode)) <= 10) name = "Google" + sourceCode;
+    // An Outlook calendar named without letters A-Z or digits ("Календарь") would get no name, so its
+    // tasks no bar: it is "Outlook", numbered below when taken.
+    if (name.empty() && sourceCode.empty()) name = "Outlook";
+    else if (name.empty() && vb::CLng(vb::Variant(sourceCode)) <= 10) name = "Google" + sourceCode;
     if (!category.empty()) {
       std::string combined = name + "." + alphaNumericOnly(category, true);
       if (vb::Len(combined) > kNameLength) {
@@ -35,7 +46,7 @@ std::string GanttAutomation::ColorCatName_from_Cal_Info(std::string& calendarNam
     }
     for (long counter = 1;; ++counter) {
       if (counter > 1) name += std::to_string(counter);
-      if (usedColorCatNames_.insert(vb::LCase(name)).second) break;
+      if (usedColorCatNames_.insert(caseKey(name)).second) break;
     }
     colorCatNameByInfo_[key] = name;
     return name;

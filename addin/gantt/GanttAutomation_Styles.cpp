@@ -3,6 +3,7 @@
 // category to its style.
 #include <array>
 
+#include "addin/gantt/FormGanttStyleMgr.h"
 #include "addin/gantt/GanttAutomation.h"
 #include "addin/shared/DayloSpecific_ExcelFns_Outlook.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -91,6 +92,38 @@ void GanttAutomation::CategoryStyleName(const std::string& name, long textColour
   addRangeNameLocal(*GanttWorkSheet, record, std::nullopt, value);
 }
 
+namespace {
+
+// A new category style: font only, bold and italic off, in the font given (Arial when the workbook
+// refuses it); the caller gives it its colours.
+excel::Style newCategoryStyle(excel::Workbook& book, const std::string& name, const std::string& fontName, double fontSize) {
+  excel::Style style = book.Styles().Add(name);
+  setFontName(style, fontName);
+  style.setIncludeNumber(false);
+  style.setIncludeAlignment(false);
+  style.setIncludeBorder(false);
+  style.setIncludeProtection(false);
+  style.setIncludeFont(true);
+  style.setIncludePatterns(true);
+  style.Font().setBold(false);
+  style.Font().setSize(fontSize);
+  style.Font().setItalic(false);
+  return style;
+}
+
+void colourCategoryStyle(excel::Style& style, long fill, long text) {
+  style.setIncludePatterns(true);
+  style.Font().setColor(text);
+  style.Interior().setColor(fill);
+}
+
+}  // namespace
+
+void GanttAutomation::recordCategoryStyle(const excel::Style& style, const std::string& category, std::int32_t number) {
+  CategoryStyleName(category, vb::CLng(style.Font().Color()), vb::CLng(style.Interior().Color()), vb::CStr(style.Font().Name()),
+                    vb::CBool(style.Font().Bold()), vb::CBool(style.Font().Italic()), number);
+}
+
 void GanttAutomation::SetGanttStockStyles(excel::Workbook& book, double fontSize, std::string fontName, std::int32_t styleNumber) {
   static constexpr std::array<std::pair<const char*, std::pair<long, long>>, 4> stock{{
       {"Default", {14055936, 16771273}},
@@ -103,27 +136,44 @@ void GanttAutomation::SetGanttStockStyles(excel::Workbook& book, double fontSize
     try {
       const std::string name = std::string("Daylo_") + category + "_" + number;
       if (StyleExists(book, name)) continue;
-      excel::Style style = book.Styles().Add(name);
       if (fontName.empty()) fontName = sourceFontName();
-      setFontName(style, fontName);
-      style.setIncludeNumber(false);
-      style.setIncludeAlignment(false);
-      style.setIncludeBorder(false);
-      style.setIncludeProtection(false);
-      style.setIncludeFont(true);
-      style.setIncludePatterns(true);
-      style.Font().setBold(false);
-      style.Font().setSize(fontSize);
-      style.Font().setItalic(false);
-      style.Font().setColor(colours.second);
-      style.Interior().setColor(colours.first);
-      std::int32_t n = vb::CLng(vb::Variant(number));
-      CategoryStyleName(category, vb::CLng(style.Font().Color()), vb::CLng(style.Interior().Color()),
-                        vb::CStr(style.Font().Name()), vb::CBool(style.Font().Bold()), vb::CBool(style.Font().Italic()), n);
+      excel::Style style = newCategoryStyle(book, name, fontName, fontSize);
+      colourCategoryStyle(style, colours.first, colours.second);
+      recordCategoryStyle(style, category, vb::CLng(vb::Variant(number)));
     } catch (const vb::Error& e) {
       ReportError(vb::errorText(e), "SetGanttStockStyles");
     }
   }
+}
+
+void GanttAutomation::applyColorCategories(const std::vector<ColorCategoryRow>& rows) {
+  if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
+  excel::Workbook& book = GanttWorkSheet->Parent();
+  const std::int32_t number = sheetStyleNumber();
+  const std::string suffix = "_" + std::to_string(number);
+  // New categories look like the stock ones beside them.
+  std::string fontName = sourceFontName();
+  double fontSize = sourceFontSize();
+  vb::resumeNext([&] {
+    excel::Style stock = book.Styles()("Daylo_Default" + suffix);
+    fontName = vb::CStr(stock.Font().Name());
+    fontSize = vb::CDbl(stock.Font().Size());
+  });
+  for (const ColorCategoryRow& row : rows) {
+    const std::string name = vb::Trim(row.name);
+    if (name.empty()) continue;
+    try {
+      const std::string styleName = "Daylo_" + name + suffix;
+      const bool exists = StyleExists(book, styleName);
+      if (exists && !row.recoloured) continue;
+      excel::Style style = exists ? book.Styles()(styleName) : newCategoryStyle(book, styleName, fontName, fontSize);
+      colourCategoryStyle(style, row.fill, row.text);
+      recordCategoryStyle(style, name, number);
+    } catch (const vb::Error& e) {
+      ReportError("FormGanttStyleMgr err: " + name + ": " + vb::errorText(e), "");
+    }
+  }
+  dropStyleLookup();
 }
 
 void GanttAutomation::makeSourceStyle(excel::Workbook& book, const SourceStyle& source) {
@@ -165,9 +215,7 @@ void GanttAutomation::makeSourceStyle(excel::Workbook& book, const SourceStyle& 
     style.setIncludePatterns(true);
     style.Interior().setColor(fill);
   }
-  std::int32_t number = vb::CLng(vb::Variant(styleNumberSetting()));
-  CategoryStyleName(source.name, vb::CLng(style.Font().Color()), vb::CLng(style.Interior().Color()), vb::CStr(style.Font().Name()),
-                    vb::CBool(style.Font().Bold()), vb::CBool(style.Font().Italic()), number);
+  recordCategoryStyle(style, source.name, vb::CLng(vb::Variant(styleNumberSetting())));
 }
 
 void GanttAutomation::SetoutlookAptStyle(excel::Workbook& book, const vb::Variant& categoryColours) {
@@ -248,7 +296,7 @@ void GanttAutomation::createStyle(excel::Workbook& book, bool importICal, bool i
 
 std::string GanttAutomation::StyleForCategory(std::string category) {
   const auto cached = [&]() -> const std::string* {
-    const auto at = styleByCategory_.find(vb::LCase(category));
+    const auto at = styleByCategory_.find(caseKey(category));
     return at == styleByCategory_.end() ? nullptr : &at->second;
   };
   if (const std::string* hit = cached()) return *hit;
@@ -272,7 +320,7 @@ std::string GanttAutomation::StyleForCategory(std::string category) {
       if (!GanttWorkSheet) break;
       excel::Style style = GanttWorkSheet->Parent().Styles()(candidate);
       if (vb::CStr(style.Font().Name()).empty()) continue;
-      styleByCategory_[vb::LCase(category)] = candidate;
+      styleByCategory_[caseKey(category)] = candidate;
       return candidate;
     } catch (const vb::Error&) {
     }

@@ -8,6 +8,7 @@
 #include "platform/vb/Error.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Files.h"
 
 namespace dayloom {
 
@@ -25,7 +26,7 @@ void FormRemoveExcel2007Border::getPictFromClipboard_andSave(const std::string& 
 void FormRemoveExcel2007Border::Remove_OnePixelBorder(const std::string& inputPath, const std::string& outputPath) {
   std::ifstream in(win::windowsToHost(inputPath), std::ios::binary);
   if (!in) vb::raise(vb::err::FileNotFound, "File not found: " + inputPath);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = win::readRest(in);
   auto picture = ooxml::decodePicture(bytes);
   if (!picture) vb::raise(481, "Invalid picture: " + inputPath);
   picture1_ = std::move(*picture);

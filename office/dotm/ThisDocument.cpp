@@ -3,8 +3,9 @@
 // page background with the text it is given (BackgroundWallPaperWord); "Dayloom_ShowCalendar" opens
 // the date picker over Word (Word_Calendar), whose picks go to Word's selection;
 // "Dayloom_OvulationShading" shades the flow and fertile days of the active document's month table
-// (OvulationGUI); "Dayloom_Setup" opens a set-up dialog of the appointment gatherer ("format", "notes"
-// or "outlook") and answers whether it was confirmed.
+// (OvulationGUI); "Dayloom_Setup" opens a set-up dialog of the appointment gatherer ("format", "notes",
+// "outlook" or "ical") and answers whether it was confirmed. Its menu entries are added for the session
+// (temporary, so no template changes); "uninstallDayloom" takes them out again.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -62,6 +63,7 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
     const vb::Variant word(word::dispatchOf(*application));
     if (dialog == "notes") return gatherer->call("showDayloSetup", {word});
     if (dialog == "outlook") return gatherer->call("showOutlookSetup", {word});
+    if (dialog == "ical") return gatherer->call("showGoogleSetup", {word});
     return gatherer->call("showCommonSetup", {word, vb::Variant(false)});
   });
   // The picker lives while the template holds its door: the library drops the picker with the last
@@ -70,6 +72,32 @@ extern "C" __attribute__((visibility("default"))) void AutoExec(word::Applicatio
   app.addMacro("Dayloom_ShowCalendar", [calendar, application](std::vector<vb::Variant>&) {
     if (!*calendar) *calendar = com::CreateObject("DayloomV4.Word_Calendar");
     (*calendar)->call("ShowCalendar", {vb::Variant(word::dispatchOf(*application))});
+    return vb::Variant();
+  });
+
+  const std::vector<std::pair<const char*, const char*>> entries = {
+      {"Tools", "&Show Dayloom"}, {"Tools", "&Insert Dayloom\u2026"}, {"Tools", "Dayloom &Help"}};
+  const char* const contextEntry = "&Show XXX in Dayloom      Ctrl+Shift+C";
+  try {
+    word::CommandBars& bars = app.CommandBars();
+    bars("Menu Bar").Controls().Add("Dayloom", true, true);
+    for (const auto& [menu, caption] : entries) bars("Menu Bar").Controls()(menu).Controls().Add(caption, false, true);
+    for (const char* bar : {"Text", "Lists"}) bars(bar).Controls().Add(contextEntry, false, true);
+  } catch (const vb::Error&) {
+    // a Word without these bars shows no menus of ours
+  }
+  app.addMacro("uninstallDayloom", [application, entries, contextEntry](std::vector<vb::Variant>&) {
+    word::CommandBars& bars = application->CommandBars();
+    auto remove = [](auto&& find) {
+      try {
+        find().Delete();
+      } catch (const vb::Error&) {
+        // already gone
+      }
+    };
+    remove([&] { return bars("Menu Bar").Controls()("Dayloom"); });
+    for (const auto& [menu, caption] : entries) remove([&] { return bars("Menu Bar").Controls()(menu).Controls()(caption); });
+    for (const char* bar : {"Text", "Lists"}) remove([&] { return bars(bar).Controls()(contextEntry); });
     return vb::Variant();
   });
 }

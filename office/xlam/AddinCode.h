@@ -1,6 +1,9 @@
 #pragma once
 // The add-in workbook's code, module by module, as its macro project holds it.
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/com/Dispatch.h"
 #include "platform/excel/WorkbookCode.h"
@@ -46,6 +49,9 @@ excel::HostCommand pickerCommand(excel::CodeHost& host);
 // Exit 0 written, 1 failed (the file untouched), 2 a bad command line (nothing written, no setting
 // changed).
 excel::HostCommand ganttCommand(excel::CodeHost& host);
+// "gantt options FILE [choices]" (the words after "gantt"): the plot options dialog of an automated
+// Gantt sheet, its choices made headless then OK, or on the screen; the file saved after OK.
+int ganttOptions(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out);
 // "setup format [--schedule] | notes | outlook | palette [--initial N] [--simple]": the main library's
 // set-up dialogs by ProgID on the host's screen; --screenshot PNG writes the dialog as first shown and
 // cancels it, without a screen. Exit 0 on OK (the palette prints its value), 1 cancelled or not

@@ -14,6 +14,8 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/GanttCategoriesCommand.h"
+#include "office/xlam/GanttWorkbook.h"
 #include "office/xlam/GanttTimelineCommand.h"
 #include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
@@ -70,7 +72,11 @@ const char* const kUsage =
     "  and its two check boxes are set to the sheet's weekends and past. OK redraws; the file is\n"
     "  saved. --widen or --narrow then steps the day columns' width (or sets width W) without the\n"
     "  dialog. Without options the dialog opens on the screen and its OK saves the file.\n"
-    "  --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.";
+    "  --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.\n"
+    "options FILE [--plot COLUMN|bars] [--inside] [--distributed] [--adjust start|duration] ...\n"
+    "  The plot options dialog (gantt options --help).\n"
+    "categories FILE [--add NAME [--fill RRGGBB] [--text RRGGBB]]... [--sheet NAME] [--screenshot PNG]\n"
+    "  The colour-category window (gantt categories --help).";
 
 // What a run does to a Gantt workbook: build one, or open one and act on its sheet.
 enum class Action { Insert, Edit, Recalc, Pick, Menu, View, Totals, Timeline };
@@ -474,25 +480,10 @@ int applyTimeline(excel::CodeHost& host, com::Dispatch& gantt, const excel::Work
 // that cannot be automated leaves the file as it was.
 int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   excel::Application& app = host.application();
-  const fs::path hostFile = win::windowsToHost(o.file);
-  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
-  if (!owner) {
-    std::cerr << "gantt: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
-    return 1;
-  }
-  excel::Workbook* book = nullptr;
-  try {
-    book = &app.Workbooks().Open(o.file);
-  } catch (const vb::Error& e) {
-    std::cerr << "gantt: " << hostFile.string() << " is not a workbook that can be opened: " << vb::errorText(e) << "\n";
-    return 1;
-  }
-  struct Closer {
-    excel::Workbook* book;
-    ~Closer() {
-      vb::resumeNext([&] { book->Close(false); });
-    }
-  } closer{book};
+  const auto opened = GanttWorkbook::open(app, o.file);
+  if (!opened) return 1;
+  excel::Workbook* book = &opened->book();
+  const fs::path& hostFile = opened->hostFile();
   std::vector<excel::Range> targets;
   if (o.action == Action::Pick || o.action == Action::Menu) {
     try {
@@ -521,14 +512,8 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
   // Views act on the window's sheet, and clicks land on the sheet shown.
   if (o.action == Action::Pick || o.action == Action::Menu || o.action == Action::View) sheet.Activate();
   const RunReport report("gantt");
-  const auto gantt = com::CreateObject("DayloomV4.GanttAutomation");
-  const GanttHold held(gantt);
-  std::vector<vb::Variant> on{excel::sheetObject(sheet), vb::Variant(true)};
-  gantt->invoke("Automate", com::CallType::Let, on);
-  if (!gantt->get("Automate", {excel::sheetObject(sheet)}).boolValue()) {
-    std::cerr << "gantt: '" << sheet.Name() << "' cannot be automated; nothing was changed\n";
-    return 1;
-  }
+  const auto gantt = opened->automate(sheet);
+  if (!gantt) return 1;
   // A body of one row cannot be redrawn nor take rows: the Gantt says so, and the file stays as it was.
   const bool redraws = o.action != Action::View && o.action != Action::Totals && !(o.action == Action::Menu && !o.choose) &&
                        o.action != Action::Timeline;
@@ -565,19 +550,12 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
       break;
     case Action::Insert: break;
   }
-  std::vector<vb::Variant> off{excel::sheetObject(sheet), vb::Variant(false)};
-  gantt->invoke("Automate", com::CallType::Let, off);
-  try {
-    book->SaveAs(o.file);
-  } catch (const vb::Error& e) {
-    std::cerr << "gantt: cannot write " << hostFile.string() << ": " << vb::errorText(e) << "\n";
-    return 1;
-  }
-  out << hostFile.string() << "\n";
-  return 0;
+  return opened->save(out) ? 0 : 1;
 }
 
 int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (!arguments.empty() && arguments[0] == "categories") return ganttCategories(host, arguments, out);
+  if (!arguments.empty() && arguments[0] == "options") return ganttOptions(host, {arguments.begin() + 1, arguments.end()}, out);
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   try {

@@ -25,6 +25,7 @@
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
 #include "platform/win/VbSettings.h"
+#include "platform/win/Files.h"
 
 namespace addin_workbook {
 namespace {
@@ -110,7 +111,7 @@ class TemporaryHandOver {
     std::error_code ec;
     if (fs::exists(file_, ec)) {
       std::ifstream in(file_, std::ios::binary);
-      previous_ = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      previous_ = win::readRest(in);
     }
     fs::create_directories(file_.parent_path(), ec);
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;

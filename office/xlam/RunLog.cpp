@@ -8,6 +8,7 @@
 #include "platform/net/Url.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Files.h"
 
 namespace addin_workbook {
 
@@ -51,7 +52,7 @@ LogWatch::LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4L
 
 std::string LogWatch::logged() const {
   std::ifstream in(file_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text = win::readRest(in);
   return text.size() >= start_ ? text.substr(start_) : text;
 }
 

@@ -10,6 +10,7 @@
 
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/SetupIcalCommand.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
@@ -90,6 +91,7 @@ bool scriptScreenshot(const fs::path& png) {
 }
 
 int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (!arguments.empty() && arguments.front() == "ical") return setupIcal(host, arguments, out);
   const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const SetupOptions& o = *parsed.options;

@@ -12,6 +12,7 @@
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Files.h"
 #include "platform/win/Paths.h"
 
 namespace excel {
@@ -242,6 +243,7 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
   detail::SheetExtras& x = detail::extrasOf(sheet);
   if (file.empty()) {
     x.backgroundFile.clear();
+    x.backgroundBytes.reset();
     x.background.reset();
     return;
   }
@@ -252,7 +254,11 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
   const bool png = std::string_view(magic, 8) == "\x89PNG\r\n\x1a\n";
   const bool bmp = magic[0] == 'B' && magic[1] == 'M';
   if (!png && !bmp) raiseApplicationError("Unable to set the background picture: not a picture file.");
+  auto bytes = std::make_shared<std::string>(magic, sizeof magic);
+  *bytes += win::readRest(in);
+  if (in.bad()) raiseApplicationError("Unable to set the background picture: the file cannot be read.");
   x.backgroundFile = std::string(file);
+  x.backgroundBytes = std::move(bytes);
 }
 
 std::string backgroundPicture(const detail::SheetData& sheet) { return sheet.extras ? sheet.extras->backgroundFile : std::string(); }

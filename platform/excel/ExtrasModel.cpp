@@ -46,6 +46,7 @@ void copySheetExtras(const SheetData& from, const std::shared_ptr<SheetData>& to
   x.pageSetup = f.pageSetup;
   x.view = f.view;
   x.backgroundFile = f.backgroundFile;
+  x.backgroundBytes = f.backgroundBytes;
   x.background = f.background;
   // An anchor still on the original would let a change of one sheet show on the other.
   const auto onCopy = [&](const Range& r) { return Range(to, r.areas()); };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/excel/Events.h"
 #include "platform/excel/Range.h"
 #include "platform/vb/Variant.h"
@@ -38,6 +40,9 @@ struct ShapeData {
   double fontSize = 11;
   bool fontBold = false;
   std::optional<win::Picture> picture;
+  // The picture as cairo draws it, made on first use and dropped whenever the picture is set: a
+  // year's background shape is drawn once for each of its twelve sheets.
+  mutable std::shared_ptr<cairo_surface_t> pictureSurface;
   std::vector<std::shared_ptr<ShapeData>> members;  // a group's shapes, in z-order
   bool deleted = false;
   // Shapes
@@ -115,6 +120,9 @@ struct SheetExtras {
   std::optional<AutoFilterData> autoFilter;
   PageSetupData pageSetup;
   std::string backgroundFile;
+  // The file as it was when set: Excel reads the picture then, so a later change to the file (the
+  // builder reuses one temporary name for every month) must not reach sheets set before.
+  std::shared_ptr<const std::string> backgroundBytes;
   std::optional<win::Picture> background;
   SheetView view;
   WorksheetEvents events;

@@ -20,6 +20,7 @@
 #include "platform/forms/TextMetrics.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Files.h"
 
 namespace excel {
 
@@ -306,11 +307,12 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
     const Box b{(s->left - left) * kPixelsPerPoint, (s->top - top) * kPixelsPerPoint, s->width * kPixelsPerPoint,
                 s->height * kPixelsPerPoint};
     if (s->picture && s->picture->width > 0 && s->picture->height > 0) {
-      Surface image = ooxml::surfaceOf(*s->picture);
+      if (!s->pictureSurface) s->pictureSurface.reset(ooxml::surfaceOf(*s->picture).release(), &cairo_surface_destroy);
+      cairo_surface_t* image = s->pictureSurface.get();
       cairo_save(cr.get());
       cairo_translate(cr.get(), b.x, b.y);
       cairo_scale(cr.get(), b.w / s->picture->width, b.h / s->picture->height);
-      cairo_set_source_surface(cr.get(), image.get(), 0, 0);
+      cairo_set_source_surface(cr.get(), image, 0, 0);
       // Scaled pixels at the edges blend with their neighbours, not with the transparent outside.
       cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
       cairo_rectangle(cr.get(), 0, 0, s->picture->width, s->picture->height);
@@ -343,7 +345,7 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
 win::Picture loadPicture(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) raiseApplicationError("Unable to get the picture: the file cannot be read.");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = win::readRest(in);
   if (bytes.starts_with("BM")) {
     if (auto p = ooxml::decodeBmp(bytes)) return std::move(*p);
     raiseApplicationError("The picture file is not a bitmap this program reads.");
@@ -397,6 +399,7 @@ Shape Shapes::AddPicture(std::string_view fileName, bool linkToFile, bool saveWi
   if (height < 0) height = picture.height * kPointsPerPixel;
   auto s = detail::addShape(sheet(), msoPicture, "Picture", left, top, width, height);
   s->picture = std::move(picture);
+  s->pictureSurface.reset();
   s->fillVisible = s->lineVisible = false;
   return Shape(sheet_, s);
 }
@@ -420,6 +423,7 @@ void Worksheet::Paste(const std::optional<excel::Range>& destination) {
   auto shape = detail::addShape(s, msoPicture, "Picture", cell.Left(), cell.Top(), picture->width * kPointsPerPixel,
                                 picture->height * kPointsPerPixel);
   shape->picture = *picture;
+  shape->pictureSurface.reset();
   shape->fillVisible = shape->lineVisible = false;
   Shape(d_, shape).Select();
 }

@@ -215,11 +215,7 @@ std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detai
 }
 
 std::optional<std::string> backgroundBytes(const detail::SheetExtras& x) {
-  if (!x.backgroundFile.empty()) {
-    std::ifstream in(win::windowsToHost(x.backgroundFile), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!pictureExtension(bytes).empty()) return bytes;
-  }
+  if (x.backgroundBytes && !pictureExtension(*x.backgroundBytes).empty()) return *x.backgroundBytes;
   if (x.background) return encodePng(*x.background);
   return std::nullopt;
 }
@@ -301,6 +297,7 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
       auto s = newShape(*sheet, pic.child("nvPicPr").child("cNvPr"), msoPicture);
       readPlace(sizes, anchor, pic.child("spPr"), *s);
       s->picture = std::move(picture);
+      s->pictureSurface.reset();
       s->fillVisible = s->lineVisible = false;
       x.shapes.push_back(std::move(s));
     } else if (auto sp = anchor.child("sp")) {

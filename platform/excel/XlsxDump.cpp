@@ -7,6 +7,7 @@
 #include "platform/excel/SheetDump.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/WorkbookModel.h"
+#include "platform/ooxml/Media.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
@@ -69,12 +70,9 @@ std::string dumpSheetExtras(const detail::SheetData& sheet) {
   for (const auto& c : x.comments)
     if (!c->author.empty()) out += "comment author " + areasText(c->anchor) + " " + dumpQuoted(c->author) + "\n";
   std::optional<win::Picture> background = x.background;
-  if (!background && !x.backgroundFile.empty()) {
-    try {
-      background = loadPicture(win::windowsToHost(x.backgroundFile));
-    } catch (const vb::Error&) {
-      out += "background unreadable\n";
-    }
+  if (!background && x.backgroundBytes) {
+    background = ooxml::decodePicture(*x.backgroundBytes);
+    if (!background) out += "background unreadable\n";
   }
   if (background) out += "background " + std::to_string(background->width) + "x" + std::to_string(background->height) + "\n";
   return out;

@@ -73,18 +73,30 @@ std::string encodeBmp(const win::Picture& picture) {
   putLe(out, 3780, 4);
   putLe(out, 0, 4);
   putLe(out, 0, 4);
-  for (std::uint32_t row = height; row-- > 0;) {
-    const std::size_t start = out.size();
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(row) * width + x;
-      const std::uint32_t px = i < picture.pixels.size() ? picture.pixels[i] : 0;
+  // Written in place: a background picture is a million pixels, and appending byte by byte cost more
+  // than the rest of the save. Opaque pixels, nearly all of them, need no blending over white.
+  const std::size_t body = out.size();
+  out.resize(body + imageSize, '\0');
+  auto* dst = reinterpret_cast<unsigned char*>(out.data() + body);
+  const std::size_t known = picture.pixels.size();
+  for (std::uint32_t row = height; row-- > 0; dst += stride) {
+    unsigned char* p = dst;
+    const std::size_t first = static_cast<std::size_t>(row) * width;
+    for (std::uint32_t x = 0; x < width; ++x, p += 3) {
+      const std::size_t i = first + x;
+      const std::uint32_t px = i < known ? picture.pixels[i] : 0;
       const std::uint32_t a = px >> 24;
-      auto over = [a](std::uint32_t c) { return static_cast<char>((c * a + 255 * (255 - a) + 127) / 255); };
-      out.push_back(over(px & 0xFF));
-      out.push_back(over((px >> 8) & 0xFF));
-      out.push_back(over((px >> 16) & 0xFF));
+      if (a == 255) {
+        p[0] = static_cast<unsigned char>(px);
+        p[1] = static_cast<unsigned char>(px >> 8);
+        p[2] = static_cast<unsigned char>(px >> 16);
+        continue;
+      }
+      auto over = [a](std::uint32_t c) { return static_cast<unsigned char>((c * a + 255 * (255 - a) + 127) / 255); };
+      p[0] = over(px & 0xFF);
+      p[1] = over((px >> 8) & 0xFF);
+      p[2] = over((px >> 16) & 0xFF);
     }
-    out.append(stride - (out.size() - start), '\0');
   }
   return out;
 }

@@ -19,6 +19,7 @@
 
 #include "platform/ooxml/Limits.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Files.h"
 
 namespace ooxml {
 
@@ -33,7 +34,7 @@ PackageReader::PackageReader(const std::filesystem::path& file, PackageKind kind
     : label_(file.filename().string()), kind_(std::move(kind)) {
   std::ifstream in(file, std::ios::binary);
   if (!in) vb::raise(vb::err::ApplicationDefined, "'" + file.string() + "' could not be found or opened.");
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes_ = win::readRest(in);
   open();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ooxml/Media.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Files.h"
 
 namespace ooxml {
 
@@ -32,7 +33,7 @@ win::Picture LoadPicture(std::string_view windowsPath) {
   if (size > kMaxPictureFileBytes) invalid("the file is larger than a picture this program reads");
   std::ifstream in(file, std::ios::binary);
   if (!in) vb::raise(kFileNotFound);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = win::readRest(in);
 
   if (bytes.starts_with("GIF")) {
     try {

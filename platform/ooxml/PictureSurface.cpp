@@ -28,7 +28,8 @@ win::Picture pictureOf(cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   win::Picture p{w, h, {}};
-  p.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  p.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  std::uint32_t* out = p.pixels.data();
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = rowOf(surface, y);
     for (int x = 0; x < w; ++x) {
@@ -38,7 +39,7 @@ win::Picture pictureOf(cairo_surface_t* surface) {
         auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
         px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
       }
-      p.pixels.push_back(px);
+      *out++ = px;
     }
   }
   return p;
@@ -54,6 +55,10 @@ Surface surfaceOf(const win::Picture& picture) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
       const std::uint32_t px = i < picture.pixels.size() ? picture.pixels[i] : 0;
       const std::uint32_t a = px >> 24;
+      if (a == 255) {  // opaque, nearly every pixel: premultiplying changes nothing
+        row[x] = px;
+        continue;
+      }
       auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
       row[x] = (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
     }

@@ -11,6 +11,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileNameMatch.h"
 #include "platform/win/Paths.h"
+#include "platform/win/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +87,7 @@ void AdodbStream::LoadFromFile(std::string_view path) {
   std::ifstream in;
   if (!fs::is_directory(host, ec)) in.open(host, std::ios::binary);
   if (!in) vb::raise(kCannotOpenFile, "File could not be opened. (" + std::string(path) + ")");
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes = readRest(in);
   if (in.bad()) vb::raise(kCannotOpenFile, "File could not be opened. (" + std::string(path) + ")");
   bytes_ = std::move(bytes);
   pos_ = 0;

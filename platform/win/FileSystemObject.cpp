@@ -153,7 +153,7 @@ TextStream FileSystemObject::OpenTextFile(std::string_view path, int ioMode, boo
   }
   std::ifstream in(host, std::ios::binary);
   if (!in) raiseFor(vb::err::PermissionDenied, path);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = readRest(in);
   if (in.bad()) raiseFor(vb::err::PathFileAccessError, path);
   return TextStream(format == TristateTrue ? decodeUtf16le(bytes) : vb::decodeCp1252(bytes));
 }

@@ -310,4 +310,11 @@ std::string AppPath(std::string_view deliverable) {
   vb::raise(vb::err::InvalidProcedureCall, "Invalid procedure call or argument: no deliverable " + std::string(deliverable));
 }
 
+std::string readRest(std::istream& in) {
+  std::string out;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<std::size_t>(in.gcount()));
+  return out;
+}
+
 }  // namespace win

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,5 +84,9 @@ std::string programFolder();
 // App.Path of a deliverable (its name without extension, "DayloomV4", "Dayloom" ...): the program
 // folder. Raises 5 for a name that is no deliverable.
 std::string AppPath(std::string_view deliverable);
+
+// What is left of a stream, read in blocks: reading a file character by character through stream
+// iterators cost ten instructions a byte, which a year's background pictures paid on every save.
+std::string readRest(std::istream& in);
 
 }  // namespace win

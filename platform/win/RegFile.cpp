@@ -10,6 +10,7 @@
 #include "platform/vb/Codepage.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Files.h"
 
 namespace win {
 namespace {
@@ -359,7 +360,7 @@ void importRegistry(std::string_view fileBytes) {
 void importRegistryFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw RegistryError(ERROR_FILE_NOT_FOUND, "cannot read the file " + file.string());
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = readRest(in);
   importRegistry(bytes);
 }
 

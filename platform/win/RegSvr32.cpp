@@ -106,6 +106,12 @@ bool isServerRegistered(std::string_view libraryPath) {
 
 std::vector<std::string> registerBuiltModules() {
   std::vector<std::string> registered;
+  // An installed product's modules are its setup's to register and unregister.
+  try {
+    if (Registry::current()->read(Hive::LocalMachine, "SOFTWARE\\Korvel Works\\Dayloom V4", "Directory")) return registered;
+  } catch (const std::exception&) {
+    return registered;  // an unreadable registry takes no registration either
+  }
   for (const auto& name : builtModuleNames()) {
     const std::string path = programFolder() + "\\" + name;
     if (isServerRegistered(path)) continue;

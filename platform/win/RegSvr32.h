@@ -36,9 +36,10 @@ std::uint32_t regsvr32(const std::vector<std::string>& arguments);
 // Whether some class names this library path as its in-process server (without regard to case).
 bool isServerRegistered(std::string_view libraryPath);
 
-// What a setup does for the modules the build made, until the installer does it: each one that no
-// class names yet is registered from the program folder. The first run of a host on a fresh prefix
-// calls it. Returns the paths it registered.
+// What a setup does for the modules the build made, on a prefix where nothing is installed (tests,
+// a host run before any setup): each one that no class names yet is registered from the program
+// folder. Nothing once a setup has named the program folder in HKEY_LOCAL_MACHINE. Returns the paths
+// it registered.
 std::vector<std::string> registerBuiltModules();
 
 }  // namespace win

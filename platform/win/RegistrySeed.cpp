@@ -137,7 +137,7 @@ int seededOfficeVersion() {
   const std::string text = lower(v);
   if (text == "none") return 0;
   const int n = std::atoi(text.c_str());
-  return (n >= 12 && n <= 17) ? n : 0;
+  return (n >= 11 && n <= 17) ? n : 0;
 }
 
 int seededOfficeBitness() {
@@ -194,12 +194,21 @@ void seedMachine(Registry& reg) {
   }
 }
 
-void seedUser(Registry& reg, KeyId hive, const std::string&) {
+void seedUser(Registry& reg, KeyId hive, const std::string& userName) {
   seedInternational(reg, hive);
   const int version = seededOfficeVersion();
   if (version == 0) return;
   const std::string office = "Software\\Microsoft\\Office\\" + std::to_string(version) + ".0\\";
   for (const char* app : {"Excel", "Word"}) reg.createKey(hive, office + app + "\\Options");
+  // The start-up folders Excel and Word make for each user on their first run.
+  for (const char* sub : {"Excel\\XLSTART", "Word\\STARTUP"}) {
+    std::error_code ec;
+    try {
+      std::filesystem::create_directories(windowsToHost("C:\\Users\\" + userName + "\\AppData\\Roaming\\Microsoft\\" + sub), ec);
+    } catch (const std::exception&) {
+      // a user name that leaves the prefix gets no folders
+    }
+  }
 }
 
 }  // namespace win

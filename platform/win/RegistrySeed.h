@@ -5,7 +5,7 @@
 // Environment read when a registry or a user's hive is first made (never again afterwards):
 // - LC_ALL, else LANG: the locale, e.g. "de_AT.UTF-8" gives de-AT; "C", "POSIX" or unset give en-US.
 //   A region we do not know takes the first locale of its language, an unknown language en-US.
-// - DAYLOOM_OFFICE_VERSION: the major version of the installed Office, 12 to 17 (default 16);
+// - DAYLOOM_OFFICE_VERSION: the major version of the installed Office, 11 to 17 (default 16);
 //   "0" or "none" seeds no Office at all.
 #include <string>
 #include <string_view>

@@ -2,7 +2,12 @@
 
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Paths.h"
+#include "platform/win/SystemInfo.h"
 #include "platform/win/Windows.h"
+
+#include <filesystem>
 
 namespace word {
 
@@ -42,6 +47,21 @@ void Application::closed(const std::shared_ptr<detail::DocumentData>& d) {
   selections_.erase(d.get());
   if (active_ == d) active_ = documents_.empty() ? nullptr : documents_.back();
   refreshWindow();
+}
+
+std::string Application::Path() const {
+  return path_.empty() ? win::Environ("ProgramFiles") + "\\Microsoft Office\\root\\Office16" : path_;
+}
+
+std::string Application::StartupPath() const {
+  return startupPath_.empty() ? win::Environ("APPDATA") + "\\Microsoft\\Word\\STARTUP" : startupPath_;
+}
+
+std::string Application::UserName() const { return win::GetUserName(); }
+
+void Application::setPaths(std::string path, std::string startupPath) {
+  path_ = std::move(path);
+  startupPath_ = std::move(startupPath);
 }
 
 void Application::setVisible(bool on) {
@@ -98,6 +118,23 @@ Document Application::loadGlobalTemplate(std::string_view fileName) {
 void Application::Quit(bool saveChanges) {
   while (!documents_.empty()) Document(documents_.back()).Close(saveChanges);
   setVisible(false);
+}
+
+std::string NormalTemplate::FullName() const { return win::Environ("APPDATA") + "\\Microsoft\\Templates\\Normal.dotm"; }
+
+bool NormalTemplate::Saved() const { return !app_->CommandBars().changed(); }
+
+void NormalTemplate::Save() {
+  if (Saved()) return;
+  const std::string file = FullName();
+  std::error_code ec;
+  if (!std::filesystem::exists(win::windowsToHost(file), ec)) {
+    std::filesystem::create_directories(win::windowsToHost(file).parent_path(), ec);
+    Document made = app_->Documents().Add();
+    made.SaveAs(file);
+    made.Close(false);
+  }
+  app_->CommandBars().setChanged(false);
 }
 
 }  // namespace word

@@ -9,12 +9,30 @@
 #include <vector>
 
 #include "platform/vb/Variant.h"
+#include "platform/word/CommandBars.h"
 #include "platform/word/Document.h"
 #include "platform/win/WinTypes.h"
 
 namespace word {
 
 using Macro = std::function<vb::Variant(std::vector<vb::Variant>& args)>;
+
+class Application;
+
+// Application.NormalTemplate: the user's "%APPDATA%\Microsoft\Templates\Normal.dotm". The command
+// bars' customisations belong to it; this model keeps them in the running instance only, so Save has
+// nothing of them to write into an existing file and never rewrites a user's template.
+class NormalTemplate {
+ public:
+  explicit NormalTemplate(Application& app) : app_(&app) {}
+  std::string FullName() const;
+  bool Saved() const;  // nothing changed since the last save
+  // Only when something changed: creates the file when it is missing; marks the template saved.
+  void Save();
+
+ private:
+  Application* app_;
+};
 
 class Application {
  public:
@@ -36,6 +54,12 @@ class Application {
   void setVisible(bool on);
   bool DisplayAlerts() const { return displayAlerts_; }
   void setDisplayAlerts(bool on) { displayAlerts_ = on; }
+  // Where Word's program lies, its start-up folder for this user and the user's name, as its options
+  // show them; by default those of a Word 2016 and the prefix's user.
+  std::string Path() const;
+  std::string StartupPath() const;
+  std::string UserName() const;
+  void setPaths(std::string path, std::string startupPath);
 
   // Macros by name, compared without regard to case; Run raises "Unable to run the specified macro"
   // for a name none has.
@@ -44,6 +68,9 @@ class Application {
   std::vector<std::string> macroNames() const;
   vb::Variant Run(std::string_view name, std::vector<vb::Variant> args = {});
   void Quit(bool saveChanges = false);
+
+  word::CommandBars& CommandBars() { return commandBars_; }
+  word::NormalTemplate NormalTemplate() { return word::NormalTemplate(*this); }
 
   // A global template (Word's add-ins): opened from its file, kept out of Documents, closed with
   // the application. Its macros come from its code (TemplateCode.h).
@@ -64,8 +91,11 @@ class Application {
   std::map<const detail::DocumentData*, std::shared_ptr<std::pair<long, long>>> selections_;
   std::map<std::string, std::pair<std::string, Macro>> macros_;
   std::string version_ = "16.0";
+  std::string path_;
+  std::string startupPath_;
   bool displayAlerts_ = true;
   win::HWND window_ = 0;
+  word::CommandBars commandBars_;
   int documentNumber_ = 0;
 };
 

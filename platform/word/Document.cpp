@@ -11,6 +11,7 @@
 #include "platform/win/Paths.h"
 #include "platform/word/Application.h"
 #include "platform/word/DocxFile.h"
+#include "platform/win/Files.h"
 
 namespace word {
 
@@ -20,7 +21,7 @@ std::string readAll(std::string_view windowsPath, const char* what) {
   const auto host = win::windowsToHost(windowsPath);
   std::ifstream in(host, std::ios::binary);
   if (!in) vb::raise(5152, std::string("This is not a valid file name. ") + what + " '" + std::string(windowsPath) + "'");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return win::readRest(in);
 }
 
 }  // namespace

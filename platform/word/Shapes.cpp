@@ -9,6 +9,7 @@
 #include "platform/vb/Strings.h"
 #include "platform/win/Paths.h"
 #include "platform/word/Limits.h"
+#include "platform/win/Files.h"
 
 namespace word {
 
@@ -104,7 +105,7 @@ Shape Shapes::AddCanvas(double left, double top, double width, double height, co
 Shape Shapes::AddPicture(std::string_view fileName, double left, double top, double width, double height, const Range* anchor) {
   std::ifstream in(win::windowsToHost(fileName), std::ios::binary);
   if (!in) vb::raise(5152, "This is not a valid file name: '" + std::string(fileName) + "'.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = win::readRest(in);
   auto picture = ooxml::decodePicture(bytes);
   if (!picture) vb::raise(5152, "The picture '" + std::string(fileName) + "' is not a PNG or BMP file this program reads.");
   auto s = std::make_shared<detail::ShapeData>();

@@ -1,20 +1,12 @@
 #pragma once
-// The language helper as the bitness check compiles it: Spanish for Spanish users, English for
-// everyone else (Portuguese and French users see English).
-#include <functional>
-#include <string>
-#include <string_view>
+// The language helper as the bitness check compiles it: the setup programs' shared one.
+#include "common/SetupLanguage.h"
 
 namespace dayloom::bitcheck {
 
-std::string pickLanguageText(std::string_view english, std::string_view spanish);
-
-// A message box whose prompt and title are chosen the same way; returns the button pressed.
-int msgBoxInLanguage(std::string_view promptEnglish, std::string_view promptSpanish, int buttons,
-                     std::string_view titleEnglish, std::string_view titleSpanish);
-
-// Where the boxes go: the forms layer's MsgBox unless a program without a screen installs another.
-using MessageBoxFunction = std::function<int(const std::string& prompt, int buttons, const std::string& title)>;
-void setMessageBoxFunction(MessageBoxFunction box);  // an empty one restores the forms layer's
+using setup::MessageBoxFunction;
+using setup::msgBoxInLanguage;
+using setup::pickLanguageText;
+using setup::setMessageBoxFunction;
 
 }  // namespace dayloom::bitcheck

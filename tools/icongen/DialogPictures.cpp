@@ -87,11 +87,43 @@ win::Picture textIcon() {
   return c.picture();
 }
 
+// A red cross on the button face.
+win::Picture rowDelete() {
+  PixelCanvas c(kSmallButtonSize, kSmallButtonSize);
+  c.box(0, 0, kSmallButtonSize, kSmallButtonSize, kFace);
+  for (int i = 0; i < 11; ++i) {
+    c.box(5 + i, 5 + i, 2, 1, 0xC02020);
+    c.box(15 - i, 5 + i, 2, 1, 0xC02020);
+  }
+  return c.picture();
+}
+
+// A clipboard with a sheet on it.
+win::Picture paste() {
+  PixelCanvas c(kSmallButtonSize, kSmallButtonSize);
+  c.box(0, 0, kSmallButtonSize, kSmallButtonSize, kFace);
+  c.framed(3, 3, 12, 15, 0xC08040, kInk);
+  c.framed(6, 2, 6, 3, kShadow, kInk);
+  c.framed(9, 8, 9, 11, kLight, kEdge);
+  for (int y = 11; y < 17; y += 2) c.box(11, y, 5, 1, kShadow);
+  return c.picture();
+}
+
+// A green plus.
+win::Picture rowAdd() {
+  PixelCanvas c(kSmallButtonSize, kSmallButtonSize);
+  c.box(0, 0, kSmallButtonSize, kSmallButtonSize, kFace);
+  c.box(9, 4, 3, 13, 0x2E9E3E);
+  c.box(4, 9, 13, 3, 0x2E9E3E);
+  return c.picture();
+}
+
 }  // namespace
 
 std::vector<ToolbarPicture> dialogPictures() {
   return {{kBoldOnFile, bold(true)},     {kBoldOffFile, bold(false)}, {kBoldTimeFile, boldTimeOnly()}, {kItalicOnFile, italic(true)},
-          {kItalicOffFile, italic(false)}, {kFillIconFile, fillIcon()}, {kTextIconFile, textIcon()}};
+          {kItalicOffFile, italic(false)}, {kFillIconFile, fillIcon()}, {kTextIconFile, textIcon()},
+          {kRowDeleteFile, rowDelete()},   {kPasteFile, paste()},       {kRowAddFile, rowAdd()}};
 }
 
 }  // namespace dayloom::icongen

@@ -18,6 +18,11 @@ inline constexpr const char* kItalicOnFile = "FormatItalicOn.gif";
 inline constexpr const char* kItalicOffFile = "FormatItalicOff.gif";
 inline constexpr const char* kFillIconFile = "FormatFillColor.gif";
 inline constexpr const char* kTextIconFile = "FormatFontColor.gif";
+// The feed rows' small buttons: remove the row, paste into the address box, add a row.
+inline constexpr int kSmallButtonSize = 21;  // 315 twips at 96 dpi
+inline constexpr const char* kRowDeleteFile = "RowDelete.gif";
+inline constexpr const char* kPasteFile = "RowPaste.gif";
+inline constexpr const char* kRowAddFile = "RowAdd.gif";
 
 std::vector<ToolbarPicture> dialogPictures();
 

@@ -27,11 +27,15 @@
 #include "platform/forms/fltk/Screen.h"
 #include "platform/excel/XlsxDump.h"
 #include "platform/vb/Error.h"
+#include "platform/win/CommandLine.h"
 #include "platform/win/CommandLinePath.h"
 #include "platform/win/Environment.h"
+#include "platform/win/FileNameMatch.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ProcessTable.h"
 #include "platform/win/RegSvr32.h"
+#include "platform/win/Registry.h"
 #include "platform/win/UserLocale.h"
 
 namespace fs = std::filesystem;
@@ -90,18 +94,37 @@ class Host : public excel::CodeHost {
 
   static std::string startupFolder() { return win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART"); }
 
-  // The add-ins of the user's start-up folder, each with its code.
+  // Excel opens the add-ins of the XLSTART folder in its own program folder (where a setup for every
+  // user puts them), then the user's; a name already open is not opened again.
+  static std::vector<std::string> startupFolders() {
+    std::vector<std::string> folders;
+    try {
+      const auto path = win::Registry::current()->read(
+          win::Hive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe", "Path");
+      if (path && !path->text().empty()) folders.push_back(win::joinWindowsPath(path->text(), "XLSTART"));
+    } catch (const std::exception&) {
+      // an unreadable registry names no Excel folder; the user's folder still serves
+    }
+    folders.push_back(startupFolder());
+    return folders;
+  }
+
+  // The add-ins of the start-up folders, each with its code.
   void openStartupAddins() {
-    const std::string folder = startupFolder();
-    const auto files = win::startupFolderFiles(folder, {".xlam", ".xlsm", ".xlsx"});
-    for (const auto& file : files) {
-      try {
-        excel::Workbook& book = app_.Workbooks().Open(folder + "\\" + file.filename().string(), true);
-        std::string why;
-        if (excel::openWorkbookCode(book, *this, &why)) addins_.push_back(&book);
-        else if (!why.empty()) std::cerr << "xlhost: " << why << "\n";
-      } catch (const vb::Error& e) {
-        std::cerr << "xlhost: " << file.filename().string() << ": " << errorText(e) << "\n";
+    std::vector<std::string> opened;
+    for (const auto& folder : startupFolders()) {
+      for (const auto& file : win::startupFolderFiles(folder, {".xlam", ".xlsm", ".xlsx"})) {
+        const std::string name = file.filename().string();
+        if (std::any_of(opened.begin(), opened.end(), [&](const std::string& o) { return win::sameFileName(o, name); })) continue;
+        opened.push_back(name);
+        try {
+          excel::Workbook& book = app_.Workbooks().Open(folder + "\\" + name, true);
+          std::string why;
+          if (excel::openWorkbookCode(book, *this, &why)) addins_.push_back(&book);
+          else if (!why.empty()) std::cerr << "xlhost: " << why << "\n";
+        } catch (const vb::Error& e) {
+          std::cerr << "xlhost: " << name << ": " << errorText(e) << "\n";
+        }
       }
     }
   }
@@ -149,6 +172,8 @@ int main(int argc, char** argv) {
       book.SaveAs(windowsPath(argv[3]));
       return 0;
     }
+    // Listed as a running Excel of the user's, which setup tools look for and never end.
+    win::recordCurrentProcess(app.Path() + "\\EXCEL.EXE", "EXCEL.EXE " + win::joinArguments(std::vector<std::string>(argv + 1, argv + argc)));
     forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
     outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable
@@ -160,7 +185,12 @@ int main(int argc, char** argv) {
       return status;
     }
     if (!command.empty() && !host.hasCommands()) {
-      std::cerr << "Dayloom add-in not found in " << win::windowsToHost(Host::startupFolder()).string() << "; run scripts/run once\n";
+      // The add-in with its code: a workbook without the module beside it offers no command.
+      std::cerr << "Dayloom add-in not found in ";
+      const auto folders = Host::startupFolders();
+      for (std::size_t i = 0; i < folders.size(); ++i)
+        std::cerr << (i == 0 ? "" : " or ") << win::windowsToHost(folders[i]).string();
+      std::cerr << "; run scripts/run once\n";
       return 1;
     }
     if (isHelpWord(command)) {

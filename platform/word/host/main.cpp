@@ -15,7 +15,7 @@
 //                                                       picks go to the selection, and FILE is saved
 //                                                       when the picker closes. --screenshot writes
 //                                                       the picker as first shown and closes it
-//   wordhost setup format|notes|outlook [--screenshot PNG]
+//   wordhost setup format|notes|outlook|ical [--screenshot PNG]
 //                                                       a set-up dialog of the add-in by the
 //                                                       template's macro; exit 0 on OK, 1 cancelled
 //                                                       or not opened; --screenshot writes it as
@@ -71,7 +71,7 @@ constexpr Usage kUsages[] = {
     {"insert", "FILE TEXT [--at start|end|N] [--out OUT]"},
     {"run", "MACRO FILE [ARG...] [--out OUT]"},
     {"picker", "[FILE] [--screenshot PNG]"},
-    {"setup", "format|notes|outlook [--screenshot PNG]"},
+    {"setup", "format|notes|outlook|ical [--screenshot PNG]"},
 };
 
 void usage(std::ostream& out) {
@@ -246,13 +246,13 @@ int setup(const std::vector<std::string_view>& args) {
     if (args[i] == "--screenshot") {
       if (i + 1 >= args.size()) return badSetup("--screenshot needs a value");
       screenshot = fs::path(args[++i]);
-    } else if ((args[i] == "format" || args[i] == "notes" || args[i] == "outlook") && dialog.empty()) {
+    } else if ((args[i] == "format" || args[i] == "notes" || args[i] == "outlook" || args[i] == "ical") && dialog.empty()) {
       dialog = std::string(args[i]);
     } else {
       return badSetup("unknown argument: " + std::string(args[i]));
     }
   }
-  if (dialog.empty()) return badSetup("which dialog: format, notes or outlook");
+  if (dialog.empty()) return badSetup("which dialog: format, notes, outlook or ical");
   if (screenshot) {
     auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
     if (!screen) return badSetup("no screen-less backend for the screenshot");

@@ -144,6 +144,21 @@ TEST_F(GanttInsert, ManyTasksFreezeThePanesAtTheChart) {
   }
 }
 
+// One object inserting twice: each sheet's bars take the styles of its own number, not those the
+// first insertion looked up.
+TEST_F(GanttInsert, ASecondInsertionDrawsWithItsOwnStyles) {
+  feed(event(";VALUE=DATE:20270302", ";VALUE=DATE:20270303", "One day"));
+  const excel::Worksheet first = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), true);
+  const excel::Worksheet second = inserted(DateSerial(2027, 3, 1), DateSerial(2027, 3, 31), true);
+  for (const excel::Worksheet& s : {first, second}) {
+    const std::string setting = s.getNames()("Dayloom_StyleID").RefersTo();  // ="N"
+    const std::string number = setting.substr(2, setting.size() - 3);
+    EXPECT_EQ(s.Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name(), "Team_" + number) << s.Name();
+  }
+  EXPECT_NE(first.Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name(),
+            second.Range("Dayloom.GanttChartBody").Cells(1, 2).Style().Name());
+}
+
 TEST_F(GanttInsert, TitlesByRangeAndASecondSheetOfTheSameRange) {
   const struct {
     vb::Date from, to;

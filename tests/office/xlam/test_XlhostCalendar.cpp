@@ -115,7 +115,8 @@ TEST_F(Xlhost, ExitCodesOfBadCommandLinesAndAMissingAddin) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(noAddin.exitCode, 1);
   const std::string startup = win::windowsToHost(win::expandEnvironmentStrings("%APPDATA%\\Microsoft\\Excel\\XLSTART")).string();
-  EXPECT_NE(err.find("Dayloom add-in not found in " + startup + "; run scripts/run once\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Dayloom add-in not found in "), std::string::npos) << err;
+  EXPECT_NE(err.find(" or " + startup + "; run scripts/run once\n"), std::string::npos) << err;
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_EQ(noAddin.out + bad.out + unwritable.out, "");

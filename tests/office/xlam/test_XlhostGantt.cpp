@@ -314,4 +314,70 @@ TEST_F(XlhostGantt, EditOfASheetThatCannotBeAutomatedChangesNothing) {
   }
 }
 
+// The colour-category window worked by the options: a new category and a recoloured built-in get
+// their styles, and a task typed into the new category is drawn in its fill. A run that cannot add
+// every category, a picture alone and bad command lines leave the file as it was.
+TEST_F(XlhostGantt, CategoriesAreMadeThroughTheirWindowThenSaved) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-03-31", "--ical", (dir / "team.ics").string(),
+                    "--no-holidays", "--out", out.string()})
+                .exitCode,
+            0);
+  auto run = xlhost({"gantt", "categories", out.string(), "--add", "Urgent", "--fill", "C00000", "--text", "ffffff", "--add", "blue",
+                     "--fill", "#0000FF"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find(out.string()), std::string::npos) << run.out;
+  std::string category, number;
+  {
+    excel::Application app;
+    excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+    const excel::Worksheet sheet = book.ActiveSheet();
+    number = vb::CStr(app.Evaluate("'" + sheet.Name() + "'!Dayloom_StyleID"));
+    excel::Style urgent = book.Styles()("Daylo_Urgent_" + number), blue = book.Styles()("Daylo_Blue_" + number);
+    EXPECT_EQ(vb::CLng(urgent.Interior().Color()), 0x0000C0);
+    EXPECT_EQ(vb::CLng(urgent.Font().Color()), 0xFFFFFF);
+    EXPECT_EQ(vb::CLng(blue.Interior().Color()), 0xFF0000);
+    EXPECT_EQ(vb::CLng(blue.Font().Color()), 16771273);
+    category = sheet.Range("Category").Cells(1, 1).Address(false, false);
+  }
+  run = xlhost({"gantt", "edit", out.string(), "--set", category + "=urgent"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto bytes = [&] {
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  {
+    excel::Application app;
+    const excel::Worksheet sheet = app.Workbooks().Open(win::hostToWindows(out)).ActiveSheet();
+    const excel::Range bar = sheet.Range("Dayloom.GanttChartBody").Rows(1);  // 2 to 4 March
+    EXPECT_EQ(vb::CLng(bar.Cells(1, 3).Interior().Color()), 0x0000C0);
+  }
+  const std::string before = bytes();
+  std::vector<std::string> tooMany{"gantt", "categories", out.string()};
+  for (int i = 1; i <= 12; ++i) tooMany.insert(tooMany.end(), {"--add", "Extra " + std::to_string(i)});
+  run = xlhost(tooMany);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("Dayloom: The maximum amount of categories reached"), std::string::npos) << run.out;
+  const fs::path png = dir / "categories.png";
+  run = xlhost({"gantt", "categories", out.string(), "--screenshot", png.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(fs::exists(png));
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } bad[] = {
+      {{"gantt", "categories"}, "categories wants the workbook"},
+      {{"gantt", "categories", out.string(), "--fill", "FF0000"}, "--fill follows the --add it colours"},
+      {{"gantt", "categories", out.string(), "--add", "A", "--text", "red"}, "--text wants a colour as RRGGBB: red"},
+      {{"gantt", "categories", out.string(), "--add", "A", "--fill", "000000", "--fill", "FFFFFF"}, "--fill given twice"},
+      {{"gantt", "categories", out.string(), "--add", " "}, "--add wants a name"},
+  };
+  for (const auto& c : bad) {
+    run = xlhost(c.args);
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(bytes(), before);
+}
+
 }  // namespace

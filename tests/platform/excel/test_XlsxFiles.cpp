@@ -753,6 +753,28 @@ TEST_F(XlsxFiles, OnePictureShownTwiceIsStoredOnce) {
   EXPECT_EQ(*shapes[1]->picture, loadPicture(dir / "other.png"));
 }
 
+// The picture is taken when it is set, as Excel does: one temporary file reused for every month's
+// background (each month its own text) gives each sheet its own picture, also after the file is gone.
+TEST_F(XlsxFiles, BackgroundIsReadWhenSet) {
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet first = wb.Worksheets()(1);
+  Worksheet second = wb.Worksheets().Add(std::nullopt, first);
+  std::ofstream(dir / "month.png", std::ios::binary) << xlsx::encodePng(testPicture(5, 3, true));
+  first.SetBackgroundPicture(win::hostToWindows(dir / "month.png"));
+  std::ofstream(dir / "month.png", std::ios::binary | std::ios::trunc) << xlsx::encodePng(testPicture(4, 2, true));
+  second.SetBackgroundPicture(win::hostToWindows(dir / "month.png"));
+  std::filesystem::remove(dir / "month.png");
+  wb.SaveAs(win("months.xlsx"));
+  Application reader;
+  Workbook& back = reader.Workbooks().Open(win("months.xlsx"));
+  const auto& one = detail::extrasOf(*back.Worksheets()(1).data());
+  const auto& two = detail::extrasOf(*back.Worksheets()(2).data());
+  ASSERT_TRUE(one.background.has_value());
+  ASSERT_TRUE(two.background.has_value());
+  EXPECT_EQ(*one.background, testPicture(5, 3, true));
+  EXPECT_EQ(*two.background, testPicture(4, 2, true));
+}
+
 // Forms other writers use: a prefixed drawing anchored by its cells alone, a frozen split, a value
 // list filter, a rich comment without a legacy drawing.
 TEST_F(XlsxFiles, ExtrasInOtherWritersFormsOpen) {

@@ -1,14 +1,12 @@
-#include "setup/bitcheck/ProjectCheck_Translation.h"
+#include "common/SetupLanguage.h"
+
+#include <iostream>
 
 #include "common/ScrollingDayloV3_Translation.h"
+#include "platform/forms/Constants.h"
 #include "platform/forms/Dialogs.h"
 
-namespace dayloom::bitcheck {
-
-std::string pickLanguageText(std::string_view english, std::string_view spanish) {
-  return std::string(GetLanguageNumber() == 2 ? spanish : english);
-}
-
+namespace dayloom::setup {
 namespace {
 
 MessageBoxFunction& boxFunction() {
@@ -17,6 +15,10 @@ MessageBoxFunction& boxFunction() {
 }
 
 }  // namespace
+
+std::string pickLanguageText(std::string_view english, std::string_view spanish) {
+  return std::string(GetLanguageNumber() == 2 ? spanish : english);
+}
 
 void setMessageBoxFunction(MessageBoxFunction box) { boxFunction() = std::move(box); }
 
@@ -28,4 +30,15 @@ int msgBoxInLanguage(std::string_view promptEnglish, std::string_view promptSpan
   return forms::MsgBox(prompt, buttons, title);
 }
 
-}  // namespace dayloom::bitcheck
+int stderrMessageBox(const std::string& prompt, int buttons, const std::string& title) {
+  std::cerr << "Dayloom: " << title << ": " << prompt << '\n';
+  switch (buttons & 7) {
+    case forms::vbAbortRetryIgnore: return forms::vbAbort;
+    case forms::vbYesNoCancel:
+    case forms::vbYesNo: return forms::vbYes;
+    case forms::vbRetryCancel: return forms::vbRetry;
+    default: return forms::vbOK;
+  }
+}
+
+}  // namespace dayloom::setup

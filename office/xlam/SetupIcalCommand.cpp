@@ -1,0 +1,104 @@
+// "setup ical": the iCal feeds dialog as the add-in's menu opens it. --screenshot writes the dialog
+// as first shown into a PNG and cancels it; it needs no display.
+#include "office/xlam/SetupIcalCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "office/xlam/CommandOptions.h"
+#include "platform/com/Creation.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/ObjectViews.h"
+#include "platform/forms/Constants.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Convert.h"
+#include "platform/vb/Error.h"
+
+namespace addin_workbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "ical [--screenshot PNG]";
+
+std::optional<fs::path> parse(const std::vector<std::string>& args) {
+  std::optional<fs::path> screenshot;
+  bool named = false;
+  readOptions(args, [&](const std::string& a, const auto& value) {
+    if (a == "--screenshot") screenshot = value();
+    else if (a == "ical" && !named) named = true;
+    else return false;
+    return true;
+  });
+  return screenshot;
+}
+
+// The screen-less backend's step inside the dialog's modal loop: the picture, then Escape (Cancel).
+// A step the dialog never took must not outlive this module.
+class ScreenshotStep {
+ public:
+  explicit ScreenshotStep(const fs::path& png) : screen_(dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend())) {
+    if (!screen_) return;
+    screen_->then([screen = screen_, png] {
+      if (const forms::Form* form = forms::Screen::activeForm()) {
+        try {
+          forms::savePng(forms::renderForm(*form), png);
+        } catch (const vb::Error& e) {
+          std::cerr << "setup: " << errorText(e) << "\n";
+        }
+      }
+      screen->press(forms::vbKeyEscape);
+    });
+  }
+  ~ScreenshotStep() {
+    if (screen_) screen_->dropScript();
+  }
+  ScreenshotStep(const ScreenshotStep&) = delete;
+  ScreenshotStep& operator=(const ScreenshotStep&) = delete;
+  bool scripted() const { return screen_ != nullptr; }
+
+ private:
+  forms::Headless* screen_;
+};
+
+}  // namespace
+
+int setupIcal(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
+  const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
+  if (!parsed.options) return parsed.exitCode;
+  const std::optional<fs::path>& screenshot = *parsed.options;
+  std::optional<ScreenshotStep> step;
+  if (screenshot) {
+    step.emplace(*screenshot);
+    if (!step->scripted()) {
+      std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
+      return 1;
+    }
+  } else {
+    std::string why;
+    if (!host.openScreen(&why)) {
+      std::cerr << "setup: " << why << "\n";
+      return 1;
+    }
+  }
+  vb::Variant app = excel::applicationObject(host.application());
+  try {
+    const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
+    const bool ok = vb::CBool(gatherer->call("showGoogleSetup", {app}));
+    if (screenshot) return fs::exists(*screenshot) ? 0 : 1;
+    if (!ok) {
+      std::cerr << "setup: cancelled or not opened; nothing saved\n";
+      return 1;
+    }
+    return 0;
+  } catch (const vb::Error& e) {
+    std::cerr << "setup: " << errorText(e) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace addin_workbook
