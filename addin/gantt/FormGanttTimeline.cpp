@@ -63,9 +63,7 @@ FormGanttTimeline::FormGanttTimeline()
   TextUseToday.LostFocus = [this] { ValidateTodayDate(); };
   TextUseToday.Change = [this] { OptionUseTodayDate.setValue(true); };
   CommandOK.Click = [this] { okClicked(); };
-  // OK and Cancel hide the dialog; its opener unloads it, outside the click (a key's click must not
-  // destroy the window that is still handling the key).
-  CommandCancel.Click = [this] { hide(); };
+  CommandCancel.Click = [this] { unload(); };
   Load = [this] { TranslateCaptions(); };
 }
 
@@ -299,7 +297,7 @@ void FormGanttTimeline::okClicked() {
     gantt_->ApplyTimelineSettings(*dateOf(accepted_[Start]), *dateOf(accepted_[Finish]));
     gantt_->RecalcAllAndRedraw(sheet, true);
     applied_ = true;
-    hide();
+    unload();
   } catch (const vb::Error& e) {
     ReportError("FormGanttTimeline CommandOK_Click err: " + vb::errorText(e), "");
     MsgBoxLang(variants("Unable to apply the Timeline settings.  " + vb::errorText(e),

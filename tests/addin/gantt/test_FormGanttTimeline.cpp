@@ -294,7 +294,7 @@ TEST_F(TimelineDialog, OkWritesTheSettingsAppliesTheRangeAndRedraws) {
     ui->click(f.CheckShowWeekends);
     typeInto(f.TextUseToday, "3/15/2027");
     ui->click(f.CommandOK);
-    EXPECT_FALSE(f.visible());
+    EXPECT_FALSE(f.isLoaded());
   }));
   EXPECT_EQ(value("Dayloom_Gantt_Today"), std::to_string(static_cast<long>(DateSerial(2027, 3, 15))));
   EXPECT_EQ(value("Dayloom_Gantt_Gray_Past"), "1");
