@@ -3,7 +3,7 @@
 // files), the fixed-palette colour pop-up from creation through init to its picture, and the Outlook
 // calendars dialog over a store of 500 calendars: loading, one highlight, and OK with all 500 shown;
 // the iCal feeds dialog with 20 saved rows (developer mode): loading to its first picture, OK, and
-// one row added and deleted.
+// one row added and deleted; the import dialog's hand-over of 100,000 rows, and of two whole columns.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +14,11 @@
 #include "addin/dialogs/FormGoogleICAL.h"
 #include "addin/dialogs/FormOutlookOptions.h"
 #include "addin/dialogs/FormVB_ColorNew.h"
+#include "addin/dialogs/ImportHandOver.h"
 #include "addin/dialogs/ModGetFonts.h"
+#include "platform/excel/Application.h"
+#include "platform/excel/Formatting.h"
+#include "platform/excel/Worksheet.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Headless.h"
 #include "platform/forms/Render.h"
@@ -210,5 +214,59 @@ void BM_GoogleICALAddAndDeleteRow(benchmark::State& state) {
   form.unload();
 }
 BENCHMARK(BM_GoogleICALAddAndDeleteRow)->Unit(benchmark::kMicrosecond);
+// The import dialog's hand-over: the cells of nine ranges read and written to the hand-over file.
+struct ImportMachine : Machine {
+  excel::Application app;
+  excel::Worksheet sheet = app.Workbooks().Add().ActiveSheet();
+};
+
+void handOver(benchmark::State& state, ImportMachine& m, const std::array<std::string, dayloom::kImportColumnCount>& boxes,
+              long rows) {
+  for (auto _ : state) {
+    std::string error;
+    const dayloom::HandOverTable table = dayloom::buildHandOverTable(m.app, boxes, rows);
+    if (!dayloom::writeHandOverFile(table, error)) state.SkipWithError(error.c_str());
+  }
+}
+
+// 100,000 rows of nine columns; every hundredth back colour reads "match" over a filled cell.
+void BM_ImportHandOver100000Rows(benchmark::State& state) {
+  ImportMachine m;
+  constexpr long kRows = 100000;
+  vb::Array cells(1, kRows, 1, 9);
+  for (long r = 1; r <= kRows; ++r) {
+    cells(r, 1) = vb::Variant("Meeting " + std::to_string(r) + ", room");
+    cells(r, 2) = vb::Variant::date(vb::DateSerial(2027, 1, 1) + static_cast<double>(r % 365));
+    cells(r, 3) = vb::Variant::date(vb::TimeSerial(9, 30, 0));
+    cells(r, 4) = vb::Variant::date(vb::DateSerial(2027, 1, 2) + static_cast<double>(r % 365));
+    cells(r, 5) = vb::Variant::date(vb::TimeSerial(10, 0, 0));
+    cells(r, 6) = vb::Variant("A \"long\" description");
+    cells(r, 7) = vb::Variant("Room 101");
+    cells(r, 8) = r % 100 == 0 ? vb::Variant("match") : vb::Variant(static_cast<long>(r));
+    cells(r, 9) = vb::Variant(255);
+  }
+  m.sheet.Range("A2:I100001").setValue(vb::Variant(std::move(cells)));
+  for (long r = 100; r <= kRows; r += 100) m.sheet.Cells(r + 1, 8).Interior().setColor(0x00FF00);
+  std::array<std::string, dayloom::kImportColumnCount> boxes;
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    const char column = static_cast<char>('A' + k);
+    boxes[k] = std::string(1, column) + "2:" + column + "100001";
+  }
+  handOver(state, m, boxes, kRows);
+}
+BENCHMARK(BM_ImportHandOver100000Rows)->Unit(benchmark::kMillisecond);
+
+// Subject and start date as whole columns, 1,000 rows filled: a line for every row of the sheet.
+void BM_ImportHandOverWholeColumn(benchmark::State& state) {
+  ImportMachine m;
+  for (long r = 1; r <= 1000; ++r) {
+    m.sheet.Cells(r, 1).setValue(vb::Variant("Meeting " + std::to_string(r)));
+    m.sheet.Cells(r, 2).setValue(vb::Variant::date(vb::DateSerial(2027, 3, 1)));
+  }
+  std::array<std::string, dayloom::kImportColumnCount> boxes{"A:A", "B:B"};
+  for (std::size_t k = 2; k < boxes.size(); ++k) boxes[k] = dayloom::kOptionalText;
+  handOver(state, m, boxes, excel::kMaxRows);
+}
+BENCHMARK(BM_ImportHandOverWholeColumn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -149,4 +149,12 @@ std::vector<std::string> startupFoldersOfAllProfiles(std::string_view startupPat
   return out.take();
 }
 
+std::vector<std::string> officeStartupFolders(int version) {
+  const std::string v = std::to_string(version);
+  return {"C:\\Program Files (x86)\\Microsoft Office\\Office" + v + "\\XLSTART",
+          "C:\\Program Files (x86)\\Microsoft Office\\Office " + v + "\\XLSTART",
+          "C:\\Program Files (x86)\\Microsoft Office\\root\\Office" + v + "\\XLSTART",
+          "C:\\Program Files (x86)\\Microsoft Office\\root\\Office " + v + "\\XLSTART"};
+}
+
 }  // namespace dayloom::setup

@@ -45,4 +45,8 @@ std::vector<std::string> startupFoldersOfAllProfiles(std::string_view startupPat
                                                      const std::vector<std::string>& profiles,
                                                      const FolderTest& exists = folderExists);
 
+// The folders where Excel of Office `version` looks for add-ins besides its own, in the 32-bit program
+// tree: the installer copies into each that exists, the uninstaller deletes from each.
+std::vector<std::string> officeStartupFolders(int version);
+
 }  // namespace dayloom::setup

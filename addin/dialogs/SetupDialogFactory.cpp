@@ -4,6 +4,7 @@
 #include "addin/dialogs/FormCommon.h"
 #include "addin/dialogs/FormDayloAptOptions.h"
 #include "addin/dialogs/FormGoogleICAL.h"
+#include "addin/dialogs/FormImportFrom.h"
 #include "addin/dialogs/FormOutlookOptions.h"
 #include "platform/forms/Constants.h"
 
@@ -19,6 +20,8 @@ void initForm(FormOutlookOptions& f, vb::Variant& app, bool) { f.init(app); }
 bool confirmedOf(const FormOutlookOptions& f) { return f.okFlag; }
 void initForm(FormGoogleICAL& f, vb::Variant& app, bool) { f.init(app); }
 bool confirmedOf(const FormGoogleICAL& f) { return f.OKClicked; }
+void initForm(FormImportFrom& f, vb::Variant& app, bool) { f.Initialize(app); }
+bool confirmedOf(const FormImportFrom& f) { return f.OKClicked; }
 
 // One of this library's forms as the openers see it.
 template <class F>
@@ -43,6 +46,7 @@ void registerSetupDialogs() {
       case SetupDialogKind::DayloAptOptions: return std::make_unique<FormDialog<FormDayloAptOptions>>();
       case SetupDialogKind::OutlookOptions: return std::make_unique<FormDialog<FormOutlookOptions>>();
       case SetupDialogKind::GoogleICAL: return std::make_unique<FormDialog<FormGoogleICAL>>();
+      case SetupDialogKind::ImportFrom: return std::make_unique<FormDialog<FormImportFrom>>();
       default: return nullptr;  // built elsewhere, or not yet
     }
   });

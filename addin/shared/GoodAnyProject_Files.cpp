@@ -1,5 +1,7 @@
 #include "addin/shared/GoodAnyProject_Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <string_view>
 
@@ -45,22 +47,6 @@ std::string textOrEmpty(const vb::Variant& value) {
   }
 }
 
-// The reader splits a file into lines at CR LF before it looks at quotes, so a CR LF cannot stand
-// inside a field: it becomes LF (CRs right before an LF go with it). A lone LF or CR can stand
-// there once the field is quoted.
-std::string delimitedField(const vb::Variant& cell, const std::string& delimiter) {
-  std::string field;
-  for (char c : textOrEmpty(cell)) {
-    if (c == '"') c = kQuotePlaceholder;
-    if (c == '\n')
-      while (field.ends_with('\r')) field.pop_back();
-    field += c;
-  }
-  const bool holdsDelimiter = !delimiter.empty() && vb::InStr(field, delimiter, vb::Compare::Text) > 0;
-  if (holdsDelimiter || field.find_first_of("\r\n") != std::string::npos) field = '"' + field + '"';
-  return field;
-}
-
 std::string delimitedText(const vb::Variant& data, const std::string& delimiter) {
   if (!data.isArray()) return textOrEmpty(data) + "\r\n";
   const vb::Array& table = data.array();
@@ -78,6 +64,25 @@ std::string delimitedText(const vb::Variant& data, const std::string& delimiter)
 }
 
 }  // namespace
+
+// The reader splits a file into lines at CR LF before it looks at quotes, so a CR LF cannot stand
+// inside a field: it becomes LF (CRs right before an LF go with it). A lone LF or CR can stand
+// there once the field is quoted.
+std::string delimitedField(const vb::Variant& cell, const std::string& delimiter) {
+  std::string field;
+  for (char c : textOrEmpty(cell)) {
+    if (c == '"') c = kQuotePlaceholder;
+    if (c == '\n')
+      while (field.ends_with('\r')) field.pop_back();
+    field += c;
+  }
+  // A delimiter without letters (",", TAB, "|") needs no comparison that ignores case.
+  const bool caseless = std::none_of(delimiter.begin(), delimiter.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  const bool holdsDelimiter = !delimiter.empty() && (caseless ? field.find(delimiter) != std::string::npos
+                                                              : vb::InStr(field, delimiter, vb::Compare::Text) > 0);
+  if (holdsDelimiter || field.find_first_of("\r\n") != std::string::npos) field = '"' + field + '"';
+  return field;
+}
 
 std::string addTrailingBackslash(const std::string& path) {
   return path.ends_with('\\') ? path : path + '\\';
@@ -109,7 +114,7 @@ std::string createFolderPath(const std::string& folder) {
 bool fileExistsNotFolder(const std::string& path) {
   if (path.find('\\') == std::string::npos || path.ends_with('\\')) return false;
   try {
-    return win::GetAttr(path) != win::attr::Directory;
+    return (win::GetAttr(path) & win::attr::Directory) == 0;
   } catch (const std::exception&) {
     return false;
   }

@@ -18,7 +18,7 @@ std::string getParentFolder(const std::string& path, bool keepBackslash);
 std::string getFileNameFromPath(const std::string& path);
 // Creates the folder and every missing folder above it. Failures are silent; the result is always "".
 std::string createFolderPath(const std::string& folder);
-// True for an existing file, and for a folder carrying any attribute besides the directory bit.
+// True for an existing file; a folder never counts, whatever its other attributes.
 // The path must hold a "\" and must not end with one. Never fails.
 bool fileExistsNotFolder(const std::string& path);
 
@@ -32,6 +32,10 @@ bool fileExistsNotFolder(const std::string& path);
 // warning box. reserved is not read.
 bool Save_As_Text_File(const std::string& path, const vb::Variant& data, const std::string& delimiter, bool silent,
                        std::int32_t reserved, std::string& errorText);
+
+// One field of such a file: the value as text (empty when it has none), double quotes as character
+// 30, CR LF as LF, enclosed in double quotes when it holds the delimiter or a line break.
+std::string delimitedField(const vb::Variant& cell, const std::string& delimiter);
 
 // The whole file as UTF-8 text (a byte-order mark is dropped); when it cannot be read that way, the
 // ANSI reading of ReadFileToString. "" on failure, which is logged.

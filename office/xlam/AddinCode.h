@@ -57,6 +57,9 @@ int ganttOptions(excel::CodeHost& host, const std::vector<std::string>& argument
 // cancels it, without a screen. Exit 0 on OK (the palette prints its value), 1 cancelled or not
 // opened, 2 a bad command line.
 excel::HostCommand setupCommand(excel::CodeHost& host);
+// "setup import [WORKBOOK]": the import set-up dialog with the workbook active (never saved). The
+// arguments start with "import". Exit codes as the other set-up dialogs.
+int setupImport(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out);
 
 // "GanttAddLines" and "GanttAddLinesBelow", which the Gantt's right-click entries name: task rows added
 // above or below the selection by the Gantt object held (see GanttHold).

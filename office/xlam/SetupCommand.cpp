@@ -10,6 +10,7 @@
 
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/SetupScreen.h"
 #include "office/xlam/SetupIcalCommand.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "format [--schedule] | notes | outlook | palette [--initial N] [--simple], each [--screenshot PNG]";
+    "format [--schedule] | notes | outlook | palette [--initial N] [--simple] | ical | import [WORKBOOK], each [--screenshot PNG]";
 
 struct SetupOptions {
   std::string dialog;  // format, notes, outlook, palette
@@ -58,57 +59,21 @@ SetupOptions parse(const std::vector<std::string>& args) {
     return true;
   });
   if (o.dialog != "format" && o.dialog != "notes" && o.dialog != "outlook" && o.dialog != "palette")
-    throw BadArguments(o.dialog.empty() ? "which dialog: format, notes, outlook or palette" : "no such dialog: " + o.dialog);
+    throw BadArguments(o.dialog.empty() ? "which dialog: format, notes, outlook, palette, ical or import" : "no such dialog: " + o.dialog);
   if (o.schedule && o.dialog != "format") throw BadArguments("--schedule is for the format dialog");
   if ((o.simple || o.initial != -1) && o.dialog != "palette") throw BadArguments("--initial and --simple are for the palette");
   return o;
 }
 
 
-// Inside the dialog's modal loop of the screen-less backend: the picture, then Escape, which every
-// one of these dialogs takes as Cancel.
-// The screenshot's step, if the dialog never came to take it, must not outlive this module.
-struct ScriptGuard {
-  ~ScriptGuard() {
-    if (auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend())) screen->dropScript();
-  }
-};
-
-bool scriptScreenshot(const fs::path& png) {
-  auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
-  if (!screen) return false;
-  screen->then([screen, png] {
-    if (const forms::Form* form = forms::Screen::activeForm()) {
-      try {
-        forms::savePng(forms::renderForm(*form), png);
-      } catch (const vb::Error& e) {
-        std::cerr << "setup: " << errorText(e) << "\n";
-      }
-    }
-    screen->press(forms::vbKeyEscape);
-  });
-  return true;
-}
-
 int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
   if (!arguments.empty() && arguments.front() == "ical") return setupIcal(host, arguments, out);
+  if (!arguments.empty() && arguments.front() == "import") return setupImport(host, arguments, out);
   const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const SetupOptions& o = *parsed.options;
-  std::optional<ScriptGuard> guard;
-  if (o.screenshot) {
-    guard.emplace();
-    if (!scriptScreenshot(*o.screenshot)) {
-      std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
-      return 1;
-    }
-  } else {
-    std::string why;
-    if (!host.openScreen(&why)) {
-      std::cerr << "setup: " << why << "\n";
-      return 1;
-    }
-  }
+  SetupScreen screen;
+  if (!screen.open(host, o.screenshot)) return 1;
   vb::Variant app = excel::applicationObject(host.application());
   try {
     if (o.dialog == "palette") {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "office/xlam/CommandOptions.h"
+#include "office/xlam/SetupScreen.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
@@ -37,54 +38,14 @@ std::optional<fs::path> parse(const std::vector<std::string>& args) {
   return screenshot;
 }
 
-// The screen-less backend's step inside the dialog's modal loop: the picture, then Escape (Cancel).
-// A step the dialog never took must not outlive this module.
-class ScreenshotStep {
- public:
-  explicit ScreenshotStep(const fs::path& png) : screen_(dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend())) {
-    if (!screen_) return;
-    screen_->then([screen = screen_, png] {
-      if (const forms::Form* form = forms::Screen::activeForm()) {
-        try {
-          forms::savePng(forms::renderForm(*form), png);
-        } catch (const vb::Error& e) {
-          std::cerr << "setup: " << errorText(e) << "\n";
-        }
-      }
-      screen->press(forms::vbKeyEscape);
-    });
-  }
-  ~ScreenshotStep() {
-    if (screen_) screen_->dropScript();
-  }
-  ScreenshotStep(const ScreenshotStep&) = delete;
-  ScreenshotStep& operator=(const ScreenshotStep&) = delete;
-  bool scripted() const { return screen_ != nullptr; }
-
- private:
-  forms::Headless* screen_;
-};
-
 }  // namespace
 
 int setupIcal(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
   const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const std::optional<fs::path>& screenshot = *parsed.options;
-  std::optional<ScreenshotStep> step;
-  if (screenshot) {
-    step.emplace(*screenshot);
-    if (!step->scripted()) {
-      std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
-      return 1;
-    }
-  } else {
-    std::string why;
-    if (!host.openScreen(&why)) {
-      std::cerr << "setup: " << why << "\n";
-      return 1;
-    }
-  }
+  SetupScreen screen;
+  if (!screen.open(host, screenshot)) return 1;
   vb::Variant app = excel::applicationObject(host.application());
   try {
     const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");

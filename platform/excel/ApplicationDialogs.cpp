@@ -7,6 +7,9 @@
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
+#include "platform/win/Paths.h"
+
+#include <cctype>
 
 namespace excel {
 
@@ -18,6 +21,35 @@ std::optional<std::string> ask(std::string_view prompt, std::string_view title, 
   request.title = std::string(title);
   request.defaultText = std::string(defaultText);
   return forms::Runtime::instance().backend().inputBox(request);
+}
+
+// What a reference can point at, for a box that shows no sheet: each sheet of the active workbook
+// with the cells it uses.
+std::string sheetOverview(Application& app) {
+  std::string text;
+  try {
+    if (app.Workbooks().Count() == 0) return text;
+    const Sheets sheets = app.ActiveWorkbook().Worksheets();
+    for (long i = 1; i <= sheets.Count(); ++i) {
+      const Worksheet sheet = sheets(i);
+      const Range used = sheet.UsedRange();
+      const bool empty = used.Count() == 1 && vb::IsEmpty(used.Value());
+      // Written as a reference is typed: the name quoted, a quote in it doubled.
+      std::string name = sheet.Name();
+      for (std::size_t at = name.find('\''); at != std::string::npos; at = name.find('\'', at + 2)) name.insert(at, 1, '\'');
+      text += "\n'" + name + "'!" + (empty ? std::string("(empty)") : used.Address(false, false));
+    }
+  } catch (const vb::Error&) {
+  }
+  return text.empty() ? text : "\n\nSheets and the cells they use:" + text;
+}
+
+// A path as Windows names it: one already in that form (a drive letter, or a server share) as it
+// is, a host path through the prefix's drives (C: inside drive_c, Z: elsewhere).
+std::string windowsPathOf(const std::string& path) {
+  const bool drive = path.size() > 1 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  if (drive || path.starts_with("\\\\") || path.find('/') == std::string::npos) return path;
+  return win::hostToWindows(path);
 }
 
 }  // namespace
@@ -32,8 +64,9 @@ vb::Variant Application::InputBox(std::string_view prompt, std::string_view titl
 }
 
 std::optional<Range> Application::InputBoxRange(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+  const std::string fullPrompt = std::string(prompt) + sheetOverview(*this);
   for (;;) {
-    std::optional<std::string> answer = ask(prompt, title, defaultText);
+    std::optional<std::string> answer = ask(fullPrompt, title, defaultText);
     if (!answer) return std::nullopt;
     std::string text = *answer;
     if (!text.empty() && text.front() == '=') text.erase(0, 1);
@@ -51,9 +84,17 @@ std::optional<Range> Application::InputBoxRange(std::string_view prompt, std::st
 
 vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filterIndex*/, std::string_view title,
                                          std::string_view /*buttonText*/, bool multiSelect) {
-  const std::string caption = title.empty() ? std::string("Open") : std::string(title);
-  std::optional<std::string> answer = ask(fileFilter, caption, {});
+  forms::OpenFileRequest request;
+  request.title = title.empty() ? std::string("Open") : std::string(title);
+  request.filter = std::string(fileFilter);
+  try {
+    request.folder = win::windowsToHost(win::currentFolder()).string();
+  } catch (const vb::Error&) {
+  }
+  std::optional<std::string> answer = forms::Runtime::instance().backend().openFileName(request);
   if (!answer || answer->empty()) return vb::Variant(false);
+  // The chooser names files of this machine; the workbook's code gets them as Windows paths.
+  answer = windowsPathOf(*answer);
   if (!multiSelect) return vb::Variant(*answer);
   // Several files: one answer of paths separated by "|".
   std::vector<std::string> paths;
@@ -63,7 +104,7 @@ vb::Variant Application::GetOpenFilename(std::string_view fileFilter, int /*filt
     rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
   }
   vb::Array out(1, static_cast<long>(paths.size()));
-  for (std::size_t i = 0; i < paths.size(); ++i) out(static_cast<long>(i + 1)) = vb::Variant(paths[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i) out(static_cast<long>(i + 1)) = vb::Variant(windowsPathOf(paths[i]));
   return vb::Variant(std::move(out));
 }
 

@@ -39,6 +39,12 @@ struct InputBoxRequest {
   std::optional<double> y;
 };
 
+struct OpenFileRequest {
+  std::string title;
+  std::string filter;  // Excel's form: "Description,*.a;*.b,Other,*.c"
+  std::string folder;  // a host folder to start in, "" for the current one
+};
+
 struct ColorRequest {
   win::HWND owner = 0;
   OleColor color = 0;                 // the initial colour in, the chosen one out
@@ -79,6 +85,14 @@ class Backend {
   virtual int messageBox(const MessageBoxRequest& request) = 0;
   // nullopt when the user cancelled.
   virtual std::optional<std::string> inputBox(const InputBoxRequest& request) = 0;
+  // A file to open: its host path, nullopt when the user cancelled. Without a chooser of its own a
+  // backend asks for the path in an input box (the headless one's script answers it).
+  virtual std::optional<std::string> openFileName(const OpenFileRequest& request) {
+    InputBoxRequest box;
+    box.prompt = request.filter;
+    box.title = request.title;
+    return inputBox(box);
+  }
   // True when the user confirmed; the request then holds the chosen colour. The custom colours are
   // written back either way.
   virtual bool chooseColor(ColorRequest& request) = 0;

@@ -52,14 +52,6 @@ std::string makePath(const std::string& path);
 std::string parentPath(const std::string& path, bool keepSlash);
 bool isEmptyCollection(const std::vector<std::string>& collection);
 
-// Where Excel looks for add-ins of other Office versions; "%" is the version.
-inline constexpr const char* officeStartupPatterns[] = {
-    "C:\\Program Files (x86)\\Microsoft Office\\Office%\\XLSTART",
-    "C:\\Program Files (x86)\\Microsoft Office\\Office %\\XLSTART",
-    "C:\\Program Files (x86)\\Microsoft Office\\root\\Office%\\XLSTART",
-    "C:\\Program Files (x86)\\Microsoft Office\\root\\Office %\\XLSTART",
-};
-
 // Where Word's program and start-up folder lie when Word cannot be asked.
 struct WordLocation {
   const char* programFile;

@@ -144,9 +144,7 @@ void put_in_Excel_Startup() {
   // folder did not take the copy.
   for (int v = 12; v <= 17; ++v) {
     if (v == 13 || (v == version && ownFolderCopied)) continue;
-    for (const char* pattern : officeStartupPatterns) {
-      std::string folder = pattern;
-      folder.replace(folder.find('%'), 1, std::to_string(v));
+    for (const std::string& folder : setup::officeStartupFolders(v)) {
       if (folderExistsFso(folder) && Copy_XLAM_To_Startup(folder, false)) copied = true;
     }
   }

@@ -96,16 +96,6 @@ void cancelNotice(bool afterWord) {
 
 }  // namespace
 
-const std::vector<std::string>& officeStartupPatterns() {
-  static const std::vector<std::string> patterns = {
-      "C:\\Program Files (x86)\\Microsoft Office\\Office%\\XLSTART",
-      "C:\\Program Files (x86)\\Microsoft Office\\Office %\\XLSTART",
-      "C:\\Program Files (x86)\\Microsoft Office\\root\\Office%\\XLSTART",
-      "C:\\Program Files (x86)\\Microsoft Office\\root\\Office %\\XLSTART",
-  };
-  return patterns;
-}
-
 void setExcelFactory(ExcelFactory factory) { excelFactory() = factory ? std::move(factory) : ExcelFactory(defaultExcel); }
 
 bool isExcelWindowOpen() {
@@ -282,10 +272,7 @@ void Remove_From_Excel_Startup() {
   }
   for (int v = 12; v <= 17; ++v) {
     if (v == 13) continue;
-    for (const std::string& pattern : officeStartupPatterns()) {
-      std::string folder = pattern;
-      for (auto at = folder.find('%'); at != std::string::npos; at = folder.find('%'))
-        folder.replace(at, 1, std::to_string(v));
+    for (const std::string& folder : setup::officeStartupFolders(v)) {
       deleteWhenThere(folder + "\\" + kAddinFiles[0]);
       success = deleteWhenThere(folder + "\\" + kAddinFiles[1]) || success;
     }

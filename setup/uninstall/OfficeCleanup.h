@@ -14,9 +14,6 @@ class Application;
 
 namespace dayloom::uninstall {
 
-// The four Excel start-up folder patterns of every Office ("%" is the version number).
-const std::vector<std::string>& officeStartupPatterns();
-
 // True when Excel is closed, or still open after the user was asked on each of 11 looks; false when
 // the user cancelled. Nothing is asked when silent.
 bool closeExcel(bool silent);

@@ -33,6 +33,7 @@
 
 // The toolkit and X11 come last: their macros (KeyPress ...) would clash with the model's names.
 #include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Window.H>
 #include <FL/fl_draw.H>
@@ -228,6 +229,7 @@ class ScreenBackend : public Backend {
     return answer;
   }
   std::optional<std::string> inputBox(const InputBoxRequest& request) override;
+  std::optional<std::string> openFileName(const OpenFileRequest& request) override;
   bool chooseColor(ColorRequest& request) override {
     ColorDialogForm dialog(request);
     dialog.show(vbModal, Runtime::instance().activeForm());
@@ -863,6 +865,36 @@ std::optional<std::string> ScreenBackend::inputBox(const InputBoxRequest& reques
   auto answer = box.answer;
   box.unload();
   return answer;
+}
+
+// Excel's filter ("Text,*.a;*.b,Other,*.c") as FLTK's chooser takes it ("Text ({*.a,*.b})\tOther (*.c)").
+std::string chooserPattern(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = filter.find(',', start);
+    parts.push_back(filter.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::string pattern;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string globs = parts[i + 1];
+    globs.erase(std::remove(globs.begin(), globs.end(), ' '), globs.end());
+    std::replace(globs.begin(), globs.end(), ';', ',');
+    if (globs.find(',') != std::string::npos) globs = "{" + globs + "}";
+    if (!pattern.empty()) pattern += "\t";
+    pattern += parts[i] + " (" + globs + ")";
+  }
+  return pattern.empty() ? "*" : pattern;
+}
+
+std::optional<std::string> ScreenBackend::openFileName(const OpenFileRequest& request) {
+  const std::string folder = request.folder.empty() ? std::string() : request.folder + "/";
+  const char* chosen = fl_file_chooser(request.title.c_str(), chooserPattern(request.filter).c_str(),
+                                       folder.empty() ? nullptr : folder.c_str(), 0);
+  if (!chosen) return std::nullopt;
+  return std::string(chosen);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(FilesTest, CreateFolderPathMakesEveryMissingLevelAndIsQuietOtherwise) {
   EXPECT_EQ(createFolderPath("Q:\\no\\such\\drive"), "");
 }
 
-TEST_F(FilesTest, FileExistsNotFolderNeedsABackslashAndIsFalseForPlainFolders) {
+TEST_F(FilesTest, FileExistsNotFolderNeedsABackslashAndIsFalseForFolders) {
   writeHost(win::windowsToHost(folder + "\\b.txt"), "x");
   win::setCurrentFolder(folder);
   EXPECT_TRUE(fileExistsNotFolder(folder + "\\b.txt"));
@@ -144,8 +144,11 @@ TEST_F(FilesTest, FileExistsNotFolderNeedsABackslashAndIsFalseForPlainFolders) {
   EXPECT_FALSE(fileExistsNotFolder(folder));
   EXPECT_FALSE(fileExistsNotFolder(folder + "\\"));
   EXPECT_FALSE(fileExistsNotFolder("C:\\bad|name"));
-  win::SetAttr(folder, win::attr::Hidden);
-  EXPECT_TRUE(fileExistsNotFolder(folder));  // a folder with a further attribute bit counts
+  for (int attribute : {win::attr::Hidden, win::attr::ReadOnly}) {
+    win::SetAttr(folder, attribute);
+    EXPECT_FALSE(fileExistsNotFolder(folder)) << attribute;  // a folder is no file, whatever its attributes
+  }
+  win::SetAttr(folder, win::attr::Normal);
 }
 
 TEST_F(FilesTest, DelimitedLineQuotesFieldsWithTheDelimiterAndMarksQuotes) {

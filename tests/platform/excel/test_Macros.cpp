@@ -7,6 +7,8 @@
 #include "platform/excel/Macros.h"
 #include "platform/forms/Headless.h"
 #include "platform/vb/Error.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Prefix.h"
 
 namespace {
 
@@ -101,6 +103,17 @@ TEST(Dialogs, InputBoxRangeAndGetOpenFilenameGoThroughTheScriptedDialogs) {
   EXPECT_EQ(ui->inputBoxes().at(3).title, "Select file");
   EXPECT_EQ(ui->messageBoxes().size(), 1u);
   EXPECT_TRUE(ui->failures().empty());
+}
+
+TEST(Dialogs, GetOpenFilenameAnswersAHostPathInItsWindowsForm) {
+  win::ScopedPrefix prefix;
+  forms::ScopedHeadless ui;
+  Application app;
+  const auto inside = win::windowsToHost("C:\\Users\\Public\\in.csv");
+  ui->answerInputBox(inside.string());
+  ui->answerInputBox("/srv/data/plan.xlsx");
+  EXPECT_EQ(app.GetOpenFilename("CSV (*.csv),*.csv").stringValue(), "C:\\Users\\Public\\in.csv");
+  EXPECT_EQ(app.GetOpenFilename().stringValue(), "Z:\\srv\\data\\plan.xlsx");
 }
 
 }  // namespace

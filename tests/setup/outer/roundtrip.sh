@@ -20,9 +20,13 @@ fi
 work=$(mktemp -d)
 user_xlhost=""
 bus_pid=""
+# The user's xlhost ends by our signal here (status 143), which must not become the test's status.
 cleanup() {
-  [ -n "$user_xlhost" ] && kill "$user_xlhost" 2>/dev/null && wait "$user_xlhost" 2>/dev/null
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  if [ -n "$user_xlhost" ]; then
+    kill "$user_xlhost" 2>/dev/null || true
+    wait "$user_xlhost" 2>/dev/null || true
+  fi
+  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

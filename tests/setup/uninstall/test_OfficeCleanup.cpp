@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SetupHelpers.h"
 #include "platform/excel/Application.h"
 #include "platform/vb/Error.h"
 #include "platform/word/Application.h"
@@ -23,11 +24,7 @@ namespace {
 
 using namespace testing;
 
-std::string pattern(int index, int version) {
-  std::string folder = officeStartupPatterns()[static_cast<std::size_t>(index)];
-  folder.replace(folder.find('%'), 1, std::to_string(version));
-  return folder;
-}
+std::string pattern(int index, int version) { return setup::officeStartupFolders(version)[static_cast<std::size_t>(index)]; }
 
 // Runs one step with a log of its own; returns the log.
 template <class Step>

@@ -1,0 +1,44 @@
+#include "office/xlam/SetupScreen.h"
+
+#include <iostream>
+#include <string>
+
+#include "platform/forms/Constants.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Headless.h"
+#include "platform/forms/Render.h"
+#include "platform/forms/Runtime.h"
+#include "platform/vb/Error.h"
+
+namespace addin_workbook {
+
+SetupScreen::~SetupScreen() {
+  if (screen_) screen_->dropScript();
+}
+
+bool SetupScreen::open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot) {
+  if (!screenshot) {
+    std::string why;
+    if (host.openScreen(&why)) return true;
+    std::cerr << "setup: " << why << "\n";
+    return false;
+  }
+  screen_ = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
+  if (!screen_) {
+    std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
+    return false;
+  }
+  screen_->then([screen = screen_, png = *screenshot] {
+    if (const forms::Form* form = forms::Screen::activeForm()) {
+      try {
+        forms::savePng(forms::renderForm(*form), png);
+      } catch (const vb::Error& e) {
+        std::cerr << "setup: " << vb::errorText(e) << "\n";
+      }
+    }
+    screen->press(forms::vbKeyEscape);
+  });
+  return true;
+}
+
+}  // namespace addin_workbook

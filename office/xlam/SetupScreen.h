@@ -1,0 +1,30 @@
+#pragma once
+// Where a set-up dialog of the add-in's menu shows: on the host's screen, or, for --screenshot, in the
+// screen-less backend, whose step inside the dialog's modal loop saves the picture and then presses
+// Escape (Cancel). A step the dialog never came to take must not outlive the command.
+#include <filesystem>
+#include <optional>
+
+#include "platform/excel/WorkbookCode.h"
+
+namespace forms {
+class Headless;
+}
+
+namespace addin_workbook {
+
+class SetupScreen {
+ public:
+  SetupScreen() = default;
+  ~SetupScreen();
+  SetupScreen(const SetupScreen&) = delete;
+  SetupScreen& operator=(const SetupScreen&) = delete;
+
+  // False, said on stderr as "setup: ...", when the dialog has nowhere to show.
+  bool open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot);
+
+ private:
+  forms::Headless* screen_ = nullptr;
+};
+
+}  // namespace addin_workbook
