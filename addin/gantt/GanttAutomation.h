@@ -85,6 +85,9 @@ class GanttAutomation {
   void doNarrowTimeline(double toValueWidth = -1);
   // Only the days from startDate to endDate left visible. Failures reach the caller.
   void ApplyTimelineSettings(vb::Date startDate, vb::Date endDate);
+  // The timeline dialog for the sheet (its model loaded first when the sheet is not the one held);
+  // true when its OK applied the choices.
+  bool ShowSetTimeLine(const excel::Worksheet& aGanttSheet);
 
   // ---- Insertion ----
   // A new Gantt sheet for the range, from the template in the program folder, after the sheet given

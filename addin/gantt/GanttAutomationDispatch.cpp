@@ -93,6 +93,12 @@ GanttAutomationDispatch::GanttAutomationDispatch() : AutomationObject("GanttAuto
     gantt_.ApplyTimelineSettings(vb::CDate(a.required(0)), vb::CDate(a.required(1)));
     return vb::Variant();
   }, com::kFirstMemberDispId + static_cast<com::DispId>(kInterface.size()));
+  // aGanttSheet: the timeline dialog; answers whether its OK applied the choices.
+  method("ShowSetTimeLine", [this](Args& a) {
+    const std::optional<excel::Worksheet> sheet = excel::sheetOf(a.required(0));
+    if (!sheet) vb::raise(vb::err::TypeMismatch);
+    return vb::Variant(gantt_.ShowSetTimeLine(*sheet));
+  }, interfaceId("ShowSetTimeLine"));
   // [Quiet] (changes nothing)
   method("ShowOptions", [this](Args& a) {
     gantt_.ShowOptions(flag(a, 0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "addin/gantt/FormGanttTimeline.h"
 #include "addin/gantt/GanttAutomation.h"
 #include "addin/shared/DateFunctions.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -12,6 +13,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/Names.h"
 #include "platform/excel/ObjectViews.h"
+#include "platform/forms/Constants.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/vb/Error.h"
@@ -243,6 +245,21 @@ void GanttAutomation::ApplyTimelineSettings(vb::Date startDate, vb::Date endDate
     const long from = std::max(1L, count - after + 1);
     line.Columns(from).Resize(1, count - from + 1).EntireColumn().setHidden(true);
   }
+}
+
+bool GanttAutomation::ShowSetTimeLine(const excel::Worksheet& aGanttSheet) {
+  if (!GanttWorkSheet || aGanttSheet.Name() != GanttWorkSheet->Name()) {
+    setGanttWorkSheet(aGanttSheet);
+    if (!LoadGanttModel(false)) return false;  // the loader has said why
+  }
+  FormGanttTimeline dialog;
+  bool applied = false;
+  if (dialog.init(GanttWorkSheet->getApplication(), *this)) {
+    dialog.show(forms::vbModal);
+    applied = dialog.applied();
+  }
+  vb::resumeNext([&] { dialog.unload(); });
+  return applied;
 }
 
 std::optional<excel::Range> GanttAutomation::FirstVisibleDateCell() const {

@@ -16,6 +16,7 @@
 #include "office/xlam/CommandOptions.h"
 #include "office/xlam/GanttCategoriesCommand.h"
 #include "office/xlam/GanttWorkbook.h"
+#include "office/xlam/GanttTimelineCommand.h"
 #include "office/xlam/OutlookOptions.h"
 #include "office/xlam/RunLog.h"
 #include "platform/com/Creation.h"
@@ -63,11 +64,15 @@ const char* const kUsage =
     "totals FILE --hide|--show [--sheet NAME]\n"
     "  Hides or shows the filter row; saves.\n"
     "timeline FILE [--from DATE --to DATE] [--weekends|--no-weekends] [--grey-past|--no-grey-past]\n"
-    "  [--today auto|DATE] [--widen|--narrow [W]] [--sheet NAME]\n"
-    "  Leaves only the days --from to --to visible (moved into the timeline, with a message, when\n"
-    "  outside it), shows or squeezes the weekends, shades the past or not, fixes today or lets it\n"
-    "  follow the clock, widens or narrows the day columns by a step (or to width W); redraws and saves.\n"
-    "  What is not given stays as it is.\n"
+    "  [--today auto|DATE] [--widen|--narrow [W]] [--sheet NAME] [--screenshot PNG]\n"
+    "  The timeline dialog: the options are typed and clicked into it, then OK, without a screen:\n"
+    "  only the days --from to --to visible (moved into the timeline, with a message, when outside\n"
+    "  it), weekends shown or squeezed, the past grey or not, today fixed or following the clock.\n"
+    "  What is not given stays as it is: the dialog opens on the visible days and the sheet's today,\n"
+    "  and its two check boxes are set to the sheet's weekends and past. OK redraws; the file is\n"
+    "  saved. --widen or --narrow then steps the day columns' width (or sets width W) without the\n"
+    "  dialog. Without options the dialog opens on the screen and its OK saves the file.\n"
+    "  --screenshot writes the dialog as shown (before OK) into a PNG; alone, it cancels.\n"
     "options FILE [--plot COLUMN|bars] [--inside] [--distributed] [--adjust start|duration] ...\n"
     "  The plot options dialog (gantt options --help).\n"
     "categories FILE [--add NAME [--fill RRGGBB] [--text RRGGBB]]... [--sheet NAME] [--screenshot PNG]\n"
@@ -99,6 +104,7 @@ struct GanttOptions {
   std::optional<bool> showWeekends, greyPast;
   std::optional<int> widen;        // +1 widen, -1 narrow
   double width = -1;               // with widen: the width asked for, -1 one step
+  std::optional<std::string> screenshot;
 };
 
 
@@ -204,12 +210,17 @@ GanttOptions parseTimeline(const std::vector<std::string>& args) {
     } else if (a == "--widen" || a == "--narrow") {
       if (o.widen) throw BadArguments("--widen and --narrow exclude each other");
       o.widen = a == "--widen" ? 1 : -1;
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
     } else return false;
     return true;
   });
   if (o.shownFrom.has_value() != o.shownTo.has_value()) throw BadArguments("--from and --to go together");
-  if (!o.shownFrom && !o.showWeekends && !o.greyPast && !o.today && !o.widen)
-    throw BadArguments("timeline wants at least one of --from/--to, --weekends, --no-weekends, --grey-past, --no-grey-past, --today, --widen, --narrow");
+  // Without options the dialog opens for a person, who needs a display.
+  const char* display = std::getenv("DISPLAY");
+  if (!o.shownFrom && !o.showWeekends && !o.greyPast && !o.today && !o.widen && !o.screenshot && !(display && *display))
+    throw BadArguments("timeline wants at least one of --from/--to, --weekends, --no-weekends, --grey-past, --no-grey-past, --today, --widen, --narrow, "
+                       "--screenshot, or a display to open the dialog on");
   return o;
 }
 
@@ -418,65 +429,50 @@ int pickInto(excel::CodeHost& host, const excel::Range& cell) {
   return cell.Cells(1, 1).Value() == before ? 3 : 0;
 }
 
-// A day as the timeline's messages show it.
-std::string dateText(double serial) { return vb::Format(vb::Variant::date(serial), "Short Date"); }
-
-// A visible range moved into the timeline, and made uncrossed, as the timeline dialog's checks move
-// it, each move told on stderr.
-std::pair<vb::Date, vb::Date> checkedRange(vb::Date from, vb::Date to, double first, double last) {
-  if (from < first) {
-    std::cerr << "gantt: The minumum timeline start date is " << dateText(first) << "\n";
-    from = first;
-  } else if (from > last) {
-    std::cerr << "gantt: The maximum timeline start date is " << dateText(last) << "\n";
-    from = last;
-  }
-  if (to < from) from = to < first ? first : to;
-  if (to < first) {
-    std::cerr << "gantt: The minimum timeline end date for this project is " << dateText(first) << "\n";
-    to = first;
-  } else if (to > last) {
-    std::cerr << "gantt: The maximim timeline end date for this project is " << dateText(last) << "\n";
-    to = last;
-  }
-  if (from > to) to = from;
-  return {from, to};
-}
-
-// The timeline dialog's OK for the choices given (settings, weekends, visible range, then a full
-// redraw), then the width step. 1 when the sheet has no timeline.
-int applyTimeline(com::Dispatch& gantt, const excel::Worksheet& sheet, const GanttOptions& o) {
+// The timeline dialog with the choices given (or on the screen without any), then the width step. 0
+// when something was applied (the file is then saved), 3 when nothing was asked for but a picture, 1
+// when the sheet has no timeline or the dialog applied nothing.
+int applyTimeline(excel::CodeHost& host, com::Dispatch& gantt, const excel::Worksheet& sheet, const GanttOptions& o) {
   if (!hasRange(sheet, "Dayloom.DateLine")) {
     std::cerr << "gantt: '" << sheet.Name() << "' has no timeline; nothing was changed\n";
     return 1;
   }
-  const auto setting = [&](const std::string& name, const std::string& text) { sheet.getNames().Add(name, "=\"" + text + "\""); };
-  if (o.today) {
-    // The dialog keeps a chosen day within 1900 to 2100.
-    const double day = *o.today == 0 ? 0 : std::clamp<double>(*o.today, vb::DateSerial(1900, 1, 1), vb::DateSerial(2100, 1, 1));
-    setting("Dayloom_Gantt_Today", std::to_string(std::lround(day)));
+  TimelineChoices choices;
+  choices.from = o.shownFrom;
+  choices.to = o.shownTo;
+  choices.today = o.today;
+  choices.weekends = o.showWeekends;
+  choices.greyPast = o.greyPast;
+  if (o.screenshot) choices.screenshot = win::windowsToHost(pathOption("--screenshot", *o.screenshot));
+  if (choices.any()) {
+    // The dialog opens with both boxes ticked; a choice not given keeps the sheet's, as a person
+    // who meant to keep it would set the box.
+    if (!choices.weekends) choices.weekends = vb::CBool(gantt.get("ShowWeekends", {}));
+    if (!choices.greyPast) {
+      const vb::Variant grey = sheet.getApplication().Evaluate("'" + vb::Replace(sheet.Name(), "'", "''") + "'!Dayloom_Gantt_Gray_Past");
+      choices.greyPast = !grey.isError() && vb::CStr(grey) == "1";
+    }
   }
-  if (o.greyPast) setting("Dayloom_Gantt_Gray_Past", *o.greyPast ? "1" : "0");
-  if (o.showWeekends) {
-    std::vector<vb::Variant> show{vb::Variant(*o.showWeekends)};
-    gantt.invoke("ShowWeekends", com::CallType::Let, show);
-  }
-  if (o.shownFrom) {
-    const excel::Range line = sheet.Range("Dayloom.DateLine");
-    const auto [from, to] = checkedRange(*o.shownFrom, *o.shownTo, vb::CDbl(line.Cells(1, 1).Value2()),
-                                         vb::CDbl(line.Cells(1, line.ColumnsCount()).Value2()));
-    gantt.call("ApplyTimelineSettings", {vb::Variant::date(from), vb::Variant::date(to)});
-  }
-  if (o.today || o.greyPast || o.showWeekends || o.shownFrom) {
+  const bool dialog = choices.any() || o.screenshot || !o.widen;
+  if (dialog) {
     if (sheet.Range("Start").RowsCount() < 2) {
       gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
       std::cerr << "gantt: nothing was changed\n";
       return 1;
     }
-    gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
+    const DialogOutcome outcome = runTimelineDialog(host, gantt, sheet, choices);
+    if (outcome == DialogOutcome::Failed) return 1;
+    if (outcome == DialogOutcome::NotApplied && (choices.any() || !o.screenshot)) {
+      std::cerr << "gantt: the timeline dialog was cancelled or not opened; nothing was changed\n";
+      return 1;
+    }
+    if (o.screenshot && !fs::exists(*choices.screenshot)) {
+      std::cerr << "gantt: no picture of the dialog was written\n";
+      return 1;
+    }
   }
   if (o.widen) gantt.call(*o.widen > 0 ? "doWiddenTimeline" : "doNarrowTimeline", {vb::Variant(o.width)});
-  return 0;
+  return choices.any() || o.widen || !o.screenshot ? 0 : 3;
 }
 
 // Every command on an existing Gantt: the workbook opened for this run alone, its sheet automated
@@ -550,7 +546,7 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
       gantt->call("ShowTotals", {vb::Variant(o.hide)});
       break;
     case Action::Timeline:
-      if (const int done = applyTimeline(*gantt, sheet, o); done != 0) return done;
+      if (const int done = applyTimeline(host, *gantt, sheet, o); done != 0) return done == 3 ? 0 : done;
       break;
     case Action::Insert: break;
   }

@@ -298,6 +298,7 @@ class FormWindow : public Fl_Double_Window {
     end();
     callback([](Fl_Widget*, void* f) { UserInput::close(*static_cast<Form*>(f)); }, &form_);
   }
+  ~FormWindow() override { *alive_ = false; }
 
   void setPicture(const win::Picture& p) {
     picture_ = p;
@@ -346,6 +347,9 @@ class FormWindow : public Fl_Double_Window {
  private:
   Control* pressed_ = nullptr;  // the control a button went down on: it gets the release
   bool pressedForm_ = false;
+  // False once the window is gone: a key's handler may unload the form, which ends this window while
+  // it is still handling that key.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 int FormWindow::handle(int event) {
@@ -468,9 +472,14 @@ int FormWindow::handle(int event) {
         return 1;
       }
       bool typing = true;
+      const std::shared_ptr<bool> alive = alive_;
       if (code != 0) typing = UserInput::keyDown(form_, code, shift);
+      if (!*alive) return 1;
       if (typing && form_.isLoaded() && Fl::event_length() > 0 && !(shift & vbCtrlMask))
-        for (char32_t ch : codePoints(Fl::event_text(), Fl::event_length())) UserInput::keyPress(form_, ch);
+        for (char32_t ch : codePoints(Fl::event_text(), Fl::event_length())) {
+          UserInput::keyPress(form_, ch);
+          if (!*alive) return 1;
+        }
       return 1;
     }
     case FL_KEYUP: {

@@ -12,6 +12,7 @@
 #include "platform/excel/Range.h"
 #include "platform/excel/Styles.h"
 #include "platform/excel/Workbook.h"
+#include "platform/forms/Render.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/Files.h"
@@ -19,6 +20,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/Environment.h"
 #include "tests/platform/outlook/OutlookFixture.h"
+#include "tests/support/NoDisplay.h"
 #include "tests/support/RunProgram.h"
 #include "tools/install/Install.h"
 
@@ -121,7 +123,43 @@ TEST_F(XlhostGantt, TimelineChoicesAreAppliedRedrawnAndSaved) {
   EXPECT_NE(body.Cells(3, 11).Style().Name(), "Dayloom_Gantt_Past");
 }
 
+// The dialog behind the options: what is not given keeps the sheet's (squeezed weekends, no grey
+// past); a start after the end shown still lands; --screenshot alone pictures the dialog as it opens
+// (on the visible days and the fixed today) and changes nothing.
+TEST_F(XlhostGantt, TimelineOptionsKeepWhatIsNotGivenAndAPictureChangesNothing) {
+  const fs::path out = dir / "plan.xlsx";
+  ASSERT_EQ(xlhost({"gantt", "insert", "--from", "2027-03-01", "--to", "2027-04-30", "--no-holidays", "--out", out.string()}).exitCode, 0);
+  auto run = xlhost({"gantt", "timeline", out.string(), "--from", "2027-03-01", "--to", "2027-03-20", "--no-weekends", "--no-grey-past",
+                     "--today", "2027-03-10"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  run = xlhost({"gantt", "timeline", out.string(), "--from", "2027-04-10", "--to", "2027-04-25"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.find("Dayloom: "), std::string::npos) << run.out;  // nothing to correct
+  const fs::path png = dir / "dialog.png";
+  const auto before = fs::last_write_time(out);
+  run = xlhost({"gantt", "timeline", out.string(), "--screenshot", png.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(fs::last_write_time(out), before);
+  const auto picture = forms::loadPng(png);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 292);  // 4380 twips at 96 dpi
+  excel::Application app;
+  excel::Workbook& book = app.Workbooks().Open(win::hostToWindows(out));
+  const excel::Worksheet sheet = book.ActiveSheet();
+  const excel::Range line = sheet.Range("Dayloom.DateLine");
+  const auto name = [&](const char* n) { return vb::CStr(app.Evaluate("'" + sheet.Name() + "'!" + n)); };
+  EXPECT_EQ(name("Dayloom_Gantt_ShowWeekends"), "0");
+  EXPECT_EQ(name("Dayloom_Gantt_Gray_Past"), "0");
+  EXPECT_EQ(name("Dayloom_Gantt_Today"), std::to_string(static_cast<long>(vb::DateSerial(2027, 3, 10))));
+  EXPECT_TRUE(line.Columns(40).EntireColumn().Hidden());    // 9 April
+  EXPECT_FALSE(line.Columns(41).EntireColumn().Hidden());   // 10 April
+  EXPECT_FALSE(line.Columns(56).EntireColumn().Hidden());   // 25 April
+  EXPECT_TRUE(line.Columns(57).EntireColumn().Hidden());
+  EXPECT_EQ(line.Columns(41).ColumnWidth(), 0.16);          // Saturday 10 April, still squeezed
+}
+
 TEST_F(XlhostGantt, BadCommandLinesWriteNothing) {
+  const testsupport::NoDisplay noDisplay;  // without options the timeline dialog wants a screen
   const fs::path out = dir / "bad.xlsx";
   const struct {
     std::vector<std::string> args;

@@ -227,6 +227,41 @@ TEST_F(ScreenTest, AModalFormAndAMenuWorkByKeyboard) {
   pad.unload();
 }
 
+// A dialog whose button unloads it, pressed with the space bar: the key ends the window that is
+// handling it, and the run goes on (valgrind shows the freed window read when it does not).
+TEST_F(ScreenTest, AKeyThatUnloadsItsDialogEndsItCleanly) {
+  Log log;
+  Pad pad(log);
+  pad.show();
+  Log inner;
+  Pad dialog(inner);
+  dialog.setCaption("Dialog");
+  dialog.setWindowClass("DayloomDialog");
+  dialog.ok.Click = [&] {
+    inner.push_back("ok");
+    dialog.unload();
+  };
+  auto& poke = dialog.add<Timer>("Timer1");
+  poke.setInterval(50);
+  poke.Tick = [&] {
+    poke.setEnabled(false);
+    dialog.ok.setFocus();
+    const win::POINT p = at(dialog, dialog.label);
+    person.moveTo(p.x, p.y);
+    person.tap(XK_space);
+  };
+  auto& guard = dialog.add<Timer>("Timer2");  // a lost key must not hang the run
+  guard.setInterval(2000);
+  guard.Tick = [&] {
+    inner.push_back("timed out");
+    dialog.hide();
+  };
+  dialog.show(vbModal, &pad);
+  EXPECT_EQ(inner, (Log{"ok"}));
+  EXPECT_FALSE(dialog.isLoaded());
+  pad.unload();
+}
+
 TEST_F(ScreenTest, ToolTipsShowAfterThePointerRestsAndActivationMovesBetweenForms) {
   Log log;
   Pad pad(log);
