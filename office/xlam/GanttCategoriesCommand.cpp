@@ -161,14 +161,6 @@ class Driver {
   bool refused_ = false;
 };
 
-// Steps the window never came to take must not outlive this run.
-struct ScriptGuard {
-  forms::Headless* screen;
-  ~ScriptGuard() {
-    if (screen) screen->dropScript();
-  }
-};
-
 int run(excel::CodeHost& host, const CategoriesOptions& o, std::ostream& out) {
   const bool scripted = !o.additions.empty() || o.screenshot;
   forms::Headless* screen = nullptr;
@@ -195,7 +187,7 @@ int run(excel::CodeHost& host, const CategoriesOptions& o, std::ostream& out) {
   const RunReport report("gantt");
   const auto gantt = opened->automate(*sheet);
   if (!gantt) return 1;
-  const ScriptGuard guard{screen};
+  const forms::ScriptScope scope(screen);
   Driver driver(screen, o);
   if (screen) screen->then([&driver] { driver(); });
   const bool ok = vb::CBool(gantt->call("ShowColorCategories", {}));

@@ -195,13 +195,7 @@ int run(excel::CodeHost& host, const Options& o, std::ostream& out) {
     std::cerr << "gantt: choices are made without a screen; this host shows its forms on one\n";
     return 1;
   }
-  // A step the dialog never took must not outlive this run.
-  struct ScriptDrop {
-    forms::Headless* screen;
-    ~ScriptDrop() {
-      if (screen) screen->dropScript();
-    }
-  } drop{screen};
+  const forms::ScriptScope scope(screen);
   excel::Application& app = host.application();
   const auto opened = GanttWorkbook::open(app, o.file);
   if (!opened) return 1;

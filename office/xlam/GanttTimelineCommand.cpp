@@ -19,12 +19,6 @@
 namespace addin_workbook {
 namespace {
 
-// A step the dialog never came to take must not outlive this run.
-struct ScriptGuard {
-  forms::Headless* screen;
-  ~ScriptGuard() { screen->dropScript(); }
-};
-
 template <class T>
 T& control(forms::Form& form, const char* name) {
   auto* c = dynamic_cast<T*>(form.findControl(name));
@@ -85,14 +79,14 @@ void fillIn(forms::Headless& screen, const TimelineChoices& c) {
 }  // namespace
 
 DialogOutcome runTimelineDialog(excel::CodeHost& host, com::Dispatch& gantt, const excel::Worksheet& sheet, const TimelineChoices& c) {
-  std::optional<ScriptGuard> guard;
+  std::optional<forms::ScriptScope> guard;
   if (c.any() || c.screenshot) {
     auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
     if (!screen) {
       std::cerr << "gantt: the timeline's choices are given without a screen; this host shows its forms on one\n";
       return DialogOutcome::Failed;
     }
-    guard.emplace(ScriptGuard{screen});
+    guard.emplace(screen);
     screen->then([screen, &c] {
       try {
         fillIn(*screen, c);

@@ -12,10 +12,6 @@
 
 namespace addin_workbook {
 
-SetupScreen::~SetupScreen() {
-  if (screen_) screen_->dropScript();
-}
-
 bool SetupScreen::open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot) {
   if (!screenshot) {
     std::string why;
@@ -23,12 +19,13 @@ bool SetupScreen::open(excel::CodeHost& host, const std::optional<std::filesyste
     std::cerr << "setup: " << why << "\n";
     return false;
   }
-  screen_ = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
-  if (!screen_) {
+  auto* screen = dynamic_cast<forms::Headless*>(&forms::Runtime::instance().backend());
+  if (!screen) {
     std::cerr << "setup: a screenshot is taken without a screen; this host shows its forms on one\n";
     return false;
   }
-  screen_->then([screen = screen_, png = *screenshot] {
+  scope_.emplace(screen);
+  screen->then([screen, png = *screenshot] {
     if (const forms::Form* form = forms::Screen::activeForm()) {
       try {
         forms::savePng(forms::renderForm(*form), png);

@@ -5,18 +5,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/excel/WorkbookCode.h"
+#include "platform/forms/Headless.h"
 
-namespace forms {
-class Headless;
-}
+#include "platform/excel/WorkbookCode.h"
 
 namespace addin_workbook {
 
 class SetupScreen {
  public:
   SetupScreen() = default;
-  ~SetupScreen();
   SetupScreen(const SetupScreen&) = delete;
   SetupScreen& operator=(const SetupScreen&) = delete;
 
@@ -24,7 +21,7 @@ class SetupScreen {
   bool open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot);
 
  private:
-  forms::Headless* screen_ = nullptr;
+  std::optional<forms::ScriptScope> scope_;
 };
 
 }  // namespace addin_workbook

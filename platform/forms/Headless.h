@@ -222,4 +222,19 @@ class ScopedHeadless {
   std::shared_ptr<win::InputDevices> previousDevices_;
 };
 
+// Forgets, when the command that scripted a dialog ends, the steps it never came to take: their code
+// may belong to a module about to unload, and they must not reach a later dialog. No screen: nothing.
+class ScriptScope {
+ public:
+  explicit ScriptScope(Headless* screen) : screen_(screen) {}
+  ~ScriptScope() {
+    if (screen_) screen_->dropScript();
+  }
+  ScriptScope(const ScriptScope&) = delete;
+  ScriptScope& operator=(const ScriptScope&) = delete;
+
+ private:
+  Headless* screen_;
+};
+
 }  // namespace forms
