@@ -493,12 +493,9 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
       return 1;
     }
   } else if (o.action != Action::Edit) {  // recalc, view, totals, timeline
-    try {
-      targets.push_back((o.sheet ? book->Worksheets()(*o.sheet) : book->ActiveSheet()).Range("A1"));
-    } catch (const vb::Error&) {
-      std::cerr << "gantt: " << hostFile.filename().string() << " has no sheet '" << o.sheet.value_or("") << "'\n";
-      return 1;
-    }
+    const std::optional<excel::Worksheet> sheet = opened->sheet(o.sheet);
+    if (!sheet) return 1;
+    targets.push_back(sheet->Range("A1"));
   }
   for (const auto& [address, text] : o.edits) {
     try {

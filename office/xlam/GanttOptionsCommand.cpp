@@ -199,13 +199,8 @@ int run(excel::CodeHost& host, const Options& o, std::ostream& out) {
   excel::Application& app = host.application();
   const auto opened = GanttWorkbook::open(app, o.file);
   if (!opened) return 1;
-  std::optional<excel::Worksheet> sheet;
-  try {
-    sheet = o.sheet ? opened->book().Worksheets()(*o.sheet) : opened->book().ActiveSheet();
-  } catch (const vb::Error&) {
-    std::cerr << "gantt: " << opened->hostFile().filename().string() << " has no sheet '" << o.sheet.value_or("") << "'\n";
-    return 1;
-  }
+  const std::optional<excel::Worksheet> sheet = opened->sheet(o.sheet);
+  if (!sheet) return 1;
   const RunReport report("gantt");
   const auto gantt = opened->automate(*sheet);
   if (!gantt) return 1;

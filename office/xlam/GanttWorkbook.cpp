@@ -33,6 +33,15 @@ GanttWorkbook::~GanttWorkbook() {
   vb::resumeNext([&] { book_->Close(false); });
 }
 
+std::optional<excel::Worksheet> GanttWorkbook::sheet(const std::optional<std::string>& name) const {
+  try {
+    return name ? book_->Worksheets()(*name) : book_->ActiveSheet();
+  } catch (const vb::Error&) {
+    std::cerr << "gantt: " << hostFile_.filename().string() << " has no sheet '" << name.value_or("") << "'\n";
+    return std::nullopt;
+  }
+}
+
 std::shared_ptr<com::Dispatch> GanttWorkbook::automate(const excel::Worksheet& sheet) {
   gantt_ = com::CreateObject("DayloomV4.GanttAutomation");
   held_.emplace(gantt_);

@@ -27,6 +27,8 @@ class GanttWorkbook {
 
   excel::Workbook& book() const { return *book_; }
   const std::filesystem::path& hostFile() const { return hostFile_; }
+  // The sheet of that name, else the active one; nothing, said, when the workbook has no such sheet.
+  std::optional<excel::Worksheet> sheet(const std::optional<std::string>& name) const;
   // The sheet automated by a new Gantt object, held for the add-in's macros while this lives;
   // nothing, said, when its model does not load.
   std::shared_ptr<com::Dispatch> automate(const excel::Worksheet& sheet);

@@ -92,12 +92,7 @@ int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std:
     if (o.dialog == "format") ok = vb::CBool(gatherer->call("showCommonSetup", {app, vb::Variant(o.schedule)}));
     else if (o.dialog == "notes") ok = vb::CBool(gatherer->call("showDayloSetup", {app}));
     else ok = vb::CBool(gatherer->call("showOutlookSetup", {app}));
-    if (o.screenshot) return fs::exists(*o.screenshot) ? 0 : 1;
-    if (!ok) {
-      std::cerr << "setup: cancelled or not opened; nothing saved\n";
-      return 1;
-    }
-    return 0;
+    return screen.exitCode(ok);
   } catch (const vb::Error& e) {
     std::cerr << "setup: " << errorText(e) << "\n";
     return 1;

@@ -50,12 +50,7 @@ int setupIcal(excel::CodeHost& host, const std::vector<std::string>& arguments, 
   try {
     const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
     const bool ok = vb::CBool(gatherer->call("showGoogleSetup", {app}));
-    if (screenshot) return fs::exists(*screenshot) ? 0 : 1;
-    if (!ok) {
-      std::cerr << "setup: cancelled or not opened; nothing saved\n";
-      return 1;
-    }
-    return 0;
+    return screen.exitCode(ok);
   } catch (const vb::Error& e) {
     std::cerr << "setup: " << errorText(e) << "\n";
     return 1;

@@ -64,12 +64,7 @@ int setupImport(excel::CodeHost& host, const std::vector<std::string>& arguments
     const auto gatherer = com::CreateObject("DayloomV4.Get_Google_Or_Outlook");
     const bool ok = vb::CBool(gatherer->call("showImportFromRangeSetup", {app}));
     if (book) book->Close(false);
-    if (o.screenshot) return fs::exists(*o.screenshot) ? 0 : 1;
-    if (!ok) {
-      std::cerr << "setup: cancelled or not opened; nothing saved\n";
-      return 1;
-    }
-    return 0;
+    return screen.exitCode(ok);
   } catch (const vb::Error& e) {
     std::cerr << "setup: " << errorText(e) << "\n";
     return 1;

@@ -13,6 +13,7 @@
 namespace addin_workbook {
 
 bool SetupScreen::open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot) {
+  screenshot_ = screenshot;
   if (!screenshot) {
     std::string why;
     if (host.openScreen(&why)) return true;
@@ -36,6 +37,13 @@ bool SetupScreen::open(excel::CodeHost& host, const std::optional<std::filesyste
     screen->press(forms::vbKeyEscape);
   });
   return true;
+}
+
+int SetupScreen::exitCode(bool confirmed) const {
+  if (screenshot_) return std::filesystem::exists(*screenshot_) ? 0 : 1;
+  if (confirmed) return 0;
+  std::cerr << "setup: cancelled or not opened; nothing saved\n";
+  return 1;
 }
 
 }  // namespace addin_workbook

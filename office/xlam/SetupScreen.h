@@ -19,8 +19,12 @@ class SetupScreen {
 
   // False, said on stderr as "setup: ...", when the dialog has nowhere to show.
   bool open(excel::CodeHost& host, const std::optional<std::filesystem::path>& screenshot);
+  // The command's exit code once the dialog is gone: for a screenshot, whether the picture was
+  // written; else 0 when the dialog was confirmed, 1 (said) when it was cancelled or never opened.
+  int exitCode(bool confirmed) const;
 
  private:
+  std::optional<std::filesystem::path> screenshot_;
   std::optional<forms::ScriptScope> scope_;
 };
 
