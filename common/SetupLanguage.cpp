@@ -32,13 +32,10 @@ int msgBoxInLanguage(std::string_view promptEnglish, std::string_view promptSpan
 
 int stderrMessageBox(const std::string& prompt, int buttons, const std::string& title) {
   std::cerr << "Dayloom: " << title << ": " << prompt << '\n';
-  switch (buttons & 7) {
-    case forms::vbAbortRetryIgnore: return forms::vbAbort;
-    case forms::vbYesNoCancel:
-    case forms::vbYesNo: return forms::vbYes;
-    case forms::vbRetryCancel: return forms::vbRetry;
-    default: return forms::vbOK;
-  }
+  // The box's default button (vbDefaultButton2 … 4), as Enter would choose it.
+  const std::vector<int> answers = forms::msgBoxAnswers(buttons);
+  const auto preferred = static_cast<std::size_t>((buttons & 0x300) >> 8);
+  return answers.empty() ? forms::vbOK : answers[preferred < answers.size() ? preferred : 0];
 }
 
 }  // namespace dayloom::setup

@@ -18,7 +18,7 @@ using MessageBoxFunction = std::function<int(const std::string& prompt, int butt
 void setMessageBoxFunction(MessageBoxFunction box);  // an empty one restores the forms layer's
 
 // The box of a program without a screen: the title and prompt on stderr ("Dayloom: …"), answered
-// with the box's default button (the first: OK, Yes or Abort).
+// with the box's default button (the first unless vbDefaultButton2 … 4 names another), as Enter would.
 int stderrMessageBox(const std::string& prompt, int buttons, const std::string& title);
 
 }  // namespace dayloom::setup

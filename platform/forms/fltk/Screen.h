@@ -7,6 +7,7 @@
 // program without a display reports the vb::Error it raises and exits with status 1.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/forms/Backend.h"
 
@@ -16,6 +17,10 @@ namespace forms {
 // xvfb-run)", or one naming the display that cannot be reached. A second call returns the backend
 // already open.
 std::shared_ptr<Backend> openScreen();
+
+// For a program that also works without windows: opens the screen when DISPLAY names one and answers
+// whether it did; a named display that cannot be reached is said on stderr as "<prefix>: <reason>".
+bool openScreenWhenDisplayed(std::string_view prefix);
 
 // Runs onReadable from the screen's loop whenever the descriptor has data (a bus connection the
 // program serves). Needs an open screen.

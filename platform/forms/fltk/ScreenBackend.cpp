@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -931,6 +932,18 @@ std::shared_ptr<Backend> openScreen() {
         return owner != None && owner == screen::clipboardOwner;
       }));
   return opened;
+}
+
+bool openScreenWhenDisplayed(std::string_view prefix) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return false;
+  try {
+    openScreen();
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << prefix << ": " << e.what() << '\n';
+    return false;
+  }
 }
 
 void watchDescriptor(int fd, std::function<void()> onReadable) {

@@ -12,16 +12,7 @@
 
 int main() {
   using namespace dayloom::bitcheck;
-  const char* display = std::getenv("DISPLAY");
-  bool screen = false;
-  if (display && *display) {
-    try {
-      forms::openScreen();
-      screen = true;
-    } catch (const std::exception& e) {
-      std::cerr << "Dayloom: " << e.what() << '\n';
-    }
-  }
+  const bool screen = forms::openScreenWhenDisplayed("Dayloom");
   if (!screen) {
     setNoticeShower([](int officeVersion) {
       Form64BitCheck form;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SetupLanguage.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/fltk/Screen.h"
 #include "platform/win/CommandLine.h"
@@ -16,23 +17,9 @@
 int main(int argc, char** argv) {
   using namespace dayloom::install;
   const std::string commandLine = win::joinArguments(std::vector<std::string>(argv + 1, argv + argc));
-  const char* display = std::getenv("DISPLAY");
-  bool screen = false;
-  if (display && *display) {
-    try {
-      forms::openScreen();
-      screen = true;
-    } catch (const std::exception& e) {
-      std::cerr << "Dayloom: " << e.what() << '\n';
-    }
-  }
+  const bool screen = forms::openScreenWhenDisplayed("Dayloom");
   if (!screen) {
-    setMessageBoxFunction([](const std::string& prompt, int buttons, const std::string& title) {
-      std::cerr << "Dayloom: " << title << ": " << prompt << '\n';
-      const std::vector<int> answers = forms::msgBoxAnswers(buttons);
-      const std::size_t preferred = static_cast<std::size_t>((buttons & 0x300) >> 8);
-      return answers.empty() ? forms::vbOK : answers[preferred < answers.size() ? preferred : 0];
-    });
+    setMessageBoxFunction(dayloom::setup::stderrMessageBox);
   }
   try {
     const int code = Main(commandLine);

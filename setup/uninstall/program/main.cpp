@@ -24,16 +24,7 @@ int main() {
     std::cerr << "Dayloom: the registry cannot be read, nothing was removed: " << e.what() << '\n';
     return uninstall::kFailed;
   }
-  const char* display = std::getenv("DISPLAY");
-  bool screen = false;
-  if (display && *display) {
-    try {
-      forms::openScreen();
-      screen = true;
-    } catch (const std::exception& e) {
-      std::cerr << "Dayloom: " << e.what() << '\n';
-    }
-  }
+  const bool screen = forms::openScreenWhenDisplayed("Dayloom");
   if (!screen) setup::setMessageBoxFunction(setup::stderrMessageBox);
   try {
     const win::UserLocaleFollower userLocale;  // the log's times in the user's separators
