@@ -101,13 +101,18 @@ for module in DayloomV4.dll ScrollingDayloV3.ocx SharedFolderName.dll; do
   grep -qiF "Dayloom V4\\\\$module" "$work/installed.reg" || fail "$module is not registered from the program folder"
 done
 for _ in $(seq 50); do ours | grep -q "DayloomV4_SysTray.exe" && break; sleep 0.1; done
+# The names on the run's bus, each as a quoted string.
+bus_names() {
+  dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames
+}
 tray=$(ours | grep -F "$program_folder/DayloomV4_SysTray.exe" | cut -d' ' -f1 | head -n1)
 [ -n "$tray" ] || fail "the tray program is not running from the program folder"
 for _ in $(seq 50); do
-  busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager 2>/dev/null | grep -q "^org.kde.StatusNotifierItem-$tray-" && break
+  bus_names 2>/dev/null | grep -q "\"org.kde.StatusNotifierItem-$tray-" && break
   sleep 0.1
 done
-busctl --address="$DBUS_SESSION_BUS_ADDRESS" list --acquired --no-pager | grep -q "^org.kde.StatusNotifierItem-$tray-" ||
+bus_names | grep -q "\"org.kde.StatusNotifierItem-$tray-" ||
   fail "the tray program shows no icon on the session bus"
 
 "${run_command[@]}" calendar monthly --year 2027 >"$work/calendar.out" 2>&1 ||
