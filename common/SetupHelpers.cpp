@@ -133,9 +133,16 @@ std::vector<std::string> startupFoldersOfAllProfiles(std::string_view startupPat
     // case finds each folder at once, where a lower-cased one lists every parent folder.
     const bool sameLength = startup.size() == startupPath.size() && startup.rfind(root, 0) == 0;
     const std::string below = sameLength ? std::string(startupPath.substr(root.size())) : std::string();
+    // The path around each spot the profile folder goes, lower-cased once: a candidate is these pieces
+    // joined by one profile folder, as replacing every spot in the whole path would give.
+    std::vector<std::string> pieces = vb::SplitToVector(startup, root);
+    for (std::string& piece : pieces) piece = vb::LCase(piece);
+    std::string candidate;
     for (const std::string& profile : profiles) {
       if (vb::Trim(profile).empty()) continue;
-      const std::string candidate = vb::LCase(vb::Replace(startup, root, profile));
+      const std::string folder = vb::LCase(profile);
+      candidate = pieces.front();
+      for (std::size_t i = 1; i < pieces.size(); ++i) candidate.append(folder).append(pieces[i]);
       // service and help-assistant accounts
       if (candidate.find("\\system32\\") != std::string::npos || candidate.find("\\helpassistant\\") != std::string::npos)
         continue;
