@@ -1,5 +1,6 @@
 #include "setup/officerun/OfficeRunCheck.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -21,14 +22,23 @@ void writeFlag(const char* valueName, bool running) {
   }
 }
 
-}  // namespace
-
-bool isProgram(std::string_view imageName, std::string_view program) {
-  // The table may hold a path; only its last component is the program's name.
+// The program's own name, lower-cased: the table may hold a path, and only its last component counts.
+std::string programName(std::string_view imageName) {
   const auto slash = imageName.find_last_of("\\/");
   if (slash != std::string_view::npos) imageName.remove_prefix(slash + 1);
-  return vb::LCase(imageName) == vb::LCase(program);
+  // Plain ASCII, the usual name, lower-cases byte by byte as LCase would, without its UTF-16 round trip.
+  if (std::all_of(imageName.begin(), imageName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string name(imageName);
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+  }
+  return vb::LCase(imageName);
 }
+
+}  // namespace
+
+bool isProgram(std::string_view imageName, std::string_view program) { return programName(imageName) == vb::LCase(program); }
 
 void Main() {
   bool excel = false;
@@ -36,8 +46,9 @@ void Main() {
   try {
     // The table lists only this user's processes (it lives in the user's prefix).
     for (const win::ProcessRecord& p : win::runningProcesses()) {
-      excel = excel || isProgram(p.imageName, "excel.exe");
-      word = word || isProgram(p.imageName, "winword.exe");
+      const std::string name = programName(p.imageName);
+      excel = excel || name == "excel.exe";
+      word = word || name == "winword.exe";
     }
   } catch (const std::exception&) {
     return;  // no snapshot: nothing is written
