@@ -44,19 +44,6 @@ std::string trimmedName(std::string_view name) {
   return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
 }
 
-std::vector<std::string_view> split(std::string_view s) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    const auto sep = s.find('\\', start);
-    const auto end = sep == std::string_view::npos ? s.size() : sep;
-    if (end > start) parts.push_back(s.substr(start, end - start));
-    if (sep == std::string_view::npos) break;
-    start = sep + 1;
-  }
-  return parts;
-}
-
 bool isUnder(const fs::path& p, const fs::path& base, fs::path& rest) {
   auto pi = p.begin();
   for (auto bi = base.begin(); bi != base.end(); ++bi, ++pi) {
@@ -161,10 +148,12 @@ WindowsPath parseWindowsPath(std::string_view given, bool allowWildcards) {
     out = rest.starts_with('\\') ? WindowsPath{cur.drive, {}} : cur;
   }
 
-  const auto parts = split(rest);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    const bool last = i + 1 == parts.size();
+  out.components.reserve(out.components.size() + static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\\')) + 1);
+  for (std::size_t start = rest.find_first_not_of('\\'); start != std::string_view::npos;) {
+    const std::size_t end = std::min(rest.find('\\', start), rest.size());
+    const std::string_view part = rest.substr(start, end - start);
+    start = rest.find_first_not_of('\\', end);
+    const bool last = start == std::string_view::npos;
     if (part == ".") continue;
     if (part == "..") {
       if (!out.components.empty()) {
@@ -197,8 +186,12 @@ struct Resolved {
 Resolved resolve(const WindowsPath& path) {
   Resolved r;
   std::string& host = r.host;
-  host = path.drive == 'C' ? (prefixLocation() / "drive_c").native() : std::string("/");
+  host = path.drive == 'C' ? prefixLocation().native() : std::string("/");
+  if (path.drive == 'C') appendName(host, "drive_c");
   const auto& names = path.components;
+  std::size_t length = host.size();
+  for (const auto& name : names) length += name.size() + 1;
+  host.reserve(length);
   // ends[i]: the length of host with the first i names joined on as given.
   std::vector<std::size_t> ends;
   ends.reserve(names.size() + 1);

@@ -1,6 +1,5 @@
 #include "setup/officerun/OfficeRunCheck.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -26,14 +25,7 @@ void writeFlag(const char* valueName, bool running) {
 std::string programName(std::string_view imageName) {
   const auto slash = imageName.find_last_of("\\/");
   if (slash != std::string_view::npos) imageName.remove_prefix(slash + 1);
-  // Plain ASCII, the usual name, lower-cases byte by byte as LCase would, without its UTF-16 round trip.
-  if (std::all_of(imageName.begin(), imageName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string name(imageName);
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
-  }
-  return vb::LCase(imageName);
+  return setup::lowerCase(imageName);
 }
 
 }  // namespace
