@@ -108,6 +108,11 @@ TEST_F(PathsTest, FolderTestFollowsLinksAndNamesFoundWithoutRegardToCase) {
     EXPECT_EQ(win::isFolder(path), tc.folder);
     EXPECT_EQ(win::isFolder(path), fs::is_directory(win::toHost(path)));
   }
+  // A link leading nowhere still holds its own name against a folder spelled in another case.
+  fs::create_directories(c / "Data/DANGLING/x");
+  EXPECT_EQ(win::windowsToHost("C:\\Data\\dangling\\x"), c / "Data/dangling/x");
+  EXPECT_FALSE(win::isFolder(win::parseWindowsPath("C:\\Data\\dangling\\x")));
+  EXPECT_TRUE(win::isFolder(win::parseWindowsPath("C:\\Data\\Dangling\\x")));
 }
 
 TEST(Paths, AFreshPrefixGetsItsDriveOnFirstLookUp) {
