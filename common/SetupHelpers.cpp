@@ -1,5 +1,6 @@
 #include "common/SetupHelpers.h"
 
+#include <algorithm>
 #include <exception>
 #include <unordered_set>
 
@@ -85,6 +86,15 @@ bool folderExists(std::string_view path) {
   }
 }
 
+std::string lowerCase(std::string_view text) {
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return vb::LCase(text);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::vector<std::string> profileFolders() {
   UniqueList out;
   try {
@@ -133,15 +143,22 @@ std::vector<std::string> startupFoldersOfAllProfiles(std::string_view startupPat
     // case finds each folder at once, where a lower-cased one lists every parent folder.
     const bool sameLength = startup.size() == startupPath.size() && startup.rfind(root, 0) == 0;
     const std::string below = sameLength ? std::string(startupPath.substr(root.size())) : std::string();
+    // The path around each spot the profile folder goes, lower-cased once: a candidate is these pieces
+    // joined by one profile folder, as replacing every spot in the whole path would give.
+    std::vector<std::string> pieces = vb::SplitToVector(startup, root);
+    for (std::string& piece : pieces) piece = vb::LCase(piece);
+    std::string candidate;
     for (const std::string& profile : profiles) {
       if (vb::Trim(profile).empty()) continue;
-      const std::string candidate = vb::LCase(vb::Replace(startup, root, profile));
+      const std::string folder = lowerCase(profile);
+      candidate = pieces.front();
+      for (std::size_t i = 1; i < pieces.size(); ++i) candidate.append(folder).append(pieces[i]);
       // service and help-assistant accounts
       if (candidate.find("\\system32\\") != std::string::npos || candidate.find("\\helpassistant\\") != std::string::npos)
         continue;
       const bool onlyAtStart = sameLength && candidate.size() == profile.size() + below.size();
       if (!exists(onlyAtStart ? profile + below : candidate)) continue;
-      out.add(candidate);
+      out.add(std::move(candidate));
     }
   } catch (const std::exception&) {
     // what was found so far stands

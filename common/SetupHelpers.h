@@ -32,6 +32,10 @@ bool fileExists(std::string_view path);
 // An existing folder (a file of that name is not one).
 bool folderExists(std::string_view path);
 
+// LCase; plain ASCII text, the usual path or program name, is lowered byte by byte without LCase's
+// UTF-16 round trip, which gives the same.
+std::string lowerCase(std::string_view text);
+
 // Every user profile folder registered on the machine, each once, in the registry's order.
 std::vector<std::string> profileFolders();
 

@@ -92,8 +92,7 @@ bool FileSystemObject::FileExists(std::string_view path) const {
 
 bool FileSystemObject::FolderExists(std::string_view path) const {
   try {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(windowsToHost(path), ec);
+    return !path.empty() && isFolder(parseWindowsPath(path));
   } catch (const vb::Error&) {
     return false;
   }

@@ -32,6 +32,10 @@ WindowsPath parseWindowsPath(std::string_view path, bool allowWildcards = false)
 // keep the case given.
 std::filesystem::path toHost(const WindowsPath& path);
 
+// Whether toHost's location is a folder (or a link to one), as std::filesystem::is_directory answers,
+// with fewer look-ups: the usual path, spelled in the disk's own case, costs one.
+bool isFolder(const WindowsPath& path);
+
 // parseWindowsPath then toHost.
 std::filesystem::path windowsToHost(std::string_view path);
 

@@ -1,14 +1,16 @@
 #include "platform/win/ProcessStamp.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/win/Prefix.h"
@@ -23,26 +25,60 @@ struct StatLine {
   std::uint64_t startTicks = 0;
 };
 
+// "/proc/<pid>" and what follows, without an allocation: the table is read for every record.
+struct ProcPath {
+  char text[32] = "/proc/";
+  ProcPath(std::uint32_t pid, std::string_view tail) {
+    char* end = std::to_chars(text + 6, text + 16, pid).ptr;  // ten digits at most
+    *std::copy(tail.begin(), tail.end(), end) = '\0';
+  }
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 std::optional<StatLine> readStat(std::uint32_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!in || !std::getline(in, line)) return std::nullopt;
+  const int fd = ::open(ProcPath(pid, "/stat").text, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  // The line is a few hundred characters; the fields read here come long before its end.
+  char buffer[2048];
+  std::size_t size = 0;
+  while (size < sizeof buffer) {
+    const ssize_t n = ::read(fd, buffer + size, sizeof buffer - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  std::string_view line(buffer, size);
+  if (const auto end = line.find('\n'); end != std::string_view::npos) line = line.substr(0, end);
   // The command name sits in parentheses and may itself hold spaces or parentheses.
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream rest(line.substr(close + 1));
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view rest = line.substr(close + 1);
+  // Whitespace-separated fields after the name, the first being field 3.
+  const auto nextField = [&rest]() {
+    while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+    std::size_t length = 0;
+    while (length < rest.size() && !isSpace(rest[length])) ++length;
+    const std::string_view field = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return field;
+  };
   StatLine s;
-  rest >> s.state;  // field 3
-  std::string skip;
-  for (int field = 4; field < 22; ++field) rest >> skip;
-  rest >> s.startTicks;  // field 22
-  if (!rest) return std::nullopt;
+  while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return std::nullopt;
+  s.state = rest.front();  // field 3
+  rest.remove_prefix(1);
+  for (int field = 4; field < 22; ++field)
+    if (nextField().empty()) return std::nullopt;
+  const std::string_view ticks = nextField();  // field 22
+  if (std::from_chars(ticks.data(), ticks.data() + ticks.size(), s.startTicks).ec != std::errc()) return std::nullopt;
   return s;
 }
 
 bool ownedByUs(std::uint32_t pid) {
   struct stat st {};
-  return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::getuid();
+  return ::stat(ProcPath(pid, "").text, &st) == 0 && st.st_uid == ::getuid();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/win/ProcessTable.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +27,37 @@ std::string oneLine(std::string s) {
   return s;
 }
 
-std::optional<ProcessRecord> readRecord(const fs::path& file) {
-  const std::string name = file.filename().string();
+// The whole of a small file, read by its name inside an open folder.
+std::optional<std::string> readAt(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The next line of text from `at` on, as std::getline gives it: false at the end of the text.
+bool nextLine(std::string_view text, std::size_t& at, std::string& line) {
+  if (at >= text.size()) return false;
+  const auto end = text.find('\n', at);
+  const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+  line.assign(text.substr(at, stop - at));
+  at = end == std::string_view::npos ? text.size() : end + 1;
+  return true;
+}
+
+std::optional<ProcessRecord> readRecord(int folder, const std::string& name) {
   const auto dash = name.find('-');
   if (dash == std::string::npos) return std::nullopt;
   ProcessRecord r;
@@ -36,10 +67,12 @@ std::optional<ProcessRecord> readRecord(const fs::path& file) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  std::ifstream in(file);
+  const auto text = readAt(folder, name.c_str());
+  if (!text) return std::nullopt;
+  std::size_t at = 0;
   std::string parent, startedBy;
-  if (!std::getline(in, parent) || !std::getline(in, r.imageName) || !std::getline(in, r.executablePath) ||
-      !std::getline(in, r.commandLine) || !std::getline(in, startedBy))
+  if (!nextLine(*text, at, parent) || !nextLine(*text, at, r.imageName) || !nextLine(*text, at, r.executablePath) ||
+      !nextLine(*text, at, r.commandLine) || !nextLine(*text, at, startedBy))
     return std::nullopt;
   r.startedByProduct = startedBy == "product";
   try {
@@ -95,15 +128,24 @@ void forgetProcess(const ProcessStamp& stamp) {
 
 std::vector<ProcessRecord> runningProcesses() {
   std::vector<ProcessRecord> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder(), ec)) {
-    if (entry.path().filename().string().starts_with(".")) continue;  // a record being written
-    auto r = readRecord(entry.path());
-    if (r && isAlive(r->stamp))
+  const fs::path dir = folder();
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return out;
+  // Each record is opened by its name in the open folder: no path to build or walk per process.
+  const int fd = ::dirfd(listing);
+  std::string name;
+  while (const dirent* entry = ::readdir(listing)) {
+    name.assign(entry->d_name);
+    if (name.starts_with(".")) continue;  // a record being written, and the folder's own entries
+    auto r = readRecord(fd, name);
+    if (r && isAlive(r->stamp)) {
       out.push_back(std::move(*r));
-    else
-      fs::remove(entry.path(), ec);
+    } else {
+      std::error_code ec;
+      fs::remove(dir / name, ec);
+    }
   }
+  ::closedir(listing);
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.stamp.startTicks < b.stamp.startTicks; });
   return out;
 }

@@ -21,14 +21,16 @@ void writeFlag(const char* valueName, bool running) {
   }
 }
 
-}  // namespace
-
-bool isProgram(std::string_view imageName, std::string_view program) {
-  // The table may hold a path; only its last component is the program's name.
+// The program's own name, lower-cased: the table may hold a path, and only its last component counts.
+std::string programName(std::string_view imageName) {
   const auto slash = imageName.find_last_of("\\/");
   if (slash != std::string_view::npos) imageName.remove_prefix(slash + 1);
-  return vb::LCase(imageName) == vb::LCase(program);
+  return setup::lowerCase(imageName);
 }
+
+}  // namespace
+
+bool isProgram(std::string_view imageName, std::string_view program) { return programName(imageName) == vb::LCase(program); }
 
 void Main() {
   bool excel = false;
@@ -36,8 +38,9 @@ void Main() {
   try {
     // The table lists only this user's processes (it lives in the user's prefix).
     for (const win::ProcessRecord& p : win::runningProcesses()) {
-      excel = excel || isProgram(p.imageName, "excel.exe");
-      word = word || isProgram(p.imageName, "winword.exe");
+      const std::string name = programName(p.imageName);
+      excel = excel || name == "excel.exe";
+      word = word || name == "winword.exe";
     }
   } catch (const std::exception&) {
     return;  // no snapshot: nothing is written

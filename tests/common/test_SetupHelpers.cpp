@@ -88,6 +88,12 @@ TEST_F(SetupHelpersTest, FileTestsTellFilesFromFoldersHiddenFilesAndPatterns) {
   releaseSharedFileSystem();
 }
 
+TEST(SetupHelpers, LowerCaseGivesWhatLCaseGives) {
+  for (const char* text : {"C:\\Users\\ANNA\\AppData", "@AZ[`az{", "WINWORD.EXE", "C:\\Users\\ÅSA\\Ünïcode", "İSTANBUL", ""})
+    EXPECT_EQ(lowerCase(text), vb::LCase(text)) << text;
+  EXPECT_EQ(lowerCase("@AZ[`az{"), "@az[`az{");
+}
+
 TEST_F(SetupHelpersTest, StartupFoldersOfEveryProfileOwnFirstEachOnce) {
   const std::string tail = "\\AppData\\Roaming\\Microsoft\\Word\\STARTUP";
   const std::string mine = "C:\\Users\\" + me_ + tail;

@@ -87,6 +87,41 @@ TEST_F(PathsTest, ExactCaseWinsThenFirstInNameOrder) {
   EXPECT_EQ(win::windowsToHost("C:\\DATA\\x"), c / "Data" / "x");
 }
 
+TEST_F(PathsTest, FolderTestFollowsLinksAndNamesFoundWithoutRegardToCase) {
+  fs::create_directories(c / "Data/Sub");
+  std::ofstream(c / "Data/file.txt") << "x";
+  fs::create_directory_symlink(c / "Data/Sub", c / "Data/toSub");
+  fs::create_symlink(c / "Data/file.txt", c / "Data/toFile");
+  fs::create_symlink(c / "Data/gone", c / "Data/dangling");
+  struct Case {
+    const char* path;
+    bool folder;
+  } cases[] = {
+      {"C:\\Data\\Sub", true},          {"c:\\DATA\\sub", true},           {"C:\\Data\\toSub", true},
+      {"C:\\data\\TOSUB", true},        {"C:\\Data\\file.txt", false},     {"C:\\Data\\toFile", false},
+      {"C:\\Data\\dangling", false},    {"C:\\Data\\file.txt\\x", false},  {"c:\\data\\SUB\\none", false},
+      {"C:\\Data\\none\\Sub", false},   {"C:\\", true},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.path);
+    const win::WindowsPath path = win::parseWindowsPath(tc.path);
+    EXPECT_EQ(win::isFolder(path), tc.folder);
+    EXPECT_EQ(win::isFolder(path), fs::is_directory(win::toHost(path)));
+  }
+  // A link leading nowhere still holds its own name against a folder spelled in another case.
+  fs::create_directories(c / "Data/DANGLING/x");
+  EXPECT_EQ(win::windowsToHost("C:\\Data\\dangling\\x"), c / "Data/dangling/x");
+  EXPECT_FALSE(win::isFolder(win::parseWindowsPath("C:\\Data\\dangling\\x")));
+  EXPECT_TRUE(win::isFolder(win::parseWindowsPath("C:\\Data\\Dangling\\x")));
+}
+
+TEST(Paths, AFreshPrefixGetsItsDriveOnFirstLookUp) {
+  win::ScopedPrefix fresh;
+  const std::string roaming = "C:\\users\\" + win::userName() + "\\appdata\\ROAMING";
+  EXPECT_TRUE(win::isFolder(win::parseWindowsPath(roaming)));
+  EXPECT_EQ(win::windowsToHost(roaming), win::driveC() / "Users" / win::userName() / "AppData/Roaming");
+}
+
 TEST_F(PathsTest, ZDriveIsTheHostAndClampsAtItsRoot) {
   EXPECT_EQ(win::windowsToHost("Z:\\home\\someone\\data.csv"), fs::path("/home/someone/data.csv"));
   EXPECT_EQ(win::windowsToHost("z:/../etc/hosts"), fs::path("/etc/hosts"));

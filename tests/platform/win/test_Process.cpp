@@ -188,6 +188,60 @@ TEST_F(ProcessTest, NothingReachesAProcessThatIsNotOurs) {
   ::waitpid(pid, &status, 0);
 }
 
+// The kernel prints the command name in parentheses, and the name may hold both; the start time is
+// read from the fields after it. A process that has ended but is not yet reaped counts as gone.
+TEST_F(ProcessTest, StampsReadTheStartTimeWhateverTheCommandName) {
+  const fs::path odd = fs::temp_directory_path() / ("stamp-" + std::to_string(::getpid()) + ") (x y");
+  fs::create_symlink("/usr/bin/sleep", odd);
+  const auto uptimeTicks = [] {
+    double seconds = 0;
+    std::ifstream("/proc/uptime") >> seconds;
+    return seconds * static_cast<double>(::sysconf(_SC_CLK_TCK));
+  };
+  const double before = uptimeTicks();
+  pid_t pid = 0;
+  std::string name = odd.string(), seconds = "30";
+  char* argv[] = {name.data(), seconds.data(), nullptr};
+  ASSERT_EQ(::posix_spawn(&pid, odd.c_str(), nullptr, nullptr, argv, environ), 0);
+  const auto upid = static_cast<std::uint32_t>(pid);
+  const auto stamp = win::stampOf(upid);
+  const double after = uptimeTicks();
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->pid, upid);
+  const double ticks = static_cast<double>(stamp->startTicks);
+  EXPECT_GE(ticks, before - 2);  // /proc/uptime is rounded to hundredths of a second
+  EXPECT_LE(ticks, after + 2);
+  EXPECT_TRUE(win::isAlive(*stamp));
+
+  ::kill(pid, SIGKILL);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);  // a zombie now
+  EXPECT_FALSE(win::stampOf(upid));
+  EXPECT_FALSE(win::isAlive(*stamp));
+  ::waitpid(pid, nullptr, 0);
+  fs::remove(odd);
+}
+
+// A record holds five lines; empty ones stand, a record cut short is dropped and its file removed.
+TEST_F(ProcessTest, TableRecordsKeepEmptyLinesAndLoseDamagedOnes) {
+  const win::ProcessStamp me = win::currentProcess();
+  win::recordProcess({me, 7, "Dayloom.exe", "", "", true});
+  auto listed = win::runningProcesses();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].parentPid, 7u);
+  EXPECT_EQ(listed[0].imageName, "Dayloom.exe");
+  EXPECT_EQ(listed[0].executablePath, "");
+  EXPECT_EQ(listed[0].commandLine, "");
+  EXPECT_TRUE(listed[0].startedByProduct);
+
+  const fs::path file = win::recordProcess({me, 7, "Dayloom.exe", "C:\\Dayloom.exe", "/U", false});
+  for (const char* damaged : {"7\nDayloom.exe\nC:\\Dayloom.exe\n/U", "x\nDayloom.exe\nC:\\Dayloom.exe\n/U\nother\n", ""}) {
+    std::ofstream(file, std::ios::trunc) << damaged;
+    EXPECT_TRUE(win::runningProcesses().empty()) << damaged;
+    EXPECT_FALSE(fs::exists(file)) << damaged;
+  }
+}
+
 TEST_F(ProcessTest, RecorderRecordsAndScriptsWithoutStartingAnything) {
   auto recorder = std::make_shared<win::ProcessRecorder>();
   win::ScopedProcessRunner use(recorder);

@@ -46,7 +46,8 @@ TEST_F(OfficeRunCheckTest, WholeProgramNamesInAnyCase) {
   };
   for (const Case& c : {Case{"EXCEL.EXE", "1", "0"}, Case{"WINWORD.EXE", "0", "1"}, Case{"winword.exe", "0", "1"},
                         Case{"notexcel.exe", "0", "0"}, Case{"word.exe", "0", "0"}, Case{"wordpad.exe", "0", "0"},
-                        Case{"excel.exe.bak", "0", "0"}, Case{"", "0", "0"}}) {
+                        Case{"excel.exe.bak", "0", "0"}, Case{"C:\\Office16\\EXCEL.EXE", "1", "0"},
+                        Case{"C:/Office16/WinWord.exe", "0", "1"}, Case{"ÉXCEL.EXE", "0", "0"}, Case{"", "0", "0"}}) {
     runningAs(c.image);
     Main();
     EXPECT_EQ(flag("ExcelRunning"), c.excel) << c.image;
