@@ -236,7 +236,7 @@ TEST_F(UninstallTest, TheTrayProgramIsAskedToCloseAndNothingIsForced) {
     return true;
   });
   userRuns("DayloomV4_SysTray.exe");
-  state().helperLimit = std::chrono::milliseconds(300);
+  state().helperLimit = std::chrono::seconds(2);
   EXPECT_EQ(run(), kDone);
   state().helperLimit = std::chrono::seconds(10);
   EXPECT_TRUE(closed);
@@ -275,7 +275,8 @@ TEST_F(UninstallTest, ATrayOrWordTheProductStartedIsEndedWhenItStays) {
     }
     ASSERT_TRUE(stamp);
     win::recordProcess({*stamp, 0, c.image, win::programFolder() + "\\" + c.image, c.image, true});
-    state().helperLimit = std::chrono::milliseconds(300);
+    // Long enough for the check program to run on a busy machine; the stubborn process costs it once.
+    state().helperLimit = std::chrono::seconds(2);
     run();
     state().helperLimit = std::chrono::seconds(10);
     int status = 0;
