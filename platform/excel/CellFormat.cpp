@@ -88,4 +88,11 @@ CellFormat effectiveFormat(const CellFormat& format, const std::vector<StyleReco
   return out;
 }
 
+BorderFormat effectiveBorder(const CellFormat& format, const std::vector<StyleRecord>& styles) {
+  if (format.ownBorder || styles.empty()) return format.border;
+  const StyleRecord& normal = styles.front();
+  const StyleRecord& style = format.style < styles.size() ? styles[format.style] : normal;
+  return style.includeBorder ? style.border : normal.border;
+}
+
 }  // namespace excel

@@ -229,5 +229,7 @@ class FormatTable {
 // What a format shows, every part resolved through its style and "Normal"; the own* flags of the
 // result are those of the record.
 CellFormat effectiveFormat(const CellFormat& format, const std::vector<StyleRecord>& styles);
+// The border part of the same, without copying the rest.
+BorderFormat effectiveBorder(const CellFormat& format, const std::vector<StyleRecord>& styles);
 
 }  // namespace excel

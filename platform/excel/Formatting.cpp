@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "platform/excel/Range.h"
@@ -204,6 +203,12 @@ void Interior::setPatternColorIndex(int index) {
 
 // ---- Borders
 
+std::vector<BorderFormat> FormatTarget::borders(const Selector& which) const {
+  std::vector<BorderFormat> out;
+  for (const auto& f : formats(which)) out.push_back(f.border);
+  return out;
+}
+
 namespace {
 
 // Which side of which cells an edge of an area means.
@@ -272,8 +277,8 @@ vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& ge
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
     if (outerEdge(edge) != edge) sides.resize(1);
     for (const auto& side : sides)
-      for (const auto& f : t_->formats(side.cells)) {
-        vb::Variant v = get(f.border.*side.side);
+      for (const auto& b : t_->borders(side.cells)) {
+        vb::Variant v = get(b.*side.side);
         if (value && !(*value == v)) return vb::Variant::null();
         value = std::move(v);
       }
@@ -284,7 +289,7 @@ vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& ge
 namespace {
 
 // A border edit's code: what it does and with what value, and the side it touches.
-enum class BorderEditKind : std::uint64_t { LineStyle = 1, Weight, Color, ColorIndex };
+enum class BorderEditKind : std::uint64_t { LineStyle = 1, Weight, Color, ColorIndex, Line };
 
 std::uint64_t borderEdit(BorderEditKind kind, std::int64_t value) {
   return static_cast<std::uint64_t>(kind) << 32 | static_cast<std::uint32_t>(value);
@@ -367,6 +372,23 @@ void Border::setColorIndex(int index) {
     l.color = color;
     if (!l.present()) l.lineStyle = xlContinuous;
   }, borderEdit(BorderEditKind::ColorIndex, index));
+}
+
+void Border::setLine(int style, int weight, long bgr) {
+  static constexpr int styles[] = {xlContinuous, xlDash, xlDashDot, xlDashDotDot, xlDot, xlDouble, xlSlantDashDot};
+  static constexpr int weights[] = {xlHairline, xlThin, xlMedium, xlThick};
+  const auto styleAt = std::find(std::begin(styles), std::end(styles), style);
+  if (styleAt == std::end(styles)) raiseUnableToSet("LineStyle property of the Border class");
+  const auto weightAt = std::find(std::begin(weights), std::end(weights), weight);
+  if (weightAt == std::end(weights)) raiseUnableToSet("Weight property of the Border class");
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+  // The code packs all three: the colour's 24 bits, then the style's and the weight's positions.
+  const auto code = static_cast<std::int64_t>(color.value | (styleAt - std::begin(styles)) << 24 | (weightAt - std::begin(weights)) << 28);
+  write([&](BorderLine& l) {
+    l.lineStyle = style;
+    l.weight = weight;
+    l.color = color;
+  }, borderEdit(BorderEditKind::Line, code));
 }
 
 // ---- Alignment and protection
@@ -558,7 +580,22 @@ class RangeTarget : public FormatTarget {
 
   std::vector<CellFormat> formats(const Selector& which) const override {
     const detail::SheetData& s = *range_.sheetData();
-    std::set<std::uint32_t> seen;
+    std::vector<CellFormat> out;
+    for (auto index : formatIndices(which)) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
+    return out;
+  }
+
+  std::vector<BorderFormat> borders(const Selector& which) const override {
+    const detail::SheetData& s = *range_.sheetData();
+    std::vector<BorderFormat> out;
+    for (auto index : formatIndices(which)) out.push_back(effectiveBorder(s.book->formats[index], s.book->styles));
+    return out;
+  }
+
+  // The distinct format indices of the selected cells, in order.
+  std::vector<std::uint32_t> formatIndices(const Selector& which) const {
+    const detail::SheetData& s = *range_.sheetData();
+    std::vector<std::uint32_t> seen;
     for (const auto& a : range_.areas()) {
       if (a.isWholeColumns() || a.isWholeRows()) {
         const bool columns = a.isWholeColumns();
@@ -567,20 +604,20 @@ class RangeTarget : public FormatTarget {
           const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
           const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
           if (which(probe, a) || which(far, a))
-            seen.insert(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
+            seen.push_back(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
         }
         s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-          if (which(at, a) && c.styleId != 0) seen.insert(c.styleId);
+          if (which(at, a) && c.styleId != 0) seen.push_back(c.styleId);
         });
         continue;
       }
       for (int r = a.first.row; r <= a.last.row; ++r)
         for (int c = a.first.column; c <= a.last.column; ++c)
-          if (which({r, c}, a)) seen.insert(detail::formatIndexAt(s, {r, c}));
+          if (which({r, c}, a)) seen.push_back(detail::formatIndexAt(s, {r, c}));
     }
-    std::vector<CellFormat> out;
-    for (auto index : seen) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
-    return out;
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
   }
 
   void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,

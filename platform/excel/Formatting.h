@@ -27,6 +27,8 @@ class FormatTarget {
   virtual ~FormatTarget() = default;
   // The distinct effective formats of the selected cells; never empty for a live target.
   virtual std::vector<CellFormat> formats(const Selector& which) const = 0;
+  // The distinct effective borders of the selected cells, for reads that need nothing else.
+  virtual std::vector<BorderFormat> borders(const Selector& which) const;
   virtual void modify(FormatPart part, const Selector& which, const Change& change) = 0;
   // The same for a border edit that reads and writes only side and does the same to any line:
   // edit is a code naming it exactly, so that its outcome on each format can be remembered.
@@ -104,6 +106,9 @@ class Border {
   void setColor(long bgr);
   vb::Variant ColorIndex() const;  // xlNone without a line
   void setColorIndex(int index);
+  // LineStyle, Weight and Color set in one pass over the cells, as the three settings in that
+  // order would; style is a drawn one (not xlNone).
+  void setLine(int style, int weight, long bgr);
 
  private:
   vb::Variant read(const std::function<vb::Variant(const BorderLine&)>& get) const;

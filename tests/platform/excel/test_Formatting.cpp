@@ -127,6 +127,56 @@ TEST_F(FormattingTest, OldEdgeConstantsDrawThatSideOfEveryCell) {
   EXPECT_EQ(ws.Range("B3:D4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
 }
 
+// One pass for style, weight and colour leaves every side of every cell, inside and around the
+// range, as the three settings in turn do, whatever lines the cells had before; lines that differ
+// only in one of the three never share a remembered outcome.
+TEST_F(FormattingTest, ALineSetInOnePassMatchesItsThreeSettings) {
+  struct Line {
+    int edge, style, weight;
+    long colour;
+  };
+  const Line lines[] = {{xlEdgeTop, xlContinuous, xlThin, 0xC0C0C0}, {xlEdgeTop, xlContinuous, xlThin, 0xC0C0C1},
+                        {xlEdgeBottom, xlDash, xlMedium, 0xC0C0C0}, {xlBottom, xlContinuous, xlThick, 0x123456},
+                        {xlInsideHorizontal, xlDot, xlHairline, 0xFF}, {xlLeft, xlDouble, xlThin, 0}};
+  auto prepare = [&](Worksheet sheet) {
+    sheet.Range("B2:C3").Borders(xlEdgeTop).setLineStyle(xlDashDot);
+    sheet.Range("C3:D4").Borders().setColorIndex(3);
+    sheet.Range("B4").Borders(xlEdgeBottom).setWeight(xlThick);
+  };
+  Worksheet onePass = wb.Worksheets().Add(), threeSettings = wb.Worksheets().Add();
+  prepare(onePass);
+  prepare(threeSettings);
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    const Line& l = lines[i];
+    const std::string area = i % 2 ? "B2:D4" : "C3:C4";
+    onePass.Range(area).Borders(l.edge).setLine(l.style, l.weight, l.colour);
+    Border b = threeSettings.Range(area).Borders(l.edge);
+    b.setLineStyle(l.style);
+    b.setWeight(l.weight);
+    b.setColor(l.colour);
+    for (int r = 1; r <= 5; ++r)
+      for (int c = 1; c <= 5; ++c)
+        for (int side : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) {
+          SCOPED_TRACE(testing::Message() << "line " << i << " cell " << r << "," << c << " side " << side);
+          Border got = onePass.Cells(r, c).Borders(side), want = threeSettings.Cells(r, c).Borders(side);
+          EXPECT_EQ(got.LineStyle(), want.LineStyle());
+          EXPECT_EQ(got.Weight(), want.Weight());
+          EXPECT_EQ(got.Color(), want.Color());
+        }
+  }
+  // Untouched cells share one format: each line that differs in one member must still be its own.
+  onePass.Range("G1").Borders(xlEdgeTop).setLine(xlContinuous, xlThin, 0x10);
+  onePass.Range("G2").Borders(xlEdgeTop).setLine(xlContinuous, xlThin, 0x20);
+  onePass.Range("G3").Borders(xlEdgeTop).setLine(xlDash, xlThin, 0x20);
+  onePass.Range("G4").Borders(xlEdgeTop).setLine(xlDash, xlMedium, 0x20);
+  EXPECT_EQ(onePass.Range("G1").Borders(xlEdgeTop).Color().numberValue(), 0x10);
+  EXPECT_EQ(onePass.Range("G2").Borders(xlEdgeTop).Color().numberValue(), 0x20);
+  EXPECT_EQ(onePass.Range("G3").Borders(xlEdgeTop).LineStyle().numberValue(), xlDash);
+  EXPECT_EQ(onePass.Range("G4").Borders(xlEdgeTop).Weight().numberValue(), xlMedium);
+  EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlNone, xlThin, 0), vb::Error);
+  EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlContinuous, 3, 0), vb::Error);
+}
+
 TEST_F(FormattingTest, AlignmentAndProtection) {
   Range r = ws.Range("A1:B1");
   EXPECT_EQ(r.HorizontalAlignment().numberValue(), xlGeneral);
