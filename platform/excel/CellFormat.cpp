@@ -7,7 +7,7 @@ namespace excel {
 
 namespace {
 // Enough for every format and line a sheet uses; past it the outcomes are simply found again.
-constexpr std::size_t kMaxRememberedBorderEdits = 4096;
+constexpr std::size_t kMaxRememberedBorderEdits = 4096;  // and as many style applications
 }  // namespace
 
 namespace {
@@ -65,6 +65,16 @@ const FormatTable::BorderEdit* FormatTable::rememberedEdit(std::uint32_t index, 
 void FormatTable::rememberEdit(std::uint32_t index, std::uint64_t edit, const BorderEdit& outcome) {
   if (edits_.size() >= kMaxRememberedBorderEdits) edits_.clear();
   edits_[{edit, index}] = outcome;
+}
+
+const std::uint32_t* FormatTable::rememberedStyling(std::uint32_t index, std::uint64_t application) const {
+  auto it = stylings_.find({application, index});
+  return it == stylings_.end() ? nullptr : &it->second;
+}
+
+void FormatTable::rememberStyling(std::uint32_t index, std::uint64_t application, std::uint32_t to) {
+  if (stylings_.size() >= kMaxRememberedBorderEdits) stylings_.clear();
+  stylings_[{application, index}] = to;
 }
 
 const CellFormat& FormatTable::operator[](std::uint32_t index) const {

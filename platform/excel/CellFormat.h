@@ -211,6 +211,10 @@ class FormatTable {
   };
   const BorderEdit* rememberedEdit(std::uint32_t index, std::uint64_t edit) const;
   void rememberEdit(std::uint32_t index, std::uint64_t edit, const BorderEdit& outcome);
+  // Outcomes of applying a style: the index a format becomes when the style is applied to it, the
+  // application naming the style and the parts it includes (the only things the outcome reads).
+  const std::uint32_t* rememberedStyling(std::uint32_t index, std::uint64_t application) const;
+  void rememberStyling(std::uint32_t index, std::uint64_t application, std::uint32_t to);
 
  private:
   struct EditKey {
@@ -224,6 +228,7 @@ class FormatTable {
   std::vector<CellFormat> formats_;
   std::unordered_map<CellFormat, std::uint32_t, CellFormatHash> index_;
   std::unordered_map<EditKey, BorderEdit, EditKeyHash> edits_;
+  std::unordered_map<EditKey, std::uint32_t, EditKeyHash> stylings_;
 };
 
 // What a format shows, every part resolved through its style and "Normal"; the own* flags of the
