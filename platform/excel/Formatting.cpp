@@ -1,6 +1,7 @@
 #include "platform/excel/Formatting.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -217,7 +218,18 @@ struct EdgeSide {
   FormatTarget::Selector cells;
 };
 
-std::vector<EdgeSide> sidesOf(int edge) {
+// At most two sides, kept in place: edges are read and written per entry in busy calendars.
+struct EdgeSides {
+  std::array<EdgeSide, 2> items;
+  std::size_t count = 0;
+  EdgeSides(std::initializer_list<EdgeSide> sides) {
+    for (const auto& side : sides) items[count++] = side;
+  }
+  const EdgeSide* begin() const { return items.data(); }
+  const EdgeSide* end() const { return items.data() + count; }
+};
+
+EdgeSides sidesOf(int edge) {
   using A = const CellAddress&;
   using R = const RangeRef&;
   switch (edge) {
@@ -273,9 +285,9 @@ Border Borders::all() const {
 vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& get) const {
   std::optional<vb::Variant> value;
   for (int edge : edges_) {
-    std::vector<EdgeSide> sides = sidesOf(edge);
+    EdgeSides sides = sidesOf(edge);
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
-    if (outerEdge(edge) != edge) sides.resize(1);
+    if (outerEdge(edge) != edge) sides.count = 1;
     for (const auto& side : sides)
       for (const auto& b : t_->borders(side.cells)) {
         vb::Variant v = get(b.*side.side);
@@ -580,15 +592,19 @@ class RangeTarget : public FormatTarget {
 
   std::vector<CellFormat> formats(const Selector& which) const override {
     const detail::SheetData& s = *range_.sheetData();
+    const std::vector<std::uint32_t> indices = formatIndices(which);
     std::vector<CellFormat> out;
-    for (auto index : formatIndices(which)) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
+    out.reserve(indices.size());
+    for (auto index : indices) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
     return out;
   }
 
   std::vector<BorderFormat> borders(const Selector& which) const override {
     const detail::SheetData& s = *range_.sheetData();
+    const std::vector<std::uint32_t> indices = formatIndices(which);
     std::vector<BorderFormat> out;
-    for (auto index : formatIndices(which)) out.push_back(effectiveBorder(s.book->formats[index], s.book->styles));
+    out.reserve(indices.size());
+    for (auto index : indices) out.push_back(effectiveBorder(s.book->formats[index], s.book->styles));
     return out;
   }
 
