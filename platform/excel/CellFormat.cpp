@@ -77,6 +77,16 @@ void FormatTable::rememberStyling(std::uint32_t index, std::uint64_t application
   stylings_[{application, index}] = to;
 }
 
+const FormatTable::PartEdit* FormatTable::rememberedChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value) const {
+  auto it = changes_.find({value, index, setter});
+  return it == changes_.end() ? nullptr : &it->second;
+}
+
+void FormatTable::rememberChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value, PartEdit outcome) {
+  if (changes_.size() >= kMaxRememberedBorderEdits) changes_.clear();
+  changes_[{value, index, setter}] = std::move(outcome);
+}
+
 const CellFormat& FormatTable::operator[](std::uint32_t index) const {
   return index < formats_.size() ? formats_[index] : formats_.front();
 }

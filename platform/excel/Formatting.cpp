@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -45,6 +46,16 @@ int colorIndexOf(const FormatColor& color, const Palette& palette, int automatic
   return automatic;
 }
 
+// The setters whose changes are remembered per format (see FormatTarget::modifyCoded).
+enum class Setter : std::uint16_t {
+  FontSize = 1, FontBold, FontItalic, FontColor, FontColorIndex, FontUnderline,
+  WrapText, HorizontalAlignment, VerticalAlignment,
+  FillColor, FillColorIndex,
+};
+
+FormatChangeCode codeOf(Setter setter, std::uint64_t value) { return {static_cast<std::uint16_t>(setter), value}; }
+FormatChangeCode codeOf(Setter setter, double value) { return codeOf(setter, std::bit_cast<std::uint64_t>(value)); }
+
 }  // namespace
 
 std::uint32_t resolveColor(const FormatColor& color, const Palette& palette, std::uint32_t fallback) {
@@ -67,6 +78,10 @@ void Font::write(const std::function<void(FontFormat&)>& change) {
   t_->modify(FormatPart::Font, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.font); });
 }
 
+void Font::write(const std::function<void(FontFormat&)>& change, const FormatChangeCode& code) {
+  t_->modifyCoded(FormatPart::Font, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.font); }, code);
+}
+
 vb::Variant Font::Name() const { return read<std::string>([](const FontFormat& f) { return f.name; }); }
 void Font::setName(std::string_view name) {
   if (name.empty() || name.size() > 31) raiseUnableToSet("Name property of the Font class");
@@ -75,12 +90,12 @@ void Font::setName(std::string_view name) {
 vb::Variant Font::Size() const { return read<double>([](const FontFormat& f) { return f.size; }); }
 void Font::setSize(double points) {
   if (!(points >= 1 && points <= 409)) raiseUnableToSet("Size property of the Font class");
-  write([&](FontFormat& f) { f.size = points; });
+  write([&](FontFormat& f) { f.size = points; }, codeOf(Setter::FontSize, points));
 }
 vb::Variant Font::Bold() const { return read<bool>([](const FontFormat& f) { return f.bold; }); }
-void Font::setBold(bool on) { write([&](FontFormat& f) { f.bold = on; }); }
+void Font::setBold(bool on) { write([&](FontFormat& f) { f.bold = on; }, codeOf(Setter::FontBold, std::uint64_t{on})); }
 vb::Variant Font::Italic() const { return read<bool>([](const FontFormat& f) { return f.italic; }); }
-void Font::setItalic(bool on) { write([&](FontFormat& f) { f.italic = on; }); }
+void Font::setItalic(bool on) { write([&](FontFormat& f) { f.italic = on; }, codeOf(Setter::FontItalic, std::uint64_t{on})); }
 vb::Variant Font::Underline() const { return read<int>([](const FontFormat& f) { return f.underline; }); }
 void Font::setUnderline(int style) {
   if (style == -1) style = xlUnderlineStyleSingle;  // True
@@ -90,7 +105,7 @@ void Font::setUnderline(int style) {
     case xlUnderlineStyleSingleAccounting: case xlUnderlineStyleDoubleAccounting: break;
     default: raiseUnableToSet("Underline property of the Font class");
   }
-  write([&](FontFormat& f) { f.underline = style; });
+  write([&](FontFormat& f) { f.underline = style; }, codeOf(Setter::FontUnderline, static_cast<std::uint64_t>(style)));
 }
 vb::Variant Font::Strikethrough() const { return read<bool>([](const FontFormat& f) { return f.strikethrough; }); }
 void Font::setStrikethrough(bool on) { write([&](FontFormat& f) { f.strikethrough = on; }); }
@@ -112,14 +127,17 @@ vb::Variant Font::Color() const {
   const Palette& p = t_->palette();
   return read<double>([&](const FontFormat& f) { return static_cast<double>(resolveColor(f.color, p, 0)); });
 }
-void Font::setColor(long bgr) { write([&](FontFormat& f) { f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr)); }); }
+void Font::setColor(long bgr) {
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+  write([&](FontFormat& f) { f.color = color; }, codeOf(Setter::FontColor, std::uint64_t{color.value}));
+}
 vb::Variant Font::ColorIndex() const {
   const Palette& p = t_->palette();
   return read<int>([&](const FontFormat& f) { return colorIndexOf(f.color, p, xlAutomatic); });
 }
 void Font::setColorIndex(int index) {
   const FormatColor color = index == xlAutomatic ? FormatColor::automatic() : indexedColor(index, "ColorIndex property of the Font class");
-  write([&](FontFormat& f) { f.color = color; });
+  write([&](FontFormat& f) { f.color = color; }, codeOf(Setter::FontColorIndex, static_cast<std::uint64_t>(index)));
 }
 vb::Variant Font::FontStyle() const {
   return read<std::string>([](const FontFormat& f) {
@@ -144,6 +162,10 @@ void Interior::write(const std::function<void(FillFormat&)>& change) {
   t_->modify(FormatPart::Fill, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.fill); });
 }
 
+void Interior::write(const std::function<void(FillFormat&)>& change, const FormatChangeCode& code) {
+  t_->modifyCoded(FormatPart::Fill, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.fill); }, code);
+}
+
 vb::Variant Interior::Color() const {
   const Palette& p = t_->palette();
   return common<double>(t_->formats(everywhere), [&](const CellFormat& f) {
@@ -152,10 +174,11 @@ vb::Variant Interior::Color() const {
   });
 }
 void Interior::setColor(long bgr) {
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
   write([&](FillFormat& f) {
-    f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+    f.color = color;
     if (f.pattern == xlNone) f.pattern = xlSolid;
-  });
+  }, codeOf(Setter::FillColor, std::uint64_t{color.value}));
 }
 vb::Variant Interior::ColorIndex() const {
   const Palette& p = t_->palette();
@@ -172,7 +195,7 @@ void Interior::setColorIndex(int index) {
   write([&](FillFormat& f) {
     f.color = color;
     if (f.pattern == xlNone) f.pattern = xlSolid;
-  });
+  }, codeOf(Setter::FillColorIndex, static_cast<std::uint64_t>(index)));
 }
 vb::Variant Interior::Pattern() const {
   return common<int>(t_->formats(everywhere), [](const CellFormat& f) { return f.fill.pattern; });
@@ -418,6 +441,11 @@ void writeAlignment(FormatTarget& t, FormatPart part, Set set) {
   t.modify(part, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { set(f); });
 }
 
+template <class Set>
+void writeAlignment(FormatTarget& t, FormatPart part, Set set, const FormatChangeCode& code) {
+  t.modifyCoded(part, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { set(f); }, code);
+}
+
 }  // namespace
 
 vb::Variant CellAlignment::HorizontalAlignment() const { return read([](const CellFormat& f) { return f.alignment.horizontal; }); }
@@ -427,7 +455,8 @@ void CellAlignment::setHorizontalAlignment(int value) {
     case xlDistributed: break;
     default: raiseUnableToSet("HorizontalAlignment property of the Range class");
   }
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; },
+                 codeOf(Setter::HorizontalAlignment, static_cast<std::uint64_t>(value)));
 }
 vb::Variant CellAlignment::VerticalAlignment() const { return read([](const CellFormat& f) { return f.alignment.vertical; }); }
 void CellAlignment::setVerticalAlignment(int value) {
@@ -435,11 +464,12 @@ void CellAlignment::setVerticalAlignment(int value) {
     case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed: break;
     default: raiseUnableToSet("VerticalAlignment property of the Range class");
   }
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; },
+                 codeOf(Setter::VerticalAlignment, static_cast<std::uint64_t>(value)));
 }
 vb::Variant CellAlignment::WrapText() const { return read([](const CellFormat& f) { return f.alignment.wrapText; }); }
 void CellAlignment::setWrapText(bool on) {
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.wrapText = on; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.wrapText = on; }, codeOf(Setter::WrapText, std::uint64_t{on}));
 }
 vb::Variant CellAlignment::ShrinkToFit() const { return read([](const CellFormat& f) { return f.alignment.shrinkToFit; }); }
 void CellAlignment::setShrinkToFit(bool on) {
@@ -586,6 +616,22 @@ void own(CellFormat& f, FormatPart part) {
   }
 }
 
+// Whether a format's part, as it shows now, is the one a remembered change started from: a part
+// of the record's own never changes, one read from a style follows the style.
+bool samePartAsBefore(const CellFormat& record, const std::vector<StyleRecord>& styles, FormatPart part, const CellFormat& from) {
+  if (partOwned(record, part) || styles.empty()) return true;
+  const StyleRecord& normal = styles.front();
+  const StyleRecord& style = record.style < styles.size() ? styles[record.style] : normal;
+  switch (part) {
+    case FormatPart::Font: return (style.includeFont ? style.font : normal.font) == from.font;
+    case FormatPart::Fill: return (style.includePatterns ? style.fill : normal.fill) == from.fill;
+    case FormatPart::Border: return (style.includeBorder ? style.border : normal.border) == from.border;
+    case FormatPart::Alignment: return (style.includeAlignment ? style.alignment : normal.alignment) == from.alignment;
+    case FormatPart::Protection: return (style.includeProtection ? style.protection : normal.protection) == from.protection;
+  }
+  return false;
+}
+
 class RangeTarget : public FormatTarget {
  public:
   explicit RangeTarget(Range range) : range_(std::move(range)) {}
@@ -676,8 +722,43 @@ class RangeTarget : public FormatTarget {
       if (!partOwned(record, part)) own(next, part);
       return done[index] = book.formats.intern(next);
     });
-    if (part != FormatPart::Font || s.richText.empty()) return;
-    // A font set on whole cells reaches every run of their text.
+    if (part == FormatPart::Font) changeFontRuns(change);
+  }
+
+  void modifyCoded(FormatPart part, const Selector& which, const Change& change, const FormatChangeCode& code) override {
+    detail::SheetData& s = *range_.sheetData();
+    detail::WorkbookData& book = *s.book;
+    const CellAddress none{};
+    const RangeRef whole = range_.area();
+    std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
+    bool any = false;
+    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+      if (any && index == lastFrom) return lastTo;
+      const CellFormat& record = book.formats[index];
+      std::uint32_t to = 0;
+      if (const auto* known = book.formats.rememberedChange(index, code.setter, code.value);
+          known && samePartAsBefore(record, book.styles, part, known->from)) {
+        to = known->to;
+      } else {
+        CellFormat next = effectiveFormat(record, book.styles);
+        CellFormat from = next;
+        change(next, none, whole);
+        if (!partOwned(record, part)) own(next, part);
+        to = book.formats.intern(next);  // may move record
+        book.formats.rememberChange(index, code.setter, code.value, {to, std::move(from)});
+      }
+      any = true;
+      lastFrom = index;
+      return lastTo = to;
+    });
+    if (part == FormatPart::Font) changeFontRuns(change);
+  }
+
+  // A font set on whole cells reaches every run of their text.
+  void changeFontRuns(const Change& change) {
+    detail::SheetData& s = *range_.sheetData();
+    if (s.richText.empty()) return;
+    const RangeRef whole = range_.area();
     for (auto& [at, runs] : s.richText) {
       const CellAddress cell{at.first, at.second};
       const bool inside = std::any_of(range_.areas().begin(), range_.areas().end(), [&](const RangeRef& a) {

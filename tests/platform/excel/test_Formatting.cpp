@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
@@ -175,6 +177,40 @@ TEST_F(FormattingTest, ALineSetInOnePassMatchesItsThreeSettings) {
   EXPECT_EQ(onePass.Range("G4").Borders(xlEdgeTop).Weight().numberValue(), xlMedium);
   EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlNone, xlThin, 0), vb::Error);
   EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlContinuous, 3, 0), vb::Error);
+}
+
+// Cells of one format changed by the same setter with different values each keep their own value:
+// remembered outcomes are told apart by setter and value.
+TEST_F(FormattingTest, EachSetterAndValueHasItsOwnOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(Range, int)> set;  // the n-th value of the setter
+    std::function<double(Range)> get;
+    double want[2];
+  };
+  const Case cases[] = {
+      {"size", [](Range r, int n) { r.Font().setSize(n ? 10.5 : 10); }, [](Range r) { return r.Font().Size().numberValue(); }, {10, 10.5}},
+      {"bold", [](Range r, int n) { r.Font().setBold(n); }, [](Range r) { return r.Font().Bold().boolValue() ? 1.0 : 0.0; }, {0, 1}},
+      {"font colour", [](Range r, int n) { r.Font().setColor(n ? 0x0000FF : 0x00FF00); },
+       [](Range r) { return r.Font().Color().numberValue(); }, {0x00FF00, 0x0000FF}},
+      {"fill", [](Range r, int n) { r.Interior().setColor(n ? 0xFFFF00 : 0x00FFFF); },
+       [](Range r) { return r.Interior().Color().numberValue(); }, {0x00FFFF, 0xFFFF00}},
+      {"fill index", [](Range r, int n) { r.Interior().setColorIndex(n ? 4 : 3); },
+       [](Range r) { return r.Interior().ColorIndex().numberValue(); }, {3, 4}},
+      {"vertical", [](Range r, int n) { r.setVerticalAlignment(n ? xlTop : xlCenter); },
+       [](Range r) { return r.VerticalAlignment().numberValue(); }, {xlCenter, xlTop}},
+      {"wrap", [](Range r, int n) { r.setWrapText(n); }, [](Range r) { return r.WrapText().boolValue() ? 1.0 : 0.0; }, {0, 1}},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Range first = ws.Cells(row, 1), second = ws.Cells(row, 2);
+    ++row;
+    c.set(first, 0);
+    c.set(second, 1);
+    EXPECT_EQ(c.get(first), c.want[0]);
+    EXPECT_EQ(c.get(second), c.want[1]);
+  }
 }
 
 TEST_F(FormattingTest, AlignmentAndProtection) {
