@@ -636,21 +636,18 @@ class RangeTarget : public FormatTarget {
  public:
   explicit RangeTarget(Range range) : range_(std::move(range)) {}
 
-  std::vector<CellFormat> formats(const Selector& which) const override {
-    const detail::SheetData& s = *range_.sheetData();
-    const std::vector<std::uint32_t> indices = formatIndices(which);
-    std::vector<CellFormat> out;
-    out.reserve(indices.size());
-    for (auto index : indices) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
-    return out;
-  }
+  std::vector<CellFormat> formats(const Selector& which) const override { return resolved<CellFormat>(which, effectiveFormat); }
 
-  std::vector<BorderFormat> borders(const Selector& which) const override {
+  std::vector<BorderFormat> borders(const Selector& which) const override { return resolved<BorderFormat>(which, effectiveBorder); }
+
+  // What resolve makes of each distinct format of the selected cells.
+  template <class T, class Resolve>
+  std::vector<T> resolved(const Selector& which, Resolve resolve) const {
     const detail::SheetData& s = *range_.sheetData();
     const std::vector<std::uint32_t> indices = formatIndices(which);
-    std::vector<BorderFormat> out;
+    std::vector<T> out;
     out.reserve(indices.size());
-    for (auto index : indices) out.push_back(effectiveBorder(s.book->formats[index], s.book->styles));
+    for (auto index : indices) out.push_back(resolve(s.book->formats[index], s.book->styles));
     return out;
   }
 
