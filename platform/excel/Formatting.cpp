@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -685,10 +686,11 @@ class RangeTarget : public FormatTarget {
     detail::WorkbookData& book = *s.book;
     std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
     bool any = false;
-    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
       if (any && index == lastFrom) return lastTo;
       const CellFormat& record = book.formats[index];
-      const BorderFormat start = record.ownBorder ? record.border : effectiveFormat(record, book.styles).border;
+      const BorderFormat start = effectiveBorder(record, book.styles);
       std::uint32_t to = 0;
       if (const auto* known = book.formats.rememberedEdit(index, edit); known && known->from == start) {
         to = known->to;
@@ -702,7 +704,8 @@ class RangeTarget : public FormatTarget {
       any = true;
       lastFrom = index;
       return lastTo = to;
-    });
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
   }
 
   void modify(FormatPart part, const Selector& which, const Change& change) override {
@@ -711,14 +714,16 @@ class RangeTarget : public FormatTarget {
     std::map<std::uint32_t, std::uint32_t> done;
     const CellAddress none{};
     const RangeRef whole = range_.area();
-    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
       if (auto it = done.find(index); it != done.end()) return it->second;
       const CellFormat& record = book.formats[index];
       CellFormat next = effectiveFormat(record, book.styles);
       change(next, none, whole);
       if (!partOwned(record, part)) own(next, part);
       return done[index] = book.formats.intern(next);
-    });
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
     if (part == FormatPart::Font) changeFontRuns(change);
   }
 
@@ -729,7 +734,8 @@ class RangeTarget : public FormatTarget {
     const RangeRef whole = range_.area();
     std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
     bool any = false;
-    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
       if (any && index == lastFrom) return lastTo;
       const CellFormat& record = book.formats[index];
       std::uint32_t to = 0;
@@ -747,7 +753,8 @@ class RangeTarget : public FormatTarget {
       any = true;
       lastFrom = index;
       return lastTo = to;
-    });
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
     if (part == FormatPart::Font) changeFontRuns(change);
   }
 

@@ -1,5 +1,6 @@
 #include "platform/excel/Styles.h"
 
+#include <functional>
 #include <map>
 
 #include "platform/excel/NumberFormat.h"
@@ -124,7 +125,8 @@ void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint3
                                     std::uint64_t{s.includeProtection} << 36;
   std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
   bool any = false;
-  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, [&](std::uint32_t index) {
+  // Held by reference: a closure this size would cost the walk an allocation.
+  const auto map = [&](std::uint32_t index) {
     if (any && index == lastFrom) return lastTo;
     std::uint32_t to = 0;
     if (const std::uint32_t* known = book.formats.rememberedStyling(index, application)) {
@@ -143,7 +145,8 @@ void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint3
     any = true;
     lastFrom = index;
     return lastTo = to;
-  });
+  };
+  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, std::ref(map));
   if (!s.includeNumber) return;
   auto format = NumberFormat::get(s.numberFormat);
   for (const auto& a : areas)
