@@ -30,11 +30,7 @@ void setAptHorzLines_ToRange(const excel::Range& range, bool html) {
       const long fill = vb::CLng(range.Cells(1, 1).Interior().Color());
       lightFill = fill == 0xFFFFFF || fill == 0xE1F9F9 || fill == 0xE5FBFB;
     }
-    auto line = [](excel::Border b, long colour) {
-      b.setLineStyle(excel::xlContinuous);
-      b.setWeight(excel::xlThin);
-      b.setColor(colour);
-    };
+    auto line = [](excel::Border b, long colour) { b.setLine(excel::xlContinuous, excel::xlThin, colour); };
     if (html && lightFill) {
       if (vb::CLng(range.Cells(1, 1).Offset(-1, 0).Font().Color()) == 0xBD885D) line(range.Borders(excel::xlEdgeTop), 0xD8D1CE);
     } else {

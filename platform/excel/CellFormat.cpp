@@ -7,7 +7,7 @@ namespace excel {
 
 namespace {
 // Enough for every format and line a sheet uses; past it the outcomes are simply found again.
-constexpr std::size_t kMaxRememberedBorderEdits = 4096;
+constexpr std::size_t kMaxRememberedBorderEdits = 4096;  // and as many style applications
 }  // namespace
 
 namespace {
@@ -67,6 +67,26 @@ void FormatTable::rememberEdit(std::uint32_t index, std::uint64_t edit, const Bo
   edits_[{edit, index}] = outcome;
 }
 
+const std::uint32_t* FormatTable::rememberedStyling(std::uint32_t index, std::uint64_t application) const {
+  auto it = stylings_.find({application, index});
+  return it == stylings_.end() ? nullptr : &it->second;
+}
+
+void FormatTable::rememberStyling(std::uint32_t index, std::uint64_t application, std::uint32_t to) {
+  if (stylings_.size() >= kMaxRememberedBorderEdits) stylings_.clear();
+  stylings_[{application, index}] = to;
+}
+
+const FormatTable::PartEdit* FormatTable::rememberedChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value) const {
+  auto it = changes_.find({value, index, setter});
+  return it == changes_.end() ? nullptr : &it->second;
+}
+
+void FormatTable::rememberChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value, PartEdit outcome) {
+  if (changes_.size() >= kMaxRememberedBorderEdits) changes_.clear();
+  changes_[{value, index, setter}] = std::move(outcome);
+}
+
 const CellFormat& FormatTable::operator[](std::uint32_t index) const {
   return index < formats_.size() ? formats_[index] : formats_.front();
 }
@@ -86,6 +106,13 @@ CellFormat effectiveFormat(const CellFormat& format, const std::vector<StyleReco
   pick(format.ownAlignment, style.includeAlignment, &StyleRecord::alignment, out.alignment);
   pick(format.ownProtection, style.includeProtection, &StyleRecord::protection, out.protection);
   return out;
+}
+
+BorderFormat effectiveBorder(const CellFormat& format, const std::vector<StyleRecord>& styles) {
+  if (format.ownBorder || styles.empty()) return format.border;
+  const StyleRecord& normal = styles.front();
+  const StyleRecord& style = format.style < styles.size() ? styles[format.style] : normal;
+  return style.includeBorder ? style.border : normal.border;
 }
 
 }  // namespace excel

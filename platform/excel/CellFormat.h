@@ -211,6 +211,19 @@ class FormatTable {
   };
   const BorderEdit* rememberedEdit(std::uint32_t index, std::uint64_t edit) const;
   void rememberEdit(std::uint32_t index, std::uint64_t edit, const BorderEdit& outcome);
+  // Outcomes of applying a style: the index a format becomes when the style is applied to it, the
+  // application naming the style and the parts it includes (the only things the outcome reads).
+  const std::uint32_t* rememberedStyling(std::uint32_t index, std::uint64_t application) const;
+  void rememberStyling(std::uint32_t index, std::uint64_t application, std::uint32_t to);
+  // Outcomes of other changes named exactly (a setter and its value's bits): the index a format
+  // becomes, and the effective format it was changed from (a part read from a style changes with
+  // the style, and the outcome with it).
+  struct PartEdit {
+    std::uint32_t to = 0;
+    CellFormat from;
+  };
+  const PartEdit* rememberedChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value) const;
+  void rememberChange(std::uint32_t index, std::uint16_t setter, std::uint64_t value, PartEdit outcome);
 
  private:
   struct EditKey {
@@ -224,10 +237,25 @@ class FormatTable {
   std::vector<CellFormat> formats_;
   std::unordered_map<CellFormat, std::uint32_t, CellFormatHash> index_;
   std::unordered_map<EditKey, BorderEdit, EditKeyHash> edits_;
+  std::unordered_map<EditKey, std::uint32_t, EditKeyHash> stylings_;
+  struct ChangeKey {
+    std::uint64_t value;
+    std::uint32_t index;
+    std::uint16_t setter;
+    bool operator==(const ChangeKey&) const = default;
+  };
+  struct ChangeKeyHash {
+    std::size_t operator()(const ChangeKey& k) const {
+      return std::hash<std::uint64_t>()((k.value * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{k.setter} << 32 | k.index));
+    }
+  };
+  std::unordered_map<ChangeKey, PartEdit, ChangeKeyHash> changes_;
 };
 
 // What a format shows, every part resolved through its style and "Normal"; the own* flags of the
 // result are those of the record.
 CellFormat effectiveFormat(const CellFormat& format, const std::vector<StyleRecord>& styles);
+// The border part of the same, without copying the rest.
+BorderFormat effectiveBorder(const CellFormat& format, const std::vector<StyleRecord>& styles);
 
 }  // namespace excel

@@ -1,10 +1,12 @@
 #include "platform/excel/Formatting.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "platform/excel/Range.h"
@@ -45,6 +47,16 @@ int colorIndexOf(const FormatColor& color, const Palette& palette, int automatic
   return automatic;
 }
 
+// The setters whose changes are remembered per format (see FormatTarget::modifyCoded).
+enum class Setter : std::uint16_t {
+  FontSize = 1, FontBold, FontItalic, FontColor, FontColorIndex, FontUnderline,
+  WrapText, HorizontalAlignment, VerticalAlignment,
+  FillColor, FillColorIndex,
+};
+
+FormatChangeCode codeOf(Setter setter, std::uint64_t value) { return {static_cast<std::uint16_t>(setter), value}; }
+FormatChangeCode codeOf(Setter setter, double value) { return codeOf(setter, std::bit_cast<std::uint64_t>(value)); }
+
 }  // namespace
 
 std::uint32_t resolveColor(const FormatColor& color, const Palette& palette, std::uint32_t fallback) {
@@ -67,6 +79,10 @@ void Font::write(const std::function<void(FontFormat&)>& change) {
   t_->modify(FormatPart::Font, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.font); });
 }
 
+void Font::write(const std::function<void(FontFormat&)>& change, const FormatChangeCode& code) {
+  t_->modifyCoded(FormatPart::Font, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.font); }, code);
+}
+
 vb::Variant Font::Name() const { return read<std::string>([](const FontFormat& f) { return f.name; }); }
 void Font::setName(std::string_view name) {
   if (name.empty() || name.size() > 31) raiseUnableToSet("Name property of the Font class");
@@ -75,12 +91,12 @@ void Font::setName(std::string_view name) {
 vb::Variant Font::Size() const { return read<double>([](const FontFormat& f) { return f.size; }); }
 void Font::setSize(double points) {
   if (!(points >= 1 && points <= 409)) raiseUnableToSet("Size property of the Font class");
-  write([&](FontFormat& f) { f.size = points; });
+  write([&](FontFormat& f) { f.size = points; }, codeOf(Setter::FontSize, points));
 }
 vb::Variant Font::Bold() const { return read<bool>([](const FontFormat& f) { return f.bold; }); }
-void Font::setBold(bool on) { write([&](FontFormat& f) { f.bold = on; }); }
+void Font::setBold(bool on) { write([&](FontFormat& f) { f.bold = on; }, codeOf(Setter::FontBold, std::uint64_t{on})); }
 vb::Variant Font::Italic() const { return read<bool>([](const FontFormat& f) { return f.italic; }); }
-void Font::setItalic(bool on) { write([&](FontFormat& f) { f.italic = on; }); }
+void Font::setItalic(bool on) { write([&](FontFormat& f) { f.italic = on; }, codeOf(Setter::FontItalic, std::uint64_t{on})); }
 vb::Variant Font::Underline() const { return read<int>([](const FontFormat& f) { return f.underline; }); }
 void Font::setUnderline(int style) {
   if (style == -1) style = xlUnderlineStyleSingle;  // True
@@ -90,7 +106,7 @@ void Font::setUnderline(int style) {
     case xlUnderlineStyleSingleAccounting: case xlUnderlineStyleDoubleAccounting: break;
     default: raiseUnableToSet("Underline property of the Font class");
   }
-  write([&](FontFormat& f) { f.underline = style; });
+  write([&](FontFormat& f) { f.underline = style; }, codeOf(Setter::FontUnderline, static_cast<std::uint64_t>(style)));
 }
 vb::Variant Font::Strikethrough() const { return read<bool>([](const FontFormat& f) { return f.strikethrough; }); }
 void Font::setStrikethrough(bool on) { write([&](FontFormat& f) { f.strikethrough = on; }); }
@@ -112,14 +128,17 @@ vb::Variant Font::Color() const {
   const Palette& p = t_->palette();
   return read<double>([&](const FontFormat& f) { return static_cast<double>(resolveColor(f.color, p, 0)); });
 }
-void Font::setColor(long bgr) { write([&](FontFormat& f) { f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr)); }); }
+void Font::setColor(long bgr) {
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+  write([&](FontFormat& f) { f.color = color; }, codeOf(Setter::FontColor, std::uint64_t{color.value}));
+}
 vb::Variant Font::ColorIndex() const {
   const Palette& p = t_->palette();
   return read<int>([&](const FontFormat& f) { return colorIndexOf(f.color, p, xlAutomatic); });
 }
 void Font::setColorIndex(int index) {
   const FormatColor color = index == xlAutomatic ? FormatColor::automatic() : indexedColor(index, "ColorIndex property of the Font class");
-  write([&](FontFormat& f) { f.color = color; });
+  write([&](FontFormat& f) { f.color = color; }, codeOf(Setter::FontColorIndex, static_cast<std::uint64_t>(index)));
 }
 vb::Variant Font::FontStyle() const {
   return read<std::string>([](const FontFormat& f) {
@@ -144,6 +163,10 @@ void Interior::write(const std::function<void(FillFormat&)>& change) {
   t_->modify(FormatPart::Fill, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.fill); });
 }
 
+void Interior::write(const std::function<void(FillFormat&)>& change, const FormatChangeCode& code) {
+  t_->modifyCoded(FormatPart::Fill, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.fill); }, code);
+}
+
 vb::Variant Interior::Color() const {
   const Palette& p = t_->palette();
   return common<double>(t_->formats(everywhere), [&](const CellFormat& f) {
@@ -152,10 +175,11 @@ vb::Variant Interior::Color() const {
   });
 }
 void Interior::setColor(long bgr) {
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
   write([&](FillFormat& f) {
-    f.color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+    f.color = color;
     if (f.pattern == xlNone) f.pattern = xlSolid;
-  });
+  }, codeOf(Setter::FillColor, std::uint64_t{color.value}));
 }
 vb::Variant Interior::ColorIndex() const {
   const Palette& p = t_->palette();
@@ -172,7 +196,7 @@ void Interior::setColorIndex(int index) {
   write([&](FillFormat& f) {
     f.color = color;
     if (f.pattern == xlNone) f.pattern = xlSolid;
-  });
+  }, codeOf(Setter::FillColorIndex, static_cast<std::uint64_t>(index)));
 }
 vb::Variant Interior::Pattern() const {
   return common<int>(t_->formats(everywhere), [](const CellFormat& f) { return f.fill.pattern; });
@@ -204,6 +228,12 @@ void Interior::setPatternColorIndex(int index) {
 
 // ---- Borders
 
+std::vector<BorderFormat> FormatTarget::borders(const Selector& which) const {
+  std::vector<BorderFormat> out;
+  for (const auto& f : formats(which)) out.push_back(f.border);
+  return out;
+}
+
 namespace {
 
 // Which side of which cells an edge of an area means.
@@ -212,7 +242,18 @@ struct EdgeSide {
   FormatTarget::Selector cells;
 };
 
-std::vector<EdgeSide> sidesOf(int edge) {
+// At most two sides, kept in place: edges are read and written per entry in busy calendars.
+struct EdgeSides {
+  std::array<EdgeSide, 2> items;
+  std::size_t count = 0;
+  EdgeSides(std::initializer_list<EdgeSide> sides) {
+    for (const auto& side : sides) items[count++] = side;
+  }
+  const EdgeSide* begin() const { return items.data(); }
+  const EdgeSide* end() const { return items.data() + count; }
+};
+
+EdgeSides sidesOf(int edge) {
   using A = const CellAddress&;
   using R = const RangeRef&;
   switch (edge) {
@@ -268,12 +309,12 @@ Border Borders::all() const {
 vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& get) const {
   std::optional<vb::Variant> value;
   for (int edge : edges_) {
-    std::vector<EdgeSide> sides = sidesOf(edge);
+    EdgeSides sides = sidesOf(edge);
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
-    if (outerEdge(edge) != edge) sides.resize(1);
+    if (outerEdge(edge) != edge) sides.count = 1;
     for (const auto& side : sides)
-      for (const auto& f : t_->formats(side.cells)) {
-        vb::Variant v = get(f.border.*side.side);
+      for (const auto& b : t_->borders(side.cells)) {
+        vb::Variant v = get(b.*side.side);
         if (value && !(*value == v)) return vb::Variant::null();
         value = std::move(v);
       }
@@ -284,7 +325,7 @@ vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& ge
 namespace {
 
 // A border edit's code: what it does and with what value, and the side it touches.
-enum class BorderEditKind : std::uint64_t { LineStyle = 1, Weight, Color, ColorIndex };
+enum class BorderEditKind : std::uint64_t { LineStyle = 1, Weight, Color, ColorIndex, Line };
 
 std::uint64_t borderEdit(BorderEditKind kind, std::int64_t value) {
   return static_cast<std::uint64_t>(kind) << 32 | static_cast<std::uint32_t>(value);
@@ -369,6 +410,23 @@ void Border::setColorIndex(int index) {
   }, borderEdit(BorderEditKind::ColorIndex, index));
 }
 
+void Border::setLine(int style, int weight, long bgr) {
+  static constexpr int styles[] = {xlContinuous, xlDash, xlDashDot, xlDashDotDot, xlDot, xlDouble, xlSlantDashDot};
+  static constexpr int weights[] = {xlHairline, xlThin, xlMedium, xlThick};
+  const auto styleAt = std::find(std::begin(styles), std::end(styles), style);
+  if (styleAt == std::end(styles)) raiseUnableToSet("LineStyle property of the Border class");
+  const auto weightAt = std::find(std::begin(weights), std::end(weights), weight);
+  if (weightAt == std::end(weights)) raiseUnableToSet("Weight property of the Border class");
+  const FormatColor color = FormatColor::rgb(static_cast<std::uint32_t>(bgr));
+  // The code packs all three: the colour's 24 bits, then the style's and the weight's positions.
+  const auto code = static_cast<std::int64_t>(color.value | (styleAt - std::begin(styles)) << 24 | (weightAt - std::begin(weights)) << 28);
+  write([&](BorderLine& l) {
+    l.lineStyle = style;
+    l.weight = weight;
+    l.color = color;
+  }, borderEdit(BorderEditKind::Line, code));
+}
+
 // ---- Alignment and protection
 
 template <class Get>
@@ -384,6 +442,11 @@ void writeAlignment(FormatTarget& t, FormatPart part, Set set) {
   t.modify(part, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { set(f); });
 }
 
+template <class Set>
+void writeAlignment(FormatTarget& t, FormatPart part, Set set, const FormatChangeCode& code) {
+  t.modifyCoded(part, everywhere, [&](CellFormat& f, const CellAddress&, const RangeRef&) { set(f); }, code);
+}
+
 }  // namespace
 
 vb::Variant CellAlignment::HorizontalAlignment() const { return read([](const CellFormat& f) { return f.alignment.horizontal; }); }
@@ -393,7 +456,8 @@ void CellAlignment::setHorizontalAlignment(int value) {
     case xlDistributed: break;
     default: raiseUnableToSet("HorizontalAlignment property of the Range class");
   }
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.horizontal = value; },
+                 codeOf(Setter::HorizontalAlignment, static_cast<std::uint64_t>(value)));
 }
 vb::Variant CellAlignment::VerticalAlignment() const { return read([](const CellFormat& f) { return f.alignment.vertical; }); }
 void CellAlignment::setVerticalAlignment(int value) {
@@ -401,11 +465,12 @@ void CellAlignment::setVerticalAlignment(int value) {
     case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed: break;
     default: raiseUnableToSet("VerticalAlignment property of the Range class");
   }
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.vertical = value; },
+                 codeOf(Setter::VerticalAlignment, static_cast<std::uint64_t>(value)));
 }
 vb::Variant CellAlignment::WrapText() const { return read([](const CellFormat& f) { return f.alignment.wrapText; }); }
 void CellAlignment::setWrapText(bool on) {
-  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.wrapText = on; });
+  writeAlignment(*t_, FormatPart::Alignment, [&](CellFormat& f) { f.alignment.wrapText = on; }, codeOf(Setter::WrapText, std::uint64_t{on}));
 }
 vb::Variant CellAlignment::ShrinkToFit() const { return read([](const CellFormat& f) { return f.alignment.shrinkToFit; }); }
 void CellAlignment::setShrinkToFit(bool on) {
@@ -552,13 +617,45 @@ void own(CellFormat& f, FormatPart part) {
   }
 }
 
+// Whether a format's part, as it shows now, is the one a remembered change started from: a part
+// of the record's own never changes, one read from a style follows the style.
+bool samePartAsBefore(const CellFormat& record, const std::vector<StyleRecord>& styles, FormatPart part, const CellFormat& from) {
+  if (partOwned(record, part) || styles.empty()) return true;
+  const StyleRecord& normal = styles.front();
+  const StyleRecord& style = record.style < styles.size() ? styles[record.style] : normal;
+  switch (part) {
+    case FormatPart::Font: return (style.includeFont ? style.font : normal.font) == from.font;
+    case FormatPart::Fill: return (style.includePatterns ? style.fill : normal.fill) == from.fill;
+    case FormatPart::Border: return (style.includeBorder ? style.border : normal.border) == from.border;
+    case FormatPart::Alignment: return (style.includeAlignment ? style.alignment : normal.alignment) == from.alignment;
+    case FormatPart::Protection: return (style.includeProtection ? style.protection : normal.protection) == from.protection;
+  }
+  return false;
+}
+
 class RangeTarget : public FormatTarget {
  public:
   explicit RangeTarget(Range range) : range_(std::move(range)) {}
 
-  std::vector<CellFormat> formats(const Selector& which) const override {
+  std::vector<CellFormat> formats(const Selector& which) const override { return resolved<CellFormat>(which, effectiveFormat); }
+
+  std::vector<BorderFormat> borders(const Selector& which) const override { return resolved<BorderFormat>(which, effectiveBorder); }
+
+  // What resolve makes of each distinct format of the selected cells.
+  template <class T, class Resolve>
+  std::vector<T> resolved(const Selector& which, Resolve resolve) const {
     const detail::SheetData& s = *range_.sheetData();
-    std::set<std::uint32_t> seen;
+    const std::vector<std::uint32_t> indices = formatIndices(which);
+    std::vector<T> out;
+    out.reserve(indices.size());
+    for (auto index : indices) out.push_back(resolve(s.book->formats[index], s.book->styles));
+    return out;
+  }
+
+  // The distinct format indices of the selected cells, in order.
+  std::vector<std::uint32_t> formatIndices(const Selector& which) const {
+    const detail::SheetData& s = *range_.sheetData();
+    std::vector<std::uint32_t> seen;
     for (const auto& a : range_.areas()) {
       if (a.isWholeColumns() || a.isWholeRows()) {
         const bool columns = a.isWholeColumns();
@@ -567,20 +664,20 @@ class RangeTarget : public FormatTarget {
           const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
           const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
           if (which(probe, a) || which(far, a))
-            seen.insert(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
+            seen.push_back(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
         }
         s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-          if (which(at, a) && c.styleId != 0) seen.insert(c.styleId);
+          if (which(at, a) && c.styleId != 0) seen.push_back(c.styleId);
         });
         continue;
       }
       for (int r = a.first.row; r <= a.last.row; ++r)
         for (int c = a.first.column; c <= a.last.column; ++c)
-          if (which({r, c}, a)) seen.insert(detail::formatIndexAt(s, {r, c}));
+          if (which({r, c}, a)) seen.push_back(detail::formatIndexAt(s, {r, c}));
     }
-    std::vector<CellFormat> out;
-    for (auto index : seen) out.push_back(effectiveFormat(s.book->formats[index], s.book->styles));
-    return out;
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
   }
 
   void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
@@ -589,10 +686,11 @@ class RangeTarget : public FormatTarget {
     detail::WorkbookData& book = *s.book;
     std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
     bool any = false;
-    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
       if (any && index == lastFrom) return lastTo;
       const CellFormat& record = book.formats[index];
-      const BorderFormat start = record.ownBorder ? record.border : effectiveFormat(record, book.styles).border;
+      const BorderFormat start = effectiveBorder(record, book.styles);
       std::uint32_t to = 0;
       if (const auto* known = book.formats.rememberedEdit(index, edit); known && known->from == start) {
         to = known->to;
@@ -606,7 +704,8 @@ class RangeTarget : public FormatTarget {
       any = true;
       lastFrom = index;
       return lastTo = to;
-    });
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
   }
 
   void modify(FormatPart part, const Selector& which, const Change& change) override {
@@ -615,16 +714,55 @@ class RangeTarget : public FormatTarget {
     std::map<std::uint32_t, std::uint32_t> done;
     const CellAddress none{};
     const RangeRef whole = range_.area();
-    detail::mapFormats(s, range_.areas(), which, [&](std::uint32_t index) {
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
       if (auto it = done.find(index); it != done.end()) return it->second;
       const CellFormat& record = book.formats[index];
       CellFormat next = effectiveFormat(record, book.styles);
       change(next, none, whole);
       if (!partOwned(record, part)) own(next, part);
       return done[index] = book.formats.intern(next);
-    });
-    if (part != FormatPart::Font || s.richText.empty()) return;
-    // A font set on whole cells reaches every run of their text.
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
+    if (part == FormatPart::Font) changeFontRuns(change);
+  }
+
+  void modifyCoded(FormatPart part, const Selector& which, const Change& change, const FormatChangeCode& code) override {
+    detail::SheetData& s = *range_.sheetData();
+    detail::WorkbookData& book = *s.book;
+    const CellAddress none{};
+    const RangeRef whole = range_.area();
+    std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
+    bool any = false;
+    // Held by reference: a closure this size would cost the walk an allocation.
+    const auto map = [&](std::uint32_t index) {
+      if (any && index == lastFrom) return lastTo;
+      const CellFormat& record = book.formats[index];
+      std::uint32_t to = 0;
+      if (const auto* known = book.formats.rememberedChange(index, code.setter, code.value);
+          known && samePartAsBefore(record, book.styles, part, known->from)) {
+        to = known->to;
+      } else {
+        CellFormat next = effectiveFormat(record, book.styles);
+        CellFormat from = next;
+        change(next, none, whole);
+        if (!partOwned(record, part)) own(next, part);
+        to = book.formats.intern(next);  // may move record
+        book.formats.rememberChange(index, code.setter, code.value, {to, std::move(from)});
+      }
+      any = true;
+      lastFrom = index;
+      return lastTo = to;
+    };
+    detail::mapFormats(s, range_.areas(), which, std::ref(map));
+    if (part == FormatPart::Font) changeFontRuns(change);
+  }
+
+  // A font set on whole cells reaches every run of their text.
+  void changeFontRuns(const Change& change) {
+    detail::SheetData& s = *range_.sheetData();
+    if (s.richText.empty()) return;
+    const RangeRef whole = range_.area();
     for (auto& [at, runs] : s.richText) {
       const CellAddress cell{at.first, at.second};
       const bool inside = std::any_of(range_.areas().begin(), range_.areas().end(), [&](const RangeRef& a) {

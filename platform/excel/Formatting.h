@@ -18,6 +18,12 @@ namespace excel {
 
 enum class FormatPart { Font, Fill, Border, Alignment, Protection };
 
+// A change to formats named exactly: which setter, and its value's bits.
+struct FormatChangeCode {
+  std::uint16_t setter = 0;
+  std::uint64_t value = 0;
+};
+
 // Where a view reads and writes. A selector picks cells by their place in an area of the target
 // (borders need that); targets without places (a style) take every selector as true.
 class FormatTarget {
@@ -27,7 +33,15 @@ class FormatTarget {
   virtual ~FormatTarget() = default;
   // The distinct effective formats of the selected cells; never empty for a live target.
   virtual std::vector<CellFormat> formats(const Selector& which) const = 0;
+  // The distinct effective borders of the selected cells, for reads that need nothing else.
+  virtual std::vector<BorderFormat> borders(const Selector& which) const;
   virtual void modify(FormatPart part, const Selector& which, const Change& change) = 0;
+  // The same for a change that does one thing to every cell, named exactly by code (a setter and
+  // its value), so that its outcome on each format can be remembered.
+  virtual void modifyCoded(FormatPart part, const Selector& which, const Change& change, const FormatChangeCode& code) {
+    (void)code;
+    modify(part, which, change);
+  }
   // The same for a border edit that reads and writes only side and does the same to any line:
   // edit is a code naming it exactly, so that its outcome on each format can be remembered.
   virtual void modifyBorder(const Selector& which, BorderLine BorderFormat::*side,
@@ -70,6 +84,7 @@ class Font {
   template <class T, class Get>
   vb::Variant read(Get get) const;
   void write(const std::function<void(FontFormat&)>& change);
+  void write(const std::function<void(FontFormat&)>& change, const FormatChangeCode& code);
   std::shared_ptr<FormatTarget> t_;
 };
 
@@ -89,6 +104,7 @@ class Interior {
 
  private:
   void write(const std::function<void(FillFormat&)>& change);
+  void write(const std::function<void(FillFormat&)>& change, const FormatChangeCode& code);
   std::shared_ptr<FormatTarget> t_;
 };
 
@@ -104,6 +120,9 @@ class Border {
   void setColor(long bgr);
   vb::Variant ColorIndex() const;  // xlNone without a line
   void setColorIndex(int index);
+  // LineStyle, Weight and Color set in one pass over the cells, as the three settings in that
+  // order would; style is a drawn one (not xlNone).
+  void setLine(int style, int weight, long bgr);
 
  private:
   vb::Variant read(const std::function<vb::Variant(const BorderLine&)>& get) const;

@@ -1,5 +1,6 @@
 #include "platform/excel/Styles.h"
 
+#include <functional>
 #include <map>
 
 #include "platform/excel/NumberFormat.h"
@@ -119,18 +120,33 @@ std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_vie
 void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint32_t style) {
   WorkbookData& book = *sheet.book;
   const StyleRecord& s = book.styles.at(style);
-  std::map<std::uint32_t, std::uint32_t> done;
-  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, [&](std::uint32_t index) {
-    if (auto it = done.find(index); it != done.end()) return it->second;
-    CellFormat f = book.formats[index];
-    f.style = style;
-    if (s.includeFont) f.ownFont = false;
-    if (s.includePatterns) f.ownFill = false;
-    if (s.includeBorder) f.ownBorder = false;
-    if (s.includeAlignment) f.ownAlignment = false;
-    if (s.includeProtection) f.ownProtection = false;
-    return done[index] = book.formats.intern(f);
-  });
+  const std::uint64_t application = std::uint64_t{style} | std::uint64_t{s.includeFont} << 32 | std::uint64_t{s.includePatterns} << 33 |
+                                    std::uint64_t{s.includeBorder} << 34 | std::uint64_t{s.includeAlignment} << 35 |
+                                    std::uint64_t{s.includeProtection} << 36;
+  std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
+  bool any = false;
+  // Held by reference: a closure this size would cost the walk an allocation.
+  const auto map = [&](std::uint32_t index) {
+    if (any && index == lastFrom) return lastTo;
+    std::uint32_t to = 0;
+    if (const std::uint32_t* known = book.formats.rememberedStyling(index, application)) {
+      to = *known;
+    } else {
+      CellFormat f = book.formats[index];
+      f.style = style;
+      if (s.includeFont) f.ownFont = false;
+      if (s.includePatterns) f.ownFill = false;
+      if (s.includeBorder) f.ownBorder = false;
+      if (s.includeAlignment) f.ownAlignment = false;
+      if (s.includeProtection) f.ownProtection = false;
+      to = book.formats.intern(f);
+      book.formats.rememberStyling(index, application, to);
+    }
+    any = true;
+    lastFrom = index;
+    return lastTo = to;
+  };
+  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, std::ref(map));
   if (!s.includeNumber) return;
   auto format = NumberFormat::get(s.numberFormat);
   for (const auto& a : areas)

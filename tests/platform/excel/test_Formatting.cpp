@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/excel/Application.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
@@ -125,6 +127,90 @@ TEST_F(FormattingTest, OldEdgeConstantsDrawThatSideOfEveryCell) {
   // Removing every bottom line of rows leaves no line between them.
   ws.Range("B2:D4").Borders(xlBottom).setLineStyle(xlNone);
   EXPECT_EQ(ws.Range("B3:D4").Borders(xlEdgeTop).LineStyle().numberValue(), xlNone);
+}
+
+// One pass for style, weight and colour leaves every side of every cell, inside and around the
+// range, as the three settings in turn do, whatever lines the cells had before; lines that differ
+// only in one of the three never share a remembered outcome.
+TEST_F(FormattingTest, ALineSetInOnePassMatchesItsThreeSettings) {
+  struct Line {
+    int edge, style, weight;
+    long colour;
+  };
+  const Line lines[] = {{xlEdgeTop, xlContinuous, xlThin, 0xC0C0C0}, {xlEdgeTop, xlContinuous, xlThin, 0xC0C0C1},
+                        {xlEdgeBottom, xlDash, xlMedium, 0xC0C0C0}, {xlBottom, xlContinuous, xlThick, 0x123456},
+                        {xlInsideHorizontal, xlDot, xlHairline, 0xFF}, {xlLeft, xlDouble, xlThin, 0}};
+  auto prepare = [&](Worksheet sheet) {
+    sheet.Range("B2:C3").Borders(xlEdgeTop).setLineStyle(xlDashDot);
+    sheet.Range("C3:D4").Borders().setColorIndex(3);
+    sheet.Range("B4").Borders(xlEdgeBottom).setWeight(xlThick);
+  };
+  Worksheet onePass = wb.Worksheets().Add(), threeSettings = wb.Worksheets().Add();
+  prepare(onePass);
+  prepare(threeSettings);
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    const Line& l = lines[i];
+    const std::string area = i % 2 ? "B2:D4" : "C3:C4";
+    onePass.Range(area).Borders(l.edge).setLine(l.style, l.weight, l.colour);
+    Border b = threeSettings.Range(area).Borders(l.edge);
+    b.setLineStyle(l.style);
+    b.setWeight(l.weight);
+    b.setColor(l.colour);
+    for (int r = 1; r <= 5; ++r)
+      for (int c = 1; c <= 5; ++c)
+        for (int side : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) {
+          SCOPED_TRACE(testing::Message() << "line " << i << " cell " << r << "," << c << " side " << side);
+          Border got = onePass.Cells(r, c).Borders(side), want = threeSettings.Cells(r, c).Borders(side);
+          EXPECT_EQ(got.LineStyle(), want.LineStyle());
+          EXPECT_EQ(got.Weight(), want.Weight());
+          EXPECT_EQ(got.Color(), want.Color());
+        }
+  }
+  // Untouched cells share one format: each line that differs in one member must still be its own.
+  onePass.Range("G1").Borders(xlEdgeTop).setLine(xlContinuous, xlThin, 0x10);
+  onePass.Range("G2").Borders(xlEdgeTop).setLine(xlContinuous, xlThin, 0x20);
+  onePass.Range("G3").Borders(xlEdgeTop).setLine(xlDash, xlThin, 0x20);
+  onePass.Range("G4").Borders(xlEdgeTop).setLine(xlDash, xlMedium, 0x20);
+  EXPECT_EQ(onePass.Range("G1").Borders(xlEdgeTop).Color().numberValue(), 0x10);
+  EXPECT_EQ(onePass.Range("G2").Borders(xlEdgeTop).Color().numberValue(), 0x20);
+  EXPECT_EQ(onePass.Range("G3").Borders(xlEdgeTop).LineStyle().numberValue(), xlDash);
+  EXPECT_EQ(onePass.Range("G4").Borders(xlEdgeTop).Weight().numberValue(), xlMedium);
+  EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlNone, xlThin, 0), vb::Error);
+  EXPECT_THROW(ws.Range("A1").Borders(xlEdgeTop).setLine(xlContinuous, 3, 0), vb::Error);
+}
+
+// Cells of one format changed by the same setter with different values each keep their own value:
+// remembered outcomes are told apart by setter and value.
+TEST_F(FormattingTest, EachSetterAndValueHasItsOwnOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(Range, int)> set;  // the n-th value of the setter
+    std::function<double(Range)> get;
+    double want[2];
+  };
+  const Case cases[] = {
+      {"size", [](Range r, int n) { r.Font().setSize(n ? 10.5 : 10); }, [](Range r) { return r.Font().Size().numberValue(); }, {10, 10.5}},
+      {"bold", [](Range r, int n) { r.Font().setBold(n); }, [](Range r) { return r.Font().Bold().boolValue() ? 1.0 : 0.0; }, {0, 1}},
+      {"font colour", [](Range r, int n) { r.Font().setColor(n ? 0x0000FF : 0x00FF00); },
+       [](Range r) { return r.Font().Color().numberValue(); }, {0x00FF00, 0x0000FF}},
+      {"fill", [](Range r, int n) { r.Interior().setColor(n ? 0xFFFF00 : 0x00FFFF); },
+       [](Range r) { return r.Interior().Color().numberValue(); }, {0x00FFFF, 0xFFFF00}},
+      {"fill index", [](Range r, int n) { r.Interior().setColorIndex(n ? 4 : 3); },
+       [](Range r) { return r.Interior().ColorIndex().numberValue(); }, {3, 4}},
+      {"vertical", [](Range r, int n) { r.setVerticalAlignment(n ? xlTop : xlCenter); },
+       [](Range r) { return r.VerticalAlignment().numberValue(); }, {xlCenter, xlTop}},
+      {"wrap", [](Range r, int n) { r.setWrapText(n); }, [](Range r) { return r.WrapText().boolValue() ? 1.0 : 0.0; }, {0, 1}},
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Range first = ws.Cells(row, 1), second = ws.Cells(row, 2);
+    ++row;
+    c.set(first, 0);
+    c.set(second, 1);
+    EXPECT_EQ(c.get(first), c.want[0]);
+    EXPECT_EQ(c.get(second), c.want[1]);
+  }
 }
 
 TEST_F(FormattingTest, AlignmentAndProtection) {

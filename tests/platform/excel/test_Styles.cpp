@@ -80,6 +80,61 @@ TEST_F(StylesTest, ApplyingReplacesOnlyWhatTheStyleIncludes) {
   EXPECT_EQ(ws.Range("A1").HorizontalAlignment().numberValue(), xlLeft);
 }
 
+// Applying a style to cells of one format, again and again, follows the parts the style includes at
+// each application: a format met before under other included parts gives another result.
+TEST_F(StylesTest, ReappliedStyleFollowsThePartsItIncludesNow) {
+  Style s = blankDates(wb);
+  Range own = ws.Range("A1:D1");
+  own.Font().setBold(true);
+  own.Interior().setColorIndex(6);
+  ws.Range("A1").setStyle(s);
+  s.setIncludeFont(false);
+  ws.Range("B1").setStyle(s);
+  s.setIncludePatterns(true);
+  ws.Range("C1").setStyle(s);
+  s.setIncludeFont(true);
+  s.setIncludePatterns(false);
+  ws.Range("D1").setStyle(s);
+  const struct {
+    const char* cell;
+    bool bold;
+    int fill;
+  } cases[] = {{"A1", false, 6}, {"B1", true, 6}, {"C1", true, xlNone}, {"D1", false, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(ws.Range(c.cell).Font().Bold().boolValue(), c.bold);
+    EXPECT_EQ(ws.Range(c.cell).Interior().ColorIndex().numberValue(), c.fill);
+    EXPECT_EQ(ws.Range(c.cell).Style().Name(), "Dayloom_BlankDates_1");
+  }
+}
+
+// A font, fill or alignment set on cells that read it from their style starts from the style as it
+// is then, even when the same change was met before on the same format under the style's old look.
+TEST_F(StylesTest, ChangesStartFromTheStyleAsItIsNow) {
+  Style s = blankDates(wb);
+  s.setIncludePatterns(true);
+  ws.Range("A1:B1").setStyle(s);
+  ws.Range("A1").Font().setSize(14);
+  ws.Range("A1").Interior().setColorIndex(6);
+  ws.Range("A1").setWrapText(false);
+  s.Font().setName("Courier New");
+  s.Interior().setColorIndex(4);
+  s.setHorizontalAlignment(xlRight);
+  ws.Range("B1").Font().setSize(14);
+  ws.Range("B1").Interior().setColorIndex(6);
+  ws.Range("B1").setWrapText(false);
+  EXPECT_EQ(ws.Range("A1").Font().Name().stringValue(), "Arial Narrow");
+  EXPECT_EQ(ws.Range("B1").Font().Name().stringValue(), "Courier New");
+  EXPECT_EQ(ws.Range("A1").HorizontalAlignment().numberValue(), xlLeft);
+  EXPECT_EQ(ws.Range("B1").HorizontalAlignment().numberValue(), xlRight);
+  for (const char* cell : {"A1", "B1"}) {
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(ws.Range(cell).Font().Size().numberValue(), 14);
+    EXPECT_EQ(ws.Range(cell).Interior().ColorIndex().numberValue(), 6);
+    EXPECT_FALSE(ws.Range(cell).WrapText().boolValue());
+  }
+}
+
 TEST_F(StylesTest, NumberFormatOnlyWhenIncluded) {
   Style s = blankDates(wb, "NoNumber");
   s.setIncludeNumber(false);
