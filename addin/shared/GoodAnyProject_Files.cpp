@@ -80,7 +80,8 @@ void appendDelimitedField(std::string& out, const vb::Variant& cell, const std::
   std::string made;
   if (!cell.isString()) made = textOrEmpty(cell);
   const std::string_view text = cell.isString() ? std::string_view(cell.stringValue()) : std::string_view(made);
-  if (text.find_first_of("\"\n") == std::string_view::npos) {
+  // One pass over the text for the characters that change it (find_first_of searches per character).
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '"' || c == '\n'; })) {
     out.append(text);
   } else {
     for (char c : text) {
@@ -95,7 +96,7 @@ void appendDelimitedField(std::string& out, const vb::Variant& cell, const std::
   const bool caseless = std::none_of(delimiter.begin(), delimiter.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
   const bool holdsDelimiter = !delimiter.empty() && (caseless ? field.find(delimiter) != std::string_view::npos
                                                               : vb::InStr(field, delimiter, vb::Compare::Text) > 0);
-  if (holdsDelimiter || field.find_first_of("\r\n") != std::string_view::npos) {
+  if (holdsDelimiter || std::any_of(field.begin(), field.end(), [](char c) { return c == '\r' || c == '\n'; })) {
     out.insert(start, 1, '"');
     out += '"';
   }
