@@ -12,7 +12,11 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/Paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace dayloom {
 
@@ -46,6 +50,61 @@ vb::Variant cellColor(const excel::Range& cell, bool fill) {
   if (!fill) return cell.Font().Color();
   if (vb::CLng(cell.Interior().Pattern()) == excel::xlNone) return vb::Variant(kImportNoFill);
   return cell.Interior().Color();
+}
+
+// The colours that stand for the "match" cells of the colour columns among their first rows, by
+// row. The words are found first and the colours read after, never while the cells are walked.
+using MatchColors = std::vector<std::pair<long, vb::Variant>>;
+void findMatchColors(const std::vector<excel::Range>& columns, const std::vector<bool>& fill, long rows,
+                     std::vector<MatchColors>& colors) {
+  std::vector<std::vector<long>> matches(columns.size());
+  excel::Range::forEachValue(columns, [&](std::size_t which, long r, long, vb::Variant& value) {
+    if (r <= rows && isMatchWord(value)) matches[which].push_back(r);
+  });
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    for (long r : matches[i])
+      vb::resumeNext([&] { colors[i].emplace_back(r, cellColor(columns[i].Cells(r, 1), fill[i])); });
+}
+
+// Values in the file's form. Dates repeat down a column (many entries a day, the same few times),
+// and each is written in the user's locale form: each date is converted once.
+class FieldWriter {
+ public:
+  void append(std::string& out, const vb::Variant& value) {
+    if (!value.isDate()) return appendDelimitedField(out, value, comma_);
+    auto [at, added] = dates_.try_emplace(value.dateValue());
+    if (added) at->second = delimitedField(value, comma_);
+    out += at->second;
+  }
+
+ private:
+  const std::string comma_ = ",";
+  std::unordered_map<double, std::string> dates_;
+};
+
+void appendHandOverText(std::string& text, const HandOverTable& table) {
+  for (std::size_t k = 0; k < kImportColumnCount; ++k) {
+    text += kImportColumns[k].header;
+    text += k + 1 < kImportColumnCount ? "," : "\r\n";
+  }
+  std::size_t fields = 0;
+  for (const HandOverColumn& column : table.columns) fields += column.text.size();
+  // Each line: its fields, eight commas, CR LF.
+  text.reserve(text.size() + fields + static_cast<std::size_t>(std::max(table.rows, 0L)) * (kImportColumnCount + 1));
+  std::array<std::size_t, kImportColumnCount> next{};   // each column's next field
+  std::array<std::size_t, kImportColumnCount> start{};  // and where it starts
+  for (long r = 1; r <= table.rows; ++r) {
+    for (std::size_t k = 0; k < kImportColumnCount; ++k) {
+      const HandOverColumn& column = table.columns[k];
+      if (next[k] < column.fields.size() && column.fields[next[k]].row == r) {
+        const std::size_t end = column.fields[next[k]++].end;
+        text.append(column.text, start[k], end - start[k]);
+        start[k] = end;
+      }
+      if (k + 1 < kImportColumnCount) text += ',';
+    }
+    text += "\r\n";
+  }
 }
 
 }  // namespace
@@ -84,58 +143,46 @@ HandOverTable buildHandOverTable(excel::Application& app, const std::array<std::
                                  long rows) {
   HandOverTable table;
   table.rows = rows;
+  // Only the first column of a range is handed over, so only it is read.
+  std::vector<excel::Range> columns;
+  std::vector<std::size_t> boxOf;  // the box each of them comes from
   for (std::size_t k = 0; k < kImportColumnCount; ++k) {
     if (isRangePlaceholder(texts[k])) continue;
     const std::optional<excel::Range> range = resolveImportRange(app, vb::Trim(texts[k]));
     if (!range) continue;
-    // Only the first column is handed over, so only it is read.
-    const excel::Range first = range->Columns(1);
-    vb::Variant values = first.Value();
-    if (!values.isArray()) {
-      vb::Array one(1, 1, 1, 1);
-      one(1, 1) = std::move(values);
-      values = vb::Variant(std::move(one));
-    }
-    vb::Array& cells = values.array();
-    // An error value has no text to hand over.
-    for (long r = 1; r <= cells.UBound(1); ++r)
-      if (cells(r, 1).isError()) cells(r, 1) = vb::Variant();
-    if (k == kBackColorColumn || k == kTextColorColumn) {
-      const long last = std::min(cells.UBound(1), rows);
-      for (long r = 1; r <= last; ++r)
-        if (isMatchWord(cells(r, 1))) {
-          vb::resumeNext([&] { cells(r, 1) = cellColor(first.Cells(r, 1), k == kBackColorColumn); });
-        }
-    }
-    table.columns[k] = std::move(values);
+    columns.push_back(range->Columns(1));
+    boxOf.push_back(k);
   }
+  std::vector<excel::Range> colorColumns;
+  std::vector<bool> fill;
+  std::vector<std::size_t> colorIndex(columns.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (boxOf[i] == kBackColorColumn || boxOf[i] == kTextColorColumn) {
+      colorIndex[i] = colorColumns.size();
+      colorColumns.push_back(columns[i]);
+      fill.push_back(boxOf[i] == kBackColorColumn);
+    }
+  std::vector<MatchColors> colors(colorColumns.size());
+  findMatchColors(colorColumns, fill, rows, colors);
+  std::vector<std::size_t> nextColor(colorColumns.size(), 0);
+
+  FieldWriter writer;
+  excel::Range::forEachValue(columns, [&](std::size_t which, long r, long, vb::Variant& value) {
+    // An error value has no text to hand over.
+    if (r > rows || value.isError()) return;
+    if (const std::size_t c = colorIndex[which]; c != SIZE_MAX && nextColor[c] < colors[c].size() && colors[c][nextColor[c]].first == r)
+      value = std::move(colors[c][nextColor[c]++].second);
+    HandOverColumn& column = table.columns[boxOf[which]];
+    const std::size_t before = column.text.size();
+    writer.append(column.text, value);
+    if (column.text.size() > before) column.fields.push_back({r, column.text.size()});
+  });
   return table;
 }
 
 std::string handOverText(const HandOverTable& table) {
-  const std::string comma = ",";
-  // Dates repeat down a column (many entries a day, the same few times), and each is written in
-  // the user's locale form: convert each value once.
-  std::unordered_map<double, std::string> dates;
-  const auto field = [&](const vb::Variant& value) -> std::string {
-    if (!value.isDate()) return delimitedField(value, comma);
-    auto [at, added] = dates.try_emplace(value.dateValue());
-    if (added) at->second = delimitedField(value, comma);
-    return at->second;
-  };
   std::string text;
-  for (std::size_t k = 0; k < kImportColumnCount; ++k) {
-    text += kImportColumns[k].header;
-    text += k + 1 < kImportColumnCount ? "," : "\r\n";
-  }
-  text.reserve(text.size() + static_cast<std::size_t>(table.rows) * (kImportColumnCount + 2));
-  for (long r = 1; r <= table.rows; ++r) {
-    for (std::size_t k = 0; k < kImportColumnCount; ++k) {
-      const vb::Variant& column = table.columns[k];
-      if (column.isArray() && r <= column.array().UBound(1)) text += field(column.array()(r, 1));
-      text += k + 1 < kImportColumnCount ? "," : "\r\n";
-    }
-  }
+  appendHandOverText(text, table);
   return text;
 }
 
@@ -145,7 +192,9 @@ bool writeHandOverFile(const HandOverTable& table, std::string& errorText) {
   try {
     // UTF-8 with its mark, as the reader takes it; the user's own file, readable by that user only,
     // written beside its name and renamed over it.
-    win::writeFileAtomically(win::windowsToHost(path), "\xEF\xBB\xBF" + handOverText(table), win::FileKind::PrivateState);
+    std::string text = "\xEF\xBB\xBF";
+    appendHandOverText(text, table);
+    win::writeFileAtomically(win::windowsToHost(path), text, win::FileKind::PrivateState);
     return true;
   } catch (const std::exception& e) {
     const auto* vbError = dynamic_cast<const vb::Error*>(&e);

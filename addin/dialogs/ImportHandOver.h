@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/excel/Range.h"
 #include "platform/vb/Variant.h"
@@ -43,10 +44,19 @@ std::optional<excel::Range> resolveImportRange(excel::Application& app, const st
 // The hand-over table: a header line, then rows lines of the nine columns, row r of each box's range
 // (its first column) in line r+1. A box whose text names no range leaves its fields empty. In the
 // colour columns a cell reading "match" becomes the colour of the column's cell in row r (fill:
-// -4142 when it has none). Columns are kept apart, so a whole-column range costs one column.
+// -4142 when it has none). Each column holds only its fields that have a text, already in the
+// file's form, so a whole-column range costs its filled cells.
+struct HandOverColumn {
+  std::string text;  // the fields one after another
+  struct Field {
+    long row;
+    std::size_t end;  // where the field ends in text; it starts where the one before ends
+  };
+  std::vector<Field> fields;  // by row
+};
 struct HandOverTable {
   long rows = 0;
-  std::array<vb::Variant, kImportColumnCount> columns;  // Empty, or a rows x 1 table from 1
+  std::array<HandOverColumn, kImportColumnCount> columns;
 };
 HandOverTable buildHandOverTable(excel::Application& app, const std::array<std::string, kImportColumnCount>& texts,
                                  long rows);

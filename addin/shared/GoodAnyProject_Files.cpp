@@ -55,7 +55,7 @@ std::string delimitedText(const vb::Variant& data, const std::string& delimiter)
   std::string text;
   for (long r = 1; r <= rows; ++r) {
     for (long c = 1; c <= columns; ++c) {
-      text += delimitedField(table(r, c), delimiter);
+      appendDelimitedField(text, table(r, c), delimiter);
       if (c < columns) text += delimiter;
     }
     text += "\r\n";
@@ -65,23 +65,41 @@ std::string delimitedText(const vb::Variant& data, const std::string& delimiter)
 
 }  // namespace
 
+std::string delimitedField(const vb::Variant& cell, const std::string& delimiter) {
+  std::string field;
+  appendDelimitedField(field, cell, delimiter);
+  return field;
+}
+
 // The reader splits a file into lines at CR LF before it looks at quotes, so a CR LF cannot stand
 // inside a field: it becomes LF (CRs right before an LF go with it). A lone LF or CR can stand
 // there once the field is quoted.
-std::string delimitedField(const vb::Variant& cell, const std::string& delimiter) {
-  std::string field;
-  for (char c : textOrEmpty(cell)) {
-    if (c == '"') c = kQuotePlaceholder;
-    if (c == '\n')
-      while (field.ends_with('\r')) field.pop_back();
-    field += c;
+void appendDelimitedField(std::string& out, const vb::Variant& cell, const std::string& delimiter) {
+  const std::size_t start = out.size();
+  // A text is read where it stands; other values need their text made.
+  std::string made;
+  if (!cell.isString()) made = textOrEmpty(cell);
+  const std::string_view text = cell.isString() ? std::string_view(cell.stringValue()) : std::string_view(made);
+  // One pass over the text for the characters that change it (find_first_of searches per character).
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '"' || c == '\n'; })) {
+    out.append(text);
+  } else {
+    for (char c : text) {
+      if (c == '"') c = kQuotePlaceholder;
+      if (c == '\n')
+        while (out.size() > start && out.back() == '\r') out.pop_back();
+      out += c;
+    }
   }
+  const std::string_view field = std::string_view(out).substr(start);
   // A delimiter without letters (",", TAB, "|") needs no comparison that ignores case.
   const bool caseless = std::none_of(delimiter.begin(), delimiter.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-  const bool holdsDelimiter = !delimiter.empty() && (caseless ? field.find(delimiter) != std::string::npos
+  const bool holdsDelimiter = !delimiter.empty() && (caseless ? field.find(delimiter) != std::string_view::npos
                                                               : vb::InStr(field, delimiter, vb::Compare::Text) > 0);
-  if (holdsDelimiter || field.find_first_of("\r\n") != std::string::npos) field = '"' + field + '"';
-  return field;
+  if (holdsDelimiter || std::any_of(field.begin(), field.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+    out.insert(start, 1, '"');
+    out += '"';
+  }
 }
 
 std::string addTrailingBackslash(const std::string& path) {

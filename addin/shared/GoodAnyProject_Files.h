@@ -36,6 +36,8 @@ bool Save_As_Text_File(const std::string& path, const vb::Variant& data, const s
 // One field of such a file: the value as text (empty when it has none), double quotes as character
 // 30, CR LF as LF, enclosed in double quotes when it holds the delimiter or a line break.
 std::string delimitedField(const vb::Variant& cell, const std::string& delimiter);
+// The same field added to the end of out, for writers that build a whole file in one text.
+void appendDelimitedField(std::string& out, const vb::Variant& cell, const std::string& delimiter);
 
 // The whole file as UTF-8 text (a byte-order mark is dropped); when it cannot be read that way, the
 // ANSI reading of ReadFileToString. "" on failure, which is logged.

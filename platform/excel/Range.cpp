@@ -256,27 +256,65 @@ Worksheet Range::Parent() const {
   return Worksheet(sheet_);
 }
 
-vb::Variant Range::Value() const {
-  const RangeRef& a = area();
-  const CellStore& cells = sheet_->cells;
-  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
-  if (a.isSingleCell()) return variantOf(cells.find(a.first), true, system);
-  vb::Array out(1, a.rowCount(), 1, a.columnCount());
+namespace {
+
+// The stored cells of a, row-major, each as Value (datesAsDates) or Value2 reads it.
+template <typename Visit>
+void walkValues(const CellStore& cells, const RangeRef& a, bool datesAsDates, DateSystem system, Visit&& visit) {
   cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, true, system);
+    vb::Variant value = variantOf(&c, datesAsDates, system);
+    visit(at.row - a.first.row + 1, at.column - a.first.column + 1, value);
   });
+}
+
+vb::Variant valuesOf(const CellStore& cells, const RangeRef& a, bool datesAsDates, DateSystem system) {
+  if (a.isSingleCell()) return variantOf(cells.find(a.first), datesAsDates, system);
+  vb::Array out(1, a.rowCount(), 1, a.columnCount());
+  walkValues(cells, a, datesAsDates, system, [&](long row, long column, vb::Variant& value) { out(row, column) = std::move(value); });
   return vb::Variant(std::move(out));
 }
 
-vb::Variant Range::Value2() const {
+}  // namespace
+
+vb::Variant Range::Value() const {
+  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
+  return valuesOf(sheet_->cells, area(), true, system);
+}
+
+vb::Variant Range::Value2() const { return valuesOf(sheet_->cells, area(), false, DateSystem::From1900); }
+
+void Range::forEachValue(const std::function<void(long row, long column, vb::Variant& value)>& visit) const {
   const RangeRef& a = area();
-  const CellStore& cells = sheet_->cells;
-  if (a.isSingleCell()) return variantOf(cells.find(a.first), false, DateSystem::From1900);
-  vb::Array out(1, a.rowCount(), 1, a.columnCount());
-  cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-    out(at.row - a.first.row + 1, at.column - a.first.column + 1) = variantOf(&c, false, DateSystem::From1900);
-  });
-  return vb::Variant(std::move(out));
+  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
+  walkValues(sheet_->cells, a, true, system, visit);
+}
+
+void Range::forEachValue(const std::vector<Range>& ranges,
+                         const std::function<void(std::size_t which, long row, long column, vb::Variant& value)>& visit) {
+  if (ranges.empty()) return;
+  std::vector<RangeRef> areas;
+  for (const Range& r : ranges) areas.push_back(r.area());
+  const std::shared_ptr<SheetData>& sheet = ranges.front().sheet_;
+  const bool oneSheet = std::all_of(ranges.begin(), ranges.end(), [&](const Range& r) { return r.sheet_ == sheet; });
+  if (!oneSheet) {
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+      ranges[i].forEachValue([&](long row, long column, vb::Variant& value) { visit(i, row, column, value); });
+    return;
+  }
+  const DateSystem system = sheet->book ? sheet->book->dateSystem() : DateSystem::From1900;
+  int top = areas.front().first.row, bottom = areas.front().last.row;
+  for (const RangeRef& a : areas) top = std::min(top, a.first.row), bottom = std::max(bottom, a.last.row);
+  const auto& rows = sheet->cells.rows();
+  for (auto r = rows.lower_bound(top); r != rows.end() && r->first <= bottom; ++r) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const RangeRef& a = areas[i];
+      if (r->first < a.first.row || r->first > a.last.row) continue;
+      for (auto c = r->second.lower_bound(a.first.column); c != r->second.end() && c->first <= a.last.column; ++c) {
+        vb::Variant value = variantOf(&c->second, true, system);
+        visit(i, r->first - a.first.row + 1, c->first - a.first.column + 1, value);
+      }
+    }
+  }
 }
 
 // Returns whether the cell now holds a formula.

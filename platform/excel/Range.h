@@ -1,6 +1,7 @@
 #pragma once
 // Range: one or more rectangles of one sheet. A small value type that follows rows and columns
 // inserted and deleted on its sheet as Excel's Range objects do.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,15 @@ class Range : public FormattingMembers<Range> {
   // A single value, or a 2-D 1-based array for several cells. A date-formatted cell reads as a Date.
   vb::Variant Value() const;
   vb::Variant Value2() const;  // dates as numbers
+  // Value's cells one by one, without building the array: visit(row, column, value) for each stored
+  // cell of the first area in row-major order, row and column counted from 1 in the area; cells it
+  // skips read Empty. value is the visitor's to keep (move from it).
+  void forEachValue(const std::function<void(long row, long column, vb::Variant& value)>& visit) const;
+  // The same for several ranges, visit(which, row, column, value) naming the range by its index: the
+  // ranges of one sheet are read in one walk over its rows, so reading columns side by side costs
+  // about what reading their block does. The rows of each range still come in order.
+  static void forEachValue(const std::vector<Range>& ranges,
+                           const std::function<void(std::size_t which, long row, long column, vb::Variant& value)>& visit);
   // As typing: "=..." a formula, "3/4" a date ...; an array fills the cells it covers, one value fills all.
   void setValue(const vb::Variant& value);
   void setValue2(const vb::Variant& value) { setValue(value); }

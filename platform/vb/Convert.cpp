@@ -195,6 +195,12 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 std::string generalNumber(double value, int digits) {
   if (value == 0) return "0";  // also for -0
   char buf[64];
+  // A whole number of fewer digits than asked for is written as its digits: the common case, and
+  // far cheaper than the general conversion.
+  if (std::fabs(value) < 1e15 && digits >= 15 && value == std::trunc(value)) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, r.ptr);
+  }
   const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
   std::string text(buf, r.ptr);
   for (char& c : text)

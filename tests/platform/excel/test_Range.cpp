@@ -58,6 +58,44 @@ TEST_F(RangeTest, ArrayValuesRoundTripAndShortArraysFillNA) {
   EXPECT_EQ(ws.Range("B21").Value().numberValue(), 7);
 }
 
+// Reading several ranges in one walk gives each range what its own Value gives, in row order, both
+// for ranges of one sheet that start and end on different rows and when another sheet joins them.
+TEST_F(RangeTest, SeveralRangesReadTogetherGiveEachItsOwnValues) {
+  for (long r = 1; r <= 8; ++r)
+    for (long c = 1; c <= 4; ++c)
+      if ((r + c) % 3 != 0) ws.Cells(r, c).setValue(vb::Variant(static_cast<int>(r * 10 + c)));
+  ws.Range("B5").setValue(vb::Variant::date(45355));
+  ws.Range("C2").setValue(vb::Variant("text"));
+  Worksheet other = wb.Worksheets().Add();
+  other.Range("A2").setValue(vb::Variant("elsewhere"));
+  other.Range("A3").setValue(vb::Variant(3));
+  const auto check = [](const std::vector<Range>& ranges) {
+    std::vector<vb::Array> seen;
+    for (const Range& r : ranges) seen.emplace_back(1, r.RowsCount(), 1, r.ColumnsCount());
+    std::vector<long> lastRow(ranges.size(), 0);
+    Range::forEachValue(ranges, [&](std::size_t which, long row, long column, vb::Variant& value) {
+      EXPECT_GE(row, lastRow[which]) << "range " << which;
+      lastRow[which] = row;
+      seen[which](row, column) = std::move(value);
+    });
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      vb::Variant expected = ranges[i].Value();
+      if (!expected.isArray()) {
+        vb::Array one(1, 1, 1, 1);
+        one(1, 1) = expected;
+        expected = vb::Variant(std::move(one));
+      }
+      EXPECT_EQ(vb::Variant(seen[i]), expected) << "range " << i;
+      EXPECT_EQ(vb::TypeName(seen[i].elements()[0]), vb::TypeName(expected.array().elements()[0])) << "range " << i;
+    }
+  };
+  std::vector<Range> oneSheet = {ws.Range("A2:A6"), ws.Range("B1:C4"), ws.Range("D3:D8"), ws.Range("B5"), ws.Range("A2:A6")};
+  check(oneSheet);
+  EXPECT_TRUE(oneSheet[3].Value().isDate());
+  oneSheet.push_back(other.Range("A1:A4"));
+  check(oneSheet);
+}
+
 TEST_F(RangeTest, DatesReadAsDatesOnlyThroughValue) {
   ws.Range("A1").setValue(vb::Variant::date(45355));
   EXPECT_TRUE(ws.Range("A1").Value().isDate());
