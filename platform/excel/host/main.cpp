@@ -186,8 +186,9 @@ int main(int argc, char** argv) {
     win::recordCurrentProcess(app.Path() + "\\EXCEL.EXE", "EXCEL.EXE " + win::joinArguments(std::vector<std::string>(argv + 1, argv + argc)));
     // And, as a running Excel, its main window ("XLMAIN") and its running object: what another
     // program (a setup tool) finds by FindWindow and GetObject. Revoked before the application ends.
-    app.setVisible(true);
+    // The object first: whoever sees the window may look for it at once.
     const com::ActiveObjectRegistration running(com::objectOf(excel::applicationObject(app)), "Excel.Application");
+    app.setVisible(true);
     forms::Runtime::instance().setBackend(std::make_shared<excel::HostMessageBoxes>(std::cerr, excel::attendedRun()));
     win::registerBuiltModules();
     outlook::registerOutlookApplicationClass();  // as an installed Office makes Outlook creatable

@@ -69,7 +69,8 @@ std::string windowsPath(std::string_view given) { return win::commandLineToWindo
 // setup tool) finds by FindWindow and GetObject, for as long as this lives; the application outlives it.
 class UsersWord {
  public:
-  explicit UsersWord(word::Application& app) : running_((app.setVisible(true), word::dispatchOf(app)), "Word.Application") {}
+  // The object first: whoever sees the window may look for it at once.
+  explicit UsersWord(word::Application& app) : running_(word::dispatchOf(app), "Word.Application") { app.setVisible(true); }
 
  private:
   com::ActiveObjectRegistration running_;
