@@ -135,10 +135,11 @@ void placeOfficeFilesInstead(const fs::path& programFolder, Manifest& made) {
 
 constexpr const char* kOfficeFiles[] = {"DayloomV4.xlam", "Dayloom.dotm"};
 
-// Every copy of one of our Office files outside the program folder, wherever the installer helper put
-// it (the start-up folders of Excel, Word and each profile), by its host path.
-std::vector<fs::path> officeCopies(const fs::path& programFolder) {
-  std::vector<fs::path> copies;
+// The files of drive C: outside the program folder whose names `wanted` takes (the start-up folders
+// of Excel, Word and each profile, wherever the installer helper put our Office files), by host path.
+template <class Wanted>
+std::vector<fs::path> filesOutside(const fs::path& programFolder, Wanted wanted) {
+  std::vector<fs::path> found;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(win::driveC(), fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -146,12 +147,17 @@ std::vector<fs::path> officeCopies(const fs::path& programFolder) {
       it.disable_recursion_pending();
       continue;
     }
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file() && std::any_of(std::begin(kOfficeFiles), std::end(kOfficeFiles),
-                                             [&](const char* f) { return win::sameFileName(name, f); }))
-      copies.push_back(it->path());
+    if (it->is_regular_file() && wanted(it->path())) found.push_back(it->path());
   }
-  return copies;
+  return found;
+}
+
+// Every copy of one of our Office files outside the program folder.
+std::vector<fs::path> officeCopies(const fs::path& programFolder) {
+  return filesOutside(programFolder, [](const fs::path& path) {
+    const std::string name = path.filename().string();
+    return std::any_of(std::begin(kOfficeFiles), std::end(kOfficeFiles), [&](const char* f) { return win::sameFileName(name, f); });
+  });
 }
 
 fs::path codeOf(const fs::path& officeFile) {
@@ -183,19 +189,14 @@ int bringOfficeCopiesUpToDate(const fs::path& programFolder) {
 
 // The code left behind by an Office file the uninstaller deleted.
 void removeOrphanedCode(const fs::path& programFolder) {
-  std::vector<fs::path> orphans;
+  const auto orphans = filesOutside(programFolder, [](const fs::path& path) {
+    std::error_code ec;
+    const std::string name = path.filename().string();
+    return std::any_of(std::begin(kOfficeFiles), std::end(kOfficeFiles), [&](const char* office) {
+      return win::sameFileName(name, std::string(office) + ".so") && !fs::exists(path.parent_path() / path.stem(), ec);
+    });
+  });
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(win::driveC(), fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory() && it->path() == programFolder) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    const std::string name = it->path().filename().string();
-    for (const char* office : kOfficeFiles)
-      if (win::sameFileName(name, std::string(office) + ".so") && !fs::exists(it->path().parent_path() / it->path().stem(), ec))
-        orphans.push_back(it->path());
-  }
   for (const auto& o : orphans) fs::remove(o, ec);
 }
 
