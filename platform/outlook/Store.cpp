@@ -73,7 +73,7 @@ std::optional<fs::path> childFolder(const fs::path& dir, const std::string& name
   std::error_code ec;
   if (fs::is_directory(dir / name, ec)) return dir / name;
   for (const auto& e : sortedEntries(dir, ec))
-    if (lowerAscii(e.path().filename().string()) == lowerAscii(name) && e.is_directory(ec)) return e.path();
+    if (ical::equalsAscii(e.path().filename().string(), name) && e.is_directory(ec)) return e.path();
   return std::nullopt;
 }
 
@@ -283,7 +283,7 @@ void Store::buildNavigation(const std::map<std::string, std::string>& groups, co
       list = bar == std::string_view::npos ? std::string_view() : list.substr(bar + 1);
       if (path.empty()) continue;
       const auto found = std::find_if(folders_.begin(), folders_.end(),
-                                      [&](const FolderInfo& f) { return lowerAscii(f.relative) == lowerAscii(path); });
+                                      [&](const FolderInfo& f) { return ical::equalsAscii(f.relative, path); });
       if (found == folders_.end()) {
         addProblem(root_ / "outlook.ini", "navigation group \"" + name + "\": no folder \"" + path + "\"");
         continue;
