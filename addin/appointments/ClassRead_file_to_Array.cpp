@@ -7,6 +7,7 @@
 
 #include "addin/appointments/AppointmentLimits.h"
 #include "addin/appointments/InputFile.h"
+#include "addin/appointments/CallSupport.h"
 #include "addin/shared/GoodAnyProject_Files.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
@@ -24,10 +25,7 @@ namespace {
 constexpr long xlNone = -4142;
 constexpr char kQuotePlaceholder = '\x1e';
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::describe;
 
 char delimiterOf(std::int32_t kind) {
   switch (kind) {

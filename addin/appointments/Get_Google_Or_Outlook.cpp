@@ -7,6 +7,7 @@
 #include "addin/appointments/AptTable.h"
 #include "addin/shared/Globals_AptTable.h"
 #include "addin/appointments/SetupDialogs.h"
+#include "addin/appointments/CallSupport.h"
 #include "addin/holidays/Holiday.h"
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/Globals_OptionLists.h"
@@ -23,10 +24,7 @@ namespace dayloom {
 namespace {
 
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::describe;
 
 // A step of Get_Apts: a failure is skipped, and reported only in developer mode.
 template <class Step>

@@ -11,6 +11,7 @@
 #include "addin/appointments/AppointmentLimits.h"
 #include "addin/appointments/ClassRead_file_to_Array.h"
 #include "addin/appointments/InputFile.h"
+#include "addin/appointments/CallSupport.h"
 #include "addin/shared/GoodAnyProject_Paths.h"
 #include "addin/shared/AptArray.h"
 #include "addin/shared/ErrorsAndLogger.h"
@@ -38,10 +39,7 @@ namespace {
 constexpr std::string_view kSection = "FormImportFrom";
 const std::string kLineEnd = "\r\n";
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::describe;
 
 std::string cellText(const vb::Variant& v) {
   if (v.isEmpty() || v.isNull() || v.isArray() || v.isObject()) return std::string();

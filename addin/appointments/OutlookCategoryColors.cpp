@@ -1,4 +1,5 @@
 #include "addin/appointments/OutlookCategoryColors.h"
+#include "addin/appointments/CallSupport.h"
 
 #include "addin/shared/ErrorsAndLogger.h"
 #include "addin/shared/GoodAnyProject_Text.h"
@@ -11,14 +12,9 @@ namespace dayloom {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::describe;
+using calls::get;
 
-vb::Variant get(const vb::Variant& object, const char* member) {
-  return com::CallByName(object, member, com::CallType::Get, std::vector<vb::Variant>{});
-}
 
 // One category's name and colour; the trace line names it, and a number without colour is reported
 // when `report` is set.

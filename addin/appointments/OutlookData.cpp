@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "addin/appointments/AptTable.h"
+#include "addin/appointments/CallSupport.h"
 #include "addin/appointments/ErrorBoxes.h"
 #include "addin/appointments/Get_Google_Or_Outlook.h"
 #include "addin/appointments/GoogleFeeds.h"
@@ -36,17 +37,10 @@ namespace {
 constexpr int kFolderCalendar = 9;
 constexpr double kFailureBoxMinutes = 0.5;
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::call;
+using calls::describe;
+using calls::get;
 
-vb::Variant get(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
-  return com::CallByName(object, member, com::CallType::Get, std::move(args));
-}
-vb::Variant call(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
-  return com::CallByName(object, member, com::CallType::Method, std::move(args));
-}
 bool sameText(const std::string& a, const std::string& b) { return vb::UCase(a) == vb::UCase(b); }
 
 // The host's progress macros, when the host is Excel.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "addin/appointments/BlankApt.h"
+#include "addin/appointments/CallSupport.h"
 #include "platform/vb/Clock.h"
 #include "addin/shared/Globals_Progress.h"
 #include "addin/shared/GoodAnyProject_Text.h"
@@ -31,17 +32,10 @@ constexpr double kGuardDaysPastRange = 1825;
 constexpr double kProgressSeconds = 0.35;
 constexpr int kErrorsBeforeQuiet = 16;
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::call;
+using calls::describe;
+using calls::get;
 
-vb::Variant get(const vb::Variant& object, const char* member) {
-  return com::CallByName(object, member, com::CallType::Get, std::vector<vb::Variant>{});
-}
-vb::Variant call(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
-  return com::CallByName(object, member, com::CallType::Method, std::move(args));
-}
 std::string textOf(const vb::Variant& v) { return v.isEmpty() || v.isNull() ? std::string() : vb::CStr(v); }
 
 // An option of the calendar's section: on when its text reads as the number 1; raises when it does

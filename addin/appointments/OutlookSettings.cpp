@@ -1,4 +1,5 @@
 #include "addin/appointments/OutlookSettings.h"
+#include "addin/appointments/CallSupport.h"
 
 #include <array>
 
@@ -47,10 +48,7 @@ const Option& optionNamed(std::string_view name) {
   vb::raise(vb::err::InvalidProcedureCall);
 }
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using calls::describe;
 
 // Runs one step; a failure is reported under the operation's label and the next step follows.
 template <class Step>

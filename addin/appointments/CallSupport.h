@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers the calendar readers share: an error's text for the log, and late-bound member
+// access on an automation object.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/com/Dispatch.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Variant.h"
+
+namespace dayloom::calls {
+
+// The text of a failure: a VB error's description, otherwise what() says.
+inline std::string describe(const std::exception& e) {
+  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
+  return e.what();
+}
+
+inline vb::Variant get(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
+  return com::CallByName(object, member, com::CallType::Get, std::move(args));
+}
+inline vb::Variant call(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
+  return com::CallByName(object, member, com::CallType::Method, std::move(args));
+}
+
+}  // namespace dayloom::calls
