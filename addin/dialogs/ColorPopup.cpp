@@ -181,4 +181,8 @@ void placeOnScreen(forms::Form& popup, double left, double top) {
   popup.move(std::clamp(left, 0.0, maxLeft), std::clamp(top, 0.0, maxTop), popup.width(), popup.height());
 }
 
+void placeUnderIcon(forms::Form& popup, double iconLeft, double iconTop) {
+  placeOnScreen(popup, iconLeft - popup.width() / 2, iconTop + 53 * forms::Screen::twipsPerPixelY());
+}
+
 }  // namespace dayloom

@@ -8,7 +8,6 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/forms/Color.h"
-#include "platform/forms/Runtime.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/StdFont.h"
 #include "platform/vb/Convert.h"
@@ -199,8 +198,7 @@ void FormDayloAptOptions::pickColor(forms::Image& icon, forms::Label& bar, bool 
   else if (forFill && wordVersionNumber() < 12) kind = ColorPopupClass::Palette;
   std::unique_ptr<ColorPopup> popup = createColorPopup(kind);
   popup->init(host_, vb::CLng(vb::Variant(icon.tag())));
-  const double py = forms::Screen::twipsPerPixelY();
-  placeOnScreen(*popup, left() + icon.left() - popup->width() / 2, top() + icon.top() + 53 * py);
+  placeUnderIcon(*popup, left() + icon.left(), top() + icon.top());
   popup->showOver(this);
   if (popup->success) showColor(icon, bar, popup->selectedColor);
   popup->unload();

@@ -99,7 +99,7 @@ void FormGoogleICAL::pickColour(int k, bool forFill) {
     }
     popup->init(hostApp_, current);
     const forms::Control& button = forFill ? static_cast<forms::Control&>(ColorFill(k)) : ColorText(k);
-    placeOnScreen(*popup, left() + button.left() - popup->width() / 2, top() + button.top() + 53 * forms::Screen::twipsPerPixelY());
+    placeUnderIcon(*popup, left() + button.left(), top() + button.top());
     popup->showOver(this);
     if (popup->success) {
       const std::int32_t c = popup->selectedColor;
