@@ -8,6 +8,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/excel/Workbook.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/StdFont.h"
@@ -22,9 +23,6 @@ constexpr std::int32_t rgb(std::uint32_t hex) {
   return static_cast<std::int32_t>(((hex >> 16) & 0xFF) | (hex & 0xFF00) | ((hex & 0xFF) << 16));
 }
 
-constexpr forms::OleColor kWindowBackground = 0x80000005;
-constexpr forms::OleColor kWindowText = 0x80000008;
-constexpr forms::OleColor kActiveTitleBar = 0x80000002;
 constexpr double kSwatch = 255;
 
 }  // namespace
@@ -81,8 +79,8 @@ ColorPopup::ColorPopup(int elements, double clientHeight)
   def.setAlignment(forms::vbCenter);
   def.setBorderStyle(1);
   def.setBorderColor(0);
-  def.setBackColor(kWindowBackground);
-  def.setForeColor(kWindowText);
+  def.setBackColor(forms::vbWindowBackground);
+  def.setForeColor(forms::vbWindowText);
   def.move(120, 120, 2775, 225);
 
   for (int i = 1; i < elements; ++i) Label1(i).setBorderColor(0);
@@ -144,7 +142,7 @@ void ColorPopup::onLoad() {
   }
   const double px = forms::Screen::twipsPerPixelX(), py = forms::Screen::twipsPerPixelY();
   const double w = width(), h = height();
-  for (int i = 0; i < 4; ++i) Line2(i).setBorderColor(kActiveTitleBar);
+  for (int i = 0; i < 4; ++i) Line2(i).setBorderColor(forms::vbActiveTitleBar);
   Line2(0).setPoints(0, 1, w, 1);
   Line2(1).setPoints(0, h - py, w, h - py);
   Line2(2).setPoints(1, 0, 1, h);
@@ -181,6 +179,10 @@ void placeOnScreen(forms::Form& popup, double left, double top) {
   const double maxLeft = std::max(0.0, forms::Screen::width() - popup.width());
   const double maxTop = std::max(0.0, forms::Screen::height() - popup.height());
   popup.move(std::clamp(left, 0.0, maxLeft), std::clamp(top, 0.0, maxTop), popup.width(), popup.height());
+}
+
+void placeUnderIcon(forms::Form& popup, double iconLeft, double iconTop) {
+  placeOnScreen(popup, iconLeft - popup.width() / 2, iconTop + 53 * forms::Screen::twipsPerPixelY());
 }
 
 }  // namespace dayloom

@@ -76,6 +76,9 @@ std::unique_ptr<ColorPopup> createColorPopup(ColorPopupClass kind);
 // Where a pop-up goes: at the asked point, moved back inside the screen when it would reach past an
 // edge, so a modal pop-up is never out of reach.
 void placeOnScreen(forms::Form& popup, double left, double top);
+// Where the format dialogs open a pop-up: centred on the icon's screen left, 53 pixels below its
+// screen top (just under the icon), then kept on the screen.
+void placeUnderIcon(forms::Form& popup, double iconLeft, double iconTop);
 
 // Whether a value can be a control's colour: an RGB value or a system colour index.
 bool isOleColor(std::int64_t value);

@@ -8,6 +8,7 @@
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/excel/Workbook.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Units.h"
 #include "platform/vb/Convert.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr double pt(double points) { return forms::pointsToTwips(points); }
 constexpr forms::OleColor kGrey = 0x808080;
 constexpr forms::OleColor kBlue = 0xFF0000;  // #0000FF
-constexpr forms::OleColor kWhite = 0xFFFFFF;
 // Labels 17 to 32 as designed, #RRGGBB.
 constexpr std::uint32_t kDesign17to32[16] = {0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
                                              0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF};
@@ -68,12 +68,12 @@ FormColors::FormColors()
   Sample.setCaption("Mini Preview");
   Sample.move(pt(162), pt(10), pt(102), pt(98));
   ResultsLabel.setCaption("Dayloom");
-  ResultsLabel.setForeColor(kWhite);
+  ResultsLabel.setForeColor(forms::vbWhite);
   ResultsLabel.setBorderStyle(1);
   ResultsLabel.setBorderColor(kGrey);
   ResultsLabel.move(pt(6), pt(6), pt(85), pt(12));
   mp2.move(pt(6), pt(16), pt(85), pt(6));
-  BackCal.setBackColor(kWhite);
+  BackCal.setBackColor(forms::vbWhite);
   BackCal.move(pt(6), pt(18), pt(84), pt(62));
   const double rows[] = {20, 32, 44, 56, 68, 80};
   for (int k = 3; k <= 8; ++k) {
@@ -216,7 +216,7 @@ void FormColors::setColor(const std::string& name) {
       if (auto* l = dynamic_cast<forms::Label*>(ctl)) l->setBorderColor(c);
     }
   LabelSimple.setBackColor(c);
-  ResultsLabel.setForeColor(ColorIsLight(static_cast<ColorLong>(c)) ? 0 : kWhite);
+  ResultsLabel.setForeColor(ColorIsLight(static_cast<ColorLong>(c)) ? 0 : forms::vbWhite);
 }
 
 void FormColors::pickLastColor() {

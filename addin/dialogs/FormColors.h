@@ -10,6 +10,7 @@
 #include "addin/dialogs/ColorFormLabel.h"
 #include "addin/dialogs/DialogHost.h"
 #include "platform/forms/Buttons.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
@@ -19,7 +20,7 @@ namespace dayloom {
 
 // Excel's index for "no colour" and the system colour that stands for it in the dialog.
 inline constexpr std::int32_t xlColorIndexNone = -4142;
-inline constexpr forms::OleColor kNoColorFace = 0x8000000F;
+inline constexpr forms::OleColor kNoColorFace = forms::vbButtonFace;
 
 class FormColors : public forms::Form {
  public:

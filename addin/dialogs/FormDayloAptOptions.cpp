@@ -7,8 +7,8 @@
 #include "addin/shared/GoodAnyProject_Text.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
-#include "platform/forms/Runtime.h"
 #include "platform/forms/StdFont.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
@@ -20,7 +20,6 @@ namespace dayloom {
 namespace {
 
 constexpr forms::OleColor kLinkBlue = 0xFF2904;  // #0429FF
-constexpr forms::OleColor kWhite = 0xFFFFFF;
 constexpr std::int32_t kWindowText = static_cast<std::int32_t>(0x80000008u);
 constexpr int kHandPointer = 99;  // a custom pointer: the hand over the link
 
@@ -183,7 +182,7 @@ void FormDayloAptOptions::showColor(forms::Image& icon, forms::Label& bar, std::
   icon.setTag(tag);
   bar.setTag(tag);
   if (color == -1) {
-    bar.setBackColor(kWhite);
+    bar.setBackColor(forms::vbWhite);
     bar.setBorderStyle(1);
     bar.setVisible(false);
   } else {
@@ -199,8 +198,7 @@ void FormDayloAptOptions::pickColor(forms::Image& icon, forms::Label& bar, bool 
   else if (forFill && wordVersionNumber() < 12) kind = ColorPopupClass::Palette;
   std::unique_ptr<ColorPopup> popup = createColorPopup(kind);
   popup->init(host_, vb::CLng(vb::Variant(icon.tag())));
-  const double py = forms::Screen::twipsPerPixelY();
-  placeOnScreen(*popup, left() + icon.left() - popup->width() / 2, top() + icon.top() + 53 * py);
+  placeUnderIcon(*popup, left() + icon.left(), top() + icon.top());
   popup->showOver(this);
   if (popup->success) showColor(icon, bar, popup->selectedColor);
   popup->unload();

@@ -206,7 +206,7 @@ void FormGoogleICAL::layOut() {
     ColorFill(i).setToolTipText(ColorFill(0).toolTipText());
     ColorText(i).setToolTipText(ColorText(0).toolTipText());
     LabelSample(i).setBorderStyle(1);
-    LabelSample(i).setBackColor(kWindowBackground);
+    LabelSample(i).setBackColor(forms::vbWindowBackground);
     for (forms::Label* l : {&LabelSampleTime(i), &LabelSampleApt(i)}) {
       l->font().assign(LabelSampleTime(0).font());
       l->setBackStyle(forms::vbTransparent);
@@ -253,7 +253,7 @@ void FormGoogleICAL::layOutRow0() {
   for (forms::Image* im : {&LabelBoldBack(0), &Italic(0), &ColorFill(0), &ColorText(0)}) im->setStretch(true);
   LabelSample(0).move(8430, kRowTop, 3330, 375);
   LabelSample(0).setBorderStyle(1);
-  LabelSample(0).setBackColor(kWindowBackground);
+  LabelSample(0).setBackColor(forms::vbWindowBackground);
   LabelSampleTime(0).move(8415, kSampleTextTop, 1300, 375);
   LabelSampleTime(0).setAlignment(forms::vbRightJustify);
   LabelSampleTime(0).setCaption("8a-");
@@ -340,14 +340,14 @@ void FormGoogleICAL::loadSavedValues() {
   const auto colourOf = [](const std::string& text) -> std::optional<forms::OleColor> {
     const auto n = SettingLong(vb::Trim(text));
     if (!n) return std::nullopt;
-    if (*n == -1 || static_cast<forms::OleColor>(*n) == kWindowBackground) return kWindowBackground;
+    if (*n == -1 || static_cast<forms::OleColor>(*n) == forms::vbWindowBackground) return forms::vbWindowBackground;
     if (*n < 0 || *n > 0xFFFFFF) return std::nullopt;
     return static_cast<forms::OleColor>(*n);
   };
   // Black unless a real colour is saved.
   const auto textColourOf = [&](const std::string& text) -> forms::OleColor {
     const auto colour = colourOf(text);
-    return colour && *colour != kWindowBackground ? *colour : 0;
+    return colour && *colour != forms::vbWindowBackground ? *colour : 0;
   };
   for (forms::Control* c : controls()) {
     const std::string mark = kindMark(*c);
@@ -366,7 +366,7 @@ void FormGoogleICAL::loadSavedValues() {
       } else if (mark == "B") {
         // Nothing saved, or no colour: the row's own default.
         const auto colour = colourOf(stored("ColorFill", row));
-        c->setBackColor(colour ? *colour : row < 3 ? kDefaultFills[row] : kWindowBackground);
+        c->setBackColor(colour ? *colour : row < 3 ? kDefaultFills[row] : forms::vbWindowBackground);
       } else if (mark == "APT") {
         c->setForeColor(textColourOf(stored("ColorText", row)));
       } else if (mark == "TIME") {
@@ -510,10 +510,10 @@ void FormGoogleICAL::clearRow(int r) {
   ColorText(r).setTag("");
   SetLabelBold(r, 0);
   SetItalic(r, 0);
-  LabelSample(r).setBackColor(kWindowBackground);
+  LabelSample(r).setBackColor(forms::vbWindowBackground);
   LabelSample(r).setBackStyle(forms::vbOpaque);
   for (forms::Label* l : {&LabelSampleTime(r), &LabelSampleApt(r)}) {
-    l->setForeColor(kWindowText);
+    l->setForeColor(forms::vbWindowText);
     l->font().setBold(false);
     l->font().setItalic(false);
   }

@@ -12,8 +12,6 @@
 
 namespace dayloom::googleical {
 
-constexpr forms::OleColor kWindowBackground = 0x80000005u;
-constexpr forms::OleColor kWindowText = 0x80000008u;
 constexpr forms::OleColor kBandFill = 0xF3F0E9;
 constexpr forms::OleColor kBandBorder = 0xC0C0C0;
 constexpr forms::OleColor kMarkYellow = 0x00FFFF;

@@ -49,7 +49,7 @@ void FormGoogleICAL::refreshRowState(int k) {
     const bool enabled = CheckDoImportGoog(k).value() == forms::vbChecked;
     for (forms::TextBox* t : {&TextGoogCalName(k), &Text_URL_or_Filename(k), &Prefix(k)}) {
       t->setEnabled(enabled);
-      t->setBackColor(enabled ? kWindowBackground : kInactiveGrey);
+      t->setBackColor(enabled ? forms::vbWindowBackground : kInactiveGrey);
     }
     for (forms::Control* c : std::initializer_list<forms::Control*>{&ColorFill(k), &ColorText(k), &LabelBoldBack(k), &Italic(k),
                                                                     &LabelSample(k), &LabelSampleTime(k), &LabelSampleApt(k)})
@@ -92,23 +92,23 @@ void FormGoogleICAL::pickColour(int k, bool forFill) {
     std::int32_t current = 0;
     if (forFill) {
       const forms::OleColor back = LabelSample(k).backColor();
-      current = back == kWindowBackground ? -1 : static_cast<std::int32_t>(back);
+      current = back == forms::vbWindowBackground ? -1 : static_cast<std::int32_t>(back);
     } else {
       const forms::OleColor fore = LabelSampleApt(k).foreColor();
-      current = fore == kWindowText ? -1 : static_cast<std::int32_t>(fore);
+      current = fore == forms::vbWindowText ? -1 : static_cast<std::int32_t>(fore);
     }
     popup->init(hostApp_, current);
     const forms::Control& button = forFill ? static_cast<forms::Control&>(ColorFill(k)) : ColorText(k);
-    placeOnScreen(*popup, left() + button.left() - popup->width() / 2, top() + button.top() + 53 * forms::Screen::twipsPerPixelY());
+    placeUnderIcon(*popup, left() + button.left(), top() + button.top());
     popup->showOver(this);
     if (popup->success) {
       const std::int32_t c = popup->selectedColor;
       if (forFill) {
-        LabelSample(k).setBackColor(c == -1 ? kWindowBackground : static_cast<forms::OleColor>(c));
+        LabelSample(k).setBackColor(c == -1 ? forms::vbWindowBackground : static_cast<forms::OleColor>(c));
         LabelSample(k).setBackStyle(c == -1 ? forms::vbTransparent : forms::vbOpaque);
         ColorFill(k).setTag(std::to_string(c));
       } else {
-        const forms::OleColor colour = c == -1 ? kWindowText : static_cast<forms::OleColor>(c);
+        const forms::OleColor colour = c == -1 ? forms::vbWindowText : static_cast<forms::OleColor>(c);
         LabelSampleTime(k).setForeColor(colour);
         LabelSampleApt(k).setForeColor(colour);
         ColorText(k).setTag(std::to_string(c));

@@ -129,13 +129,13 @@ void FormGoogleICAL::okClicked() {
         const long noted = note.empty() ? 0 : SettingLong(note).value_or(0);
         const forms::OleColor back = c->backColor();
         batch.write(kGoogleICALSection, "ColorFill" + letter + suffix,
-                    noted == -1 || back == kWindowBackground ? std::string("-1")
+                    noted == -1 || back == forms::vbWindowBackground ? std::string("-1")
                                                              : std::to_string(static_cast<std::int32_t>(back)));
       } else if (mark == "APT") {
         const std::string note = ColorText(row).tag();
         const long noted = note.empty() ? 0 : SettingLong(note).value_or(0);
         const forms::OleColor fore = c->foreColor();
-        if (noted == -1 || fore == kWindowText) batch.remove(kGoogleICALSection, "ColorText" + letter + suffix);
+        if (noted == -1 || fore == forms::vbWindowText) batch.remove(kGoogleICALSection, "ColorText" + letter + suffix);
         else batch.write(kGoogleICALSection, "ColorText" + letter + suffix, std::to_string(static_cast<std::int32_t>(fore)));
         batch.write(kGoogleICALSection, "Italic" + letter + suffix, boolTo01Text(vb::Variant(c->font().italic())));
       } else if (mark == "TIME") {

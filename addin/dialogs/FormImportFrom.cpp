@@ -11,6 +11,7 @@
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/StdFont.h"
 #include "platform/vb/Clock.h"
@@ -23,8 +24,6 @@ namespace dayloom {
 
 namespace {
 
-constexpr forms::OleColor kGrayText = 0x80000011;   // system colour 17
-constexpr forms::OleColor kHighlight = 0x8000000D;  // system colour 13
 constexpr forms::OleColor kLinkBlue = 0xFF2904;
 constexpr double kPoint = 20;  // twips
 
@@ -196,7 +195,7 @@ void FormImportFrom::layOutRanges() {
     rangeLabels[k]->setAlignment(forms::vbRightJustify);
     rangeLabels[k]->move(60, y + 45, 2280, 255);
     rangeBoxes[k]->setText(kImportColumns[k].required ? kRequiredText : kOptionalText);
-    rangeBoxes[k]->setForeColor(kGrayText);
+    rangeBoxes[k]->setForeColor(forms::vbGrayText);
     rangeBoxes[k]->move(2400, y, 2820, 315);
     selectButtons[k]->setCaption("Select...");
     selectButtons[k]->move(5280, y - 15, 1080, 345);
@@ -330,8 +329,8 @@ void FormImportFrom::Initialize(const vb::Variant& hostApp) {
       OptionFromFile.setValue(true);
       LabelNoWorkbook.setVisible(true);
       for (forms::Control* c : controls())
-        if (c != &Frame_fromRange && &c->container() == static_cast<forms::Container*>(&Frame_fromRange)) c->setForeColor(kGrayText);
-      LabelNoWorkbook.setForeColor(kHighlight);
+        if (c != &Frame_fromRange && &c->container() == static_cast<forms::Container*>(&Frame_fromRange)) c->setForeColor(forms::vbGrayText);
+      LabelNoWorkbook.setForeColor(forms::vbHighlight);
     });
   } else {
     step = 10;

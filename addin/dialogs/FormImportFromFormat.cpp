@@ -10,6 +10,7 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/forms/Backend.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/vb/Convert.h"
@@ -22,9 +23,6 @@ namespace dayloom {
 
 namespace {
 
-constexpr forms::OleColor kWindowBackground = 0x80000005;
-constexpr forms::OleColor kWindowText = 0x80000008;
-constexpr forms::OleColor kWhite = 0xFFFFFF;
 
 std::string describe(const std::exception& e) {
   const auto* vbError = dynamic_cast<const vb::Error*>(&e);
@@ -42,7 +40,7 @@ long tagColor(const std::string& tag) {
 long showSwatch(forms::Image& icon, forms::Label& swatch) {
   icon.setTag(swatch.tag());
   const long color = tagColor(swatch.tag());
-  swatch.setBackColor(color == -1 ? kWhite : static_cast<forms::OleColor>(color));
+  swatch.setBackColor(color == -1 ? forms::vbWhite : static_cast<forms::OleColor>(color));
   swatch.setBorderStyle(color == -1 ? 1 : 0);
   swatch.setVisible(color != -1);
   return color;
@@ -57,7 +55,7 @@ void FormImportFrom::updateFillColorSwatch() {
 void FormImportFrom::updateTextColorSwatch() {
   vb::resumeNext([&] {
     const long color = showSwatch(ColorText, ColorTextGL1);
-    const forms::OleColor text = color == -1 ? kWindowText : static_cast<forms::OleColor>(color);
+    const forms::OleColor text = color == -1 ? forms::vbWindowText : static_cast<forms::OleColor>(color);
     LabelSampleTime.setForeColor(text);
     LabelSampleApt.setForeColor(text);
   });
@@ -182,11 +180,11 @@ void FormImportFrom::updatePreview() {
   });
   vb::resumeNext([&] {
     const long fill = tagColor(ColorFillGL1.tag());
-    LabelSample.setBackColor(fill == -1 ? kWindowBackground : static_cast<forms::OleColor>(fill));
+    LabelSample.setBackColor(fill == -1 ? forms::vbWindowBackground : static_cast<forms::OleColor>(fill));
   });
   vb::resumeNext([&] {
     const long text = tagColor(ColorTextGL1.tag());
-    LabelSample.setForeColor(text == -1 ? kWindowText : static_cast<forms::OleColor>(text));
+    LabelSample.setForeColor(text == -1 ? forms::vbWindowText : static_cast<forms::OleColor>(text));
   });
   vb::resumeNext([&] {
     LabelSampleTime.setBackColor(LabelSample.backColor());

@@ -6,6 +6,7 @@
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/Worksheet.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
@@ -14,9 +15,6 @@ namespace dayloom {
 
 namespace {
 
-constexpr forms::OleColor kWindowBackground = 0x80000005;
-constexpr forms::OleColor kWindowText = 0x80000008;
-constexpr forms::OleColor kGrayText = 0x80000011;
 
 struct Prompt {
   const char* english;
@@ -112,8 +110,8 @@ bool FormImportFrom::validateRanges() {
 
 void FormImportFrom::styleRangeBox(forms::TextBox& box) {
   vb::resumeNext([&] {
-    box.setForeColor(isRangePlaceholder(box.text()) ? kGrayText : kWindowText);
-    box.setBackColor(kWindowBackground);
+    box.setForeColor(isRangePlaceholder(box.text()) ? forms::vbGrayText : forms::vbWindowText);
+    box.setBackColor(forms::vbWindowBackground);
     if (!isInitializing_ && !translating_) OptionFromRange.setValue(true);
   });
 }

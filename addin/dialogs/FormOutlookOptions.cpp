@@ -18,7 +18,6 @@
 #include "platform/com/Creation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/forms/Constants.h"
-#include "platform/forms/Runtime.h"
 #include "platform/forms/StdFont.h"
 #include "platform/vb/Collection.h"
 #include "platform/vb/Convert.h"
@@ -556,9 +555,7 @@ void FormOutlookOptions::pickColor(forms::Image& button, bool forFill) {
   std::unique_ptr<ColorPopup> popup = createColorPopup(colorPopupClassFor(isExcel, isExcel ? hostExcelVersion(host_) : 0));
   const forms::OleColor current = forFill ? LabelSample.backColor() : LabelSampleTxt.foreColor();
   popup->init(host_, static_cast<std::int32_t>(current));
-  const double py = forms::Screen::twipsPerPixelY();
-  placeOnScreen(*popup, FrameFormat.left() + left() + button.left() - popup->width() / 2,
-                FrameFormat.top() + top() + button.top() + 53 * py);
+  placeUnderIcon(*popup, FrameFormat.left() + left() + button.left(), FrameFormat.top() + top() + button.top());
   popup->showOver(this);
   if (popup->success) {
     std::int32_t colour = popup->selectedColor;

@@ -2,6 +2,7 @@
 
 #include "addin/shared/GoodAnyProject_ColorDialog.h"
 #include "addin/shared/Translation.h"
+#include "platform/forms/Color.h"
 #include "platform/forms/Constants.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/StdFont.h"
@@ -10,7 +11,6 @@ namespace dayloom {
 
 namespace {
 constexpr forms::OleColor kGrey = 0x808080;
-constexpr forms::OleColor kGreen = 0x00FF00;
 constexpr forms::OleColor kCustomStart = 0x598BB0;  // #B08B59
 // Rows 6 to 8, left to right.
 constexpr int kExtraRows[3][7] = {{17, 18, 19, 20, 21, 22, 23}, {25, 26, 27, 28, 29, 30, 31}, {24, 32, 61, 60, 59, 58, 57}};
@@ -31,7 +31,7 @@ FormVB_ColorNew::FormVB_ColorNew()
   forms::Label& caption = Label1(kCustomCaption);
   caption.setCaption("Custom:");
   caption.setAlignment(forms::vbCenter);
-  caption.setBackColor(0x80000005);
+  caption.setBackColor(forms::vbWindowBackground);
   caption.move(420, 3540, 855, 225);
 
   CommandPickCustom.setCaption("...");
@@ -40,7 +40,7 @@ FormVB_ColorNew::FormVB_ColorNew()
 
   for (int k = 0; k < 4; ++k) {
     aColorBorder[k] = &add<forms::Line>("aColorBorder" + std::to_string(k + 1));
-    aColorBorder[k]->setBorderColor(kGreen);
+    aColorBorder[k]->setBorderColor(forms::vbGreen);
     aColorBorder[k]->setBorderWidth(2);
     aColorBorder[k]->setPoints(-600, -600, -600, -600);  // out of sight until the first mark
   }

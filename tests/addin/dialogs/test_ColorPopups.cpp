@@ -185,6 +185,15 @@ TEST_F(ColorPopupTest, ChoosesTheClassByHostAndVersionAndKeepsItOnScreen) {
   placeOnScreen(p, -900, -900);
   EXPECT_EQ(p.left(), 0);
   EXPECT_EQ(p.top(), 0);
+
+  // Under an icon: centred on its left edge, 53 pixels down, and still kept on the screen.
+  const double py = forms::Screen::twipsPerPixelY();
+  placeUnderIcon(p, 4000, 2000);
+  EXPECT_DOUBLE_EQ(p.left(), 4000 - p.width() / 2);
+  EXPECT_DOUBLE_EQ(p.top(), 2000 + 53 * py);
+  placeUnderIcon(p, 0, forms::Screen::height());
+  EXPECT_EQ(p.left(), 0);
+  EXPECT_EQ(p.top() + p.height(), forms::Screen::height());
 }
 
 TEST_F(ColorPopupTest, CaptionsAndPictures) {
