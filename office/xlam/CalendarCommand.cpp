@@ -252,11 +252,8 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
   // The workbook stays this run's from before it is read until it is saved: another run that wants
   // to change it meanwhile waits, then refuses, so neither run's sheets are lost.
   const fs::path hostFile = win::windowsToHost(outFile);
-  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
-  if (!owner) {
-    std::cerr << "calendar: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
-    return 1;
-  }
+  const auto owner = holdWorkbook("calendar", hostFile);
+  if (!owner) return 1;
   excel::Workbook* book = nullptr;
   if (o.into) {
     try {

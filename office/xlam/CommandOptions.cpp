@@ -66,6 +66,12 @@ void printUsage(std::ostream& out, const std::string& command, const std::string
 
 std::string windowsPath(const std::string& hostPath) { return win::hostToWindows(fs::absolute(hostPath)); }
 
+std::unique_ptr<excel::OwnerFile> holdWorkbook(const std::string& command, const fs::path& hostFile) {
+  auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
+  if (!owner) std::cerr << command << ": '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
+  return owner;
+}
+
 std::string pathOption(const std::string& option, const std::string& value) {
   try {
     const std::string path = win::commandLineToWindows(value);

@@ -2,7 +2,9 @@
 // What the add-in's commands share: reading the command line, its dates and paths, and the settings
 // the dialogs would save, either for one call (on the run alone) or for good.
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/excel/OwnerFile.h"
 #include "platform/vb/DateTime.h"
 #include "platform/win/RunSettings.h"
 
@@ -65,6 +68,10 @@ std::string windowsPath(const std::string& hostPath);
 std::string pathOption(const std::string& option, const std::string& value);
 // A workbook to write: .xlsx or .xlsm, the formats a calendar is saved in.
 std::string outputWorkbook(const std::string& option, const std::string& value);
+// The workbook (a host path) held for this run until it is saved: another run that wants to change
+// it meanwhile waits, then refuses. Nothing, said on stderr as "command: ...", when another run
+// still holds it.
+std::unique_ptr<excel::OwnerFile> holdWorkbook(const std::string& command, const std::filesystem::path& hostFile);
 // yyyy-mm-dd (month and day of one digit too), a real day of the years the commands take. Refused
 // as typed, with the form expected.
 vb::Date isoDate(const std::string& option, const std::string& text);

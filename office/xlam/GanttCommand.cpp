@@ -285,11 +285,8 @@ int insert(excel::CodeHost& host, const GanttOptions& o, std::ostream& out) {
   const std::string outFile =
       o.out ? *o.out : o.into ? *o.into : windowsPath("Dayloom Gantt " + vb::Format(vb::Variant::date(o.from), "yyyy-mm-dd") + ".xlsx");
   const fs::path hostFile = win::windowsToHost(outFile);
-  const auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
-  if (!owner) {
-    std::cerr << "gantt: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
-    return 1;
-  }
+  const auto owner = holdWorkbook("gantt", hostFile);
+  if (!owner) return 1;
   std::optional<excel::Worksheet> after;
   if (o.into) {
     excel::Workbook* book = nullptr;
@@ -379,6 +376,15 @@ bool hasRange(const excel::Worksheet& sheet, const std::string& name) {
   }
 }
 
+// A body of one row cannot be redrawn nor take rows: the Gantt says so (true), and the file stays as
+// it was.
+bool refusesRedraw(com::Dispatch& gantt, const excel::Worksheet& sheet) {
+  if (sheet.Range("Start").RowsCount() >= 2) return false;
+  gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
+  std::cerr << "gantt: nothing was changed\n";
+  return true;
+}
+
 // A menu caption as typed: "Add Line &Above" and "Add Line Above" name the same entry.
 std::string shownCaption(const std::string& caption) { return vb::Replace(caption, "&", ""); }
 
@@ -455,11 +461,7 @@ int applyTimeline(excel::CodeHost& host, com::Dispatch& gantt, const excel::Work
   }
   const bool dialog = choices.any() || o.screenshot || !o.widen;
   if (dialog) {
-    if (sheet.Range("Start").RowsCount() < 2) {
-      gantt.call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
-      std::cerr << "gantt: nothing was changed\n";
-      return 1;
-    }
+    if (refusesRedraw(gantt, sheet)) return 1;
     const DialogOutcome outcome = runTimelineDialog(host, gantt, sheet, choices);
     if (outcome == DialogOutcome::Failed) return 1;
     if (outcome == DialogOutcome::NotApplied && (choices.any() || !o.screenshot)) {
@@ -511,14 +513,9 @@ int onGanttSheet(excel::CodeHost& host, const GanttOptions& o, std::ostream& out
   const RunReport report("gantt");
   const auto gantt = opened->automate(sheet);
   if (!gantt) return 1;
-  // A body of one row cannot be redrawn nor take rows: the Gantt says so, and the file stays as it was.
   const bool redraws = o.action != Action::View && o.action != Action::Totals && !(o.action == Action::Menu && !o.choose) &&
                        o.action != Action::Timeline;
-  if (redraws && sheet.Range("Start").RowsCount() < 2) {
-    gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(true)});
-    std::cerr << "gantt: nothing was changed\n";
-    return 1;
-  }
+  if (redraws && refusesRedraw(*gantt, sheet)) return 1;
   switch (o.action) {
     case Action::Recalc: gantt->call("RecalcAllAndRedraw", {excel::sheetObject(sheet), vb::Variant(false)}); break;
     case Action::Edit:

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "office/xlam/CommandLimits.h"
+#include "office/xlam/CommandOptions.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/ObjectViews.h"
 #include "platform/vb/Error.h"
@@ -13,11 +13,8 @@ namespace addin_workbook {
 
 std::unique_ptr<GanttWorkbook> GanttWorkbook::open(excel::Application& app, const std::string& file) {
   std::filesystem::path hostFile = win::windowsToHost(file);
-  auto owner = excel::OwnerFile::take(hostFile, kWorkbookLockWait);
-  if (!owner) {
-    std::cerr << "gantt: '" << hostFile.filename().string() << "' is locked for editing by another Dayloom\n";
-    return nullptr;
-  }
+  auto owner = holdWorkbook("gantt", hostFile);
+  if (!owner) return nullptr;
   try {
     excel::Workbook& book = app.Workbooks().Open(file);
     return std::unique_ptr<GanttWorkbook>(new GanttWorkbook(std::move(owner), std::move(hostFile), file, book));

@@ -31,7 +31,6 @@ struct Request {
 };
 
 Request parse(const std::vector<std::string>& args) {
-  if (std::any_of(args.begin(), args.end(), isHelpWord)) throw HelpAsked{};
   if (args.size() > 2) throw BadArguments("too many arguments: " + args[2]);
   Request r{holidaySet(args.empty() ? "United States" : args[0], SetKind::Any), vb::Year(vb::Today())};
   if (args.size() > 1) r.year = isoYear("YEAR", args[1]);
@@ -39,10 +38,14 @@ Request parse(const std::vector<std::string>& args) {
 }
 
 int listHolidays(const std::vector<std::string>& arguments, std::ostream& out) {
-  const std::string usage = std::string(kUsage) + "\n  SET: a country or region, " + holidaySetNames(SetKind::Country) +
-                            "\n       or a religion, " + holidaySetNames(SetKind::Religion) +
-                            "\n  names without regard to case; United States and this year unless given";
-  const auto parsed = parseArguments("holidays", usage, arguments, parse, out);
+  // The sets' names are read from the library only when the usage is asked for.
+  if (std::any_of(arguments.begin(), arguments.end(), isHelpWord)) {
+    printUsage(out, "holidays",
+               std::string(kUsage) + "\n  SET: a country or region, " + holidaySetNames(SetKind::Country) + "\n       or a religion, " +
+                   holidaySetNames(SetKind::Religion) + "\n  names without regard to case; United States and this year unless given");
+    return 0;
+  }
+  const auto parsed = parseArguments("holidays", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
   const Request& r = *parsed.options;
   const auto holiday = com::CreateObject("DayloomV4.Holiday");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "office/xlam/AddinCode.h"
-#include "office/xlam/CommandLimits.h"
 #include "office/xlam/CommandOptions.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
@@ -115,10 +114,7 @@ int inExcel(excel::CodeHost& host, const PickerOptions& o, std::ostream& out) {
   const bool existing = file && fs::exists(*file);
   // The workbook is the picker's until it is saved (see the calendar command).
   std::unique_ptr<excel::OwnerFile> owner;
-  if (file && !(owner = excel::OwnerFile::take(*file, kWorkbookLockWait))) {
-    std::cerr << "picker: '" << file->filename().string() << "' is locked for editing by another Dayloom\n";
-    return 1;
-  }
+  if (file && !(owner = holdWorkbook("picker", *file))) return 1;
   excel::Workbook* book = nullptr;
   try {
     book = existing ? &app.Workbooks().Open(*o.file) : &app.Workbooks().Add();

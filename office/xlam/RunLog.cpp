@@ -51,15 +51,17 @@ LogWatch::LogWatch() : file_(win::windowsToHost(win::Environ("TEMP") + "\\dylv4L
 }
 
 std::string LogWatch::logged() const {
+  // Only what was written since: the log outlives runs and grows with them.
   std::ifstream in(file_, std::ios::binary);
-  std::string text = win::readRest(in);
-  return text.size() >= start_ ? text.substr(start_) : text;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file_, ec);
+  if (!ec && size >= start_) in.seekg(static_cast<std::streamoff>(start_));
+  return win::readRest(in);
 }
 
-int LogWatch::errors() const {
-  const std::string text = logged();
+int loggedErrors(const std::string& logged) {
   int count = 0;
-  for (std::size_t p = 0; (p = text.find("ERR: ", p)) != std::string::npos; ++p) ++count;
+  for (std::size_t p = 0; (p = logged.find("ERR: ", p)) != std::string::npos; ++p) ++count;
   return count;
 }
 
@@ -106,8 +108,9 @@ std::vector<std::string> failedSources(const std::string& logged) {
 
 RunReport::~RunReport() {
   try {
-    for (const std::string& line : failedSources(log_.logged())) std::cerr << command_ << ": " << line << "\n";
-    if (const int n = log_.errors())
+    const std::string logged = log_.logged();  // read once for both
+    for (const std::string& line : failedSources(logged)) std::cerr << command_ << ": " << line << "\n";
+    if (const int n = loggedErrors(logged))
       std::cerr << command_ << ": " << n << (n == 1 ? " error" : " errors") << " logged in " << log_.file().string() << "\n";
   } catch (...) {
   }

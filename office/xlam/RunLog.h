@@ -16,8 +16,6 @@ class LogWatch {
   const std::filesystem::path& file() const { return file_; }
   // The entries written since; a log started afresh meanwhile is read whole.
   std::string logged() const;
-  // The errors among them (entries with "ERR: ").
-  int errors() const;
 
  private:
   std::filesystem::path file_;
@@ -27,6 +25,8 @@ class LogWatch {
 // The failed sources in entries of the log, one line each, naming the source as the log does (a
 // web address by scheme and host only) and the reason.
 std::vector<std::string> failedSources(const std::string& logged);
+// The errors among entries of the log (those with "ERR: ").
+int loggedErrors(const std::string& logged);
 
 // After a command's build, however it ends: each failed source, then the count of errors, on stderr.
 class RunReport {

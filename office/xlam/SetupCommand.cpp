@@ -1,6 +1,6 @@
 // "setup": the set-up dialogs of the main library on the host's screen, as the add-in's menu opens
-// them: the common format of imported data, the saved notes' format, the Outlook calendars, and the
-// palette dialog. --screenshot writes the dialog as first shown into a PNG and cancels it; it needs
+// them: the common format of imported data, the saved notes' format, the Outlook calendars, the iCal
+// feeds, and the palette dialog. --screenshot writes the dialog as first shown into a PNG and cancels it; it needs
 // no display.
 #include <filesystem>
 #include <iostream>
@@ -11,15 +11,9 @@
 #include "office/xlam/AddinCode.h"
 #include "office/xlam/CommandOptions.h"
 #include "office/xlam/SetupScreen.h"
-#include "office/xlam/SetupIcalCommand.h"
 #include "platform/com/Creation.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/ObjectViews.h"
-#include "platform/forms/Constants.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Headless.h"
-#include "platform/forms/Render.h"
-#include "platform/forms/Runtime.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 
@@ -32,7 +26,7 @@ constexpr const char* kUsage =
     "format [--schedule] | notes | outlook | palette [--initial N] [--simple] | ical | import [WORKBOOK], each [--screenshot PNG]";
 
 struct SetupOptions {
-  std::string dialog;  // format, notes, outlook, palette
+  std::string dialog;  // format, notes, outlook, ical, palette
   bool schedule = false;
   long initial = -1;
   bool simple = false;
@@ -58,7 +52,7 @@ SetupOptions parse(const std::vector<std::string>& args) {
     else return false;
     return true;
   });
-  if (o.dialog != "format" && o.dialog != "notes" && o.dialog != "outlook" && o.dialog != "palette")
+  if (o.dialog != "format" && o.dialog != "notes" && o.dialog != "outlook" && o.dialog != "ical" && o.dialog != "palette")
     throw BadArguments(o.dialog.empty() ? "which dialog: format, notes, outlook, palette, ical or import" : "no such dialog: " + o.dialog);
   if (o.schedule && o.dialog != "format") throw BadArguments("--schedule is for the format dialog");
   if ((o.simple || o.initial != -1) && o.dialog != "palette") throw BadArguments("--initial and --simple are for the palette");
@@ -67,7 +61,6 @@ SetupOptions parse(const std::vector<std::string>& args) {
 
 
 int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
-  if (!arguments.empty() && arguments.front() == "ical") return setupIcal(host, arguments, out);
   if (!arguments.empty() && arguments.front() == "import") return setupImport(host, arguments, out);
   const auto parsed = parseArguments("setup", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
@@ -91,6 +84,7 @@ int setup(excel::CodeHost& host, const std::vector<std::string>& arguments, std:
     bool ok = false;
     if (o.dialog == "format") ok = vb::CBool(gatherer->call("showCommonSetup", {app, vb::Variant(o.schedule)}));
     else if (o.dialog == "notes") ok = vb::CBool(gatherer->call("showDayloSetup", {app}));
+    else if (o.dialog == "ical") ok = vb::CBool(gatherer->call("showGoogleSetup", {app}));
     else ok = vb::CBool(gatherer->call("showOutlookSetup", {app}));
     return screen.exitCode(ok);
   } catch (const vb::Error& e) {

@@ -2,10 +2,13 @@
 // source as the log does and why it failed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "office/xlam/RunLog.h"
+#include "platform/win/Prefix.h"
 
 namespace {
 
@@ -47,6 +50,30 @@ TEST(RunLog, EachFailedSourceIsOneLineWithItsReason) {
         "iCal feed https://feeds.example.org: HTTP 404", "iCal file Z:\\tmp\\team.ics: not found"}},
   };
   for (const auto& c : cases) EXPECT_EQ(addin_workbook::failedSources(c.logged), c.lines) << c.logged;
+}
+
+// A run sees only the entries written while it watched: the log outlives runs. A log started afresh
+// meanwhile (shorter than where the watch began) is read whole.
+TEST(RunLog, WatchReadsOnlyTheEntriesOfItsRun) {
+  const win::ScopedPrefix prefix;
+  const auto write = [](const std::filesystem::path& file, const std::string& text, std::ios::openmode mode) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | mode) << text;
+  };
+  const addin_workbook::LogWatch empty;  // no log yet
+  write(empty.file(), "old\tERR: earlier run\r\nold line two\r\n", std::ios::trunc);
+  EXPECT_EQ(empty.logged(), "old\tERR: earlier run\r\nold line two\r\n");
+
+  const addin_workbook::LogWatch watch;
+  EXPECT_EQ(watch.logged(), "");
+  write(watch.file(), "new\tERR: one\r\nnew\tERR: two\r\n", std::ios::app);
+  EXPECT_EQ(watch.logged(), "new\tERR: one\r\nnew\tERR: two\r\n");
+  EXPECT_EQ(addin_workbook::loggedErrors(watch.logged()), 2);
+
+  write(watch.file(), "fresh\tERR: x\r\n", std::ios::trunc);
+  EXPECT_EQ(watch.logged(), "fresh\tERR: x\r\n");
+  EXPECT_EQ(addin_workbook::loggedErrors(watch.logged()), 1);
+  EXPECT_EQ(addin_workbook::loggedErrors("no errors\r\n"), 0);
 }
 
 }  // namespace
