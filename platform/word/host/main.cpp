@@ -296,7 +296,7 @@ int setup(const std::vector<std::string_view>& args) {
   try {
     ok = vb::CBool(app.Run("Dayloom_Setup", {vb::Variant(dialog)}));
   } catch (const vb::Error& e) {
-    std::cerr << "wordhost: " << e.description() << "\n";
+    std::cerr << "wordhost: " << vb::errorText(e) << "\n";
     return 1;
   }
   if (screenshot) return fs::exists(*screenshot) ? 0 : 1;
