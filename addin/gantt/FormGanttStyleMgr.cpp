@@ -118,6 +118,19 @@ void FormGanttStyleMgr::layOut() {
   noDeletePicture_ = drawnPicture(Drawn::NoDelete);
   const auto textPicture = LibraryFormPicture("FormatFontColor.gif");
   const auto fillPicture = LibraryFormPicture("FormatFillColor.gif");
+  // A colour button shows its picture, or a caption when the picture is missing.
+  const auto colourButton = [](forms::CommandButton& button, forms::Frame& frame, const std::shared_ptr<const forms::Picture>& picture,
+                               const char* caption, const char* tip, double left) {
+    button.setContainer(frame);
+    if (picture) {
+      button.setStyle(1);
+      button.setPicture(picture);
+    } else {
+      button.setCaption(caption);
+    }
+    button.setToolTipText(tip);
+    button.move(left, 45, 480, 345);
+  };
   int tab = 0;
   for (int i = 0; i < kSlots; ++i) {
     forms::Frame& frame = FrameStyle(i);
@@ -128,25 +141,9 @@ void FormGanttStyleMgr::layOut() {
     name.setMaxLength(200);  // a style's name holds it with room to spare
     name.move(120, 60, 2400, 315);
     forms::CommandButton& text = ColorText(i);
-    text.setContainer(frame);
-    if (textPicture) {
-      text.setStyle(1);
-      text.setPicture(textPicture);
-    } else {
-      text.setCaption("A");
-    }
-    text.setToolTipText("Text Color");
-    text.move(2640, 45, 480, 345);
+    colourButton(text, frame, textPicture, "A", "Text Color", 2640);
     forms::CommandButton& fill = ColorFill(i);
-    fill.setContainer(frame);
-    if (fillPicture) {
-      fill.setStyle(1);
-      fill.setPicture(fillPicture);
-    } else {
-      fill.setCaption("Fill");
-    }
-    fill.setToolTipText("Fill Color");
-    fill.move(3180, 45, 480, 345);
+    colourButton(fill, frame, fillPicture, "Fill", "Fill Color", 3180);
     forms::PictureBox& sample = PictureSample(i);
     sample.setContainer(frame);
     sample.setBorderStyle(0);

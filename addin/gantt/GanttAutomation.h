@@ -249,6 +249,8 @@ class GanttAutomation {
   void CategoryStyleName(const std::string& name, long textColour, long fillColour, const std::string& fontName, bool bold,
                          bool italic, std::int32_t& styleNumber);
   std::int32_t sheetStyleNumber() const;
+  // A per-sheet name as Excel evaluates it on the sheet held; raises without one.
+  vb::Variant sheetNameValue(const std::string& name) const;
   void dropStyleLookup() {
     styleByCategory_.clear();
     styleNumber_ = 0;

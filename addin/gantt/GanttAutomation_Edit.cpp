@@ -65,11 +65,11 @@ void GanttAutomation::GanttWorkSheetChange_WithPreventRedoSame(const excel::Rang
       if (!rowsDone_.insert(key).second) continue;
       batchGuard_->init(sheet.getApplication(), false);
       if (!settingsRead) {
-        plotItem = VariableValue("Dayloom_PlotItem");
-        inside = VariableValue("Dayloom_PlotInBar") == "1";
-        distributed = VariableValue("Dayloom_PlotDistributed") == "1";
-        adjust = VariableValue("Dayloom_Gantt_Adjust_Duration") == "1";
-        grayPast = VariableValue("Dayloom_Gantt_Gray_Past") == "1";
+        plotItem = VariableValue(namePlotItem());
+        inside = VariableValue(namePlotInBar()) == "1";
+        distributed = VariableValue(namePlotDistributed()) == "1";
+        adjust = VariableValue(nameAdjustDuration()) == "1";
+        grayPast = VariableValue(nameGrayPast()) == "1";
         today = TodayColumnGet();
         settingsRead = true;
       }
@@ -101,7 +101,7 @@ void GanttAutomation::GanttWorkSheetChange_WithPreventRedoSame(const excel::Rang
 long GanttAutomation::TodayColumnGet() {
   long today = 0;
   try {
-    today = vb::CLng(vb::Variant(VariableValue("Dayloom_Gantt_Today")));
+    today = vb::CLng(vb::Variant(VariableValue(nameGanttToday())));
   } catch (const vb::Error&) {
   }
   if (today == 0) today = static_cast<long>(vb::Now());

@@ -290,10 +290,10 @@ std::optional<excel::Range> GanttAutomation::insertGantt(excel::Application& Exc
     });
   run([&] {
     if (!o.plotWhatName.empty()) {
-      addRangeNameLocal(sheet, "Dayloom_PlotItem", std::nullopt, o.plotWhatName);
+      addRangeNameLocal(sheet, namePlotItem(), std::nullopt, o.plotWhatName);
     } else {
       try {
-        sheet.getNames()("Dayloom_PlotItem").Delete();
+        sheet.getNames()(namePlotItem()).Delete();
       } catch (const vb::Error&) {
       }
     }

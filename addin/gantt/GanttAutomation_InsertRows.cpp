@@ -33,6 +33,9 @@
 namespace dayloom {
 namespace {
 
+// The Outlook fields shown as extra columns, in the order the gatherer's field list is read.
+constexpr const char* kOutlookColumns[] = {"Categories", "BillingInfo", "Sensitivity", "Resources", "Organizer", "RequiredAttendees",
+                                           "OptionalAttendees"};
 
 std::string setting(std::string_view section, std::string_view key, const vb::Variant& byDefault) {
   return ReadSetting(kSettingsApp, section, key, byDefault);
@@ -166,9 +169,8 @@ void GanttAutomation::writeTaskRows(excel::Application& app, MacroHost& host, In
     write("DataSource", source, true);
     write("Category", category, true);
     if (in.outlookExtraShown) {
-      const char* columns[] = {"Categories", "BillingInfo", "Sensitivity", "Resources", "Organizer", "RequiredAttendees", "OptionalAttendees"};
       // Outside text: every field stays text.
-      for (int k = 0; k < 7; ++k) write(columns[k], outlook[static_cast<std::size_t>(k)], true);
+      for (int k = 0; k < 7; ++k) write(kOutlookColumns[k], outlook[static_cast<std::size_t>(k)], true);
     }
     for (const auto& [row, format] : formats) run([&] { sheet.Range("Duration").Cells(row, 1).setNumberFormat(format); });
     run([&] { runBorderMacro(app, "GanttBorderLeft", sheet.Range("Dayloom.GanttChart").Columns(1)); });
@@ -194,7 +196,7 @@ void GanttAutomation::writeTaskRows(excel::Application& app, MacroHost& host, In
     fit("Task", 0, 30, 0);
     fit("Location", 0, 18, 0);
     if (in.outlookExtraShown)
-      for (const char* column : {"Categories", "BillingInfo", "Sensitivity", "Resources", "Organizer", "RequiredAttendees", "OptionalAttendees"})
+      for (const char* column : kOutlookColumns)
         run([&] {
           excel::Range c = sheet.Range(column).EntireColumn();
           const bool hidden = c.Hidden();

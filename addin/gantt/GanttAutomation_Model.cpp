@@ -143,10 +143,14 @@ bool GanttAutomation::LoadGanttModel(bool quiet) {
   return true;
 }
 
+vb::Variant GanttAutomation::sheetNameValue(const std::string& name) const {
+  if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
+  return GanttWorkSheet->getApplication().Evaluate(quotedSheet(GanttWorkSheet->Name()) + "!" + name);
+}
+
 std::string GanttAutomation::VariableValue(const std::string& name) const {
   try {
-    if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
-    const vb::Variant value = GanttWorkSheet->getApplication().Evaluate(quotedSheet(GanttWorkSheet->Name()) + "!" + name);
+    const vb::Variant value = sheetNameValue(name);
     if (value.isError() || value.isArray() || value.isObject()) vb::raise(vb::err::TypeMismatch);
     return vb::CStr(value);
   } catch (const vb::Error& e) {

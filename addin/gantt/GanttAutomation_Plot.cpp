@@ -65,10 +65,8 @@ void clearTexts(excel::Range& row) {
 vb::Date GanttAutomation::FinishFromDuration(vb::Date start, double duration, bool& ok) {
   ok = false;
   if (!(duration >= 0) || !std::isfinite(start) || !std::isfinite(duration)) return 0;
-  double finish = lastDayCovered(start, duration);
-  if (std::floor(start) > std::floor(finish)) finish = std::floor(start);
   ok = true;
-  return finish;
+  return lastDayCovered(start, duration);
 }
 
 void GanttAutomation::plotRow(vb::Date start, double duration, long rowIndex, const std::string& category, const std::string& plotItem,
@@ -141,8 +139,8 @@ void GanttAutomation::plotRow(vb::Date start, double duration, long rowIndex, co
     label = cell.Text();
     if (label.rfind('#', 0) == 0) label = itemValue.isError() ? label : vb::CStr(itemValue);
   });
+  step([&] { clearTexts(row); });
   if (!inside) {
-    step([&] { clearTexts(row); });
     if (beyondEnd) return;
     if (milestone) step([&] { row.Cells(1, first).setText(kMilestone); });
     const long room = columns - last;
@@ -157,12 +155,9 @@ void GanttAutomation::plotRow(vb::Date start, double duration, long rowIndex, co
       step([&] { row.Cells(1, last + 1).setText(label); });
     }
   } else if (distributed) {
-    step([&] { clearTexts(row); });
     if (vb::IsNumeric(itemValue) && !itemValue.isEmpty()) return;
-    step([&] { clearTexts(row); });
     step([&] { row.Cells(1, first).setText(label); });
   } else {
-    step([&] { clearTexts(row); });
     step([&] { row.Cells(1, first).setText(milestone ? std::string(kMilestone) + label : label); });
   }
 }
@@ -272,7 +267,7 @@ void GanttAutomation::ReCalcAndRedrawOnly(bool allRows, const std::optional<exce
 long GanttAutomation::todayColumn() const {
   long today = 0;
   try {
-    today = vb::CLng(vb::Variant(VariableValue("Dayloom_Gantt_Today")));
+    today = vb::CLng(vb::Variant(VariableValue(nameGanttToday())));
   } catch (const vb::Error&) {
   }
   if (today == 0) today = static_cast<long>(std::floor(vb::Now()));
@@ -296,16 +291,16 @@ void GanttAutomation::RecalcAllAndRedraw(const excel::Worksheet& sheet, bool qui
   if (!LoadGanttModel(quiet)) return;
   SaveSettings guard;
   guard.init(app, false);
-  const bool grayPast = VariableValue("Dayloom_Gantt_Gray_Past") == "1";
+  const bool grayPast = VariableValue(nameGrayPast()) == "1";
   long today = 0;
   std::string plotItem;
   bool inside = false, distributed = false, adjust = false;
   try {
     today = todayColumn();
-    plotItem = VariableValue("Dayloom_PlotItem");
-    inside = VariableValue("Dayloom_PlotInBar") == "1";
-    distributed = VariableValue("Dayloom_PlotDistributed") == "1";
-    adjust = VariableValue("Dayloom_Gantt_Adjust_Duration") == "1";
+    plotItem = VariableValue(namePlotItem());
+    inside = VariableValue(namePlotInBar()) == "1";
+    distributed = VariableValue(namePlotDistributed()) == "1";
+    adjust = VariableValue(nameAdjustDuration()) == "1";
   } catch (const vb::Error& e) {
     ReportError("RecalcAllAndRedraw error: " + vb::errorText(e), "");
   }

@@ -112,7 +112,7 @@ void GanttAutomation::AddLineItem(bool addBelow) {
       excel::Range clear = *cells;
       clear.ClearContents();
     }
-    const bool grayPast = VariableValue("Dayloom_Gantt_Gray_Past") == "1";
+    const bool grayPast = VariableValue(nameGrayPast()) == "1";
     long first = at - m_.body->Row() + 1, last = first + count - 1;
     unPlotAndResetWeekendShading(false, first, last, grayPast, TodayColumnGet());
   } catch (const vb::Error& e) {

@@ -78,9 +78,7 @@ std::string styleNumberSetting() { return setting("Styles", "preventDupIndex", v
 }  // namespace
 
 std::int32_t GanttAutomation::sheetStyleNumber() const {
-  if (!GanttWorkSheet) vb::raise(vb::err::ObjectVariableNotSet);
-  return vb::CLng(GanttWorkSheet->getApplication().Evaluate("'" + vb::Replace(GanttWorkSheet->Name(), "'", "''") +
-                                                             "'!Dayloom_StyleID"));
+  return vb::CLng(sheetNameValue("Dayloom_StyleID"));
 }
 
 void GanttAutomation::CategoryStyleName(const std::string& name, long textColour, long fillColour, const std::string& fontName,

@@ -155,8 +155,7 @@ void GanttAutomation::unPlotAndResetWeekendShading(bool resetHeader, long& first
 bool GanttAutomation::ShowWeekends() const {
   if (!GanttWorkSheet) return true;
   try {
-    const vb::Variant v = GanttWorkSheet->getApplication().Evaluate("'" + vb::Replace(GanttWorkSheet->Name(), "'", "''") +
-                                                                    "'!Dayloom_Gantt_ShowWeekends");
+    const vb::Variant v = sheetNameValue("Dayloom_Gantt_ShowWeekends");
     if (v.isError() || !vb::IsNumeric(v)) return true;
     return vb::CDbl(v) == 1;
   } catch (const vb::Error&) {

@@ -73,6 +73,9 @@ TEST(GanttFinish, TheFinishIsTheLastDayCovered) {
       {DateSerial(2027, 3, 1) + TimeSerial(8, 0, 0), 1.6667, true, DateSerial(2027, 3, 2)},
       {DateSerial(2027, 3, 1), 3 + 30.0 / 86400, true, DateSerial(2027, 3, 3)},
       {DateSerial(2027, 3, 1), 3 - 30.0 / 86400, true, DateSerial(2027, 3, 3)},
+      // A short task that ends just after its own midnight never finishes the day before it starts.
+      {DateSerial(2027, 3, 1) + TimeSerial(0, 0, 10), 20.0 / 86400, true, DateSerial(2027, 3, 1) + TimeSerial(0, 0, 10)},
+      {DateSerial(2027, 3, 1) + TimeSerial(23, 59, 50), 5.0 / 86400, true, DateSerial(2027, 3, 1)},
   };
   for (const auto& c : cases) {
     bool ok = !c.ok;
@@ -156,6 +159,34 @@ TEST_F(GanttPlot, BarsAtTheTimelinesEdgesAndLabelsWithoutRoom) {
   EXPECT_EQ(picture(3), ".....ww.....ww####.w");
   EXPECT_EQ(texts(3), "14:A label far too long for three days ");
   EXPECT_EQ(named("Dayloom.GanttChartBody").Cells(3, 14).HorizontalAlignment(), excel::xlRight);
+}
+
+// Labels inside the bar, and each redraw leaving only the label of the current choice.
+TEST_F(GanttPlot, LabelsInsideTheBarReplaceThoseBeside) {
+  build();
+  setting("Dayloom_PlotItem", "Task");
+  setting("Dayloom_Gantt_Gray_Past", "0");
+  task(1, vb::Variant::date(DateSerial(2027, 3, 1)), vb::Variant(4), "Critical", "Inside");
+  task(2, vb::Variant::date(DateSerial(2027, 3, 3)), vb::Variant(0), "Default", "Mark");
+  const struct {
+    const char* inBar;
+    const char* distributed;
+    std::string first, second;
+  } cases[] = {
+      {"1", "0", "1:Inside ", "3:\u25C6Mark "},
+      {"0", "0", "5:Inside ", "3:\u25C6 4:Mark "},
+      {"1", "1", "1:Inside ", ""},  // a text item is not spread: it stands at the start
+  };
+  for (const auto& c : cases) {
+    setting("Dayloom_PlotInBar", c.inBar);
+    setting("Dayloom_PlotDistributed", c.distributed);
+    gantt.RecalcAllAndRedraw(sheet, true);
+    EXPECT_EQ(texts(1), c.first) << c.inBar << c.distributed;
+    if (!c.second.empty()) {
+      EXPECT_EQ(texts(2), c.second) << c.inBar << c.distributed;
+    }
+    EXPECT_EQ(picture(1, 5), "####.");
+  }
 }
 
 TEST_F(GanttPlot, NoStyleNoBarAndAFileKeyCarriesItsFill) {
