@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "addin/entry/EntryDispatch.h"
 #include "addin/shared/Globals_Windows.h"
 #include "addin/shared/Settings.h"
 #include "common/ForegroundTitle.h"
@@ -24,7 +25,6 @@ namespace dayloom::WindowsCallerMod {
 namespace {
 
 constexpr std::string_view kHolidayProgId = "DayloomV4.Holiday";
-constexpr std::string_view kWindowsCalendarProgId = "DayloomV4.Windows_Calendar";
 constexpr int kCannotCreate = 429;
 // VB's date range: 1 January 100 to 31 December 9999.
 constexpr double kFirstSerial = -657434;

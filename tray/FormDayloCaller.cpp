@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "addin/entry/EntryDispatch.h"
 #include "addin/shared/Settings.h"
 #include "common/ScrollingDayloV3_Translation.h"
 #include "platform/com/Creation.h"
@@ -92,9 +93,7 @@ void FormDayloCaller::Form_Load() {
   setIcon();
   Timer1.setInterval(kTimerMs);
   Timer1.setEnabled(true);
-  const bool ctrlShiftC =
-      SettingBool(ReadSetting(kSettingsApp, "FormCalOptions", "OptionCtrlShiftC", "True")).value_or(true);
-  const std::string hotKeyText = ctrlShiftC ? "Ctrl-Shift-C" : "Windows Key-C";
+  const std::string hotKeyText = GlobalsHotKey::hotKeyCtrlShiftC ? "Ctrl-Shift-C" : "Windows Key-C";
   AxTrayCtl1.SetShowMenu_Shortcut_Caption(hotKeyText);
   AxTrayCtl1.setToolTip("Dayloom Quick Launch and hotkey listener (" + hotKeyText + ")");
   AxTrayCtl1.setVisible(true);
@@ -149,7 +148,7 @@ template <class F>
 void FormDayloCaller::modal(F&& command) {
   ++modalDepth_;
   try {
-    auto calendar = com::CreateObject(GlobalsHotKey::kWindowsCalendarProgId);
+    auto calendar = com::CreateObject(kWindowsCalendarProgId);
     command(*calendar);
   } catch (const std::exception&) {
   }

@@ -1,5 +1,6 @@
 #include "tray/GlobalsHotKey.h"
 
+#include "addin/entry/EntryDispatch.h"
 #include "addin/shared/Settings.h"
 #include "common/ForegroundTitle.h"
 #include "platform/com/Creation.h"

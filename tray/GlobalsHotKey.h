@@ -7,8 +7,6 @@
 
 namespace dayloom::GlobalsHotKey {
 
-inline constexpr const char* kWindowsCalendarProgId = "DayloomV4.Windows_Calendar";
-
 extern std::shared_ptr<com::Dispatch> calendarObject;
 extern bool hotKeyCtrlShiftC;
 extern bool hotKeyWindowsC;

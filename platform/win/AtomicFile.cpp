@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/vb/Error.h"
+#include "platform/win/ProcessStamp.h"
 
 namespace fs = std::filesystem;
 
@@ -122,26 +123,8 @@ void removeOrphans(const fs::path& folder) noexcept {
 }  // namespace
 
 std::optional<unsigned long long> processStartTime(pid_t pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "re");
-  if (!f) return std::nullopt;
-  char buffer[1024];
-  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-  std::fclose(f);
-  buffer[n] = '\0';
-  // The command name in parentheses may hold blanks and parentheses: the fields follow the last ')'.
-  const char* after = std::strrchr(buffer, ')');
-  if (!after) return std::nullopt;
-  // After it: state (field 3) ... starttime (field 22).
-  unsigned long long start = 0;
-  int field = 2;
-  for (const char* p = after + 1; *p; ++p) {
-    if (*p != ' ') continue;
-    if (++field == 22) {
-      if (std::sscanf(p + 1, "%llu", &start) != 1) return std::nullopt;
-      return start;
-    }
-  }
-  return std::nullopt;
+  if (pid <= 0) return std::nullopt;
+  return startTicksOf(static_cast<std::uint32_t>(pid));
 }
 
 std::string bootId() {

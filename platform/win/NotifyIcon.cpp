@@ -54,6 +54,13 @@ Area& area() {
   return a;
 }
 
+// The area in use, taken under the lock and called outside it: an area may call back in.
+std::shared_ptr<NotificationArea> currentArea() {
+  auto& a = area();
+  std::lock_guard lock(a.mutex);
+  return a.area;
+}
+
 }  // namespace
 
 HICON CreateIconFromPicture(std::shared_ptr<const Picture> picture) {
@@ -141,25 +148,9 @@ std::shared_ptr<NotificationArea> setNotificationArea(std::shared_ptr<Notificati
   return std::exchange(a.area, std::move(next));
 }
 
-bool Shell_NotifyIcon(UINT message, const NOTIFYICONDATA& data) {
-  std::shared_ptr<NotificationArea> current;
-  {
-    auto& a = area();
-    std::lock_guard lock(a.mutex);
-    current = a.area;
-  }
-  return current->notify(message, data);
-}
+bool Shell_NotifyIcon(UINT message, const NOTIFYICONDATA& data) { return currentArea()->notify(message, data); }
 
-void setNotifyIconMenu(HWND hWnd, IconMenu menu) {
-  std::shared_ptr<NotificationArea> current;
-  {
-    auto& a = area();
-    std::lock_guard lock(a.mutex);
-    current = a.area;
-  }
-  current->setMenu(hWnd, std::move(menu));
-}
+void setNotifyIconMenu(HWND hWnd, IconMenu menu) { currentArea()->setMenu(hWnd, std::move(menu)); }
 
 bool deliverIconCallback(HWND hWnd, UINT callbackMessage, UINT mouseMessage) {
   return callWindowProc(hWnd, callbackMessage, 0, static_cast<LPARAM>(mouseMessage));

@@ -85,8 +85,13 @@ bool ownedByUs(std::uint32_t pid) {
 
 ProcessStamp currentProcess() {
   const auto pid = static_cast<std::uint32_t>(::getpid());
+  return {pid, startTicksOf(pid).value_or(0)};
+}
+
+std::optional<std::uint64_t> startTicksOf(std::uint32_t pid) {
   const auto s = readStat(pid);
-  return {pid, s ? s->startTicks : 0};
+  if (!s) return std::nullopt;
+  return s->startTicks;
 }
 
 std::optional<ProcessStamp> stampOf(std::uint32_t pid) {

@@ -21,6 +21,10 @@ ProcessStamp currentProcess();
 // counts as gone).
 std::optional<ProcessStamp> stampOf(std::uint32_t pid);
 
+// The start time of the process with this pid, whoever owns it and even when it has ended but is not
+// yet reaped; nullopt when there is no such pid.
+std::optional<std::uint64_t> startTicksOf(std::uint32_t pid);
+
 // True while the very process of the stamp runs.
 bool isAlive(const ProcessStamp& stamp);
 

@@ -6,6 +6,7 @@
 #include "common/SetupHelpers.h"
 #include "platform/vb/Strings.h"
 #include "platform/win/ProcessTable.h"
+#include "platform/win/Programs.h"
 #include "platform/win/WScriptShell.h"
 
 namespace dayloom::officerun {
@@ -22,11 +23,7 @@ void writeFlag(const char* valueName, bool running) {
 }
 
 // The program's own name, lower-cased: the table may hold a path, and only its last component counts.
-std::string programName(std::string_view imageName) {
-  const auto slash = imageName.find_last_of("\\/");
-  if (slash != std::string_view::npos) imageName.remove_prefix(slash + 1);
-  return setup::lowerCase(imageName);
-}
+std::string programName(std::string_view imageName) { return setup::lowerCase(win::fileNameOf(imageName)); }
 
 }  // namespace
 

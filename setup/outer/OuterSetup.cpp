@@ -43,9 +43,9 @@ struct KeyName {
   const char* path;
 };
 constexpr KeyName kOwnKeys[] = {
-    {win::Hive::LocalMachine, "SOFTWARE\\Korvel Works\\Dayloom V4"},
+    {win::Hive::LocalMachine, kProductKey},
     {win::Hive::LocalMachine, "SOFTWARE\\Korvel Works"},
-    {win::Hive::CurrentUser, "SOFTWARE\\Korvel Works\\Dayloom V4"},
+    {win::Hive::CurrentUser, kProductKey},
     {win::Hive::CurrentUser, "SOFTWARE\\Korvel Works"},
     {win::Hive::CurrentUser, "Software\\VB and VBA Program Settings\\Dayloom"},
     {win::Hive::CurrentUser, "Software\\VB and VBA Program Settings"},

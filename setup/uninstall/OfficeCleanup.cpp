@@ -19,6 +19,7 @@
 #include "platform/win/Prefix.h"
 #include "platform/win/Process.h"
 #include "platform/win/ProcessTable.h"
+#include "platform/win/Programs.h"
 #include "platform/win/RegistrySeed.h"
 #include "platform/win/VbSettings.h"
 #include "platform/win/Windows.h"
@@ -52,8 +53,7 @@ void keepingError(Body&& body) {
 }
 
 bool isImage(const std::string& imageName, std::string_view program) {
-  const auto slash = imageName.find_last_of("\\/");
-  return vb::LCase(slash == std::string::npos ? imageName : imageName.substr(slash + 1)) == vb::LCase(program);
+  return vb::LCase(win::fileNameOf(imageName)) == vb::LCase(program);
 }
 
 // Starts a command of ours hidden, without waiting for it.
