@@ -43,8 +43,6 @@ bool tempFolderUsable() {
   return std::filesystem::is_directory(win::windowsToHost(temp), ec);
 }
 
-// The error's own text, or the runtime's text for its number when it has none.
-
 int majorVersion(const std::string& version) { return static_cast<int>(vb::Val(vb::Left(version, 2))); }
 
 }  // namespace

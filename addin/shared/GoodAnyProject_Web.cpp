@@ -97,7 +97,7 @@ bool startsWithHost(std::string_view text) {
 }  // namespace
 
 std::string withDefaultScheme(const std::string& url) {
-  if (vb::InStr(vb::LCase(url), "://") != 0) return url;
+  if (url.find("://") != std::string::npos) return url;
   const std::string trimmed = vb::Trim(url);
   return startsWithHost(trimmed) ? "http://" + trimmed : url;
 }

@@ -258,6 +258,9 @@ Worksheet Range::Parent() const {
 
 namespace {
 
+// The date system Value reads serials in: the workbook's, or 1900 for a sheet outside any.
+DateSystem dateSystemOf(const SheetData& sheet) { return sheet.book ? sheet.book->dateSystem() : DateSystem::From1900; }
+
 // The stored cells of a, row-major, each as Value (datesAsDates) or Value2 reads it.
 template <typename Visit>
 void walkValues(const CellStore& cells, const RangeRef& a, bool datesAsDates, DateSystem system, Visit&& visit) {
@@ -276,17 +279,12 @@ vb::Variant valuesOf(const CellStore& cells, const RangeRef& a, bool datesAsDate
 
 }  // namespace
 
-vb::Variant Range::Value() const {
-  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
-  return valuesOf(sheet_->cells, area(), true, system);
-}
+vb::Variant Range::Value() const { return valuesOf(sheet_->cells, area(), true, dateSystemOf(*sheet_)); }
 
 vb::Variant Range::Value2() const { return valuesOf(sheet_->cells, area(), false, DateSystem::From1900); }
 
 void Range::forEachValue(const std::function<void(long row, long column, vb::Variant& value)>& visit) const {
-  const RangeRef& a = area();
-  const DateSystem system = sheet_->book ? sheet_->book->dateSystem() : DateSystem::From1900;
-  walkValues(sheet_->cells, a, true, system, visit);
+  walkValues(sheet_->cells, area(), true, dateSystemOf(*sheet_), visit);
 }
 
 void Range::forEachValue(const std::vector<Range>& ranges,
@@ -301,7 +299,7 @@ void Range::forEachValue(const std::vector<Range>& ranges,
       ranges[i].forEachValue([&](long row, long column, vb::Variant& value) { visit(i, row, column, value); });
     return;
   }
-  const DateSystem system = sheet->book ? sheet->book->dateSystem() : DateSystem::From1900;
+  const DateSystem system = dateSystemOf(*sheet);
   int top = areas.front().first.row, bottom = areas.front().last.row;
   for (const RangeRef& a : areas) top = std::min(top, a.first.row), bottom = std::max(bottom, a.last.row);
   const auto& rows = sheet->cells.rows();
