@@ -11,11 +11,7 @@
 
 namespace dayloom::calls {
 
-// The text of a failure: a VB error's description, otherwise what() says.
-inline std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using vb::describe;
 
 inline vb::Variant get(const vb::Variant& object, const char* member, std::vector<vb::Variant> args = {}) {
   return com::CallByName(object, member, com::CallType::Get, std::move(args));

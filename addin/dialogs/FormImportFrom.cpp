@@ -27,10 +27,7 @@ namespace {
 constexpr forms::OleColor kLinkBlue = 0xFF2904;
 constexpr double kPoint = 20;  // twips
 
-std::string describe(const std::exception& e) {
-  const auto* vbError = dynamic_cast<const vb::Error*>(&e);
-  return vbError ? vbError->description() : e.what();
-}
+using vb::describe;
 
 // A message of OK in English and Spanish; Portuguese users read the Spanish one.
 void tell(const char* english, const char* spanish, int icon) {

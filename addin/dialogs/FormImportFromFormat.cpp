@@ -24,10 +24,7 @@ namespace dayloom {
 namespace {
 
 
-std::string describe(const std::exception& e) {
-  const auto* vbError = dynamic_cast<const vb::Error*>(&e);
-  return vbError ? vbError->description() : e.what();
-}
+using vb::describe;
 
 // A colour Tag: -1 (also for an empty Tag) means none.
 long tagColor(const std::string& tag) {

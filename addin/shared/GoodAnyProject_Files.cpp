@@ -24,10 +24,7 @@ namespace {
 // for the reader's text qualifier and dropped.
 constexpr char kQuotePlaceholder = '\x1E';
 
-std::string describe(const std::exception& e) {
-  if (const auto* vbError = dynamic_cast<const vb::Error*>(&e)) return vbError->description();
-  return e.what();
-}
+using vb::describe;
 
 void writeUtf8File(const std::string& text, const std::string& path) {
   win::AdodbStream stream;

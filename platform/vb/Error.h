@@ -3,6 +3,7 @@
 // steps whose errors are ignored, and the developer switch that lets failures surface.
 #include <functional>
 #include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace vb {
@@ -55,6 +56,12 @@ class Error : public std::runtime_error {
 
 // What a failure says: its description, or VB's text for its number when it has none.
 inline std::string errorText(const Error& e) { return e.description().empty() ? errorText(e.number()) : e.description(); }
+// Any failure as a log line names it: a VB error's own description (empty when it has none), else
+// what() says.
+inline std::string describe(const std::exception& e) {
+  const auto* vbError = dynamic_cast<const Error*>(&e);
+  return vbError ? vbError->description() : e.what();
+}
 
 [[noreturn]] void raise(int number, std::string description = {});
 
