@@ -2,6 +2,7 @@
 // Every sheet, name and shape of the add-in workbook that the main library reads, in one table: the
 // generator makes them and the workbook's test checks each one.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace addin_workbook {
@@ -20,6 +21,8 @@ inline constexpr std::string_view kAgendaSheet = "Agenda";
 inline constexpr std::string_view kTableSheet = "Table";
 inline constexpr std::string_view kScheduleSheet = "Schedule";
 inline constexpr std::string_view kBackSheet = "Back";
+// Rounds of the verifier of the workbook's template password.
+inline constexpr std::uint32_t kTemplateVerifierRounds = 1000;
 
 inline constexpr std::array kEntries{
     Entry{Item::Sheet, kMonthlySheet, ""},

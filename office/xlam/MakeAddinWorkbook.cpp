@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     for (excel::Worksheet& sheet : sheets) sheet.setVisible(excel::xlSheetVeryHidden);
     book.Worksheets()(1).Activate();
     book.Protect(dayloom::kDefaultTemplatePassword, true, true);
+    // Every build checks this password once. It ships as a default setting, so the rounds that slow
+    // a guesser protect nothing here, while Excel's 100000 would cost each calendar ~0.1 s.
+    book.setProtectionSpinCount(addin_workbook::kTemplateVerifierRounds);
     book.setIsAddin(true);
     book.SaveAs(win::hostToWindows(std::filesystem::absolute(argv[1])));
     return 0;

@@ -82,6 +82,11 @@ void Workbook::Protect(std::string_view password, bool structure, bool windows) 
   d_->protectWindows = windows;
 }
 
+void Workbook::setProtectionSpinCount(std::uint32_t rounds) {
+  if (rounds == 0) raiseApplicationError("A password verifier needs at least one round.");
+  d_->passwordSpinCount = rounds;
+}
+
 void Workbook::Unprotect(std::string_view password) {
   // Files: a workbook protected in a file carries only the verifier.
   bool matches = d_->passwordHash.empty() ? d_->password == password : d_->passwordHash.matches(password);

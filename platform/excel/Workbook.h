@@ -1,5 +1,6 @@
 #pragma once
 // Workbook: owned by the Application, its sheets and names. Workbooks: the application's list.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class Workbook {
   bool ProtectWindows() const;
   void Protect(std::string_view password = {}, bool structure = true, bool windows = false);
   void Unprotect(std::string_view password = {});
+  // Files: the rounds of the password verifier saved with the protection (Excel writes 100000); a
+  // later Unprotect of the saved file costs that many SHA-512 rounds.
+  void setProtectionSpinCount(std::uint32_t rounds);
   Application& getApplication() const;
 
   // Files: fileName is a Windows path; fileFormat 0 takes the format from the extension.

@@ -92,6 +92,8 @@ struct WorkbookData {
   bool saved = true, closed = false, isAddin = false;
   bool protectStructure = false, protectWindows = false;
   std::string password;
+  // Rounds of the verifier written for password (Excel writes 100000).
+  std::uint32_t passwordSpinCount = 100000;
   int fileFormat = 51;
   // Files: opened read-only; the verifier read from a file; parts kept as they were (a VBA project).
   bool readOnly = false;

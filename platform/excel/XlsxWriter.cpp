@@ -44,8 +44,9 @@ bool holdsForeignFormulas(const detail::WorkbookData& book) {
   return false;
 }
 
-std::string protectionAttributes(const std::string& password, const PasswordHash& fromFile, std::string_view prefix) {
-  PasswordHash h = !password.empty() ? hashPassword(password) : fromFile;
+std::string protectionAttributes(const std::string& password, const PasswordHash& fromFile, std::string_view prefix,
+                                 std::uint32_t spinCount = 100000) {
+  PasswordHash h = !password.empty() ? hashPassword(password, spinCount) : fromFile;
   if (h.empty()) return {};
   auto name = [&](std::string_view n) {
     std::string out(prefix);
@@ -190,7 +191,7 @@ void writePackage(const detail::WorkbookData& book, int fileFormat, const Packag
   workbook += "<workbook xmlns=\"" + std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) + "\">";
   workbook += book.date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>";
   if (book.protectStructure || book.protectWindows) {
-    workbook += "<workbookProtection" + protectionAttributes(book.password, book.passwordHash, "workbook");
+    workbook += "<workbookProtection" + protectionAttributes(book.password, book.passwordHash, "workbook", book.passwordSpinCount);
     if (book.protectStructure) workbook += " lockStructure=\"1\"";
     if (book.protectWindows) workbook += " lockWindows=\"1\"";
     workbook += "/>";

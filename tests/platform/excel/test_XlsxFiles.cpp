@@ -333,6 +333,23 @@ TEST_F(XlsxFiles, PasswordsSurviveAsVerifiers) {
   EXPECT_FALSE(last.ProtectContents());
 }
 
+// A workbook whose verifier was given fewer rounds keeps them through the file and still tells the
+// password apart; no rounds at all is refused.
+TEST_F(XlsxFiles, AVerifierKeepsTheRoundsItWasGiven) {
+  Workbook& wb = app.Workbooks().Add();
+  wb.Protect("book pw", true, true);
+  EXPECT_EQ(errorOf([&] { wb.setProtectionSpinCount(0); }), 1004);
+  wb.setProtectionSpinCount(1000);
+  wb.SaveAs(win("rounds.xlsx"));
+  wb.Close();
+  Workbook& back = app.Workbooks().Open(win("rounds.xlsx"));
+  EXPECT_EQ(back.data().passwordHash.spinCount, 1000u);
+  EXPECT_EQ(errorOf([&] { back.Unprotect("book pw "); }), 1004);
+  EXPECT_TRUE(back.ProtectStructure());
+  EXPECT_EQ(errorOf([&] { back.Unprotect("book pw"); }), 0);
+  EXPECT_FALSE(back.ProtectStructure());
+}
+
 TEST_F(XlsxFiles, ProtectionHashesMatchKnownValues) {
   EXPECT_EQ(xlsx::legacyPasswordHash("password"), "83AF");
   std::vector<std::uint8_t> salt(16);
