@@ -1,4 +1,6 @@
 // The builder's life, batch mode, constants, style index, template protection and calendar names.
+#include <map>
+#include <vector>
 #include <string>
 
 #include "addin/builder/BuilderSteps.h"
@@ -11,8 +13,10 @@
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
 #include "platform/excel/Application.h"
+#include "platform/excel/Names.h"
 #include "platform/excel/Workbook.h"
 #include "platform/vb/Convert.h"
+#include "platform/vb/Strings.h"
 
 namespace dayloom {
 namespace {
@@ -137,9 +141,30 @@ void XLCalendarCreator::protectAddinWorkbook() {
 
 void XLCalendarCreator::nameCalendarRange(const excel::Range& range) const {
   excel::Workbook& book = range.Parent().Parent();
+  // A candidate resolves only through a defined name of that text, and the sheet such a name points
+  // at is where it resolves: a failed lookup raises, and trying every candidate on every sheet made
+  // a year's naming cost more than its sheet copies.
+  std::map<std::string, std::vector<excel::Name>> defined;
+  for (const excel::Name& name : book.Names().items()) {
+    const std::string full = name.getName();
+    const std::size_t bang = full.find('!');
+    defined[vb::LCase(bang == std::string::npos ? full : full.substr(bang + 1))].push_back(name);
+  }
+  auto taken = [&](const std::string& candidate) {
+    const auto it = defined.find(vb::LCase(candidate));
+    if (it == defined.end()) return false;
+    for (const excel::Name& name : it->second) {
+      try {
+        if (isRangeAddressValid(candidate, name.RefersToRange().Parent())) return true;
+      } catch (...) {
+        // Not a reference: the full check below decides.
+      }
+    }
+    return isRangeAddressValid(candidate, book);
+  };
   for (long n = 1;; ++n) {
     const std::string candidate = "Dayloom_Calendar_" + std::to_string(n);
-    if (!isRangeAddressValid(candidate, book)) {
+    if (!taken(candidate)) {
       book.Names().Add(candidate, range);
       return;
     }

@@ -105,5 +105,18 @@ TEST_F(Core, CalendarNamesFillTheFirstGap) {
   EXPECT_EQ(target_->Names()("Dayloom_Calendar_4").RefersTo(), "=Sheet1!$D$2");
 }
 
+// Names in another case or of another sheet count as taken; a name that is no reference does not.
+TEST_F(Core, CalendarNamesSkipEveryNameThatResolves) {
+  excel::Worksheet first = target_->ActiveSheet();
+  excel::Worksheet second = target_->Worksheets().Add(std::nullopt, first);
+  target_->Names().Add("DAYLOOM_calendar_1", first.Range("A1"));
+  second.getNames().Add("Dayloom_Calendar_2", second.Range("A2"));
+  target_->Names().Add("Dayloom_Calendar_3", "=5");
+  creator_.nameCalendarRange(first.Range("B2"));
+  EXPECT_EQ(target_->Names()("Dayloom_Calendar_3").RefersTo(), "=Sheet1!$B$2");
+  creator_.nameCalendarRange(first.Range("C2"));
+  EXPECT_EQ(target_->Names()("Dayloom_Calendar_4").RefersTo(), "=Sheet1!$C$2");
+}
+
 }  // namespace
 }  // namespace dayloom::test
