@@ -312,6 +312,18 @@ std::string AppPath(std::string_view deliverable) {
 
 std::string readRest(std::istream& in) {
   std::string out;
+  // A file tells its remaining size: read it in one go instead of regrowing the string per block.
+  const std::streampos here = in.tellg();
+  if (here != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+    const std::streampos end = in.tellg();
+    in.seekg(here);
+    if (end != std::streampos(-1) && end > here) {
+      out.resize(static_cast<std::size_t>(end - here));
+      in.read(out.data(), static_cast<std::streamsize>(out.size()));
+      out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+  }
+  in.clear(in.rdstate() & ~std::ios::failbit);
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<std::size_t>(in.gcount()));
   return out;

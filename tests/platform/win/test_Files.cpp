@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 #include "platform/vb/Error.h"
 #include "platform/win/FileNameMatch.h"
@@ -62,6 +63,32 @@ TEST(FileNameMatch, MatchesAsADirectoryListingDoes) {
     EXPECT_EQ(win::matchesWildcard(tc.pattern, tc.name), tc.match);
   }
   EXPECT_TRUE(win::sameFileName("Ünïcode", "üNÏCODE"));
+}
+
+// The rest of a stream from where it stands: a file read from its middle, a file larger than one
+// block, an empty file, and streams that cannot tell their size.
+TEST(ReadRest, GivesEverythingFromTheCurrentPosition) {
+  const fs::path dir = fs::temp_directory_path() / ("read-rest-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string big(200000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+  for (const auto& [text, skip] : std::vector<std::pair<std::string, std::streamoff>>{{"hello world", 6}, {big, 0}, {big, 70000}, {"", 0}}) {
+    std::ofstream(dir / "f", std::ios::binary) << text;
+    std::ifstream in(dir / "f", std::ios::binary);
+    in.seekg(skip);
+    EXPECT_EQ(win::readRest(in), text.substr(static_cast<std::size_t>(skip))) << text.size() << " from " << skip;
+  }
+  std::istringstream memory(big);
+  memory.ignore(5);
+  EXPECT_EQ(win::readRest(memory), big.substr(5));
+  // A stream buffer without seeking, as a pipe's is.
+  struct Unseekable : std::stringbuf {
+    using std::stringbuf::stringbuf;
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override { return pos_type(off_type(-1)); }
+  } unseekable(big);
+  std::istream piped(&unseekable);
+  EXPECT_EQ(win::readRest(piped), big);
+  fs::remove_all(dir);
 }
 
 TEST_F(FilesTest, DirListsMatchesInOrderThenRunsDry) {
