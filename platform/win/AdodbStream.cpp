@@ -144,16 +144,28 @@ std::string AdodbStream::ReadText(int numChars) {
   skipByteOrderMark();
   const std::string_view all(bytes_);
   std::string out;
+  const std::string lineEnd = encode(kCrLf);
   long long taken = 0;
   while (pos_ < all.size() && (numChars < 0 || taken < numChars)) {
-    if (numChars == adReadLine && all.substr(pos_).starts_with(encode(kCrLf))) {
-      pos_ += encode(kCrLf).size();
+    if (numChars == adReadLine && all.substr(pos_).starts_with(lineEnd)) {
+      pos_ += lineEnd.size();
       break;
     }
     switch (encoding_) {
-      case Encoding::Utf8:
+      case Encoding::Utf8: {
+        // Plain ASCII passes through in runs; the rest is decoded so that broken bytes become U+FFFD.
+        const std::size_t limit = numChars < 0 ? all.size() : std::min<std::size_t>(all.size(), pos_ + static_cast<std::size_t>(numChars - taken));
+        std::size_t end = pos_;
+        while (end < limit && static_cast<unsigned char>(all[end]) < 0x80 && !(numChars == adReadLine && all[end] == '\r')) ++end;
+        if (end > pos_) {
+          out.append(all.substr(pos_, end - pos_));
+          taken += static_cast<long long>(end - pos_);
+          pos_ = end;
+          continue;
+        }
         vb::appendUtf8(out, vb::nextCodePoint(all, pos_));
         break;
+      }
       case Encoding::Cp1252:
         vb::appendUtf8(out, vb::cp1252Char(static_cast<unsigned char>(all[pos_++])));
         break;

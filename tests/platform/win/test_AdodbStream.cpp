@@ -81,6 +81,13 @@ TEST_F(AdodbStreamTest, ReadsLinesAndCharacters) {
   EXPECT_EQ(s.ReadText(win::AdodbStream::adReadLine), "line 2");
   EXPECT_EQ(s.ReadText(), "rest");
   EXPECT_EQ(s.ReadText(), "");
+  // Counts stop inside a run of plain text; a lone CR stays inside its line.
+  writeHost(temp / "runs.txt", "abcdef\xC3\xA9gh\ri\r\nlast");
+  s.LoadFromFile("C:\\Windows\\Temp\\runs.txt");
+  EXPECT_EQ(s.ReadText(4), "abcd");
+  EXPECT_EQ(s.ReadText(3), "ef\xC3\xA9");
+  EXPECT_EQ(s.ReadText(win::AdodbStream::adReadLine), "gh\ri");
+  EXPECT_EQ(s.ReadText(win::AdodbStream::adReadLine), "last");
 }
 
 TEST_F(AdodbStreamTest, SaveOptionsDecideAboutExistingFiles) {
