@@ -153,13 +153,19 @@ std::string AdodbStream::ReadText(int numChars) {
     }
     switch (encoding_) {
       case Encoding::Utf8: {
-        // Plain ASCII passes through in runs; the rest is decoded so that broken bytes become U+FFFD.
-        const std::size_t limit = numChars < 0 ? all.size() : std::min<std::size_t>(all.size(), pos_ + static_cast<std::size_t>(numChars - taken));
+        // Well-formed text passes through in runs; broken bytes are decoded one at a time (U+FFFD).
         std::size_t end = pos_;
-        while (end < limit && static_cast<unsigned char>(all[end]) < 0x80 && !(numChars == adReadLine && all[end] == '\r')) ++end;
+        while (end < all.size() && (numChars < 0 || taken < numChars) && !(numChars == adReadLine && all[end] == '\r')) {
+          std::size_t next = end + 1;
+          if (static_cast<unsigned char>(all[end]) >= 0x80) {
+            next = end;
+            if (vb::nextCodePoint(all, next) == 0xFFFD && all.substr(end, next - end) != "\xEF\xBF\xBD") break;
+          }
+          end = next;
+          ++taken;
+        }
         if (end > pos_) {
           out.append(all.substr(pos_, end - pos_));
-          taken += static_cast<long long>(end - pos_);
           pos_ = end;
           continue;
         }
