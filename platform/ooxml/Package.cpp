@@ -156,6 +156,11 @@ constexpr std::size_t maxParts = 0xFFFF;
 // One below zlib's default (6, what other writers of workbook files use): files about 1 % larger, and
 // deflating at 6 alone takes two thirds of the time such a writer needs for its whole save.
 constexpr int deflateLevel = 5;
+// Pictures (a sheet background is a bitmap of long runs) deflate as small with zlib's fast matcher and
+// three times sooner: at 5 a year's background took most of the save.
+constexpr int mediaDeflateLevel = 3;
+
+int levelFor(std::string_view name) { return name.find("/media/") != std::string_view::npos ? mediaDeflateLevel : deflateLevel; }
 
 void put16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -193,6 +198,7 @@ class ZipEncoder {
     } else {
       deflateReset(&z_);
     }
+    if (deflateParams(&z_, levelFor(name), Z_DEFAULT_STRATEGY) != Z_OK) vb::raise(vb::err::OutOfMemory);
     part_ = {};
     part_.name = name;
     part_.offset = written_;
