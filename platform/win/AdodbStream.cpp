@@ -144,6 +144,25 @@ std::string AdodbStream::ReadText(int numChars) {
   skipByteOrderMark();
   const std::string_view all(bytes_);
   std::string out;
+  if (numChars == adReadAll && encoding_ == Encoding::Utf8) {
+    // A whole file: what decodes is copied in runs, as it stands; only what does not is replaced.
+    constexpr char32_t kReplacement = 0xFFFD;
+    out.reserve(all.size() - pos_);
+    std::size_t run = pos_;
+    while (pos_ < all.size()) {
+      if (static_cast<unsigned char>(all[pos_]) < 0x80) {
+        ++pos_;
+        continue;
+      }
+      const std::size_t at = pos_;
+      if (vb::nextCodePoint(all, pos_) != kReplacement) continue;
+      out.append(all.substr(run, at - run));
+      vb::appendUtf8(out, kReplacement);
+      run = pos_;
+    }
+    out.append(all.substr(run));
+    return out;
+  }
   long long taken = 0;
   while (pos_ < all.size() && (numChars < 0 || taken < numChars)) {
     if (numChars == adReadLine && all.substr(pos_).starts_with(encode(kCrLf))) {
