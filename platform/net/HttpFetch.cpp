@@ -1,11 +1,10 @@
 #include "platform/net/HttpFetch.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/Url.h"
 #include "platform/vb/Error.h"
@@ -15,17 +14,12 @@ namespace {
 
 constexpr const char* kUserAgent = "Dayloom/4 (libcurl)";
 
-void initCurlOnce() {
-  static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (rc != CURLE_OK) err::raise(err::InternalError, "libcurl could not start");
-}
-
 class Easy {
  public:
-  Easy() : handle_(curl_easy_init()) {
+  Easy() : handle_(curl().easy_init()) {
     if (!handle_) err::raise(err::InternalError, "libcurl could not start");
   }
-  ~Easy() { curl_easy_cleanup(handle_); }
+  ~Easy() { curl().easy_cleanup(handle_); }
   Easy(const Easy&) = delete;
   Easy& operator=(const Easy&) = delete;
   CURL* get() const { return handle_; }
@@ -36,9 +30,9 @@ class Easy {
 
 class HeaderSlist {
  public:
-  ~HeaderSlist() { curl_slist_free_all(list_); }
+  ~HeaderSlist() { curl().slist_free_all(list_); }
   void add(const std::string& line) {
-    curl_slist* grown = curl_slist_append(list_, line.c_str());
+    curl_slist* grown = curl().slist_append(list_, line.c_str());
     if (!grown) err::raise(err::InternalError, "out of memory");
     list_ = grown;
   }
@@ -131,14 +125,14 @@ std::string sizeText(std::size_t bytes) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_USE_SSL_FAILED: err::raise(err::SecureFailure, curl_easy_strerror(rc));
+    case CURLE_USE_SSL_FAILED: err::raise(err::SecureFailure, curl().easy_strerror(rc));
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE: err::raise(err::ConnectionError);
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING: err::raise(err::InvalidServerResponse);
-    default: err::raise(err::InternalError, curl_easy_strerror(rc));  // generic texts: never an address
+    default: err::raise(err::InternalError, curl().easy_strerror(rc));  // generic texts: never an address
   }
 }
 
@@ -148,7 +142,7 @@ bool validHeaderPart(std::string_view s) {
 
 template <typename T>
 void set(CURL* h, CURLoption option, T value) {
-  if (curl_easy_setopt(h, option, value) != CURLE_OK) err::raise(err::InternalError, "libcurl option");
+  if (curl().easy_setopt(h, option, value) != CURLE_OK) err::raise(err::InternalError, "libcurl option");
 }
 
 }  // namespace
@@ -185,7 +179,7 @@ std::string standardReason(int status) {
 }
 
 FetchResponse fetch(const FetchRequest& request) {
-  initCurlOnce();
+  curl();  // loads libcurl, or raises before any request is checked
   const bool head = request.method == "HEAD";
   if (!head && request.method != "GET") vb::raise(vb::err::InvalidProcedureCall, "Only GET and HEAD requests are supported");
   const std::string scheme = urlScheme(request.url);
@@ -234,14 +228,14 @@ FetchResponse fetch(const FetchRequest& request) {
       set(h, CURLOPT_NOPROGRESS, 0L);
     }
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = curl().easy_perform(h);
     if (rc != CURLE_OK) raiseFor(rc, sink);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
 
     if (request.followRedirects && isRedirect(status)) {
       char* next = nullptr;
-      if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+      if (curl().easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
         if (redirects >= request.limits.maxRedirects)
           err::raise(err::RedirectFailed, "more than " + std::to_string(request.limits.maxRedirects) + " redirects");
         if (!redirectAllowed(url, next)) err::raise(err::RedirectFailed, "redirect to " + urlScheme(next) + " refused");

@@ -56,6 +56,19 @@ TEST(HolidayScrambling, NamesInAnyPlaneComeBackAsStored) {
   }
 }
 
+// A damaged two-byte sequence reads as U+FFFD, whose low byte decodes like any other (U+FF7C).
+TEST(HolidayScrambling, DamagedSequencesDecodeAsReplacementCharacters) {
+  const struct {
+    const char* scrambled;
+    const char* plain;
+  } cases[] = {
+      {"\xC3", "\uFF7C"},                    // cut off at the end
+      {"\xC2" "A", "\uFF7C\u00C0"},          // no continuation byte; "A" decodes on its own
+      {"\xC3\xC3\xA1", "\uFF7C`"},           // the second lead starts a whole character (U+00E1)
+  };
+  for (const auto& c : cases) EXPECT_EQ(descrambleHolidayText(c.scrambled), c.plain) << c.scrambled;
+}
+
 TEST(HolidayScrambling, DecodesLowByteOneToTheKeyByte) {
   const std::u16string decoded = vb::toUtf16(descrambleHolidayText(vb::toUtf8(std::u16string(1, u'\u0401'))));
   ASSERT_EQ(decoded.size(), 1u);

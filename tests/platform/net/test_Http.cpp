@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -129,6 +130,19 @@ class Http : public ::testing::Test {
 
   LocalHttpServer server;
 };
+
+// libcurl and its TLS libraries cost every start of a program: they load with the first exchange.
+// ctest runs each test in a process of its own; run by hand, this test is the first of the file.
+TEST_F(Http, LibcurlLoadsWithTheFirstExchangeNotWithTheProgram) {
+  const auto curlLoaded = [] {
+    void* handle = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  EXPECT_FALSE(curlLoaded());
+  EXPECT_EQ(get("/ok").Status(), 200);
+  EXPECT_TRUE(curlLoaded());
+}
 
 TEST_F(Http, OkResponse) {
   net::HttpRequest r = get("/ok");

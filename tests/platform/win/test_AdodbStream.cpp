@@ -62,6 +62,8 @@ TEST_F(AdodbStreamTest, Utf8RoundTripWithAndWithoutByteOrderMark) {
 TEST_F(AdodbStreamTest, ReadingDecodesWhatTheFileHolds) {
   writeHost(temp / "bad.txt", "ok \xFF end \xC3\xA9\xC3 \xEF\xBF\xBD\xE6\x97");
   EXPECT_EQ(load("C:\\Windows\\Temp\\bad.txt"), "ok \xEF\xBF\xBD end \xC3\xA9\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // U+FFFD
+  writeHost(temp / "cut.txt", "a\x80" "b\xE6\x97");  // a stray continuation, a character cut off at the end
+  EXPECT_EQ(load("C:\\Windows\\Temp\\cut.txt"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
   writeHost(temp / "ansi.txt", "caf\xE9 \x80");
   EXPECT_EQ(load("C:\\Windows\\Temp\\ansi.txt", "windows-1252"), "café €");
   writeHost(temp / "wide.txt", std::string("\xFF\xFE\x3C\xD8\x89\xDF\x41\x00", 8));
