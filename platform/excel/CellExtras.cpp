@@ -254,8 +254,8 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
   const bool png = std::string_view(magic, 8) == "\x89PNG\r\n\x1a\n";
   const bool bmp = magic[0] == 'B' && magic[1] == 'M';
   if (!png && !bmp) raiseApplicationError("Unable to set the background picture: not a picture file.");
-  auto bytes = std::make_shared<std::string>(magic, sizeof magic);
-  *bytes += win::readRest(in);
+  in.seekg(0);
+  auto bytes = std::make_shared<const std::string>(win::readRest(in));
   if (in.bad()) raiseApplicationError("Unable to set the background picture: the file cannot be read.");
   x.backgroundFile = std::string(file);
   x.backgroundBytes = std::move(bytes);
