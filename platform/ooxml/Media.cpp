@@ -85,8 +85,9 @@ std::string encodeBmp(const win::Picture& picture) {
     const std::size_t known = picture.pixels.size() > first ? std::min<std::size_t>(width, picture.pixels.size() - first) : 0;
     const std::uint32_t* src = picture.pixels.data() + (known ? first : 0);
     unsigned char* p = dst;
-    for (std::size_t x = 0; x < width; ++x, p += 3) {
-      const std::uint32_t px = x < known ? src[x] : 0;
+    std::memset(dst + known * 3, 0xFF, (width - known) * 3);
+    for (std::size_t x = 0; x < known; ++x, p += 3) {
+      const std::uint32_t px = src[x];
       const std::uint32_t a = px >> 24;
       if (a == 255) {
         p[0] = static_cast<unsigned char>(px);
