@@ -312,19 +312,6 @@ std::string AppPath(std::string_view deliverable) {
 
 std::string readRest(std::istream& in) {
   std::string out;
-  // A file tells how much is left: one read takes it, where a picture of a megabyte grown block by
-  // block was copied over and over. Whatever a growing file adds meanwhile comes in blocks below.
-  const std::istream::pos_type here = in.tellg();
-  if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(here);
-    if (in && end != std::istream::pos_type(-1) && end > here) {
-      out.resize(static_cast<std::size_t>(end - here));
-      in.read(out.data(), static_cast<std::streamsize>(out.size()));
-      out.resize(static_cast<std::size_t>(in.gcount()));
-    }
-  }
-  in.clear(in.rdstate() & std::ios::badbit);
   char block[1 << 16];
   while (in.read(block, sizeof block) || in.gcount() > 0) out.append(block, static_cast<std::size_t>(in.gcount()));
   return out;

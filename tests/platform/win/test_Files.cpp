@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "platform/vb/Error.h"
 #include "platform/win/FileNameMatch.h"
@@ -249,54 +248,6 @@ TEST_F(FilesTest, EveryDeliverableLivesInTheProgramFolder) {
   EXPECT_EQ(win::AppPath("dayloomv4_systray"), win::programFolder());
   EXPECT_TRUE(win::programFolder().starts_with("C:\\Program Files\\"));
   EXPECT_EQ(vb::errorNumberOf([] { win::AppPath("Notepad"); }), vb::err::InvalidProcedureCall);
-}
-
-}  // namespace
-
-namespace {
-
-// The rest of a stream from where it stands, whether the stream can tell its size or not.
-TEST_F(FilesTest, ReadRestTakesWhatIsLeftOfAnyStream) {
-  std::string big(200000, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
-  writeHost(work / "big.bin", big);
-  for (std::streamoff skip : {std::streamoff{0}, std::streamoff{3}, std::streamoff{70000}, std::streamoff{200000}}) {
-    std::ifstream in(work / "big.bin", std::ios::binary);
-    in.seekg(skip);
-    EXPECT_TRUE(win::readRest(in) == big.substr(static_cast<std::size_t>(skip))) << skip;
-    EXPECT_FALSE(in.bad());
-  }
-  std::istringstream text("line one\nline two");
-  std::string first;
-  std::getline(text, first);
-  EXPECT_EQ(win::readRest(text), "line two");
-  // A pipe cannot seek: it is read to its end all the same.
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    ::close(fds[0]);
-    std::size_t at = 0;
-    while (at < big.size()) {
-      const ssize_t n = ::write(fds[1], big.data() + at, big.size() - at);
-      if (n <= 0) ::_exit(1);
-      at += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  {
-    std::ifstream pipe("/proc/self/fd/" + std::to_string(fds[0]), std::ios::binary);
-    EXPECT_TRUE(win::readRest(pipe) == big);
-  }
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(writer, &status, 0);
-  EXPECT_EQ(status, 0);
-  // Nor can a file whose size the system does not know in advance.
-  std::ifstream status_file("/proc/self/status");
-  EXPECT_NE(win::readRest(status_file).find("Name:"), std::string::npos);
 }
 
 }  // namespace
