@@ -99,7 +99,11 @@ bool BackgroundWallPaperExcel::SaveRangePic(const std::string& UserText) {
     if (!PutBackground_InClipBoard(vb::Trim(UserText).empty())) return false;
     auto bitmap = win::input().clipboardPicture();
     if (!bitmap) vb::raise(vb::err::InvalidProcedureCall, "The clipboard holds no picture.");
-    writeTemporaryBitmap(TempBitmapPath(), ooxml::encodeBmp(*bitmap));
+    if (last_->bytes.empty() || last_->picture != *bitmap) {
+      last_->bytes = ooxml::encodeBmp(*bitmap);
+      last_->picture = std::move(*bitmap);
+    }
+    writeTemporaryBitmap(TempBitmapPath(), last_->bytes);
     addinBook_->getApplication().setCutCopyMode(false);
     return true;
   } catch (const vb::Error& e) {
@@ -133,7 +137,9 @@ std::string BackgroundWallPaperExcel::TempBitmapPath() const { return tempFolder
 
 void registerBackgroundService() {
   static std::once_flag once;
-  std::call_once(once, [] { SetBackgroundServiceFactory([] { return std::make_unique<BackgroundWallPaperExcel>(); }); });
+  std::call_once(once, [] {
+    SetBackgroundServiceFactory([last = std::make_shared<LastBitmap>()] { return std::make_unique<BackgroundWallPaperExcel>(last); });
+  });
 }
 
 }  // namespace dayloom

@@ -254,8 +254,16 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
   const bool png = std::string_view(magic, 8) == "\x89PNG\r\n\x1a\n";
   const bool bmp = magic[0] == 'B' && magic[1] == 'M';
   if (!png && !bmp) raiseApplicationError("Unable to set the background picture: not a picture file.");
-  auto bytes = std::make_shared<std::string>(magic, sizeof magic);
-  *bytes += win::readRest(in);
+  // Read again from the start in one piece; a pipe cannot go back, so its signature is kept.
+  std::string whole;
+  if (in.seekg(0)) {
+    whole = win::readRest(in);
+  } else {
+    in.clear();
+    whole.assign(magic, sizeof magic);
+    whole += win::readRest(in);
+  }
+  auto bytes = std::make_shared<const std::string>(std::move(whole));
   if (in.bad()) raiseApplicationError("Unable to set the background picture: the file cannot be read.");
   x.backgroundFile = std::string(file);
   x.backgroundBytes = std::move(bytes);

@@ -20,6 +20,7 @@ namespace excel::detail {
 struct SheetData;
 struct WorkbookData;
 struct ApplicationData;
+struct ShapesPicture;
 
 struct ShapeData {
   int id = 0;
@@ -166,6 +167,8 @@ struct ApplicationExtras {
   std::vector<std::shared_ptr<CommandBarData>> commandBars;
   // Shapes: the shapes selected, while the application holds no cell selection.
   std::vector<std::shared_ptr<ShapeData>> selectedShapes;
+  // The last picture copied from shapes, with everything it was drawn from (Picture.cpp).
+  std::shared_ptr<ShapesPicture> lastShapesPicture;
 };
 
 SheetExtras& extrasOf(SheetData& sheet);

@@ -285,12 +285,14 @@ void outline(cairo_t* cr, const detail::ShapeData& s, const Box& b) {
   }
 }
 
-}  // namespace
-
-win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
+std::vector<const detail::ShapeData*> partsOf(const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
   std::vector<const detail::ShapeData*> parts;
   for (const auto& s : shapes) collect(s, parts);
   if (parts.empty()) raiseApplicationError("CopyPicture method of Shape class failed");
+  return parts;
+}
+
+win::Picture renderParts(const std::vector<const detail::ShapeData*>& parts) {
   double left = parts.front()->left, top = parts.front()->top, right = left, bottom = top;
   for (const auto* p : parts) {
     left = std::min(left, p->left), top = std::min(top, p->top);
@@ -340,6 +342,74 @@ win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>&
   return ooxml::pictureOf(surface.get());
 }
 
+// What renderParts reads of a shape, its picture aside (compared on its own, so that a look-up
+// copies no pixels).
+struct DrawnPart {
+  int type, autoShapeType;
+  double left, top, width, height;
+  std::vector<double> adjustments;
+  bool fillVisible;
+  long fillColor;
+  double fillTransparency;
+  bool lineVisible;
+  double lineWeight;
+  long lineColor;
+  std::string fontName;
+  double fontSize;
+  bool fontBold, fontItalic;
+  long fontColor;
+  std::string text;
+  bool operator==(const DrawnPart&) const = default;
+};
+
+DrawnPart drawnPart(const detail::ShapeData& s) {
+  return {s.type,        s.autoShapeType,    s.left,        s.top,        s.width,      s.height,
+          s.adjustments, s.fillVisible,      s.fillColor,   s.fillTransparency,         s.lineVisible,
+          s.lineWeight,  s.lineColor,        s.fontName,    s.fontSize,   s.fontBold,   s.fontItalic,
+          s.fontColor,   s.text};
+}
+
+}  // namespace
+
+namespace detail {
+
+struct ShapesPicture {
+  std::vector<DrawnPart> parts;
+  std::vector<std::optional<win::Picture>> pictures;
+  win::Picture picture;
+
+  bool drawnFrom(const std::vector<const ShapeData*>& shapes) const {
+    if (shapes.size() != parts.size()) return false;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      if (!(parts[i] == drawnPart(*shapes[i])) || pictures[i] != shapes[i]->picture) return false;
+    return true;
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+// A year of calendars copies the same background shape once for each sheet: the last picture is
+// drawn again only when something it was drawn from changed.
+const win::Picture& shapesPicture(detail::ApplicationData& app, const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
+  const auto parts = partsOf(shapes);
+  auto& last = detail::extrasOf(app).lastShapesPicture;
+  if (last && last->drawnFrom(parts)) return last->picture;
+  auto drawn = std::make_shared<detail::ShapesPicture>();
+  drawn->picture = renderParts(parts);
+  for (const auto* p : parts) {
+    drawn->parts.push_back(drawnPart(*p));
+    drawn->pictures.push_back(p->picture);
+  }
+  last = std::move(drawn);
+  return last->picture;
+}
+
+}  // namespace
+
+win::Picture renderShapes(const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) { return renderParts(partsOf(shapes)); }
+
 // ---- Files ----
 
 win::Picture loadPicture(const std::filesystem::path& file) {
@@ -380,7 +450,7 @@ void Range::CopyPicture(int appearance, int format) const {
 
 void Shape::CopyPicture(int appearance, int format) const {
   checkPictureKind(appearance, format, "Shape");
-  toClipboard(*sheet_->book->app, renderShapes({data()}));
+  toClipboard(*sheet_->book->app, shapesPicture(*sheet_->book->app, {data()}));
 }
 
 void ShapeRange::CopyPicture(int appearance, int format) const {
@@ -388,7 +458,8 @@ void ShapeRange::CopyPicture(int appearance, int format) const {
   if (shapes_.empty()) raiseApplicationError("CopyPicture method of ShapeRange class failed");
   std::vector<std::shared_ptr<detail::ShapeData>> data;
   for (const auto& s : shapes_) data.push_back(s.data());
-  toClipboard(*shapes_.front().sheetData()->book->app, renderShapes(data));
+  detail::ApplicationData& app = *shapes_.front().sheetData()->book->app;
+  toClipboard(app, shapesPicture(app, data));
 }
 
 Shape Shapes::AddPicture(std::string_view fileName, bool linkToFile, bool saveWithDocument, double left, double top, double width,

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,13 +79,15 @@ std::string encodeBmp(const win::Picture& picture) {
   const std::size_t body = out.size();
   out.resize(body + imageSize, '\0');
   auto* dst = reinterpret_cast<unsigned char*>(out.data() + body);
-  const std::size_t known = picture.pixels.size();
   for (std::uint32_t row = height; row-- > 0; dst += stride) {
-    unsigned char* p = dst;
+    // Pixels a short picture lacks are transparent, so white.
     const std::size_t first = static_cast<std::size_t>(row) * width;
-    for (std::uint32_t x = 0; x < width; ++x, p += 3) {
-      const std::size_t i = first + x;
-      const std::uint32_t px = i < known ? picture.pixels[i] : 0;
+    const std::size_t known = picture.pixels.size() > first ? std::min<std::size_t>(width, picture.pixels.size() - first) : 0;
+    const std::uint32_t* src = picture.pixels.data() + (known ? first : 0);
+    unsigned char* p = dst;
+    std::memset(dst + known * 3, 0xFF, (width - known) * 3);
+    for (std::size_t x = 0; x < known; ++x, p += 3) {
+      const std::uint32_t px = src[x];
       const std::uint32_t a = px >> 24;
       if (a == 255) {
         p[0] = static_cast<unsigned char>(px);

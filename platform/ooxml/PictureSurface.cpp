@@ -28,19 +28,18 @@ win::Picture pictureOf(cairo_surface_t* surface) {
   }
   cairo_surface_flush(surface);
   win::Picture p{w, h, {}};
-  p.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  std::uint32_t* out = p.pixels.data();
+  // Rows are copied whole, without zeroing the pixels first; premultiplied and straight colours
+  // differ only where a pixel is partly transparent, which nearly none are.
+  p.pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = rowOf(surface, y);
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t px = row[x];
-      const std::uint32_t a = px >> 24;
-      if (a != 0 && a != 255) {
-        auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-      }
-      *out++ = px;
-    }
+    p.pixels.insert(p.pixels.end(), row, row + w);
+  }
+  for (std::uint32_t& px : p.pixels) {
+    const std::uint32_t a = px >> 24;
+    if (a == 0 || a == 255) continue;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
   }
   return p;
 }
@@ -49,11 +48,15 @@ Surface surfaceOf(const win::Picture& picture) {
   Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, picture.width), std::max(1, picture.height)),
             &cairo_surface_destroy);
   cairo_surface_flush(s.get());
+  const auto width = static_cast<std::size_t>(std::max(0, picture.width));
   for (int y = 0; y < picture.height; ++y) {
     auto* row = const_cast<std::uint32_t*>(rowOf(s.get(), y));
-    for (int x = 0; x < picture.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
-      const std::uint32_t px = i < picture.pixels.size() ? picture.pixels[i] : 0;
+    // Pixels a short picture lacks stay transparent.
+    const std::size_t first = static_cast<std::size_t>(y) * width;
+    const std::size_t known = picture.pixels.size() > first ? std::min(width, picture.pixels.size() - first) : 0;
+    const std::uint32_t* src = picture.pixels.data() + (known ? first : 0);
+    for (std::size_t x = 0; x < known; ++x) {
+      const std::uint32_t px = src[x];
       const std::uint32_t a = px >> 24;
       if (a == 255) {  // opaque, nearly every pixel: premultiplying changes nothing
         row[x] = px;
@@ -62,6 +65,7 @@ Surface surfaceOf(const win::Picture& picture) {
       auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
       row[x] = (a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF);
     }
+    std::fill(row + known, row + width, 0u);
   }
   cairo_surface_mark_dirty(s.get());
   return s;

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "addin/holidays/BackgroundWallPaperExcel.h"
 #include "platform/excel/Application.h"
 #include "platform/excel/CellExtras.h"
+#include "platform/excel/ExtrasModel.h"
+#include "platform/excel/WorkbookModel.h"
 #include "platform/excel/Shapes.h"
 #include "platform/ooxml/Media.h"
 #include "platform/vb/Error.h"
@@ -181,6 +184,46 @@ TEST_F(ExcelBackground, ABitmapReplacesALinkAtItsNameWithoutWritingThroughIt) {
     EXPECT_FALSE(std::filesystem::is_symlink(link)) << name;
     EXPECT_EQ(background(), temp() + "\\" + name);
   }
+}
+
+// Sheets given their background in turn keep each the picture it was given, also when the picture
+// or the text changes between them and the same bitmap file is written again.
+TEST_F(ExcelBackground, EachSheetKeepsThePictureItWasGiven) {
+  app.setVersion("16.0");
+  auto storedPicture = [](const excel::Worksheet& sheet) {
+    const auto& x = sheet.data()->extras;
+    return x && x->backgroundBytes ? ooxml::decodeBmp(*x->backgroundBytes) : std::nullopt;
+  };
+  win::Picture other = framed(400, 200);
+  other.pixels[400 * 100 + 200] = 0xFF00FF00;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* text;
+  };
+  const Step steps[] = {{"first", [] {}, ""},
+                        {"same again", [] {}, ""},
+                        {"new pixels", [&] { setPicture(other); }, ""},
+                        {"with text", [] {}, "Year"},
+                        {"old pixels", [&] { setPicture(framed(400, 200)); }, ""}};
+  std::vector<std::pair<excel::Worksheet, win::Picture>> given;
+  for (const auto& step : steps) {
+    step.change();
+    calendar = app.Workbooks().Add().Worksheets()(1);
+    apply(step.text);
+    const auto file = bitmap("qvbak.bmp");
+    ASSERT_TRUE(file) << step.what;
+    if (!given.empty()) {
+      EXPECT_EQ(*file == given.back().second, std::string(step.what) == "same again") << step.what;
+    }
+    given.emplace_back(calendar, *file);
+  }
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const auto stored = storedPicture(given[i].first);
+    ASSERT_TRUE(stored) << steps[i].what;
+    EXPECT_EQ(*stored, given[i].second) << steps[i].what;
+  }
+  EXPECT_EQ(given[4].second, given[0].second);
 }
 
 TEST_F(ExcelBackground, WithoutATemporaryFolderOneLogLineAndNoPicture) {

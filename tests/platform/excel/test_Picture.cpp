@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/ExtrasModel.h"
 #include "platform/excel/Formatting.h"
 #include "platform/excel/Picture.h"
 #include "platform/excel/Shapes.h"
@@ -147,6 +149,48 @@ TEST_F(PictureTest, PictureFilesAndThePictureOfAGroup) {
   std::ofstream(dir / "not.png") << "text";
   EXPECT_THROW(sheet.Shapes().AddPicture(windows(dir / "not.png"), false, true, 0, 0), vb::Error);
   EXPECT_THROW(sheet.Shapes().AddPicture(windows(dir / "missing.png"), false, true, 0, 0), vb::Error);
+}
+
+// Copying the same shapes again reuses the last picture; any change to what they are drawn from
+// (geometry, fill, line, text, font, the picture's own pixels) must show in the next copy.
+TEST_F(PictureTest, ACopiedShapesPictureFollowsEveryChangeToTheShapes) {
+  Shape back = sheet.Shapes().AddPicture(windows(writeBmp(dir / "back.bmp")), false, true, 0, 0, 60, 30);
+  Shape text = sheet.Shapes().AddTextbox(msoTextOrientationHorizontal, 20, 5, 30, 20);
+  text.TextFrame().Characters().setText("Ab");
+  text.Fill().ForeColor().setRGB(0x00FFFF);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"left", [&] { text.setLeft(25); }},
+      {"width", [&] { back.setWidth(64); }},
+      {"fill colour", [&] { text.Fill().ForeColor().setRGB(0xFF00FF); }},
+      {"fill transparency", [&] { text.Fill().setTransparency(0.5); }},
+      {"line", [&] { text.Line().setVisible(msoFalse); }},
+      {"text", [&] { text.TextFrame().Characters().setText("Cd"); }},
+      {"font", [&] { text.TextFrame().Characters().Font().setBold(true); }},
+      {"shape type", [&] { text.setAutoShapeType(msoShapeOval); }},
+      {"picture pixels", [&] { back.data()->picture->pixels[0] = 0xFF00FF00u, back.data()->pictureSurface.reset(); }},
+      {"hidden", [&] { text.setVisible(false); }},
+  };
+  auto copied = [&] {
+    Shape group = sheet.Shapes().Range({back.Name(), text.Name()}).Group();
+    group.CopyPicture(xlScreen, xlBitmap);
+    const std::vector<std::shared_ptr<detail::ShapeData>> drawn{group.data()};
+    const win::Picture fresh = renderShapes(drawn);
+    group.Ungroup();
+    auto p = win::input().clipboardPicture();
+    EXPECT_TRUE(p);
+    if (p) {
+      EXPECT_EQ(*p, fresh);
+    }
+    return p.value_or(win::Picture{});
+  };
+  win::Picture before = copied();
+  EXPECT_EQ(copied(), before);
+  for (const auto& [what, change] : changes) {
+    change();
+    const win::Picture after = copied();
+    EXPECT_NE(after, before) << what;
+    before = after;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -790,6 +791,20 @@ TEST_F(XlsxFiles, BackgroundIsReadWhenSet) {
   ASSERT_TRUE(two.background.has_value());
   EXPECT_EQ(*one.background, testPicture(5, 3, true));
   EXPECT_EQ(*two.background, testPicture(4, 2, true));
+}
+
+// A picture that comes through a pipe, which cannot be read twice, is taken whole all the same.
+TEST_F(XlsxFiles, BackgroundFromAPipeIsTakenWhole) {
+  const std::string png = xlsx::encodePng(testPicture(5, 3, true));
+  const std::filesystem::path fifo = dir / "pic.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << png; });
+  Worksheet sheet = app.Workbooks().Add().Worksheets()(1);
+  sheet.SetBackgroundPicture(win::hostToWindows(fifo));
+  writer.join();
+  const auto& x = detail::extrasOf(*sheet.data());
+  ASSERT_TRUE(x.backgroundBytes);
+  EXPECT_TRUE(*x.backgroundBytes == png) << x.backgroundBytes->size() << " of " << png.size() << " bytes";
 }
 
 // Forms other writers use: a prefixed drawing anchored by its cells alone, a frozen split, a value

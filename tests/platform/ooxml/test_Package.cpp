@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ooxml/Media.h"
+#include "platform/ooxml/PictureSurface.h"
 #include "platform/ooxml/Package.h"
 #include "platform/vb/Error.h"
 
@@ -57,6 +58,27 @@ TEST(Media, BitmapsRoundTripWithPaddedRowsAndRefuseDamage) {
   EXPECT_FALSE(ooxml::decodeBmp(huge));
   EXPECT_FALSE(ooxml::decodePicture("GIF89a"));
   EXPECT_EQ(ooxml::decodePicture(ooxml::encodePng(p)), p);
+}
+
+// Partly transparent pixels, and a picture with fewer pixels than its size: a bitmap shows them over
+// white, a cairo surface keeps their alpha and leaves the missing ones transparent.
+TEST(Media, PartlyTransparentAndMissingPixelsThroughBitmapsAndSurfaces) {
+  const win::Picture shortOne{2, 2, {0xFFFF0000, 0x80FF0000, 0xFF00FF00}};
+  const auto bmp = ooxml::decodeBmp(ooxml::encodeBmp(shortOne));
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ(bmp->pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFF7F7F, 0xFF00FF00, 0xFFFFFFFF}));
+  const ooxml::Surface surface = ooxml::surfaceOf(shortOne);
+  EXPECT_EQ(ooxml::pictureOf(surface.get()), (win::Picture{2, 2, {0xFFFF0000, 0x80FF0000, 0xFF00FF00, 0x00000000}}));
+  // Wider rows than the 4-byte padding, so a row's missing tail is written apart from its start.
+  win::Picture wide{5, 3, std::vector<std::uint32_t>(12, 0xFF102030)};
+  wide.pixels[6] = 0x40FFFFFF;
+  const auto wideBmp = ooxml::decodeBmp(ooxml::encodeBmp(wide));
+  ASSERT_TRUE(wideBmp);
+  for (std::size_t i = 0; i < 15; ++i) {
+    const std::uint32_t expected = i >= 12 ? 0xFFFFFFFF : i == 6 ? 0xFFFFFFFF : 0xFF102030;
+    EXPECT_EQ(wideBmp->pixels[i], expected) << i;
+  }
+  EXPECT_EQ(ooxml::pictureOf(ooxml::surfaceOf(wide).get()).pixels[6], 0x40FFFFFFu);
 }
 
 }  // namespace
