@@ -230,7 +230,7 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
   // A blank just right of the area keeps its text from spilling over the next day.
   builder::ignored([&] {
     excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
-    if (vb::Trim(vb::CStr(right.Value2())).empty() && right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
+    if (right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
   });
   if (entry.link.empty()) return;
   builder::ignored([&] {
