@@ -432,22 +432,11 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
 }
 
 vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit) {
+  // Typed rows always read: start and length are numbers, so the test needs no variant.
   std::vector<std::size_t> kept;
-  for (std::size_t k = 0; k < rows.rows().size(); ++k) {
-    const AptRow& a = rows.rows()[k];
-    // Read as the cut reads the variant cells: an unreadable row stays, for the cut to report.
-    const std::optional<double> start = startSerial(vb::Variant::date(a.start));
-    double length = 0;
-    try {
-      length = vb::CDbl(vb::Variant(a.duration));
-    } catch (const std::bad_alloc&) {
-      throw;  // out of memory ends the run
-    } catch (...) {
-      kept.push_back(k);
-      continue;
-    }
-    if (!start || (wholeDay(*start + length) >= lowerLimit && wholeDay(*start) <= upperLimit)) kept.push_back(k);
-  }
+  const std::vector<AptRow>& all = rows.rows();
+  for (std::size_t k = 0; k < all.size(); ++k)
+    if (wholeDay(all[k].start + all[k].duration) >= lowerLimit && wholeDay(all[k].start) <= upperLimit) kept.push_back(k);
   if (kept.empty() && !rows.empty()) kept.push_back(0);
   return rows.rowsToVariant(kept);
 }

@@ -157,7 +157,10 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
   // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
   // last one stopped: a busy day costs its entries once each, not once per earlier entry.
   std::int32_t line = 1;
-  SearchMark& mark = searched_[candidate->Address() + "|" + std::to_string(linesPerDay)];
+  std::vector<int> key{linesPerDay};
+  for (const excel::RangeRef& a : candidate->areas())
+    key.insert(key.end(), {a.first.row, a.first.column, a.last.row, a.last.column});
+  SearchMark& mark = searched_[std::move(key)];
   if (mark.line > 1 && mark.cells && mark.cells->isAlive()) {
     line = mark.line;
     candidate = mark.cells;
@@ -183,12 +186,14 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
     if (entry.italicStart > 0) area.Cells(1, 1).Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
   });
   builder::ignored([&] {
-    if (vb::Len(text) > static_cast<long>(kMaxSubject)) area.setNumberFormat("General");
+    // A text's UTF-16 length never exceeds its byte count, so most texts need no counting.
+    if (text.size() > kMaxSubject && vb::Len(text) > static_cast<long>(kMaxSubject)) area.setNumberFormat("General");
   });
   builder::ignored([&] {
     if (!wrapEntries_) return;
     area.setWrapText(true);
-    if (vb::Len(area.Cells(1, 1).Text()) <= static_cast<long>(kMeasureAbove)) return;
+    const std::string shown = area.Cells(1, 1).Text();
+    if (shown.size() <= kMeasureAbove || vb::Len(shown) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
     // The measuring cell is exactly as wide as the area and wears the style the entry will wear, so
@@ -225,7 +230,7 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
   // A blank just right of the area keeps its text from spilling over the next day.
   builder::ignored([&] {
     excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
-    if (vb::Trim(vb::CStr(right.Value2())).empty() && right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
+    if (right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
   });
   if (entry.link.empty()) return;
   builder::ignored([&] {
@@ -271,7 +276,10 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   EntryText written;
   std::string time;
   builder::ignored([&] {
-    subject = vb::Trim(vb::Left(subject, static_cast<long>(kMaxSubject)));
+    // A short plain-ASCII subject is its own first kMaxSubject characters: no cut to make.
+    const bool shortAscii = subject.size() <= kMaxSubject &&
+                            std::all_of(subject.begin(), subject.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    subject = vb::Trim(shortAscii ? subject : vb::Left(subject, static_cast<long>(kMaxSubject)));
     if (htmlSamples_) written.link = takeSampleLink(subject, printFriendly);
     time = timeText(entry.start, entry.duration, entry.showEndTime);
     std::string& text = written.text;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/excel/Range.h"
 #include "platform/vb/Variant.h"
@@ -67,7 +68,8 @@ class XLCalendar_OncePerCal {
     std::int32_t line = 1;
     std::optional<excel::Range> cells;
   };
-  std::map<std::string, SearchMark> searched_;
+  // Keyed by the lines per day and the corners of each area of the first line.
+  std::map<std::vector<int>, SearchMark> searched_;
   long measuringColumn_ = 0;
   double measuringWidth_ = -1;  // the area width the measuring column was last matched to
 };

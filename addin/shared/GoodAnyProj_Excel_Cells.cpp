@@ -89,17 +89,17 @@ void populateArray_1_at_a_Time(const excel::Range& target, const vb::Variant& li
 
 bool isblankRow(const excel::Range& range) {
   try {
-    const excel::Range first = range.Cells(1).MergeArea();
-    const excel::Range last = range.Cells(range.Count()).MergeArea();
-    const vb::Variant value = range.Parent().Range(first, last).Value();
-    if (value.isArray()) {
-      const vb::Array& a = value.array();
-      const long row = a.LBound(1);
-      for (long c = a.LBound(2); c <= a.UBound(2); ++c)
-        if (!blankText(a(row, c))) return false;
-      return true;
-    }
-    return blankText(value);
+    // From the merge area of the first cell to that of the last (counted over all areas).
+    const excel::Range span = range.areas().size() == 1
+                                  ? range.MergeBounds()
+                                  : range.Parent().Range(range.Cells(1).MergeArea(), range.Cells(range.Count()).MergeArea());
+    // Only the first row of the span counts. Its stored cells are read in place: a cell never
+    // written reads Empty, which is blank, and the first one that is not ends the look.
+    bool blank = true;
+    span.Rows(1).forEachValue([&](long, long, vb::Variant& value) {
+      if (blank && !blankText(value)) blank = false;
+    });
+    return blank;
   } catch (const std::exception& e) {
     ReportError("isblankRow: " + errorText(e), "");
     return false;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -758,21 +759,29 @@ class RangeTarget : public FormatTarget {
     if (part == FormatPart::Font) changeFontRuns(change);
   }
 
-  // A font set on whole cells reaches every run of their text.
+  // A font set on whole cells reaches every run of their text. The runs are kept by row, so only
+  // those in the areas' rows are looked at, never every rich cell of the sheet.
   void changeFontRuns(const Change& change) {
     detail::SheetData& s = *range_.sheetData();
     if (s.richText.empty()) return;
+    using RichCell = std::pair<const std::pair<int, int>, std::vector<FontRun>>;
+    std::vector<RichCell*> inside;
+    for (const RangeRef& a : range_.areas())
+      for (auto it = s.richText.lower_bound({a.first.row, std::numeric_limits<int>::min()});
+           it != s.richText.end() && it->first.first <= a.last.row; ++it)
+        if (it->first.second >= a.first.column && it->first.second <= a.last.column) inside.push_back(&*it);
+    if (range_.areas().size() > 1) {
+      // Areas may overlap: each cell's runs change once.
+      std::sort(inside.begin(), inside.end(), [](const RichCell* x, const RichCell* y) { return x->first < y->first; });
+      inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    }
     const RangeRef whole = range_.area();
-    for (auto& [at, runs] : s.richText) {
-      const CellAddress cell{at.first, at.second};
-      const bool inside = std::any_of(range_.areas().begin(), range_.areas().end(), [&](const RangeRef& a) {
-        return cell.row >= a.first.row && cell.row <= a.last.row && cell.column >= a.first.column && cell.column <= a.last.column;
-      });
-      if (!inside) continue;
-      for (auto& run : runs) {
+    for (RichCell* cell : inside) {
+      const CellAddress at{cell->first.first, cell->first.second};
+      for (auto& run : cell->second) {
         CellFormat f;
         f.font = run.font;
-        change(f, cell, whole);
+        change(f, at, whole);
         run.font = f.font;
       }
     }

@@ -194,6 +194,18 @@ Range Range::MergeArea() const {
   return Range(sheet_, {RangeRef::cell(a.first)});
 }
 
+Range Range::MergeBounds() const {
+  const RangeRef& a = area();
+  const SheetData& s = sheet();
+  auto spanOf = [&](const CellAddress& at) {
+    const RangeRef* m = s.merges.containing(at);
+    return m ? *m : RangeRef::cell(at);
+  };
+  const RangeRef first = spanOf(a.first), last = spanOf(a.last);
+  return Range(sheet_, {RangeRef::of({std::min(first.first.row, last.first.row), std::min(first.first.column, last.first.column)},
+                                     {std::max(first.last.row, last.last.row), std::max(first.last.column, last.last.column)})});
+}
+
 bool Range::MergeCells() const {
   const RangeRef& a = area();
   const RangeRef* m = sheet().merges.containing(a.first);

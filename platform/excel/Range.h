@@ -70,6 +70,9 @@ class Range : public FormattingMembers<Range> {
   Range EntireColumn() const;
   std::vector<Range> Areas() const;
   Range MergeArea() const;
+  // The smallest block holding the merge areas of the first area's first and last cells (a cell
+  // that is not merged stands for itself): what a line of merged cells really covers.
+  Range MergeBounds() const;
   bool MergeCells() const;
   Range CurrentRegion() const;
   Range End(int direction) const;

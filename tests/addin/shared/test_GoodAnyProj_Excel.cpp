@@ -211,6 +211,11 @@ TEST_F(ExcelHelpersTest, BlankRows) {
   sheet.Range("F1:G2").Merge();
   EXPECT_FALSE(isblankRow(sheet.Range("G2"))) << "G2 reads its block from F1";
   EXPECT_TRUE(isblankRow(sheet.Range("H2")));
+  // A merge at the last cell reaching up makes the span start in its row.
+  sheet.Range("K7").setValue("above");
+  sheet.Range("K7:K8").Merge();
+  EXPECT_FALSE(isblankRow(sheet.Range("J8:K8"))) << "K8 reads its block from K7";
+  EXPECT_TRUE(isblankRow(sheet.Range("J9:K9")));
 
   EXPECT_TRUE(IsBlankRange(sheet.Range("A1:D1")));
   EXPECT_FALSE(IsBlankRange(excel::Union(sheet.Range("A1:D1"), sheet.Range("A2:D2"))));

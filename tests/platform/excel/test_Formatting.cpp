@@ -289,6 +289,24 @@ TEST_F(FormattingTest, CharactersGiveRunsOfTheirOwnFont) {
   EXPECT_FALSE(a.Characters(1, 2).Font().Italic().boolValue());
 }
 
+// A font set on cells reaches the runs of those cells only: not of a rich cell in the same rows
+// beside them, nor of one in the same columns below.
+TEST_F(FormattingTest, CellFontsReachOnlyTheRunsInsideTheRange) {
+  for (const char* at : {"A1", "B2", "C1", "A3", "E7"}) {
+    ws.Range(at).setValue(vb::Variant("Hello world"));
+    ws.Range(at).Characters(7, 5).Font().setBold(true);
+  }
+  excel::Union(ws.Range("A1:B2"), ws.Range("B2:B9")).Font().setSize(14);
+  const struct {
+    const char* cell;
+    double size;
+  } cases[] = {{"A1", 14}, {"B2", 14}, {"C1", 11}, {"A3", 11}, {"E7", 11}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ws.Range(c.cell).Characters(7, 5).Font().Size().numberValue(), c.size) << c.cell;
+    EXPECT_TRUE(ws.Range(c.cell).Characters(7, 5).Font().Bold().boolValue()) << c.cell;
+  }
+}
+
 }  // namespace
 
 namespace {

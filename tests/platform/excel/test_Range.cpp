@@ -126,6 +126,25 @@ TEST_F(RangeTest, MergeKeepsTheTopLeftValue) {
   EXPECT_EQ(ws.Range("B2").MergeArea().Address(), "$B$2");
 }
 
+// The block from the first cell's merge to the last cell's: merges at either corner widen it, one
+// in the middle does not.
+TEST_F(RangeTest, MergeBoundsSpanTheCornerMerges) {
+  ws.Range("A1:B2").Merge();  // holds B2, a first cell below
+  ws.Range("E3:F4").Merge();  // holds E3, a last cell below
+  ws.Range("C5:D5").Merge();  // inside C5:D6 only
+  const struct {
+    const char* range;
+    const char* bounds;
+  } cases[] = {
+      {"B2:E3", "$A$1:$F$4"},  // both corners merged
+      {"B2:C2", "$A$1:$C$2"},  // first corner only
+      {"C3:E3", "$C$3:$F$4"},  // last corner only
+      {"C5:D6", "$C$5:$D$6"},  // a merge that is not at a corner
+      {"H8", "$H$8"},          // nothing merged
+  };
+  for (const auto& c : cases) EXPECT_EQ(ws.Range(c.range).MergeBounds().Address(), c.bounds) << c.range;
+}
+
 // Pasted merges replace the destination's merges they overlap, and only those: one inside the
 // pasted area that no incoming merge touches stays, as do those around it.
 TEST_F(RangeTest, CopiedMergesReplaceOnlyTheMergesTheyOverlap) {
