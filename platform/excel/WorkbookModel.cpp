@@ -1,6 +1,7 @@
 #include "platform/excel/WorkbookModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/excel/CellMove.h"
 #include "platform/excel/Sizes.h"
@@ -184,21 +185,33 @@ void WorkbookData::renameSheet(SheetData& sheet, std::string newName) {
 
 namespace {
 
-// References and sheet-qualified names of a sheet that is gone become #REF!.
-bool dropSheet(Node& n, std::string_view gone) {
+// References and sheet-qualified names of a sheet that is gone become #REF!. On a const Node it
+// is only found out whether any would.
+template <typename N>
+bool dropSheet(N& n, std::string_view gone) {
+  constexpr bool writes = !std::is_const_v<N>;
   bool changed = false;
   if ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() && sameText(n.ref.sheet, gone)) {
-    if (n.kind == NodeKind::Name) {
-      n.kind = NodeKind::Error;
-      n.error = ErrorCode::Ref;
+    if constexpr (writes) {
+      if (n.kind == NodeKind::Name) {
+        n.kind = NodeKind::Error;
+        n.error = ErrorCode::Ref;
+      }
+      n.ref.sheet.clear();
+      n.ref.deleted = true;
+      n.ref.sheetDeleted = n.kind == NodeKind::Ref;  // written #REF!A1, as Excel does
     }
-    n.ref.sheet.clear();
-    n.ref.deleted = true;
-    n.ref.sheetDeleted = n.kind == NodeKind::Ref;  // written #REF!A1, as Excel does
     changed = true;
   }
-  for (Node& child : n.args) changed = dropSheet(child, gone) || changed;
+  for (N& child : n.args) {
+    if (!writes && changed) break;
+    changed = dropSheet(child, gone) || changed;
+  }
   return changed;
+}
+
+bool dropSheet(FormulaTree& tree, std::string_view gone) {
+  return dropSheet(tree.get(), gone) && dropSheet(tree.edit(), gone);
 }
 
 }  // namespace

@@ -65,8 +65,9 @@ void copyCells(const SheetData& from, SheetData& to) {
     copy.format = c.format;
     copy.styleId = import(c.styleId);
     if (c.formula) {
-      Node tree = c.formula->tree;
-      // The copy's own name replaces the original's where the formula names it.
+      // The copy shares the original's tree unless the formula names the original's sheet, where
+      // the copy's own name replaces it.
+      FormulaTree tree = c.formula->tree;
       excel::renameSheet(tree, from.name, to.name);
       copy.formula = std::make_unique<FormulaCell>();
       copy.formula->setTree(std::move(tree), renamedDependencies(c.formula->dependencies, from.name, to.name));

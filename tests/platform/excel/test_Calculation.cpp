@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -300,6 +301,62 @@ TEST_F(CalculationIndex, CopiesOfATemplateAreEditedApartFromIt) {
   EXPECT_EQ(target.Worksheets()(2).Range("A1").Value2().numberValue(), 46054 + 31);
   expectSameAsFresh(wb);
   expectSameAsFresh(target);
+}
+
+// A copied sheet shares its template's formulas until one side changes them in place: inserted
+// rows, a cut, a renamed or deleted sheet they read. Each edit reaches only the side it was made on.
+TEST_F(CalculationIndex, EditsInPlaceReachOnlyTheSheetTheyWereMadeOn) {
+  struct Case {
+    const char* edit;
+    std::function<void(Worksheet& tpl, Worksheet& copy, Workbook& target)> apply;
+    const char* tplCell;
+    const char* tplFormula;
+    const char* copyCell;
+    const char* copyFormula;
+  };
+  const std::vector<Case> cases = {
+      {"rows inserted in the copy", [](Worksheet&, Worksheet& copy, Workbook&) { copy.Rows(1).Insert(); },
+       "C3", "=A1*2+Other!A1", "C4", "=A2*2+Other!A1"},
+      {"rows inserted in the template", [](Worksheet& tpl, Worksheet&, Workbook&) { tpl.Rows(1).Insert(); },
+       "C4", "=A2*2+Other!A1", "C3", "=A1*2+Other!A1"},
+      {"a cut in the copy", [](Worksheet&, Worksheet& copy, Workbook&) { copy.Range("A1").Cut(copy.Range("D1")); },
+       "C3", "=A1*2+Other!A1", "C3", "=D1*2+Other!A1"},
+      {"the copy's workbook renames the sheet read",
+       [](Worksheet&, Worksheet&, Workbook& target) { target.Worksheets()("Other").setName("Else"); },
+       "C3", "=A1*2+Other!A1", "C3", "=A1*2+Else!A1"},
+      {"the copy's workbook deletes the sheet read",
+       [](Worksheet&, Worksheet&, Workbook& target) {
+         target.getApplication().setDisplayAlerts(false);
+         target.Worksheets()("Other").Delete();
+       },
+       "C3", "=A1*2+Other!A1", "C3", "=A1*2+#REF!A1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Application app;
+    Workbook& source = app.Workbooks().Add();
+    Worksheet tpl = source.Worksheets()(1);
+    tpl.setName("Tpl");
+    Worksheet other = source.Worksheets().Add(std::nullopt, tpl);
+    other.setName("Other");
+    other.Range("A1").setValue(vb::Variant(100));
+    tpl.Range("A1").setValue(vb::Variant(3));
+    tpl.Range("C3").setValue(vb::Variant("=A1*2+Other!A1"));
+    Workbook& target = app.Workbooks().Add();
+    Worksheet targetOther = target.Worksheets()(1);
+    targetOther.setName("Other");
+    targetOther.Range("A1").setValue(vb::Variant(1000));
+    tpl.Copy(std::nullopt, targetOther);
+    Worksheet copy = target.Worksheets()(2);
+    ASSERT_EQ(copy.Range("C3").Value2().numberValue(), 1006);
+    c.apply(tpl, copy, target);
+    EXPECT_EQ(tpl.Range(c.tplCell).Formula().stringValue(), c.tplFormula);
+    EXPECT_EQ(copy.Range(c.copyCell).Formula().stringValue(), c.copyFormula);
+    // The template computes as before; both books give what a fresh calculation gives.
+    EXPECT_EQ(tpl.Range(c.tplCell).Value2().numberValue(), 106);
+    expectSameAsFresh(source);
+    expectSameAsFresh(target);
+  }
 }
 
 // One formula reading names of the same text through different sheets: each resolves on its own.
