@@ -62,24 +62,35 @@ int WorkbookData::indexOf(const SheetData* sheet) const {
   return 0;
 }
 
-std::shared_ptr<NameData> WorkbookData::findName(const SheetData* scope, std::string_view n) const {
+const std::vector<std::shared_ptr<NameData>>* WorkbookData::namesWithText(std::string_view n) const {
   if (!nameIndexValid) {
     nameIndex.clear();
     for (const auto& d : names) nameIndex[foldedName(d->name)].push_back(d);
     nameIndexValid = true;
   }
   auto it = nameIndex.find(foldedName(n));
-  if (it == nameIndex.end()) return nullptr;
-  for (const auto& d : it->second) {
+  return it == nameIndex.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<NameData> WorkbookData::findName(const SheetData* scope, std::string_view n) const {
+  const auto* named = namesWithText(n);
+  if (!named) return nullptr;
+  for (const auto& d : *named) {
     if (scope == nullptr ? !d->sheetScoped : (d->sheetScoped && d->scope.lock().get() == scope)) return d;
   }
   return nullptr;
 }
 
 const NameData* WorkbookData::resolveName(const SheetData* sheet, std::string_view n) const {
-  if (sheet)
-    if (auto local = findName(sheet, n)) return local.get();
-  return findName(nullptr, n).get();
+  // One lookup of the text for both scopes: the sheet's own name comes before the workbook's.
+  const auto* named = namesWithText(n);
+  if (!named) return nullptr;
+  const NameData* global = nullptr;
+  for (const auto& d : *named) {
+    if (!d->sheetScoped) global = global ? global : d.get();
+    else if (sheet && d->scope.lock().get() == sheet) return d.get();
+  }
+  return global;
 }
 
 void WorkbookData::sortNames() {
