@@ -541,8 +541,13 @@ void Calculation::calculateSheet(SheetData& sheet) {
   std::vector<FormulaCell*> mine;
   for (const auto& [f, s] : sheetOf_)
     if (s == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
+  calculate(std::move(mine));
+}
+
+void Calculation::calculate(std::vector<FormulaCell*> formulas) {
+  if (!indexValid_) rebuild();
   recalculatingAll_ = true;
-  recalculate(std::move(mine));
+  recalculate(std::move(formulas));
   recalculatingAll_ = false;
 }
 

@@ -82,6 +82,9 @@ class Calculation {
   void calculateAll();
   // Every formula of one sheet (Worksheet.Calculate).
   void calculateSheet(SheetData& sheet);
+  // These formulas, and as in every calculation the volatile ones, with what depends on them;
+  // formulas this engine cannot evaluate keep their values.
+  void calculate(std::vector<FormulaCell*> formulas);
 
   // Formulas that read a cell of the range directly, and those that read them in turn.
   std::vector<FormulaCell*> directDependents(SheetData& sheet, const RangeRef& range);
