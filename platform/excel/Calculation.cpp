@@ -40,7 +40,7 @@ void WorkbookContext::forEachValue(std::string_view sheet, const RangeRef& range
 const NameDefinition* WorkbookContext::name(std::string_view sheetQualifier, std::string_view n) const {
   const SheetData* s = sheetQualifier.empty() ? &sheet_ : book_.findSheet(sheetQualifier);
   if (!sheetQualifier.empty() && !s) return nullptr;
-  const NameData* d = book_.resolveName(s, n);
+  const NameData* d = calc_ ? calc_->resolveName(s, n) : book_.resolveName(s, n);
   return d ? &d->definition : nullptr;
 }
 
@@ -49,6 +49,16 @@ vb::Date WorkbookContext::now() const { return vb::Now(); }
 DateSystem WorkbookContext::dateSystem() const { return book_.dateSystem(); }
 
 bool Calculation::automatic() const { return book_.app->isAutomatic(); }
+
+const NameData* Calculation::resolveName(const SheetData* sheet, std::string_view text) {
+  if (!inPass_) return book_.resolveName(sheet, text);
+  for (const ResolvedName& r : resolved_)
+    if (r.sheet == sheet && r.text == text) return r.name;
+  const NameData* d = book_.resolveName(sheet, text);
+  constexpr std::size_t kMaxResolved = 16;
+  if (resolved_.size() < kMaxResolved) resolved_.push_back({sheet, std::string(text), d});
+  return d;
+}
 
 std::uint64_t Calculation::key(const SheetData* s, int row, int column) {
   // Sheets are told apart by their position in memory; rows take 21 bits and columns 15.
@@ -150,7 +160,7 @@ int Calculation::nodeFor(const NameData& name, SheetData& host, int depth) {
   nodes_[id].texts = std::move(texts);
   for (const auto& use : deps.names) {
     SheetData* qualifier = sheetFor(use.sheetQualifier, home);
-    const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
+    const NameData* d = qualifier ? resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int child = nodeFor(*d, home, depth + 1);  // may grow nodes_
     if (child < 0 || child == id) continue;
@@ -229,7 +239,7 @@ void Calculation::index(FormulaCell& f, SheetData& sheet) {
     nameUsers_[lower].push_back(&f);
     namesOf_[&f].push_back(std::move(lower));
     SheetData* qualifier = sheetFor(use.sheetQualifier, sheet);
-    const NameData* d = qualifier ? book_.resolveName(qualifier, use.name) : nullptr;
+    const NameData* d = qualifier ? resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int id = nodeFor(*d, sheet, 0);
     if (id < 0) continue;
@@ -285,6 +295,7 @@ void Calculation::sheetAdded(SheetData& sheet) {
     invalidate();
     return;
   }
+  NamePass pass(*this);
   sheet.cells.forEachCell([&](const CellAddress&, Cell& c) {
     if (c.formula) index(*c.formula, sheet);
   });
@@ -308,6 +319,7 @@ void Calculation::rebuild() {
   nodeIndex_.clear();
   nodesOfName_.clear();
   nodesByText_.clear();
+  NamePass pass(*this);
   for (const auto& s : book_.sheets) {
     s->cells.forEachCell([&](const CellAddress&, Cell& c) {
       if (c.formula) index(*c.formula, *s);
@@ -419,7 +431,7 @@ void Calculation::compute(FormulaCell& f) {
   Cell* cell = s->cells.find(f.at);
   f.dirty = false;
   if (!cell || (f.foreign && recalculatingAll_)) return;
-  WorkbookContext context(book_, *s, f.at);
+  WorkbookContext context(book_, *s, f.at, this);
   CellValue v = evaluate(f.tree, context);
   cell->value = std::move(v);
 }
@@ -473,6 +485,7 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
       }
     }
   }
+  NamePass pass(*this);
   for (FormulaCell* f : order) compute(*f);
 }
 
@@ -528,8 +541,13 @@ void Calculation::calculateSheet(SheetData& sheet) {
   std::vector<FormulaCell*> mine;
   for (const auto& [f, s] : sheetOf_)
     if (s == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
+  calculate(std::move(mine));
+}
+
+void Calculation::calculate(std::vector<FormulaCell*> formulas) {
+  if (!indexValid_) rebuild();
   recalculatingAll_ = true;
-  recalculate(std::move(mine));
+  recalculate(std::move(formulas));
   recalculatingAll_ = false;
 }
 

@@ -21,9 +21,13 @@ struct SheetData;
 struct WorkbookData;
 
 // What the evaluator reads of a workbook, from one formula's cell.
+class Calculation;
+
 class WorkbookContext : public EvalContext {
  public:
-  WorkbookContext(const WorkbookData& book, const SheetData& sheet, CellAddress at) : book_(book), sheet_(sheet), at_(at) {}
+  // calc, when given, resolves names through the lookups of its current pass.
+  WorkbookContext(const WorkbookData& book, const SheetData& sheet, CellAddress at, Calculation* calc = nullptr)
+      : book_(book), sheet_(sheet), at_(at), calc_(calc) {}
   std::string_view currentSheet() const override;
   CellAddress currentCell() const override { return at_; }
   bool sheetExists(std::string_view sheet) const override;
@@ -40,6 +44,7 @@ class WorkbookContext : public EvalContext {
   const WorkbookData& book_;
   const SheetData& sheet_;
   CellAddress at_;
+  Calculation* calc_;
 };
 
 class Calculation {
@@ -77,6 +82,9 @@ class Calculation {
   void calculateAll();
   // Every formula of one sheet (Worksheet.Calculate).
   void calculateSheet(SheetData& sheet);
+  // These formulas, and as in every calculation the volatile ones, with what depends on them;
+  // formulas this engine cannot evaluate keep their values.
+  void calculate(std::vector<FormulaCell*> formulas);
 
   // Formulas that read a cell of the range directly, and those that read them in turn.
   std::vector<FormulaCell*> directDependents(SheetData& sheet, const RangeRef& range);
@@ -85,7 +93,32 @@ class Calculation {
 
   bool automatic() const;
 
+  // What a formula on sheet means by the name text (WorkbookData::resolveName), looked up once a
+  // pass while the graph is indexed or formulas are computed, since names cannot change then.
+  const NameData* resolveName(const SheetData* sheet, std::string_view text);
+
  private:
+  // Marks one such pass; the lookups are forgotten when it ends.
+  class NamePass {
+   public:
+    explicit NamePass(Calculation& calc) : calc_(calc), outer_(calc.inPass_) { calc.inPass_ = true; }
+    ~NamePass() {
+      calc_.inPass_ = outer_;
+      if (!outer_) calc_.resolved_.clear();
+    }
+    NamePass(const NamePass&) = delete;
+    NamePass& operator=(const NamePass&) = delete;
+
+   private:
+    Calculation& calc_;
+    bool outer_;
+  };
+  struct ResolvedName {
+    const SheetData* sheet;
+    std::string text;
+    const NameData* name;
+  };
+
   // A cell or area read by a formula or by a name's definition.
   struct Precedent {
     SheetData* sheet;  // nullptr: a free slot, listed in freeAreas_
@@ -146,6 +179,8 @@ class Calculation {
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
   // Calculate and its like: formulas this engine cannot evaluate keep their values.
   bool recalculatingAll_ = false;
+  bool inPass_ = false;
+  std::vector<ResolvedName> resolved_;  // a few texts: a scan costs less than a hash
 };
 
 }  // namespace excel::detail

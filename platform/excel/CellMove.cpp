@@ -1,6 +1,7 @@
 #include "platform/excel/CellMove.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,24 +18,35 @@ struct Move {
   RangeRef to;
   int rows, columns;
 
-  // Rewrites one formula or definition whose unqualified references are on host.
-  bool follow(Node& n, std::string_view host) const {
+  // Rewrites one formula or definition whose unqualified references are on host; on a const Node
+  // only finds out whether it would change.
+  template <typename N>
+  bool follow(N& n, std::string_view host) const {
+    constexpr bool writes = !std::is_const_v<N>;
     bool changed = false;
     if (n.kind == NodeKind::Ref && !n.ref.deleted) {
-      Reference& r = n.ref;
+      auto& r = n.ref;
       const std::string_view sheet = r.sheet.empty() ? host : std::string_view(r.sheet);
       if (sameText(sheet, source.name) && from.contains(r.range.first) && from.contains(r.range.last)) {
-        r.range = RangeRef::of({r.range.first.row + rows, r.range.first.column + columns},
-                               {r.range.last.row + rows, r.range.last.column + columns});
-        if (&source != &target) r.sheet = sameText(host, target.name) ? std::string() : target.name;
+        if constexpr (writes) {
+          r.range = RangeRef::of({r.range.first.row + rows, r.range.first.column + columns},
+                                 {r.range.last.row + rows, r.range.last.column + columns});
+          if (&source != &target) r.sheet = sameText(host, target.name) ? std::string() : target.name;
+        }
         changed = true;
       } else if (sameText(sheet, target.name) && to.contains(r.range.first) && to.contains(r.range.last)) {
-        r.deleted = true;  // its cells were pasted over
+        if constexpr (writes) r.deleted = true;  // its cells were pasted over
         changed = true;
       }
     }
-    for (Node& child : n.args) changed = follow(child, host) || changed;
+    for (N& child : n.args) {
+      if (!writes && changed) break;
+      changed = follow(child, host) || changed;
+    }
     return changed;
+  }
+  bool follow(FormulaTree& tree, std::string_view host) const {
+    return follow(tree.get(), host) && follow(tree.edit(), host);
   }
 };
 
@@ -69,7 +81,7 @@ void moveCells(SheetData& source, const RangeRef& from, SheetData& target, CellA
     if (!isValid(there)) continue;
     if (cell.formula) {
       cell.formula->at = there;
-      if (&source != &target) qualify(cell.formula->tree, source.name);
+      if (&source != &target) qualify(cell.formula->tree.edit(), source.name);
     }
     target.cells.at(there) = std::move(cell);
   }

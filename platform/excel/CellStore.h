@@ -21,7 +21,7 @@ namespace excel {
 // A formula held by a cell. Its address follows the cell when it moves, so the calculation can
 // keep pointers to it.
 struct FormulaCell {
-  Node tree;
+  FormulaTree tree;
   FormulaDependencies dependencies;
   CellAddress at;
   bool dirty = false;
@@ -34,12 +34,12 @@ struct FormulaCell {
   // changes, and recalculating everything leaves it alone.
   bool foreign = false;
 
-  void setTree(Node t) {
+  void setTree(FormulaTree t) {
     FormulaDependencies reads = dependenciesOf(t);
     setTree(std::move(t), std::move(reads));
   }
   // reads: what dependenciesOf(t) gives, known without walking the tree again.
-  void setTree(Node t, FormulaDependencies reads) {
+  void setTree(FormulaTree t, FormulaDependencies reads) {
     tree = std::move(t);
     dependencies = std::move(reads);
     source.clear();

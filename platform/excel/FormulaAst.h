@@ -1,6 +1,7 @@
 #pragma once
 // The syntax tree of an A1 formula. Nodes keep the blanks written before their tokens and their
 // parentheses, so that a formula written back after an adjustment looks as it was typed.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,32 @@ struct Node {
   std::string space;
   // Function and Paren: blanks before each "," and before ")"; one entry per argument (Paren: one).
   std::vector<std::string> closeSpaces;
+};
+
+// A formula cell's tree, shared by the copies of that formula (a copied sheet shares its
+// template's trees): read freely, and edit() first gives the cell a tree of its own when another
+// copy still shares it. A workbook is used from one thread, so the share count cannot change
+// under an edit.
+class FormulaTree {
+ public:
+  FormulaTree() = default;
+  FormulaTree(Node tree) : node_(std::make_shared<Node>(std::move(tree))) {}
+
+  const Node& get() const { return node_ ? *node_ : empty(); }
+  operator const Node&() const { return get(); }
+
+  Node& edit() {
+    if (!node_) node_ = std::make_shared<Node>();
+    else if (node_.use_count() > 1) node_ = std::make_shared<Node>(*node_);
+    return *node_;
+  }
+
+ private:
+  static const Node& empty() {
+    static const Node none;
+    return none;
+  }
+  std::shared_ptr<Node> node_;
 };
 
 }  // namespace excel

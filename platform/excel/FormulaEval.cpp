@@ -64,6 +64,11 @@ class Evaluator {
 
  public:
   // One value from a result: a reference meets the current cell's row or column (implicit intersection).
+  // A result no longer needed gives up its value rather than copying it.
+  CellValue scalar(EvalResult&& r) const {
+    if (CellValue* v = std::get_if<CellValue>(&r)) return std::move(*v);
+    return scalar(static_cast<const EvalResult&>(r));
+  }
   CellValue scalar(const EvalResult& r) const {
     if (const CellValue* v = std::get_if<CellValue>(&r)) return *v;
     if (const ArrayValue* a = std::get_if<ArrayValue>(&r)) return a->values.empty() ? CellValue() : a->at(0, 0);
@@ -154,8 +159,14 @@ class Evaluator {
 
   EvalResult apply(const Node& n, const EvalResult& left, const EvalResult& right) const {
     if (n.op == Op::Range) return rangeOperator(left, right);
-    CellValue a = scalar(left);
-    CellValue b = scalar(right);
+    // Values are read in place; only a reference or an array is reduced to a copy.
+    CellValue leftValue, rightValue;
+    const CellValue* pa = std::get_if<CellValue>(&left);
+    if (!pa) pa = &(leftValue = scalar(left));
+    const CellValue* pb = std::get_if<CellValue>(&right);
+    if (!pb) pb = &(rightValue = scalar(right));
+    const CellValue& a = *pa;
+    const CellValue& b = *pb;
     switch (n.op) {
       case Op::Concat:
         if (a.isError()) return a;

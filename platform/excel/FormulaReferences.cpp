@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include "platform/excel/FormulaFunctions.h"
 
@@ -105,22 +106,38 @@ std::optional<RangeRef> adjustRange(const RangeRef& range, const GridChange& cha
   return withAlong(range, change.axis, out);
 }
 
-bool adjustReferences(Node& formula, std::string_view hostSheet, const GridChange& change) {
+namespace {
+
+// On a Node the change is made; on a const Node it is only found out whether it would change
+// anything, so that a shared tree is copied only when it must.
+template <typename N>
+bool adjustIn(N& formula, std::string_view hostSheet, const GridChange& change) {
+  constexpr bool writes = !std::is_const_v<N>;
   bool changed = false;
-  forEachNode(formula, [&](Node& n) {
-    if (n.kind != NodeKind::Ref || n.ref.deleted) return;
+  forEachNode(formula, [&](N& n) {
+    if ((!writes && changed) || n.kind != NodeKind::Ref || n.ref.deleted) return;
     std::string_view sheet = n.ref.sheet.empty() ? hostSheet : std::string_view(n.ref.sheet);
     if (!equalsNoCase(sheet, change.sheet)) return;
     auto moved = adjustRange(n.ref.range, change);
     if (!moved) {
-      n.ref.deleted = true;
+      if constexpr (writes) n.ref.deleted = true;
       changed = true;
     } else if (!(*moved == n.ref.range)) {
-      n.ref.range = *moved;
+      if constexpr (writes) n.ref.range = *moved;
       changed = true;
     }
   });
   return changed;
+}
+
+}  // namespace
+
+bool adjustReferences(Node& formula, std::string_view hostSheet, const GridChange& change) {
+  return adjustIn(formula, hostSheet, change);
+}
+
+bool adjustReferences(FormulaTree& formula, std::string_view hostSheet, const GridChange& change) {
+  return adjustIn(formula.get(), hostSheet, change) && adjustIn(formula.edit(), hostSheet, change);
 }
 
 bool offsetReferences(Node& formula, int rows, int columns) {
@@ -159,6 +176,19 @@ bool renameSheet(Node& formula, std::string_view oldName, std::string_view newNa
     }
   });
   return changed;
+}
+
+bool renameSheet(FormulaTree& formula, std::string_view oldName, std::string_view newName) {
+  return mentionsSheet(formula, oldName) && renameSheet(formula.edit(), oldName, newName);
+}
+
+bool mentionsSheet(const Node& formula, std::string_view sheet) {
+  bool found = false;
+  forEachNode(formula, [&](const Node& n) {
+    found = found || ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() &&
+                      equalsNoCase(n.ref.sheet, sheet));
+  });
+  return found;
 }
 
 FormulaDependencies dependenciesOf(const Node& formula) {

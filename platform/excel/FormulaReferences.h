@@ -47,6 +47,8 @@ std::optional<RangeRef> adjustRange(const RangeRef& range, const GridChange& cha
 // Applies a change to every reference of a formula whose cell is on hostSheet (references without
 // a sheet are on hostSheet). Returns whether the formula changed.
 bool adjustReferences(Node& formula, std::string_view hostSheet, const GridChange& change);
+// The same for a cell's tree, copied first only when it is shared and the change reaches it.
+bool adjustReferences(FormulaTree& formula, std::string_view hostSheet, const GridChange& change);
 
 // A formula copied by rows and columns: relative parts move, absolute parts stay; a reference
 // moved off the sheet becomes #REF!. Returns whether it changed.
@@ -54,6 +56,9 @@ bool offsetReferences(Node& formula, int rows, int columns);
 
 // Sheet qualifiers of references and names follow a rename (case does not matter).
 bool renameSheet(Node& formula, std::string_view oldName, std::string_view newName);
+bool renameSheet(FormulaTree& formula, std::string_view oldName, std::string_view newName);
+// Whether a reference or name of the formula is qualified with the sheet: what renameSheet would change.
+bool mentionsSheet(const Node& formula, std::string_view sheet);
 
 // Everything a formula reads, for the dependency graph.
 struct FormulaDependencies {

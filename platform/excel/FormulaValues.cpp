@@ -97,6 +97,8 @@ std::optional<double> numericText(std::string_view s, const vb::Locale& loc) {
 
 double roundTo15Digits(double x) {
   if (x == 0 || !std::isfinite(x)) return x;
+  // A whole number of at most 15 digits (a date, a count) is its own rounding.
+  if (std::fabs(x) < 1e15 && std::trunc(x) == x) return x;
   char buf[40];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
   double r = x;
@@ -192,8 +194,11 @@ int compareValues(const CellValue& a0, const CellValue& b0) {
     if (other.isBool()) return CellValue(false);
     return CellValue(0.0);
   };
-  CellValue a = a0.isEmpty() ? blankAs(b0) : a0;
-  CellValue b = b0.isEmpty() ? blankAs(a0) : b0;
+  // Copied only when blank: text on either side stays where it is.
+  const CellValue blankA = a0.isEmpty() ? blankAs(b0) : CellValue();
+  const CellValue blankB = b0.isEmpty() ? blankAs(a0) : CellValue();
+  const CellValue& a = a0.isEmpty() ? blankA : a0;
+  const CellValue& b = b0.isEmpty() ? blankB : b0;
   int ra = kindRank(a), rb = kindRank(b);
   if (ra != rb) return ra < rb ? -1 : 1;
   if (a.isNumber()) {

@@ -1,6 +1,7 @@
 #include "platform/excel/WorkbookModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/excel/CellMove.h"
 #include "platform/excel/Sizes.h"
@@ -61,24 +62,35 @@ int WorkbookData::indexOf(const SheetData* sheet) const {
   return 0;
 }
 
-std::shared_ptr<NameData> WorkbookData::findName(const SheetData* scope, std::string_view n) const {
+const std::vector<std::shared_ptr<NameData>>* WorkbookData::namesWithText(std::string_view n) const {
   if (!nameIndexValid) {
     nameIndex.clear();
     for (const auto& d : names) nameIndex[foldedName(d->name)].push_back(d);
     nameIndexValid = true;
   }
   auto it = nameIndex.find(foldedName(n));
-  if (it == nameIndex.end()) return nullptr;
-  for (const auto& d : it->second) {
+  return it == nameIndex.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<NameData> WorkbookData::findName(const SheetData* scope, std::string_view n) const {
+  const auto* named = namesWithText(n);
+  if (!named) return nullptr;
+  for (const auto& d : *named) {
     if (scope == nullptr ? !d->sheetScoped : (d->sheetScoped && d->scope.lock().get() == scope)) return d;
   }
   return nullptr;
 }
 
 const NameData* WorkbookData::resolveName(const SheetData* sheet, std::string_view n) const {
-  if (sheet)
-    if (auto local = findName(sheet, n)) return local.get();
-  return findName(nullptr, n).get();
+  // One lookup of the text for both scopes: the sheet's own name comes before the workbook's.
+  const auto* named = namesWithText(n);
+  if (!named) return nullptr;
+  const NameData* global = nullptr;
+  for (const auto& d : *named) {
+    if (!d->sheetScoped) global = global ? global : d.get();
+    else if (sheet && d->scope.lock().get() == sheet) return d.get();
+  }
+  return global;
 }
 
 void WorkbookData::sortNames() {
@@ -184,21 +196,33 @@ void WorkbookData::renameSheet(SheetData& sheet, std::string newName) {
 
 namespace {
 
-// References and sheet-qualified names of a sheet that is gone become #REF!.
-bool dropSheet(Node& n, std::string_view gone) {
+// References and sheet-qualified names of a sheet that is gone become #REF!. On a const Node it
+// is only found out whether any would.
+template <typename N>
+bool dropSheet(N& n, std::string_view gone) {
+  constexpr bool writes = !std::is_const_v<N>;
   bool changed = false;
   if ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() && sameText(n.ref.sheet, gone)) {
-    if (n.kind == NodeKind::Name) {
-      n.kind = NodeKind::Error;
-      n.error = ErrorCode::Ref;
+    if constexpr (writes) {
+      if (n.kind == NodeKind::Name) {
+        n.kind = NodeKind::Error;
+        n.error = ErrorCode::Ref;
+      }
+      n.ref.sheet.clear();
+      n.ref.deleted = true;
+      n.ref.sheetDeleted = n.kind == NodeKind::Ref;  // written #REF!A1, as Excel does
     }
-    n.ref.sheet.clear();
-    n.ref.deleted = true;
-    n.ref.sheetDeleted = n.kind == NodeKind::Ref;  // written #REF!A1, as Excel does
     changed = true;
   }
-  for (Node& child : n.args) changed = dropSheet(child, gone) || changed;
+  for (N& child : n.args) {
+    if (!writes && changed) break;
+    changed = dropSheet(child, gone) || changed;
+  }
   return changed;
+}
+
+bool dropSheet(FormulaTree& tree, std::string_view gone) {
+  return dropSheet(tree.get(), gone) && dropSheet(tree.edit(), gone);
 }
 
 }  // namespace

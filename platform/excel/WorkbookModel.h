@@ -122,6 +122,8 @@ struct WorkbookData {
   // Names by their text in lower case, rebuilt after sortNames.
   mutable std::unordered_map<std::string, std::vector<std::shared_ptr<NameData>>> nameIndex;
   mutable bool nameIndexValid = false;
+  // The names of any scope written n (the index built first if need be); nullptr when there are none.
+  const std::vector<std::shared_ptr<NameData>>* namesWithText(std::string_view n) const;
 
   // Moves cells and rewrites every formula, name, merge and live range of the workbook after it.
   void applyChange(SheetData& sheet, GridChange change);

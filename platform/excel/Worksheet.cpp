@@ -65,8 +65,9 @@ void copyCells(const SheetData& from, SheetData& to) {
     copy.format = c.format;
     copy.styleId = import(c.styleId);
     if (c.formula) {
-      Node tree = c.formula->tree;
-      // The copy's own name replaces the original's where the formula names it.
+      // The copy shares the original's tree unless the formula names the original's sheet, where
+      // the copy's own name replaces it.
+      FormulaTree tree = c.formula->tree;
       excel::renameSheet(tree, from.name, to.name);
       copy.formula = std::make_unique<FormulaCell>();
       copy.formula->setTree(std::move(tree), renamedDependencies(c.formula->dependencies, from.name, to.name));
@@ -85,6 +86,40 @@ void copyCells(const SheetData& from, SheetData& to) {
   to.richText = from.richText;
   to.columnWidths = from.columnWidths;
   to.standardWidth = from.standardWidth;
+}
+
+// Whether what a formula or name definition on `from` reads is the copy's own: its cells (unqualified
+// or qualified with from's name) and names of from's own, defined the same way, a few levels deep.
+bool readsOnlyItsSheet(const FormulaDependencies& deps, const SheetData& from, int depth,
+                       std::vector<const detail::NameData*>& namesRead) {
+  if (deps.isVolatile || depth > 8) return false;
+  for (const auto& area : deps.areas)
+    if (!area.sheet.empty() && !detail::sameText(area.sheet, from.name)) return false;
+  for (const auto& use : deps.names) {
+    if (!use.sheetQualifier.empty() && !detail::sameText(use.sheetQualifier, from.name)) return false;
+    // A name of the workbook, or none, may mean something else where the copy lands.
+    const detail::NameData* d = from.book->resolveName(&from, use.name);
+    if (!d || !d->sheetScoped || d->scope.lock().get() != &from) return false;
+    if (std::find(namesRead.begin(), namesRead.end(), d) != namesRead.end()) continue;
+    namesRead.push_back(d);
+    if (!readsOnlyItsSheet(dependenciesOf(d->definition.refersTo), from, depth + 1, namesRead)) return false;
+  }
+  return true;
+}
+
+// A copy's formulas keep the values copied with them when computing them again cannot give other
+// ones: each reads only cells of its own sheet and names that come along with it, nothing volatile,
+// under automatic calculation (so the source's values are current) and the same date system.
+// namesRead: the sheet's own names they read, each of which must come along.
+bool valuesCarryOver(const SheetData& from, const detail::WorkbookData& to, std::vector<const detail::NameData*>& namesRead) {
+  if (!from.book->calc.automatic() || from.book->dateSystem() != to.dateSystem()) return false;
+  bool carry = true;
+  const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress&, Cell& c) {
+    if (carry && c.formula)
+      carry = !c.formula->foreign && !c.formula->dirty &&
+              readsOnlyItsSheet(c.formula->dependencies, from, 0, namesRead);
+  });
+  return carry;
 }
 
 bool refersToSheet(const detail::NameData& n, const SheetData& sheet) {
@@ -146,6 +181,8 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   copy->book = target;
   copy->name = copyName(*target, s.name);
   copy->visible = xlSheetVisible;
+  std::vector<const detail::NameData*> namesRead;
+  const bool keepValues = valuesCarryOver(s, *target, namesRead);
   copyCells(s, *copy);
   detail::copySheetExtras(s, copy);  // Cell extras
   // A protected template gives protected copies, with the same password.
@@ -170,6 +207,7 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
     } else {
       globalNameAdded = true;
     }
+    if (own) std::erase(namesRead, n.get());  // the copy reads this one as the original did
     target->names.push_back(c);
     // The next name's lookup reads the index: kept up, not built again for each name.
     if (target->nameIndexValid) target->nameIndex[detail::foldedName(c->name)].push_back(c);
@@ -181,7 +219,8 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
   // A workbook-wide name may change what the target's own formulas read: they are all indexed again.
   if (globalNameAdded) target->calc.invalidate();
   else target->calc.sheetAdded(*copy);
-  target->calc.calculateSheet(*copy);
+  if (keepValues && namesRead.empty()) target->calc.calculate({});
+  else target->calc.calculateSheet(*copy);
 }
 
 void Worksheet::Delete() {

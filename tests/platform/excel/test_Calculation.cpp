@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/excel/Application.h"
+#include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Prefix.h"
@@ -300,6 +302,142 @@ TEST_F(CalculationIndex, CopiesOfATemplateAreEditedApartFromIt) {
   EXPECT_EQ(target.Worksheets()(2).Range("A1").Value2().numberValue(), 46054 + 31);
   expectSameAsFresh(wb);
   expectSameAsFresh(target);
+}
+
+// A copied sheet shares its template's formulas until one side changes them in place: inserted
+// rows, a cut, a renamed or deleted sheet they read. Each edit reaches only the side it was made on.
+TEST_F(CalculationIndex, EditsInPlaceReachOnlyTheSheetTheyWereMadeOn) {
+  struct Case {
+    const char* edit;
+    std::function<void(Worksheet& tpl, Worksheet& copy, Workbook& target)> apply;
+    const char* tplCell;
+    const char* tplFormula;
+    const char* copyCell;
+    const char* copyFormula;
+  };
+  const std::vector<Case> cases = {
+      {"rows inserted in the copy", [](Worksheet&, Worksheet& copy, Workbook&) { copy.Rows(1).Insert(); },
+       "C3", "=A1*2+Other!A1", "C4", "=A2*2+Other!A1"},
+      {"rows inserted in the template", [](Worksheet& tpl, Worksheet&, Workbook&) { tpl.Rows(1).Insert(); },
+       "C4", "=A2*2+Other!A1", "C3", "=A1*2+Other!A1"},
+      {"a cut in the copy", [](Worksheet&, Worksheet& copy, Workbook&) { copy.Range("A1").Cut(copy.Range("D1")); },
+       "C3", "=A1*2+Other!A1", "C3", "=D1*2+Other!A1"},
+      {"the copy's workbook renames the sheet read",
+       [](Worksheet&, Worksheet&, Workbook& target) { target.Worksheets()("Other").setName("Else"); },
+       "C3", "=A1*2+Other!A1", "C3", "=A1*2+Else!A1"},
+      {"the copy's workbook deletes the sheet read",
+       [](Worksheet&, Worksheet&, Workbook& target) {
+         target.getApplication().setDisplayAlerts(false);
+         target.Worksheets()("Other").Delete();
+       },
+       "C3", "=A1*2+Other!A1", "C3", "=A1*2+#REF!A1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Application app;
+    Workbook& source = app.Workbooks().Add();
+    Worksheet tpl = source.Worksheets()(1);
+    tpl.setName("Tpl");
+    Worksheet other = source.Worksheets().Add(std::nullopt, tpl);
+    other.setName("Other");
+    other.Range("A1").setValue(vb::Variant(100));
+    tpl.Range("A1").setValue(vb::Variant(3));
+    tpl.Range("C3").setValue(vb::Variant("=A1*2+Other!A1"));
+    Workbook& target = app.Workbooks().Add();
+    Worksheet targetOther = target.Worksheets()(1);
+    targetOther.setName("Other");
+    targetOther.Range("A1").setValue(vb::Variant(1000));
+    tpl.Copy(std::nullopt, targetOther);
+    Worksheet copy = target.Worksheets()(2);
+    ASSERT_EQ(copy.Range("C3").Value2().numberValue(), 1006);
+    c.apply(tpl, copy, target);
+    EXPECT_EQ(tpl.Range(c.tplCell).Formula().stringValue(), c.tplFormula);
+    EXPECT_EQ(copy.Range(c.copyCell).Formula().stringValue(), c.copyFormula);
+    // The template computes as before; both books give what a fresh calculation gives.
+    EXPECT_EQ(tpl.Range(c.tplCell).Value2().numberValue(), 106);
+    expectSameAsFresh(source);
+    expectSameAsFresh(target);
+  }
+}
+
+// A copied sheet keeps the values that came with it only where computing them again in the
+// destination could not change them. Each case's formula gives something else there than in the
+// template, so the copy must show the destination's value.
+TEST_F(CalculationIndex, ACopyComputesWhatItsDestinationMayChange) {
+  struct Case {
+    const char* reads;
+    const char* formula;
+    std::function<void(Workbook& source, Workbook& target)> setUp;
+    double inTemplate, inCopy;
+  };
+  const std::vector<Case> cases = {
+      {"a cell of another sheet", "=Other!A1*2", [](Workbook&, Workbook&) {}, 2, 10},
+      {"a name of the workbook", "=Rate*2",
+       [](Workbook& source, Workbook& target) {
+         source.Names().Add("Rate", "=1");
+         target.Names().Add("Rate", "=3");
+       },
+       2, 6},
+      {"a name the template lacks", "=IFERROR(Missing*2,-1)",
+       [](Workbook&, Workbook& target) { target.Names().Add("Missing", "=4"); }, -1, 8},
+      {"its own name defined through one of the workbook", "=Base*2",
+       [](Workbook& source, Workbook& target) {
+         source.Worksheets()("Tpl").getNames().Add("Base", "=Rate+A1");
+         source.Names().Add("Rate", "=1");
+         target.Names().Add("Rate", "=3");
+       },
+       6, 10},
+      {"a date under the other date system", "=YEAR(A2)",
+       [](Workbook&, Workbook& target) { target.data().date1904 = true; }, 2009, 2013},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reads);
+    Application app;
+    Workbook& source = app.Workbooks().Add();
+    Worksheet tpl = source.Worksheets()(1);
+    tpl.setName("Tpl");
+    source.Worksheets().Add(std::nullopt, tpl).setName("Other");
+    source.Worksheets()("Other").Range("A1").setValue(vb::Variant(1));
+    Workbook& target = app.Workbooks().Add();
+    Worksheet anchor = target.Worksheets()(1);
+    anchor.setName("Other");
+    anchor.Range("A1").setValue(vb::Variant(5));
+    c.setUp(source, target);
+    tpl.Range("A1").setValue(vb::Variant(2));
+    tpl.Range("A2").setValue(vb::Variant(40000));
+    tpl.Range("B1").setValue(vb::Variant(c.formula));
+    ASSERT_EQ(tpl.Range("B1").Value2().numberValue(), c.inTemplate);
+    tpl.Copy(std::nullopt, anchor);
+    EXPECT_EQ(target.Worksheets()(2).Range("B1").Value2().numberValue(), c.inCopy);
+  }
+}
+
+// Where nothing can differ the copy shows what its template shows, without computing it again:
+// a template read from a file keeps the values the file holds, and so does its copy.
+TEST_F(CalculationIndex, ACopyReadingOnlyItsOwnCellsAndNamesKeepsItsTemplatesValues) {
+  const std::string file = win::hostToWindows(prefix.root() / "template.xlsx");
+  {
+    Worksheet tpl = wb.Worksheets()(1);
+    tpl.setName("Tpl");
+    tpl.getNames().Add("CalStart", "=Tpl!$A$1");
+    tpl.Range("A1").setValue(vb::Variant(1));
+    tpl.Range("B1").setValue(vb::Variant("=CalStart*2+A1+Tpl!A1"));
+    app.setCalculation(xlCalculationManual);
+    tpl.Range("A1").setValue(vb::Variant(10));  // B1 keeps 4 in the file
+    wb.SaveAs(file);
+  }
+  Application fresh;
+  Workbook& source = fresh.Workbooks().Open(file);
+  Worksheet tpl = source.Worksheets()("Tpl");
+  ASSERT_EQ(tpl.Range("B1").Value2().numberValue(), 4);
+  Workbook& target = fresh.Workbooks().Add();
+  tpl.Copy(std::nullopt, target.Worksheets()(1));
+  Worksheet copy = target.Worksheets()(2);
+  EXPECT_EQ(copy.Range("B1").Value2().numberValue(), 4);
+  // The copy follows its own input from then on, through its own name.
+  copy.Range("A1").setValue(vb::Variant(3));
+  EXPECT_EQ(copy.Range("B1").Value2().numberValue(), 12);
+  EXPECT_EQ(tpl.Range("B1").Value2().numberValue(), 4);
 }
 
 // One formula reading names of the same text through different sheets: each resolves on its own.
