@@ -123,15 +123,16 @@ std::string pictureXml(const detail::ShapeData& s, const std::string& imageRel) 
          "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>";
 }
 
-std::string addImage(std::string bytes, ExtraParts& parts) {
+// The bytes are copied only for a picture not written yet (a year's background is one picture).
+std::string addImage(std::string_view bytes, ExtraParts& parts) {
   const auto known = parts.imageParts.find(bytes);
   if (known != parts.imageParts.end()) return known->second;
   std::string ext(pictureExtension(bytes));
   std::string name = "xl/media/image" + std::to_string(++parts.images) + "." + ext;
   std::string target = "../media/image" + std::to_string(parts.images) + "." + ext;
   parts.defaults.emplace(ext, "image/" + ext);
-  parts.imageParts.emplace(bytes, target);
-  parts.parts.emplace_back(name, std::move(bytes));
+  parts.imageParts.emplace(std::string(bytes), target);
+  parts.parts.emplace_back(name, std::string(bytes));
   return target;
 }
 
@@ -214,10 +215,10 @@ std::string vmlXml(const detail::SheetData& sheet, const std::vector<const detai
   return out + "</xml>";
 }
 
-std::optional<std::string> backgroundBytes(const detail::SheetExtras& x) {
-  if (x.backgroundBytes && !pictureExtension(*x.backgroundBytes).empty()) return *x.backgroundBytes;
-  if (x.background) return encodePng(*x.background);
-  return std::nullopt;
+std::shared_ptr<const std::string> backgroundBytes(const detail::SheetExtras& x) {
+  if (x.backgroundBytes && !pictureExtension(*x.backgroundBytes).empty()) return x.backgroundBytes;
+  if (x.background) return std::make_shared<const std::string>(encodePng(*x.background));
+  return nullptr;
 }
 
 // ---- Reading ----
@@ -475,7 +476,7 @@ std::string writeSheetDrawings(const detail::SheetData& sheet, int sheetNumber, 
     out += "<legacyDrawing r:id=\"" + rels.add("vmlDrawing", "../drawings/vmlDrawing" + n + ".vml") + "\"/>";
   }
 
-  if (auto bytes = backgroundBytes(x)) out += "<picture r:id=\"" + rels.add("image", addImage(std::move(*bytes), parts)) + "\"/>";
+  if (auto bytes = backgroundBytes(x)) out += "<picture r:id=\"" + rels.add("image", addImage(*bytes, parts)) + "\"/>";
   return out;
 }
 

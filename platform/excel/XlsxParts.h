@@ -3,6 +3,7 @@
 // names resolved against the part that names them, and relationships read and written.
 #include <pugixml.hpp>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,6 +40,20 @@ class RelationsOut {
   std::vector<std::string> items_;
 };
 
+// Looks bytes up without copying them into a key. A sample of a large picture stands for the whole:
+// equal hashes are still compared in full, so a collision costs a comparison, while hashing a year's
+// 768 KB background for each of its sheets cost more than writing it.
+struct BytesHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view bytes) const {
+    constexpr std::size_t part = 1024;
+    const std::hash<std::string_view> hash;
+    if (bytes.size() <= 3 * part) return hash(bytes);
+    return hash(bytes.substr(0, part)) ^ (hash(bytes.substr(bytes.size() / 2, part)) * 31) ^
+           (hash(bytes.substr(bytes.size() - part)) * 131) ^ bytes.size();
+  }
+};
+
 // Parts beside the workbook's own: drawings, comments, media, with their content types.
 struct ExtraParts {
   std::vector<std::pair<std::string, std::string>> parts;  // name, bytes
@@ -47,7 +62,7 @@ struct ExtraParts {
   int images = 0;
   // Media part of each picture written so far, by its bytes: sheets showing the same picture (a
   // year of calendars with one background) share one part instead of compressing it again each.
-  std::unordered_map<std::string, std::string> imageParts;
+  std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> imageParts;
 };
 
 }  // namespace excel::xlsx

@@ -771,6 +771,27 @@ TEST_F(XlsxFiles, OnePictureShownTwiceIsStoredOnce) {
   EXPECT_EQ(*shapes[1]->picture, loadPicture(dir / "other.png"));
 }
 
+// Pictures of one size that differ only where a lookup does not sample them are still two pictures.
+TEST_F(XlsxFiles, PicturesDifferingInOneByteAreStoredApart) {
+  std::string bmp = ooxml::encodeBmp(testPicture(60, 60, false));
+  ASSERT_GT(bmp.size(), 4000u);
+  std::ofstream(dir / "a.bmp", std::ios::binary) << bmp;
+  bmp[2000] = static_cast<char>(bmp[2000] ^ 0xFF);
+  std::ofstream(dir / "b.bmp", std::ios::binary) << bmp;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet first = wb.Worksheets()(1);
+  Worksheet second = wb.Worksheets().Add(std::nullopt, first);
+  first.SetBackgroundPicture(win::hostToWindows(dir / "a.bmp"));
+  second.SetBackgroundPicture(win::hostToWindows(dir / "b.bmp"));
+  wb.SaveAs(win("apart.xlsx"));
+  xlsx::PackageReader pkg(dir / "apart.xlsx");
+  std::vector<std::string> media;
+  for (const auto& n : pkg.partNames())
+    if (n.starts_with("xl/media/")) media.push_back(pkg.read(n));
+  ASSERT_EQ(media.size(), 2u);
+  EXPECT_NE(media[0], media[1]);
+}
+
 // The picture is taken when it is set, as Excel does: one temporary file reused for every month's
 // background (each month its own text) gives each sheet its own picture, also after the file is gone.
 TEST_F(XlsxFiles, BackgroundIsReadWhenSet) {
