@@ -387,14 +387,7 @@ int build(excel::CodeHost& host, excel::Workbook& addin, const CalendarOptions& 
 int calendar(excel::CodeHost& host, excel::Workbook& addin, const std::vector<std::string>& arguments, std::ostream& out) {
   const auto parsed = parseArguments("calendar", calendarUsage(arguments), arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
-  const CalendarOptions& o = *parsed.options;
-  try {
-    return build(host, addin, o, out);
-  } catch (const vb::Error& e) {
-    host.closeProgress();
-    std::cerr << "calendar: " << vb::errorText(e) << "\n";
-    return 1;
-  }
+  return reportingErrors("calendar", [&] { return build(host, addin, *parsed.options, out); }, [&] { host.closeProgress(); });
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ std::unique_ptr<excel::OwnerFile> holdWorkbook(const std::string& command, const
   return owner;
 }
 
+int reportingErrors(const std::string& command, const std::function<int()>& work, const std::function<void()>& cleanUp) {
+  try {
+    return work();
+  } catch (const vb::Error& e) {
+    if (cleanUp) cleanUp();
+    std::cerr << command << ": " << vb::errorText(e) << "\n";
+    return 1;
+  }
+}
+
 std::string pathOption(const std::string& option, const std::string& value) {
   try {
     const std::string path = win::commandLineToWindows(value);

@@ -37,6 +37,9 @@ bool isHelpWord(const std::string& word);
 
 // Says on stderr why the command line was refused, as "command: reason".
 void refuseArguments(const std::string& command, const BadArguments& e);
+// Runs a command's work: an error the work raises is said on stderr as "command: text", after
+// cleanUp (a progress window closed), and the command exits 1.
+int reportingErrors(const std::string& command, const std::function<int()>& work, const std::function<void()>& cleanUp = {});
 // "usage: xlhost COMMAND ARGUMENTS" and a line of its own for each further line of `text`.
 void printUsage(std::ostream& out, const std::string& command, const std::string& text);
 

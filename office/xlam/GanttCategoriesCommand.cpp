@@ -203,12 +203,7 @@ int run(excel::CodeHost& host, const CategoriesOptions& o, std::ostream& out) {
 int ganttCategories(excel::CodeHost& host, const std::vector<std::string>& arguments, std::ostream& out) {
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
-  try {
-    return run(host, *parsed.options, out);
-  } catch (const vb::Error& e) {
-    std::cerr << "gantt: " << vb::errorText(e) << "\n";
-    return 1;
-  }
+  return reportingErrors("gantt", [&] { return run(host, *parsed.options, out); });
 }
 
 }  // namespace addin_workbook

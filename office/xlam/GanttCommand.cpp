@@ -552,14 +552,10 @@ int ganttMain(excel::CodeHost& host, const std::vector<std::string>& arguments, 
   if (!arguments.empty() && arguments[0] == "options") return ganttOptions(host, {arguments.begin() + 1, arguments.end()}, out);
   const auto parsed = parseArguments("gantt", kUsage, arguments, parse, out);
   if (!parsed.options) return parsed.exitCode;
-  try {
-    if (parsed.options->action != Action::Insert) return onGanttSheet(host, *parsed.options, out);
-    return insert(host, *parsed.options, out);
-  } catch (const vb::Error& e) {
-    host.closeProgress();
-    std::cerr << "gantt: " << vb::errorText(e) << "\n";
-    return 1;
-  }
+  return reportingErrors(
+      "gantt",
+      [&] { return parsed.options->action != Action::Insert ? onGanttSheet(host, *parsed.options, out) : insert(host, *parsed.options, out); },
+      [&] { host.closeProgress(); });
 }
 
 }  // namespace
