@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <cctype>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/vb/Error.h"
 #include "platform/win/FileNameMatch.h"
@@ -72,7 +74,11 @@ struct Condition {
 
 std::uint32_t Win32Process::Terminate(std::uint32_t) const {
   if (!startedByProduct) return 2;
-  return signalProcess(stamp, SIGKILL) ? 0 : 8;
+  if (!signalProcess(stamp, SIGKILL)) return 8;
+  // Ended when this returns, as the caller's next query assumes: a busy machine can take a while to
+  // finish off a killed process, and a second look would try to end it again and fail.
+  for (int look = 0; look < 200 && isAlive(stamp); ++look) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return 0;
 }
 
 std::vector<Win32Process> queryWin32Process(std::string_view wql) {

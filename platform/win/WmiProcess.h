@@ -22,8 +22,9 @@ struct Win32Process {
   ProcessStamp stamp;
   bool startedByProduct = false;
 
-  // Ends the process at once. 0 when it was ended, 2 (access denied) for one the product did not
-  // start, 8 (unknown failure) when it had already gone.
+  // Ends the process at once, returning once it has ended (a second at the most). 0 when it was
+  // ended, 2 (access denied) for one the product did not start, 8 (unknown failure) when it had
+  // already gone.
   std::uint32_t Terminate(std::uint32_t reason = 0) const;
 };
 
