@@ -159,8 +159,9 @@ void Form::show(int modal, Form* owner) {
   if (!visible_) {
     if (!placed_) place();
     visible_ = true;
-    setLinkedVisible(hwnd_, true);
     rt.backend().formShown(*this);
+    // Others learn of the window once it is on the screen, so that what they send reaches it.
+    setLinkedVisible(hwnd_, visible_);
     if (!shownOnce_) {
       shownOnce_ = true;
       Resize.raise(-1);
@@ -195,8 +196,9 @@ void Form::hide() {
 void Form::becomeHidden() {
   Runtime& rt = Runtime::instance();
   visible_ = false;
-  setLinkedVisible(hwnd_, false);
   rt.backend().formHidden(*this);
+  // Only once it has left the screen: a key sent on seeing it hidden must not reach it.
+  setLinkedVisible(hwnd_, false);
   updateShowing();
   if (rt.activeForm() == this) {
     Form* next = rt.nextActiveAfter(*this);

@@ -177,7 +177,7 @@ bool Headless::reachable(Control& c, const char* action) {
   if (!c.isShowing()) fail(std::string("cannot ") + action + " " + c.path() + ": it is hidden");
   if (!Runtime::instance().acceptsInput(f)) {
     fail(std::string("cannot ") + action + " " + c.path() + ": the modal form \"" +
-         Runtime::instance().modalForm()->caption() + "\" is in front");
+         Runtime::instance().frontModalForm()->caption() + "\" is in front");
   }
   if (!f.enabled() || !c.isEnabledInForm()) return false;
   if (Runtime::instance().activeForm() != &f) f.activate();

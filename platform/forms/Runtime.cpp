@@ -37,7 +37,16 @@ std::shared_ptr<Backend> Runtime::setBackend(std::shared_ptr<Backend> backend) {
   return previous;
 }
 
-bool Runtime::acceptsInput(const Form& form) const { return modal_.empty() || modal_.back() == &form; }
+Form* Runtime::frontModalForm() const {
+  for (auto it = modal_.rbegin(); it != modal_.rend(); ++it)
+    if ((*it)->visible()) return *it;
+  return nullptr;
+}
+
+bool Runtime::acceptsInput(const Form& form) const {
+  const Form* front = frontModalForm();
+  return !front || front == &form;
+}
 
 void Runtime::formLoaded(Form& form) { forms_.push_back(&form); }
 

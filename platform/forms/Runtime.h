@@ -28,6 +28,9 @@ class Runtime {
   const std::vector<Form*>& forms() const { return forms_; }  // loaded, in load order
   Form* activeForm() const { return active_; }
   Form* modalForm() const { return modal_.empty() ? nullptr : modal_.back(); }
+  // The modal form a person sees in front: one already hidden no longer blocks, even before the
+  // loop that showed it has ended.
+  Form* frontModalForm() const;
   // False while a modal form other than this one is up: a person cannot reach the form then.
   bool acceptsInput(const Form& form) const;
 

@@ -387,7 +387,7 @@ int FormWindow::handle(int event) {
     case FL_PUSH: {
       backend_.hideToolTip();
       if (!reachable) {
-        if (Form* modal = rt.modalForm())
+        if (Form* modal = rt.frontModalForm())
           if (FormWindow* w = backend_.windowOf(*modal)) w->show();
         return 1;
       }
@@ -574,6 +574,7 @@ void ScreenBackend::formShown(Form& form) {
   w->above = -1;
   syncAbove(form);
   Fl::flush();
+  XSync(fl_display, False);
 }
 
 // A borderless modal pop-up takes the pointer, so that a press outside it reaches it (the colour
@@ -587,9 +588,14 @@ void ScreenBackend::runModalLoop(Form& form, const std::function<bool()>& done) 
 }
 
 void ScreenBackend::formHidden(Form& form) {
-  if (FormWindow* w = windowOf(form)) w->hide();
+  if (FormWindow* w = windowOf(form)) {
+    // A hidden pop-up no longer takes every event: what follows its closing goes where it is aimed.
+    if (Fl::grab() == w) Fl::grab(nullptr);
+    w->hide();
+  }
   if (tipControl_ && tipControl_->formIfAny() == &form) hideToolTip();
   Fl::flush();
+  XSync(fl_display, False);  // the server has unmapped it, and dropped its grab, before we say so
 }
 
 void ScreenBackend::formUnloaded(Form& form) {

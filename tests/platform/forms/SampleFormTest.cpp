@@ -374,6 +374,9 @@ TEST_F(SampleFormTest, ModalShowsNestAndBlockTheFormsBehindThem) {
       EXPECT_THROW(ui->click(outer.cancel), ScriptError);  // under the inner dialog
       innerRan = true;
       inner.hide();
+      // Hidden, it stands in front of nothing, though its Show has not returned yet.
+      EXPECT_TRUE(Runtime::instance().acceptsInput(outer));
+      EXPECT_FALSE(Runtime::instance().acceptsInput(form));
     });
     inner.show(vbModal, &outer);
     outer.hide();
