@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -213,7 +214,33 @@ void AtomicFileWriter::fail(int errnoValue, const char* what) {
                                             what + " (" + std::strerror(errnoValue) + ")");
 }
 
+namespace {
+
+// True when the file at the name is our own private regular file with exactly these bytes. A
+// picture handed from step to step is the same for every month of a year: rewriting it each time
+// leaves megabytes for the next flush of the user's file to wait on.
+bool holdsAlready(const fs::path& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 &&
+              static_cast<std::uint64_t>(st.st_size) == bytes.size();
+  std::string held(same ? bytes.size() : 0, '\0');
+  std::size_t done = 0;
+  while (same && done < held.size()) {
+    const ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) same = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return same && held == bytes;
+}
+
+}  // namespace
+
 void writeFileAtomically(const fs::path& target, std::string_view bytes, FileKind kind) {
+  if (kind == FileKind::Scratch && holdsAlready(fs::absolute(target), bytes)) return;
   AtomicFileWriter writer(target, kind);
   writer.write(bytes);
   writer.commit();

@@ -181,6 +181,40 @@ TEST_F(AtomicFileTest, AReaderNeverSeesHalfAFile) {
   EXPECT_GT(reads, 0);
 }
 
+// A scratch file that already holds the bytes is left as it is; anything else about it (other
+// bytes, a wider mode, a link at its name) still gets a fresh private file.
+TEST_F(AtomicFileTest, AScratchFileIsRewrittenOnlyWhenItDiffers) {
+  const auto inode = [&] {
+    struct stat st{};
+    EXPECT_EQ(::lstat(target.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  win::writeFileAtomically(target, "picture", win::FileKind::Scratch);
+  const auto first = inode();
+  win::writeFileAtomically(target, "picture", win::FileKind::Scratch);
+  EXPECT_EQ(inode(), first);
+  win::writeFileAtomically(target, "pictur2", win::FileKind::Scratch);
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(readHost(target), "pictur2");
+
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  const auto wide = inode();
+  win::writeFileAtomically(target, "pictur2", win::FileKind::Scratch);
+  EXPECT_NE(inode(), wide);
+  struct stat st{};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  const fs::path elsewhere = folder / "elsewhere.bmp";
+  writeHost(elsewhere, "pictur2");
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0600), 0);
+  fs::remove(target);
+  fs::create_symlink(elsewhere, target);
+  win::writeFileAtomically(target, "pictur2", win::FileKind::Scratch);
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(readHost(target), "pictur2");
+}
+
 TEST_F(AtomicFileTest, ASymbolicLinkKeepsPointingAtTheNewContent) {
   win::writeFileAtomically(target, "real", win::FileKind::Document);
   fs::create_symlink(target, folder / "link.txt");
