@@ -1,8 +1,10 @@
 #include "platform/ooxml/Media.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +20,6 @@ struct ReadCursor {
   std::string_view bytes;
   std::size_t at = 0;
 };
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* c = static_cast<ReadCursor*>(closure);
-  if (c->bytes.size() - c->at < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, c->bytes.data() + c->at, length);
-  c->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
 
 cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -110,13 +104,89 @@ std::string_view pictureExtension(std::string_view bytes) {
   return {};
 }
 
+namespace {
+
+void readPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* c = static_cast<ReadCursor*>(png_get_io_ptr(png));
+  if (c->bytes.size() - c->at < length) png_error(png, "truncated");
+  std::memcpy(data, c->bytes.data() + c->at, length);
+  c->at += length;
+}
+
+void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarned(png_structp, png_const_charp) {}
+
+// Straight colour as a premultiplying reader gives it back: a pixel partly transparent keeps the
+// rounding of that round trip and a transparent one reads as 0, so that every picture decodes to
+// the same pixels as before.
+std::uint32_t asRoundTripped(std::uint32_t px) {
+  const std::uint32_t a = px >> 24;
+  if (a == 255) return px;
+  if (a == 0) return 0;
+  auto channel = [a](std::uint32_t c) {
+    const std::uint32_t t = a * c + 0x80;
+    const std::uint32_t premultiplied = (t + (t >> 8)) >> 8;
+    return std::min<std::uint32_t>(255, (premultiplied * 255 + a / 2) / a);
+  };
+  return (a << 24) | (channel((px >> 16) & 0xFF) << 16) | (channel((px >> 8) & 0xFF) << 8) | channel(px & 0xFF);
+}
+
+// Decodes straight into the picture's rows (B, G, R, A bytes: 0xAARRGGBB words), with the
+// conversions a picture surface reader makes and none of its copies. Plain C data only past the
+// setjmp: a failure jumps back over it.
+bool readPng(std::string_view bytes, win::Picture& out) {
+  ReadCursor cursor{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  png_bytep* volatile rows = nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    std::free(rows);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &cursor, readPngBytes);
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (depth < 8) png_set_packing(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (depth != 8 || (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) ||
+      png_get_rowbytes(png, info) != std::size_t{width} * 4 || std::uint64_t{width} * height != out.pixels.size())
+    png_error(png, "unexpected layout");
+  rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * std::max<png_uint_32>(height, 1)));
+  if (!rows) png_error(png, "out of memory");
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(out.pixels.data() + std::size_t{y} * width);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  std::free(rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+    for (std::uint32_t& px : out.pixels) px = asRoundTripped(px);
+  return true;
+}
+
+}  // namespace
+
 std::optional<win::Picture> decodePng(std::string_view bytes) {
   if (pictureExtension(bytes) != "png" || bytes.size() < 24) return std::nullopt;
-  if (std::uint64_t{field(bytes, 16, 4, true)} * field(bytes, 20, 4, true) > kMaxPicturePixels) return std::nullopt;
-  ReadCursor cursor{bytes};
-  Surface png(cairo_image_surface_create_from_png_stream(readBytes, &cursor), &cairo_surface_destroy);
-  if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  return pictureOf(png.get());
+  const std::uint32_t width = field(bytes, 16, 4, true), height = field(bytes, 20, 4, true);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return std::nullopt;
+  if (std::uint64_t{width} * height > kMaxPicturePixels) return std::nullopt;
+  win::Picture p{static_cast<int>(width), static_cast<int>(height), {}};
+  p.pixels.resize(std::size_t{width} * height);
+  if (!readPng(bytes, p)) return std::nullopt;
+  return p;
 }
 
 std::optional<win::Picture> decodeBmp(std::string_view d) {
