@@ -337,6 +337,8 @@ class ZipEncoder {
 }  // namespace
 
 struct PackageWriter::State {
+  static constexpr std::size_t kQueued = 8;  // pieces waiting for the worker, at most
+
   struct Job {
     enum Kind { Begin, Data, End, Finish } kind;
     std::string bytes;  // the name of a Begin, the text of a Data
@@ -348,7 +350,7 @@ struct PackageWriter::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Job> jobs;
-  std::string spare;  // a used piece's buffer, kept for its capacity
+  std::vector<std::string> spares;  // used pieces' buffers, kept for their capacity
   bool busy = false;
   bool stopping = false;
   std::exception_ptr error;
@@ -385,9 +387,9 @@ struct PackageWriter::State {
       {
         std::unique_lock lock(mutex);
         if (failed && !error) error = failed;
-        if (job.kind == Job::Data) {
+        if (job.kind == Job::Data && job.bytes.capacity() <= PackageWriter::pieceCapacity && spares.size() < kQueued) {
           job.bytes.clear();
-          spare = std::move(job.bytes);
+          spares.push_back(std::move(job.bytes));
         }
         busy = false;
       }
@@ -395,11 +397,11 @@ struct PackageWriter::State {
     }
   }
 
-  // Queues a job once the one before it is under way, so that at most one piece waits: the caller
-  // makes the next piece while the worker deflates the last.
+  // Queues a job while few wait, so that the caller goes on making pieces while the worker deflates
+  // the earlier ones, and neither waits on the other for each piece.
   void submit(Job job) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return error || jobs.empty(); });
+    changed.wait(lock, [&] { return error || jobs.size() < kQueued; });
     if (error) std::rethrow_exception(error);
     jobs.push_back(std::move(job));
     lock.unlock();
@@ -408,7 +410,10 @@ struct PackageWriter::State {
 
   std::string takeSpare() {
     std::unique_lock lock(mutex);
-    return std::move(spare);
+    if (spares.empty()) return {};
+    std::string piece = std::move(spares.back());
+    spares.pop_back();
+    return piece;
   }
 
   void drain() {
@@ -435,7 +440,10 @@ PackageWriter::~PackageWriter() {
 
 void PackageWriter::add(std::string_view name, std::string_view content) {
   begin(name);
-  write(content);
+  // A whole large part (a picture) goes over in one piece: the caller makes the next parts while
+  // it deflates.
+  if (content.size() > pieceSize) s_->submit({State::Job::Data, std::string(content)});
+  else write(content);
   end();
 }
 
