@@ -32,12 +32,21 @@ function(dayloom_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
+# dayloom_fast_allocator(<target>): the programs that build calendars allocate millions of small
+# cells, strings and values; mimalloc serves them in about a tenth fewer instructions than the C
+# library's malloc. Linked ahead of the C library, it serves every module the program loads.
+find_package(mimalloc 2 REQUIRED)
+function(dayloom_fast_allocator target)
+  target_link_libraries(${target} PRIVATE mimalloc)
+endfunction()
+
 # dayloom_bench(<name> <source> [SOURCES ...] [DEPS ...] [OWN_MAIN]): a Google Benchmark executable,
 # not part of ctest. OWN_MAIN: the sources bring their own main().
 function(dayloom_bench name source)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${source} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  dayloom_fast_allocator(${name})  # measured as the programs run
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
   endif()

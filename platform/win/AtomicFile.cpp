@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -225,16 +226,16 @@ bool holdsAlready(const fs::path& target, std::string_view bytes) {
   struct stat st{};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 &&
               static_cast<std::uint64_t>(st.st_size) == bytes.size();
-  std::string held(same ? bytes.size() : 0, '\0');
+  char chunk[64 * 1024];
   std::size_t done = 0;
-  while (same && done < held.size()) {
-    const ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+  while (same && done < bytes.size()) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, bytes.size() - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) same = false;
+    if (n <= 0 || std::memcmp(chunk, bytes.data() + done, static_cast<std::size_t>(n)) != 0) same = false;
     else done += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  return same && held == bytes;
+  return same;
 }
 
 }  // namespace
