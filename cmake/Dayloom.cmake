@@ -34,10 +34,12 @@ endfunction()
 
 # dayloom_fast_allocator(<target>): the programs that build calendars allocate millions of small
 # cells, strings and values; mimalloc serves them in about a tenth fewer instructions than the C
-# library's malloc. Linked ahead of the C library, it serves every module the program loads.
+# library's malloc. Linked ahead of the C library, it serves every module the program loads. The C++
+# library comes first, so that its operator new (over mimalloc's malloc) still throws bad_alloc
+# where mimalloc's own would abort.
 find_package(mimalloc 2 REQUIRED)
 function(dayloom_fast_allocator target)
-  target_link_libraries(${target} PRIVATE mimalloc)
+  target_link_libraries(${target} PRIVATE stdc++ "-Wl,--push-state,--no-as-needed" mimalloc "-Wl,--pop-state")
 endfunction()
 
 # dayloom_bench(<name> <source> [SOURCES ...] [DEPS ...] [OWN_MAIN]): a Google Benchmark executable,

@@ -284,7 +284,8 @@ std::shared_ptr<detail::ShapeData> newShape(detail::SheetData& sheet, const pugi
   return s;
 }
 
-void readDrawing(const PackageReader& package, const std::string& part, const std::shared_ptr<detail::SheetData>& sheet) {
+void readDrawing(const PackageReader& package, const std::string& part, const std::shared_ptr<detail::SheetData>& sheet,
+                 PictureDecodes& pictures) {
   auto doc = parseXml(package, part);
   Relations rels = readRelations(package, part);
   detail::SheetExtras& x = detail::extrasOf(*sheet);
@@ -293,7 +294,7 @@ void readDrawing(const PackageReader& package, const std::string& part, const st
     if (auto pic = anchor.child("pic")) {
       auto rel = rels.find(pic.child("blipFill").child("a:blip").attribute("r:embed").value());
       if (rel == rels.end() || !package.has(rel->second.second)) continue;
-      auto picture = decodePicture(package.read(rel->second.second));
+      auto picture = pictures.take(rel->second.second);
       if (!picture) continue;
       auto s = newShape(*sheet, pic.child("nvPicPr").child("cNvPr"), msoPicture);
       readPlace(sizes, anchor, pic.child("spPr"), *s);
@@ -481,17 +482,17 @@ std::string writeSheetDrawings(const detail::SheetData& sheet, int sheetNumber, 
 }
 
 void readSheetDrawings(const PackageReader& package, const pugi::xml_node& worksheet, const std::shared_ptr<detail::SheetData>& sheet,
-                       const Relations& rels) {
+                       const Relations& rels, PictureDecodes& pictures) {
   auto target = [&](const pugi::xml_node& element) -> std::string {
     auto rel = rels.find(element.attribute("r:id").value());
     return rel != rels.end() && package.has(rel->second.second) ? rel->second.second : std::string();
   };
-  if (std::string part = target(worksheet.child("drawing")); !part.empty()) readDrawing(package, part, sheet);
+  if (std::string part = target(worksheet.child("drawing")); !part.empty()) readDrawing(package, part, sheet, pictures);
   for (const auto& [id, rel] : rels)
     if (endsWith(rel.first, "/comments") && package.has(rel.second))
       readComments(package, rel.second, target(worksheet.child("legacyDrawing")), sheet);
   if (std::string part = target(worksheet.child("picture")); !part.empty())
-    if (auto picture = decodePicture(package.read(part))) detail::extrasOf(*sheet).background = std::move(picture);
+    if (auto picture = pictures.take(part)) detail::extrasOf(*sheet).background = std::move(picture);
 }
 
 }  // namespace excel::xlsx

@@ -16,12 +16,13 @@ struct SheetData;
 namespace excel::xlsx {
 
 class PackageReader;
+class PictureDecodes;
 
 // Adds the sheet's drawing parts and returns the worksheet elements that refer to them
 // (<drawing>, <legacyDrawing>, <picture>), in the schema's order. sheetNumber names the parts.
 std::string writeSheetDrawings(const detail::SheetData& sheet, int sheetNumber, RelationsOut& rels, ExtraParts& parts);
 
 void readSheetDrawings(const PackageReader& package, const pugi::xml_node& worksheet, const std::shared_ptr<detail::SheetData>& sheet,
-                       const Relations& rels);
+                       const Relations& rels, PictureDecodes& pictures);
 
 }  // namespace excel::xlsx

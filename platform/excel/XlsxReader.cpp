@@ -11,6 +11,7 @@
 #include "platform/excel/WorkbookModel.h"
 #include "platform/excel/XlsxFileFormat.h"
 #include "platform/excel/XlsxDrawing.h"
+#include "platform/excel/XlsxMedia.h"
 #include "platform/excel/XlsxPackage.h"
 #include "platform/excel/XlsxParts.h"
 #include "platform/excel/XlsxSheetExtras.h"
@@ -246,6 +247,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     }
   }
   if (!fileFormat) package.fail("it holds no workbook part");
+  PictureDecodes pictures(package);
 
   auto workbookRels = readRelations(package, mainPart);
   auto workbook = parseXml(package, mainPart);
@@ -293,7 +295,7 @@ int readPackage(const PackageReader& package, detail::WorkbookData& book) {
     uncached = uncached || sheetReader.uncached_;
     Relations sheetRels = readRelations(package, part);
     selections.push_back(readSheetExtras(doc.child("worksheet"), sheet, sheetRels));
-    readSheetDrawings(package, doc.child("worksheet"), sheet, sheetRels);
+    readSheetDrawings(package, doc.child("worksheet"), sheet, sheetRels, pictures);
     book.sheets.push_back(std::move(sheet));
   }
   if (book.sheets.empty()) package.fail("it holds no worksheet");

@@ -771,6 +771,36 @@ TEST_F(XlsxFiles, OnePictureShownTwiceIsStoredOnce) {
   EXPECT_EQ(*shapes[1]->picture, loadPicture(dir / "other.png"));
 }
 
+// Pictures are decoded beside the reading of the sheets; a damaged one still costs only its shape.
+TEST_F(XlsxFiles, ADamagedPictureLeavesOutItsShapeOnly) {
+  std::ofstream(dir / "pic.png", std::ios::binary) << xlsx::encodePng(testPicture(5, 3, false));
+  std::ofstream(dir / "other.png", std::ios::binary) << xlsx::encodePng(testPicture(4, 2, false));
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet sheet = wb.Worksheets()(1);
+  sheet.SetBackgroundPicture(win::hostToWindows(dir / "pic.png"));
+  sheet.Shapes().AddPicture(win::hostToWindows(dir / "other.png"), false, true, 10, 10);
+  sheet.Shapes().AddPicture(win::hostToWindows(dir / "pic.png"), false, true, 10, 100);
+  wb.SaveAs(win("damaged.xlsx"));
+  const std::string otherBytes = xlsx::encodePng(testPicture(4, 2, false));
+  std::vector<std::pair<std::string, std::string>> parts;
+  {
+    xlsx::PackageReader pkg(dir / "damaged.xlsx");
+    for (const auto& n : pkg.partNames()) {
+      std::string bytes = pkg.read(n);
+      if (bytes == otherBytes) bytes.resize(bytes.size() / 2);
+      parts.emplace_back(n, std::move(bytes));
+    }
+  }
+  std::ofstream(dir / "damaged.xlsx", std::ios::binary | std::ios::trunc) << xlsx::buildPackage(parts);
+  Application reader;
+  Workbook& back = reader.Workbooks().Open(win("damaged.xlsx"));
+  const auto& x = detail::extrasOf(*back.Worksheets()(1).data());
+  ASSERT_EQ(x.shapes.size(), 1u);
+  EXPECT_EQ(*x.shapes[0]->picture, loadPicture(dir / "pic.png"));
+  ASSERT_TRUE(x.background.has_value());
+  EXPECT_EQ(*x.background, loadPicture(dir / "pic.png"));
+}
+
 // Pictures of one size that differ only where a lookup does not sample them are still two pictures.
 TEST_F(XlsxFiles, PicturesDifferingInOneByteAreStoredApart) {
   std::string bmp = ooxml::encodeBmp(testPicture(60, 60, false));
