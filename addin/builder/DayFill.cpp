@@ -30,14 +30,16 @@ void setAptHorzLines_ToRange(const excel::Range& range, bool html) {
       const long fill = vb::CLng(range.Cells(1, 1).Interior().Color());
       lightFill = fill == 0xFFFFFF || fill == 0xE1F9F9 || fill == 0xE5FBFB;
     }
+    // One view of the entry's cells serves every edge.
+    const excel::Borders borders = range.Borders();
     auto line = [](excel::Border b, long colour) { b.setLine(excel::xlContinuous, excel::xlThin, colour); };
     if (html && lightFill) {
-      if (vb::CLng(range.Cells(1, 1).Offset(-1, 0).Font().Color()) == 0xBD885D) line(range.Borders(excel::xlEdgeTop), 0xD8D1CE);
+      if (vb::CLng(range.Cells(1, 1).Offset(-1, 0).Font().Color()) == 0xBD885D) line(borders(excel::xlEdgeTop), 0xD8D1CE);
     } else {
-      line(range.Borders(excel::xlEdgeTop), 0xC0C0C0);
+      line(borders(excel::xlEdgeTop), 0xC0C0C0);
     }
-    if (!(html && lightFill) && !(range.Borders(excel::xlEdgeBottom).LineStyle() == vb::Variant(excel::xlContinuous)))
-      line(range.Borders(excel::xlEdgeBottom), 0xC0C0C0);
+    if (!(html && lightFill) && !(borders(excel::xlEdgeBottom).LineStyle() == vb::Variant(excel::xlContinuous)))
+      line(borders(excel::xlEdgeBottom), 0xC0C0C0);
   } catch (const vb::Error& e) {
     ReportError(describe(e), "setAptHorzLines_ToRange ");
   }

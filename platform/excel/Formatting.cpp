@@ -19,7 +19,30 @@ namespace excel {
 
 namespace {
 
-bool everywhere(const CellAddress&, const RangeRef&) { return true; }
+constexpr CellPick everywhere{};
+
+bool inBand(CellPick::Band band, int at, int first, int last) {
+  switch (band) {
+    case CellPick::Band::All: return true;
+    case CellPick::Band::First: return at == first;
+    case CellPick::Band::Last: return at == last;
+    case CellPick::Band::ButLast: return at < last;
+    case CellPick::Band::ButFirst: return at > first;
+  }
+  return false;
+}
+
+// The part of first..last a band picks, empty when from > to.
+std::pair<int, int> bandSpan(CellPick::Band band, int first, int last) {
+  switch (band) {
+    case CellPick::Band::All: break;
+    case CellPick::Band::First: return {first, first};
+    case CellPick::Band::Last: return {last, last};
+    case CellPick::Band::ButLast: return {first, last - 1};
+    case CellPick::Band::ButFirst: return {first + 1, last};
+  }
+  return {first, last};
+}
 
 // The single value of a member over every format, or Null.
 template <class T, class Get>
@@ -59,6 +82,17 @@ FormatChangeCode codeOf(Setter setter, std::uint64_t value) { return {static_cas
 FormatChangeCode codeOf(Setter setter, double value) { return codeOf(setter, std::bit_cast<std::uint64_t>(value)); }
 
 }  // namespace
+
+bool CellPick::operator()(const CellAddress& at, const RangeRef& area) const {
+  return inBand(rows, at.row, area.first.row, area.last.row) && inBand(columns, at.column, area.first.column, area.last.column);
+}
+
+std::optional<RangeRef> CellPick::within(const RangeRef& area) const {
+  const auto [top, bottom] = bandSpan(rows, area.first.row, area.last.row);
+  const auto [left, right] = bandSpan(columns, area.first.column, area.last.column);
+  if (top > bottom || left > right) return std::nullopt;
+  return RangeRef{{top, left}, {bottom, right}};
+}
 
 std::uint32_t resolveColor(const FormatColor& color, const Palette& palette, std::uint32_t fallback) {
   switch (color.kind) {
@@ -255,31 +289,24 @@ struct EdgeSides {
 };
 
 EdgeSides sidesOf(int edge) {
-  using A = const CellAddress&;
-  using R = const RangeRef&;
+  using B = CellPick::Band;
+  const auto rows = [](B band) { return CellPick{band, B::All}; };
+  const auto columns = [](B band) { return CellPick{B::All, band}; };
   switch (edge) {
     case xlDiagonalDown: return {{&BorderFormat::diagonalDown, everywhere}};
     case xlDiagonalUp: return {{&BorderFormat::diagonalUp, everywhere}};
-    case xlEdgeLeft: return {{&BorderFormat::left, [](A at, R a) { return at.column == a.first.column; }}};
-    case xlEdgeTop: return {{&BorderFormat::top, [](A at, R a) { return at.row == a.first.row; }}};
-    case xlEdgeBottom: return {{&BorderFormat::bottom, [](A at, R a) { return at.row == a.last.row; }}};
-    case xlEdgeRight: return {{&BorderFormat::right, [](A at, R a) { return at.column == a.last.column; }}};
-    case xlInsideVertical:
-      return {{&BorderFormat::right, [](A at, R a) { return at.column < a.last.column; }},
-              {&BorderFormat::left, [](A at, R a) { return at.column > a.first.column; }}};
-    case xlInsideHorizontal:
-      return {{&BorderFormat::bottom, [](A at, R a) { return at.row < a.last.row; }},
-              {&BorderFormat::top, [](A at, R a) { return at.row > a.first.row; }}};
+    case xlEdgeLeft: return {{&BorderFormat::left, columns(B::First)}};
+    case xlEdgeTop: return {{&BorderFormat::top, rows(B::First)}};
+    case xlEdgeBottom: return {{&BorderFormat::bottom, rows(B::Last)}};
+    case xlEdgeRight: return {{&BorderFormat::right, columns(B::Last)}};
+    case xlInsideVertical: return {{&BorderFormat::right, columns(B::ButLast)}, {&BorderFormat::left, columns(B::ButFirst)}};
+    case xlInsideHorizontal: return {{&BorderFormat::bottom, rows(B::ButLast)}, {&BorderFormat::top, rows(B::ButFirst)}};
     // The old constants name that side of every cell, so the inner lines too; the neighbour inside
     // the range shares each inner line and keeps it equal.
-    case xlTop:
-      return {{&BorderFormat::top, everywhere}, {&BorderFormat::bottom, [](A at, R a) { return at.row < a.last.row; }}};
-    case xlBottom:
-      return {{&BorderFormat::bottom, everywhere}, {&BorderFormat::top, [](A at, R a) { return at.row > a.first.row; }}};
-    case xlLeft:
-      return {{&BorderFormat::left, everywhere}, {&BorderFormat::right, [](A at, R a) { return at.column < a.last.column; }}};
-    case xlRight:
-      return {{&BorderFormat::right, everywhere}, {&BorderFormat::left, [](A at, R a) { return at.column > a.first.column; }}};
+    case xlTop: return {{&BorderFormat::top, everywhere}, {&BorderFormat::bottom, rows(B::ButLast)}};
+    case xlBottom: return {{&BorderFormat::bottom, everywhere}, {&BorderFormat::top, rows(B::ButFirst)}};
+    case xlLeft: return {{&BorderFormat::left, everywhere}, {&BorderFormat::right, columns(B::ButLast)}};
+    case xlRight: return {{&BorderFormat::right, everywhere}, {&BorderFormat::left, columns(B::ButFirst)}};
   }
   return {};
 }
@@ -307,9 +334,15 @@ Border Borders::all() const {
   return Border(t_, {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal});
 }
 
-vb::Variant Border::read(const std::function<vb::Variant(const BorderLine&)>& get) const {
+Border::Border(std::shared_ptr<FormatTarget> target, std::initializer_list<int> edges) : t_(std::move(target)) {
+  for (int edge : edges)
+    if (count_ < edges_.size()) edges_[count_++] = edge;
+}
+
+template <class Get>
+vb::Variant Border::read(Get get) const {
   std::optional<vb::Variant> value;
-  for (int edge : edges_) {
+  for (int edge : *this) {
     EdgeSides sides = sidesOf(edge);
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
     if (outerEdge(edge) != edge) sides.count = 1;
@@ -344,7 +377,7 @@ std::uint64_t onSide(std::uint64_t edit, BorderLine BorderFormat::*side) {
 }  // namespace
 
 void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t edit) {
-  for (int edge : edges_) {
+  for (int edge : *this) {
     for (const auto& side : sidesOf(edge)) t_->modifyBorder(side.cells, side.side, change, onSide(edit, side.side));
     // The neighbours' facing sides are the same line: keep them equal so either cell reads it.
     BorderLine BorderFormat::*facing = nullptr;
@@ -356,7 +389,7 @@ void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t
       case xlEdgeBottom: facing = &BorderFormat::top; break;
     }
     if (!facing) continue;
-    if (auto outside = t_->beside(edge)) outside->modifyBorder(everywhere, facing, change, onSide(edit, facing));
+    t_->modifyBorderBeside(edge, facing, change, onSide(edit, facing));
   }
 }
 
@@ -547,8 +580,30 @@ void setBand(Bands<std::uint32_t>& bands, int index, std::uint32_t format) {
 
 }  // namespace
 
-void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const FormatTarget::Selector& which,
-                const std::function<std::uint32_t(std::uint32_t)>& map) {
+// The format a place without a cell format of its own shows: its row's, else its column's.
+// row: the row's entry in the row formats, looked up once for a row's places.
+std::uint32_t bandFormatAt(const SheetData& sheet, const std::map<int, std::uint32_t>::const_iterator& row, int column) {
+  if (row != sheet.rowFormats.end()) return row->second;
+  const std::uint32_t* c = sheet.columnFormats.find(column);
+  return c ? *c : 0;
+}
+
+// Calls visit(at, cell or nullptr, format index) for every picked place of a block area, its row
+// format looked up once a row and its cell found once.
+template <class SheetT, class Visit>
+void forEachPlace(SheetT& sheet, const RangeRef& block, Visit&& visit) {
+  for (int r = block.first.row; r <= block.last.row; ++r) {
+    const auto row = sheet.rowFormats.find(r);
+    for (int c = block.first.column; c <= block.last.column; ++c) {
+      const CellAddress at{r, c};
+      auto* cell = sheet.cells.find(at);
+      visit(at, cell, cell && cell->styleId != 0 ? cell->styleId : bandFormatAt(sheet, row, c));
+    }
+  }
+}
+
+template <class Map>
+void mapFormatsWith(SheetData& sheet, const std::vector<RangeRef>& areas, const CellPick& which, Map& map) {
   for (const auto& a : areas) {
     if (a.isWholeColumns() || a.isWholeRows()) {
       const bool columns = a.isWholeColumns();
@@ -572,25 +627,26 @@ void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const Form
       else mapBands(sheet.rowFormats);
       continue;
     }
-    for (int r = a.first.row; r <= a.last.row; ++r)
-      for (int c = a.first.column; c <= a.last.column; ++c) {
-        const CellAddress at{r, c};
-        if (!which(at, a)) continue;
-        // One lookup of the cell serves reading its format, writing it and dropping it when blank.
-        Cell* cell = sheet.cells.find(at);
-        const std::uint32_t now = cell && cell->styleId != 0 ? cell->styleId : formatIndexAt(sheet, at);
-        const std::uint32_t next = map(now);
-        if (cell) {
-          cell->styleId = next;
-          if (cell->isBlank()) sheet.cells.erase(at);
-        } else if (next != now) {
-          // A cell that takes its format from a band keeps it once it exists.
-          sheet.cells.at(at).styleId = next;
-          sheet.cells.compact(at);
-        }
+    const std::optional<RangeRef> block = which.within(a);
+    if (!block) continue;
+    forEachPlace(sheet, *block, [&](const CellAddress& at, Cell* cell, std::uint32_t now) {
+      const std::uint32_t next = map(now);
+      if (cell) {
+        cell->styleId = next;
+        if (cell->isBlank()) sheet.cells.erase(at);
+      } else if (next != now) {
+        // A cell that takes its format from a band keeps it once it exists.
+        sheet.cells.at(at).styleId = next;
+        sheet.cells.compact(at);
       }
+    });
   }
   sheet.book->saved = false;
+}
+
+void mapFormats(SheetData& sheet, const std::vector<RangeRef>& areas, const FormatTarget::Selector& which,
+                const std::function<std::uint32_t(std::uint32_t)>& map) {
+  mapFormatsWith(sheet, areas, which, map);
 }
 
 }  // namespace detail
@@ -672,9 +728,10 @@ class RangeTarget : public FormatTarget {
         });
         continue;
       }
-      for (int r = a.first.row; r <= a.last.row; ++r)
-        for (int c = a.first.column; c <= a.last.column; ++c)
-          if (which({r, c}, a)) seen.push_back(detail::formatIndexAt(s, {r, c}));
+      if (const std::optional<RangeRef> block = which.within(a))
+        detail::forEachPlace(s, *block, [&](const CellAddress&, const Cell*, std::uint32_t index) {
+          if (seen.empty() || seen.back() != index) seen.push_back(index);  // neighbours mostly share one
+        });
     }
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
@@ -683,11 +740,32 @@ class RangeTarget : public FormatTarget {
 
   void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
                     std::uint64_t edit) override {
+    modifyBorderOf(range_.areas(), which, side, change, edit);
+  }
+
+  void modifyBorderBeside(int edge, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
+                          std::uint64_t edit) override {
+    std::vector<RangeRef> strips;
+    for (const auto& a : range_.areas()) {
+      RangeRef s = a;
+      switch (edge) {
+        case xlEdgeLeft: s.first.column = s.last.column = a.first.column - 1; break;
+        case xlEdgeRight: s.first.column = s.last.column = a.last.column + 1; break;
+        case xlEdgeTop: s.first.row = s.last.row = a.first.row - 1; break;
+        case xlEdgeBottom: s.first.row = s.last.row = a.last.row + 1; break;
+        default: return;
+      }
+      if (s.first.row >= 1 && s.first.column >= 1 && s.last.row <= kMaxRows && s.last.column <= kMaxColumns) strips.push_back(s);
+    }
+    if (!strips.empty()) modifyBorderOf(strips, everywhere, side, change, edit);
+  }
+
+  void modifyBorderOf(const std::vector<RangeRef>& areas, const Selector& which, BorderLine BorderFormat::*side,
+                      const std::function<void(BorderLine&)>& change, std::uint64_t edit) {
     detail::SheetData& s = *range_.sheetData();
     detail::WorkbookData& book = *s.book;
     std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
     bool any = false;
-    // Held by reference: a closure this size would cost the walk an allocation.
     const auto map = [&](std::uint32_t index) {
       if (any && index == lastFrom) return lastTo;
       const CellFormat& record = book.formats[index];
@@ -706,7 +784,7 @@ class RangeTarget : public FormatTarget {
       lastFrom = index;
       return lastTo = to;
     };
-    detail::mapFormats(s, range_.areas(), which, std::ref(map));
+    detail::mapFormatsWith(s, areas, which, map);
   }
 
   void modify(FormatPart part, const Selector& which, const Change& change) override {
@@ -715,7 +793,6 @@ class RangeTarget : public FormatTarget {
     std::map<std::uint32_t, std::uint32_t> done;
     const CellAddress none{};
     const RangeRef whole = range_.area();
-    // Held by reference: a closure this size would cost the walk an allocation.
     const auto map = [&](std::uint32_t index) {
       if (auto it = done.find(index); it != done.end()) return it->second;
       const CellFormat& record = book.formats[index];
@@ -724,7 +801,7 @@ class RangeTarget : public FormatTarget {
       if (!partOwned(record, part)) own(next, part);
       return done[index] = book.formats.intern(next);
     };
-    detail::mapFormats(s, range_.areas(), which, std::ref(map));
+    detail::mapFormatsWith(s, range_.areas(), which, map);
     if (part == FormatPart::Font) changeFontRuns(change);
   }
 
@@ -735,7 +812,6 @@ class RangeTarget : public FormatTarget {
     const RangeRef whole = range_.area();
     std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
     bool any = false;
-    // Held by reference: a closure this size would cost the walk an allocation.
     const auto map = [&](std::uint32_t index) {
       if (any && index == lastFrom) return lastTo;
       const CellFormat& record = book.formats[index];
@@ -755,7 +831,7 @@ class RangeTarget : public FormatTarget {
       lastFrom = index;
       return lastTo = to;
     };
-    detail::mapFormats(s, range_.areas(), which, std::ref(map));
+    detail::mapFormatsWith(s, range_.areas(), which, map);
     if (part == FormatPart::Font) changeFontRuns(change);
   }
 
@@ -788,23 +864,6 @@ class RangeTarget : public FormatTarget {
   }
 
   const Palette& palette() const override { return range_.sheetData()->book->palette; }
-
-  std::shared_ptr<FormatTarget> beside(int edge) const override {
-    std::vector<RangeRef> strips;
-    for (const auto& a : range_.areas()) {
-      RangeRef s = a;
-      switch (edge) {
-        case xlEdgeLeft: s.first.column = s.last.column = a.first.column - 1; break;
-        case xlEdgeRight: s.first.column = s.last.column = a.last.column + 1; break;
-        case xlEdgeTop: s.first.row = s.last.row = a.first.row - 1; break;
-        case xlEdgeBottom: s.first.row = s.last.row = a.last.row + 1; break;
-        default: return nullptr;
-      }
-      if (s.first.row >= 1 && s.first.column >= 1 && s.last.row <= kMaxRows && s.last.column <= kMaxColumns) strips.push_back(s);
-    }
-    if (strips.empty()) return nullptr;
-    return std::make_shared<RangeTarget>(Range(range_.sheetData(), std::move(strips)));
-  }
 
  private:
   Range range_;

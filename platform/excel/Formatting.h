@@ -2,9 +2,12 @@
 // Font, Interior, Border and Borders: views on the formats of a range's cells, of a style, or of
 // some characters of a cell. They hold no format themselves; each read looks at the target now.
 // Reading over cells that differ gives Null, as Excel does.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +27,22 @@ struct FormatChangeCode {
   std::uint64_t value = 0;
 };
 
-// Where a view reads and writes. A selector picks cells by their place in an area of the target
-// (borders need that); targets without places (a style) take every selector as true.
+// Which cells of an area a view reads or writes, by their place in it (borders need that): a band
+// of the area's rows and one of its columns. Being a block, the picked cells are walked without
+// testing each cell of the area.
+struct CellPick {
+  enum class Band : std::uint8_t { All, First, Last, ButLast, ButFirst };
+  Band rows = Band::All, columns = Band::All;
+  bool operator()(const CellAddress& at, const RangeRef& area) const;
+  // The picked cells of area; nullopt when there are none (the inside lines of a single row).
+  std::optional<RangeRef> within(const RangeRef& area) const;
+};
+
+// Where a view reads and writes. A selector picks cells by their place in an area of the target;
+// targets without places (a style) are one cell, first and last of its area at once.
 class FormatTarget {
  public:
-  using Selector = std::function<bool(const CellAddress& at, const RangeRef& area)>;
+  using Selector = CellPick;
   using Change = std::function<void(CellFormat& format, const CellAddress& at, const RangeRef& area)>;
   virtual ~FormatTarget() = default;
   // The distinct effective formats of the selected cells; never empty for a live target.
@@ -50,8 +64,12 @@ class FormatTarget {
     modify(FormatPart::Border, which, [&](CellFormat& f, const CellAddress&, const RangeRef&) { change(f.border.*side); });
   }
   virtual const Palette& palette() const = 0;
-  // The cells just outside an outer edge (xlEdgeLeft ...), which share its line; nullptr for none.
-  virtual std::shared_ptr<FormatTarget> beside(int) const { return nullptr; }
+  // The same border edit on the cells just outside an outer edge (xlEdgeLeft ...), which share
+  // its line; nothing for targets without neighbours.
+  virtual void modifyBorderBeside(int edge, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
+                                  std::uint64_t edit) {
+    (void)edge, (void)side, (void)change, (void)edit;
+  }
 };
 
 class Font {
@@ -111,7 +129,7 @@ class Interior {
 // One edge: 5..12, or the old constants xlTop/xlBottom/xlLeft/xlRight for that side of every cell.
 class Border {
  public:
-  Border(std::shared_ptr<FormatTarget> target, std::vector<int> edges) : t_(std::move(target)), edges_(std::move(edges)) {}
+  Border(std::shared_ptr<FormatTarget> target, std::initializer_list<int> edges);
   vb::Variant LineStyle() const;  // xlNone when absent
   void setLineStyle(int style);   // xlNone and 0 remove the line
   vb::Variant Weight() const;
@@ -125,11 +143,16 @@ class Border {
   void setLine(int style, int weight, long bgr);
 
  private:
-  vb::Variant read(const std::function<vb::Variant(const BorderLine&)>& get) const;
+  template <class Get>
+  vb::Variant read(Get get) const;
   // edit: the change's code, its kind and value (see modifyBorder).
   void write(const std::function<void(BorderLine&)>& change, std::uint64_t edit);
+  const int* begin() const { return edges_.data(); }
+  const int* end() const { return edges_.data() + count_; }
   std::shared_ptr<FormatTarget> t_;
-  std::vector<int> edges_;
+  // Kept in place: a border is made for each line a calendar draws.
+  std::array<int, 6> edges_{};
+  std::size_t count_ = 0;
 };
 
 class Borders {

@@ -146,7 +146,7 @@ void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint3
     lastFrom = index;
     return lastTo = to;
   };
-  mapFormats(sheet, areas, [](const CellAddress&, const RangeRef&) { return true; }, std::ref(map));
+  mapFormats(sheet, areas, FormatTarget::Selector{}, std::ref(map));
   if (!s.includeNumber) return;
   auto format = NumberFormat::get(s.numberFormat);
   for (const auto& a : areas)

@@ -256,6 +256,47 @@ TEST_F(FormattingTest, WholeColumnsKeepOneFormatNotMillionsOfCells) {
   EXPECT_TRUE(ws.Range("B9").Font().Bold().boolValue());
 }
 
+// A line drawn on places without a cell shows through the format they had from their row, else
+// their column, and each edge of a range of several areas is drawn on every area.
+TEST_F(FormattingTest, LinesKeepTheBandFormatAndReachEveryArea) {
+  ws.Rows(3).Font().setBold(true);
+  ws.Columns(3).Font().setItalic(true);
+  ws.Range("B3:D3,C5:D6").Borders(xlEdgeBottom).setLine(xlContinuous, xlThin, 0xC0C0C0);
+  for (const char* cell : {"B3", "C3", "D3", "C6", "D6"}) {
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(ws.Range(cell).Borders(xlEdgeBottom).Color().numberValue(), 0xC0C0C0);
+  }
+  for (const char* cell : {"B4", "C4", "D4", "C7", "D7"}) {  // below each area, the same line
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(ws.Range(cell).Borders(xlEdgeTop).Color().numberValue(), 0xC0C0C0);
+  }
+  EXPECT_EQ(ws.Range("C5:D5").Borders(xlEdgeBottom).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B3:D3,C5:D6").Borders(xlEdgeBottom).LineStyle().numberValue(), xlContinuous);
+  EXPECT_TRUE(ws.Range("B3:D3,C5:D5").Borders(xlEdgeBottom).LineStyle().isNull());  // C5:D5 has none
+  EXPECT_TRUE(ws.Range("B3:D3").Font().Bold().boolValue());
+  EXPECT_FALSE(ws.Range("C3").Font().Italic().boolValue());  // the row's format comes first
+  EXPECT_TRUE(ws.Range("C6").Font().Italic().boolValue());
+  EXPECT_FALSE(ws.Range("D6").Font().Italic().boolValue());
+  EXPECT_TRUE(ws.Range("C7").Font().Italic().boolValue());
+}
+
+// A single row has no lines inside it between rows, nor a single column between columns: setting
+// them changes nothing, and reading them finds no cell to read.
+TEST_F(FormattingTest, InsideLinesOfASingleRowOrColumnAreNone) {
+  const auto before = wb.data().formats.size();
+  ws.Range("B2:D2").Borders(xlInsideHorizontal).setWeight(xlThick);
+  ws.Range("F2:F5").Borders(xlInsideVertical).setWeight(xlThick);
+  EXPECT_EQ(wb.data().formats.size(), before);
+  EXPECT_TRUE(ws.Range("B2:D2").Borders(xlInsideHorizontal).LineStyle().isNull());
+  EXPECT_EQ(ws.Range("A1:G6").Borders(xlInsideHorizontal).LineStyle().numberValue(), xlNone);
+  ws.Range("B2:D2").Borders(xlInsideVertical).setWeight(xlThick);
+  EXPECT_EQ(ws.Range("B2").Borders(xlEdgeLeft).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B2").Borders(xlEdgeRight).Weight().numberValue(), xlThick);
+  EXPECT_EQ(ws.Range("C2").Borders(xlEdgeLeft).Weight().numberValue(), xlThick);
+  EXPECT_EQ(ws.Range("D2").Borders(xlEdgeRight).LineStyle().numberValue(), xlNone);
+  EXPECT_EQ(ws.Range("B2:D2").Borders(xlInsideVertical).Weight().numberValue(), xlThick);
+}
+
 TEST_F(FormattingTest, EqualFormatsShareOneRecord) {
   const auto before = wb.data().formats.size();
   for (int row = 1; row <= 50; ++row) ws.Cells(row, 1).Font().setBold(true);
