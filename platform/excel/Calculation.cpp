@@ -66,6 +66,12 @@ std::uint64_t Calculation::key(const SheetData* s, int row, int column) {
          static_cast<std::uint64_t>(column);
 }
 
+void Calculation::countColumn(const SheetData* s, int column, int by) {
+  std::vector<int>& counts = columnEntries_[s];
+  if (counts.size() <= static_cast<std::size_t>(column)) counts.resize(static_cast<std::size_t>(column) + 1, 0);
+  counts[static_cast<std::size_t>(column)] += by;
+}
+
 namespace {
 
 bool isIndexedByBlocks(const RangeRef& r) {
@@ -92,11 +98,15 @@ std::size_t Calculation::addArea(SheetData& sheet, const RangeRef& r, FormulaCel
   }
   if (r.isSingleCell()) {
     cellReaders_[key(&sheet, r.first.row, r.first.column)].push_back(index);
+    countColumn(&sheet, r.first.column, 1);
   } else if (!isIndexedByBlocks(r)) {
     largeAreas_.push_back(index);
   } else {
     for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
-      for (int c = r.first.column; c <= r.last.column; ++c) blockReaders_[key(&sheet, b, c)].push_back(index);
+      for (int c = r.first.column; c <= r.last.column; ++c) {
+        blockReaders_[key(&sheet, b, c)].push_back(index);
+        countColumn(&sheet, c, 1);
+      }
   }
   return index;
 }
@@ -111,11 +121,15 @@ void Calculation::dropArea(std::size_t i) {
   };
   if (r.isSingleCell()) {
     drop(cellReaders_, key(p.sheet, r.first.row, r.first.column));
+    countColumn(p.sheet, r.first.column, -1);
   } else if (!isIndexedByBlocks(r)) {
     eraseOne(largeAreas_, i);
   } else {
     for (int b = (r.first.row - 1) / kBlockRows; b <= (r.last.row - 1) / kBlockRows; ++b)
-      for (int c = r.first.column; c <= r.last.column; ++c) drop(blockReaders_, key(p.sheet, b, c));
+      for (int c = r.first.column; c <= r.last.column; ++c) {
+        drop(blockReaders_, key(p.sheet, b, c));
+        countColumn(p.sheet, c, -1);
+      }
   }
   p = {nullptr, {}, nullptr, -1};
   freeAreas_.push_back(i);
@@ -305,6 +319,7 @@ void Calculation::rebuild() {
   missingSheets_.clear();
   cellReaders_.clear();
   blockReaders_.clear();
+  columnEntries_.clear();
   areas_.clear();
   freeAreas_.clear();
   largeAreas_.clear();
@@ -390,9 +405,15 @@ void Calculation::reach(std::size_t area, std::vector<FormulaCell*>& out) {
 
 void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out) {
   ++nodeWalk_;
+  const auto counts = columnEntries_.find(&sheet);
+  auto isRead = [&](int c) {
+    return counts != columnEntries_.end() && static_cast<std::size_t>(c) < counts->second.size() &&
+           counts->second[static_cast<std::size_t>(c)] > 0;
+  };
   if (range.rowCount() == 1 || static_cast<long>(range.rowCount()) * range.columnCount() <= 4096) {
     for (int r = range.first.row; r <= range.last.row; ++r)
       for (int c = range.first.column; c <= range.last.column; ++c) {
+        if (!isRead(c)) continue;
         if (auto it = cellReaders_.find(key(&sheet, r, c)); it != cellReaders_.end())
           for (std::size_t i : it->second) reach(i, out);
       }
@@ -404,10 +425,12 @@ void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<F
   const int firstBlock = (range.first.row - 1) / kBlockRows, lastBlock = (range.last.row - 1) / kBlockRows;
   if (static_cast<long>(lastBlock - firstBlock + 1) * range.columnCount() <= 65536) {
     for (int b = firstBlock; b <= lastBlock; ++b)
-      for (int c = range.first.column; c <= range.last.column; ++c)
+      for (int c = range.first.column; c <= range.last.column; ++c) {
+        if (!isRead(c)) continue;
         if (auto it = blockReaders_.find(key(&sheet, b, c)); it != blockReaders_.end())
           for (std::size_t i : it->second)
             if (areas_[i].range.intersects(range)) reach(i, out);
+      }
   } else {
     for (std::size_t i = 0; i < areas_.size(); ++i)
       if (areas_[i].sheet == &sheet && !areas_[i].range.isSingleCell() && areas_[i].range.intersects(range))

@@ -156,11 +156,15 @@ class Calculation {
   void compute(FormulaCell& f);
 
   static std::uint64_t key(const SheetData* s, int row, int column);
+  void countColumn(const SheetData* s, int column, int by);
 
   WorkbookData& book_;
   bool indexValid_ = false;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> cellReaders_;   // single cells
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> blockReaders_;  // small areas by 64-row block
+  // Per sheet and column, how many entries of the two maps above it has: a write to columns no
+  // formula reads costs one lookup rather than one per cell.
+  std::unordered_map<const SheetData*, std::vector<int>> columnEntries_;
   std::vector<Precedent> areas_;
   std::vector<std::size_t> freeAreas_;
   std::vector<std::size_t> largeAreas_;

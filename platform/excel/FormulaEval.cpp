@@ -28,7 +28,41 @@ class Evaluator {
     return r;
   }
 
+  // scalar(eval(n)) without building a reference or copying its sheet's name: most operands are
+  // a cell, a name for one, a constant or a function's value.
+  CellValue evalScalar(const Node& n) {
+    if (depth_ >= kMaxEvaluationDepth) return CellValue(ErrorCode::Ref);
+    ++depth_;
+    CellValue r = scalarNode(n);
+    --depth_;
+    return r;
+  }
+
  private:
+  CellValue scalarNode(const Node& n) {
+    switch (n.kind) {
+      case NodeKind::Number: return CellValue(n.number);
+      case NodeKind::Paren: return evalScalar(n.args[0]);
+      case NodeKind::Ref: {
+        const Reference& r = n.ref;
+        if (r.deleted) return CellValue(ErrorCode::Ref);
+        if (r.sheet.empty()) return scalarOf(context_.currentSheet(), r.range);
+        if (!context_.sheetExists(r.sheet)) return CellValue(ErrorCode::Ref);
+        return scalarOf(r.sheet, r.range);
+      }
+      case NodeKind::Name: {
+        const NameDefinition* def = resolve(n);
+        if (!def) return CellValue(ErrorCode::Name);
+        if (nameDepth_ >= kMaxNameDepth) return CellValue(ErrorCode::Ref);
+        ++nameDepth_;
+        CellValue r = evalScalar(def->refersTo);
+        --nameDepth_;
+        return r;
+      }
+      default: return scalar(evalNode(n));
+    }
+  }
+
   EvalResult evalNode(const Node& n) {
     switch (n.kind) {
       case NodeKind::Number: return CellValue(n.number);
@@ -42,7 +76,7 @@ class Evaluator {
       case NodeKind::Function: return function(n);
       case NodeKind::Array: return array(n);
       case NodeKind::Unary: {
-        NumberOrError v = toNumber(scalar(eval(n.args[0])), context_.dateSystem());
+        NumberOrError v = toNumber(evalScalar(n.args[0]), context_.dateSystem());
         if (v.error) return CellValue(*v.error);
         return CellValue(n.op == Op::Minus ? -v.number : v.number);
       }
@@ -51,7 +85,7 @@ class Evaluator {
         int times = 0;
         const Node* operand = &n;
         for (; operand->kind == NodeKind::Percent; operand = &operand->args[0]) ++times;
-        NumberOrError v = toNumber(scalar(eval(*operand)), context_.dateSystem());
+        NumberOrError v = toNumber(evalScalar(*operand), context_.dateSystem());
         if (v.error) return CellValue(*v.error);
         double x = v.number;
         for (int i = 0; i < times; ++i) x /= 100;
@@ -73,17 +107,20 @@ class Evaluator {
     if (const CellValue* v = std::get_if<CellValue>(&r)) return *v;
     if (const ArrayValue* a = std::get_if<ArrayValue>(&r)) return a->values.empty() ? CellValue() : a->at(0, 0);
     const RefValue& ref = std::get<RefValue>(r);
-    const RangeRef& range = ref.range;
-    if (range.isSingleCell()) return context_.cell(ref.sheet, range.first);
-    CellAddress here = context_.currentCell();
-    if (range.columnCount() == 1 && here.row >= range.first.row && here.row <= range.last.row)
-      return context_.cell(ref.sheet, {here.row, range.first.column});
-    if (range.rowCount() == 1 && here.column >= range.first.column && here.column <= range.last.column)
-      return context_.cell(ref.sheet, {range.first.row, here.column});
-    return CellValue(ErrorCode::Value);
+    return scalarOf(ref.sheet, ref.range);
   }
 
  private:
+  CellValue scalarOf(std::string_view sheet, const RangeRef& range) const {
+    if (range.isSingleCell()) return context_.cell(sheet, range.first);
+    CellAddress here = context_.currentCell();
+    if (range.columnCount() == 1 && here.row >= range.first.row && here.row <= range.last.row)
+      return context_.cell(sheet, {here.row, range.first.column});
+    if (range.rowCount() == 1 && here.column >= range.first.column && here.column <= range.last.column)
+      return context_.cell(sheet, {range.first.row, here.column});
+    return CellValue(ErrorCode::Value);
+  }
+
   EvalResult reference(const Reference& r) const {
     if (r.deleted) return CellValue(ErrorCode::Ref);
     std::string sheet = r.sheet.empty() ? std::string(context_.currentSheet()) : r.sheet;
@@ -149,10 +186,25 @@ class Evaluator {
       else longChain.push_back(first);
       ++length;
     }
-    EvalResult result = eval(*first);
+    auto at = [&](std::size_t i) -> const Node& { return *(i < kShortChain ? shortChain[i] : longChain[i - kShortChain]); };
+    bool anyRange = false;
+    for (std::size_t i = 0; i < length && !anyRange; ++i) anyRange = at(i).op == Op::Range;
+    // Without ":" every operand is read as one value and so is every step's result.
+    if (!anyRange) {
+      CellValue result = evalScalar(*first);
+      for (std::size_t i = length; i-- > 0;) {
+        const Node& op = at(i);
+        result = applyValues(op, result, evalScalar(op.args[1]));
+      }
+      return result;
+    }
+    auto operand = [&](const Node& op, const Node& x) -> EvalResult {
+      return op.op == Op::Range ? eval(x) : EvalResult(evalScalar(x));
+    };
+    EvalResult result = operand(at(length - 1), *first);
     for (std::size_t i = length; i-- > 0;) {
-      const Node& op = *(i < kShortChain ? shortChain[i] : longChain[i - kShortChain]);
-      result = apply(op, result, eval(op.args[1]));
+      const Node& op = at(i);
+      result = apply(op, result, operand(op, op.args[1]));
     }
     return result;
   }
@@ -165,8 +217,10 @@ class Evaluator {
     if (!pa) pa = &(leftValue = scalar(left));
     const CellValue* pb = std::get_if<CellValue>(&right);
     if (!pb) pb = &(rightValue = scalar(right));
-    const CellValue& a = *pa;
-    const CellValue& b = *pb;
+    return applyValues(n, *pa, *pb);
+  }
+
+  CellValue applyValues(const Node& n, const CellValue& a, const CellValue& b) const {
     switch (n.op) {
       case Op::Concat:
         if (a.isError()) return a;
@@ -253,7 +307,10 @@ EvalResult Args::raw(int i) const {
   return evaluator_.eval(nodes_[static_cast<std::size_t>(i)]);
 }
 
-CellValue Args::value(int i) const { return evaluator_.scalar(raw(i)); }
+CellValue Args::value(int i) const {
+  if (i >= count()) return CellValue();
+  return evaluator_.evalScalar(nodes_[static_cast<std::size_t>(i)]);
+}
 
 CellValue Args::valueOf(const EvalResult& r) const { return evaluator_.scalar(r); }
 
@@ -266,7 +323,7 @@ EvalResult evaluateReferenceOrValue(const Node& formula, const EvalContext& cont
 
 CellValue evaluate(const Node& formula, const EvalContext& context) {
   Evaluator e(context);
-  CellValue v = e.scalar(e.eval(formula));
+  CellValue v = e.evalScalar(formula);
   if (v.isEmpty()) return CellValue(0.0);
   return v;
 }

@@ -4,9 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/excel/DateSystem.h"
 #include "platform/excel/FormulaValues.h"
@@ -588,16 +588,37 @@ static_assert(std::is_sorted(kFunctions.begin(), kFunctions.end(),
 
 }  // namespace
 
-// Every function call of every evaluation looks its name up: by hash, not by a search over halves
-// that compares several names each time.
+namespace {
+
+// Every function call of every evaluation looks its name up: an open table keyed by a short hash
+// of the name, so that a lookup costs a few instructions and one comparison.
+constexpr std::size_t kSlots = 128;  // a power of two, over three times the functions
+
+constexpr std::size_t slotOf(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & (kSlots - 1);
+}
+
+constexpr std::array<const FunctionSpec*, kSlots> kTable = [] {
+  std::array<const FunctionSpec*, kSlots> t{};
+  for (const FunctionSpec& f : kFunctions) {
+    std::size_t i = slotOf(f.name);
+    while (t[i]) i = (i + 1) & (kSlots - 1);
+    t[i] = &f;
+  }
+  return t;
+}();
+
+static_assert(kFunctions.size() * 3 < kSlots, "the table stays sparse enough for short probes");
+
+}  // namespace
+
 const FunctionSpec* findFunction(std::string_view name) {
-  static const std::unordered_map<std::string_view, const FunctionSpec*> byName = [] {
-    std::unordered_map<std::string_view, const FunctionSpec*> m;
-    for (const FunctionSpec& f : kFunctions) m.emplace(f.name, &f);
-    return m;
-  }();
-  auto it = byName.find(name);
-  return it == byName.end() ? nullptr : it->second;
+  for (std::size_t i = slotOf(name);; i = (i + 1) & (kSlots - 1)) {
+    const FunctionSpec* f = kTable[i];
+    if (!f || f->name == name) return f;
+  }
 }
 
 }  // namespace excel

@@ -118,6 +118,24 @@ TEST_F(CalculationGraph, FormulasEnteredReplacedAndClearedKeepTheGraphRight) {
   EXPECT_EQ(ws.Range("A1").DirectDependents().Address(), "$B$1:$B$9,$B$11:$B$19,$B$21:$B$29,$B$31:$B$50");
 }
 
+// Writes to a column are followed while any formula reads a cell or an area of it, and again once
+// a formula reads it after the last reader went.
+TEST_F(CalculationGraph, AColumnIsWatchedWhileAnyFormulaReadsIt) {
+  set("B1", vb::Variant("=A5"));
+  set("C1", vb::Variant("=SUM(A1:A3)"));
+  set("B1", vb::Variant(0));  // the cell reader of column A goes; the area reader stays
+  set("A2", vb::Variant(7));
+  EXPECT_EQ(num("C1"), 7);
+  set("C1", vb::Variant(0));  // no formula reads column A now
+  set("A2", vb::Variant(8));
+  set("D1", vb::Variant("=A7*2"));
+  ws.Range("A7:Z7").setValue(vb::Variant(4));  // a write across columns read and not read
+  EXPECT_EQ(num("D1"), 8);
+  set("E1", vb::Variant("=SUM(AB1:AB100)"));  // an area over several blocks of rows
+  set("AB90", vb::Variant(3));
+  EXPECT_EQ(num("E1"), 3);
+}
+
 TEST_F(CalculationGraph, RowInsertsRecalculateWhatTheyChange) {
   for (int r = 1; r <= 4; ++r) ws.Cells(r, 1).setValue(vb::Variant(r));
   wb.Names().Add("Block", "=Sheet1!$A$1:$A$4");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/excel/FormulaEval.h"
+#include "platform/excel/FormulaFunctions.h"
 #include "platform/excel/FormulaParser.h"
 #include "platform/excel/FormulaReferences.h"
 #include "platform/excel/FormulaWriter.h"
@@ -312,6 +313,19 @@ TEST_F(FormulaTest, ErrorsPropagateAsInExcel) {
       {"=G1=1", ErrorCode::Div0},
       {"=Loop", ErrorCode::Ref},
   });
+}
+
+TEST(FormulaFunctionTest, NamesAreFoundExactlyAndLookalikesAreNot) {
+  for (std::string_view known : {"ABS", "AND", "COLUMN", "CONCATENATE", "COUNT", "COUNTA", "DATE", "DATEVALUE", "DAY",
+                                 "EOMONTH", "FALSE", "IF", "IFERROR", "INDEX", "INT", "ISBLANK", "ISERROR", "LEFT",
+                                 "LEN", "MATCH", "MAX", "MID", "MIN", "MOD", "MONTH", "NOT", "NOW", "OR", "PROPER",
+                                 "RIGHT", "ROUND", "ROW", "SUM", "TEXT", "TODAY", "TRUE", "WEEKDAY", "YEAR"}) {
+    const FunctionSpec* f = findFunction(known);
+    ASSERT_NE(f, nullptr) << known;
+    EXPECT_EQ(f->name, known);
+  }
+  for (std::string_view unknown : {"", "I", "IFS", "DAYS", "SUMIF", "COUNTBLANK", "if", "YEAR ", "WEEKDAYS", "MINUTE"})
+    EXPECT_EQ(findFunction(unknown), nullptr) << unknown;
 }
 
 TEST_F(FormulaTest, DateFunctions) {
