@@ -70,6 +70,12 @@ excel::Range nextBlankAptRow(const excel::Range& slot) {
   return *next;
 }
 
+// Sunday 1 .. Saturday 7 of a whole day's serial (day 0 was a Saturday).
+int weekdayOf(vb::Date day) {
+  const long serial = static_cast<long>(std::floor(day));
+  return static_cast<int>(((serial % 7) + 13) % 7) + 1;
+}
+
 // Hours and minutes of the time of day, to the nearest minute.
 void clock(vb::Date t, int& hour, int& minute) {
   const double fraction = t - std::floor(t);
@@ -138,61 +144,102 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
                                                                    vb::Date firstDay, std::int32_t& span, bool startMonday,
                                                                    std::int32_t linesPerDay) {
   if (span == 0) span = 1;
+  lastMark_ = nullptr;
+  // The first line's pieces, one a week band: row, first column and day count. They name the search
+  // below, so the cells are only made when the same pieces were not searched before.
+  struct Piece {
+    int row, column, days;
+  };
+  std::vector<Piece> pieces;
+  const excel::CellAddress dayAt = dayCell.area().first;
+  const int w = weekdayOf(firstDay);
+  std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
+  pieces.push_back({dayAt.row, dayAt.column, days});
+  for (long band = 1; days < span; ++band) {
+    const std::int32_t n = std::min(span - days, 7);
+    pieces.push_back({static_cast<int>(dayAt.row + band * (linesPerDay + 1)), block.area().first.column, n});
+    days += n;
+  }
+  std::vector<int> key{linesPerDay};
+  key.reserve(1 + pieces.size() * 4);
+  for (const Piece& p : pieces) key.insert(key.end(), {p.row, p.column, p.row, p.column + p.days * 2 - 1});
+  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
+  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
+  const auto known = searched_.find(key);
+  if (known != searched_.end() && known->second.cells && known->second.cells->isAlive()) {
+    SearchMark& mark = known->second;
+    if (mark.written) {
+      // The line was filled by this writer since: the next one is the first that may be free.
+      if (mark.line >= linesPerDay) return std::nullopt;
+      mark = {mark.line + 1, nextBlankAptRow(*mark.cells)};
+    }
+    return searchFrom(mark, linesPerDay);
+  }
   std::optional<excel::Range> candidate;
   try {
-    const int w = vb::Weekday(firstDay);
-    std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
-    candidate = dayCell.Cells(1, 1).Resize(1, days * 2);
+    candidate = dayCell.Cells(1, 1).Resize(1, pieces.front().days * 2);
     const excel::Worksheet sheet = block.Parent();
-    for (long band = 1; days < span; ++band) {
-      const excel::Range first = sheet.Cells(dayCell.Row() + band * (linesPerDay + 1), block.Column());
-      const std::int32_t n = std::min(span - days, 7);
-      candidate = excel::Union(*candidate, first.Resize(1, n * 2));
-      days += n;
-    }
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+      candidate = excel::Union(*candidate, sheet.Cells(pieces[i].row, pieces[i].column).Resize(1, pieces[i].days * 2));
   } catch (const vb::Error& e) {
     ReportError(builder::describe(e), "GBAS1");
     if (!candidate) return std::nullopt;
+    // Part of the cells only: searched afresh each time, under no name.
+    SearchMark partial{1, candidate};
+    return searchFrom(partial, linesPerDay);
   }
-  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
-  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
-  std::int32_t line = 1;
-  std::vector<int> key{linesPerDay};
-  for (const excel::RangeRef& a : candidate->areas())
-    key.insert(key.end(), {a.first.row, a.first.column, a.last.row, a.last.column});
   SearchMark& mark = searched_[std::move(key)];
-  if (mark.line > 1 && mark.cells && mark.cells->isAlive()) {
-    line = mark.line;
-    candidate = mark.cells;
-  }
-  for (;; ++line) {
-    mark = {line, candidate};
-    if (IsBlankRange(*candidate)) return candidate;
-    if (line >= linesPerDay) return std::nullopt;
-    candidate = nextBlankAptRow(*candidate);
+  mark = {1, candidate};
+  return searchFrom(mark, linesPerDay);
+}
+
+std::optional<excel::Range> XLCalendar_OncePerCal::searchFrom(SearchMark& mark, std::int32_t linesPerDay) {
+  for (;;) {
+    if (IsBlankRange(*mark.cells)) {
+      lastMark_ = &mark;
+      return mark.cells;
+    }
+    if (mark.line >= linesPerDay) return std::nullopt;
+    mark = {mark.line + 1, nextBlankAptRow(*mark.cells)};
   }
 }
 
-void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
+bool XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
   const std::string& text = entry.text;
+  excel::Range first = area.Cells(1, 1);
+  bool merged = false, written = false;
   builder::ignored([&] {
     if (merge) {
       area.UnMerge();
       area.Merge();
+      merged = true;
     }
   });
-  builder::ignored([&] { area.Cells(1, 1).setValue(vb::Variant(text)); });
   builder::ignored([&] {
-    if (entry.italicStart > 0) area.Cells(1, 1).Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
+    first.setValue(vb::Variant(text));
+    written = true;
+  });
+  builder::ignored([&] {
+    if (entry.italicStart > 0) first.Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
   });
   builder::ignored([&] {
     // A text's UTF-16 length never exceeds its byte count, so most texts need no counting.
     if (text.size() > kMaxSubject && vb::Len(text) > static_cast<long>(kMaxSubject)) area.setNumberFormat("General");
   });
+  // What the cell now holds: a text shows as itself in the text and general formats.
+  vb::Variant held;
+  builder::ignored([&] { held = first.Value2(); });
+  auto shownText = [&] {
+    if (held.isString()) {
+      const vb::Variant format = first.NumberFormat();
+      if (format.isString() && (format.stringValue() == "@" || format.stringValue() == "General")) return held.stringValue();
+    }
+    return first.Text();
+  };
   builder::ignored([&] {
     if (!wrapEntries_) return;
     area.setWrapText(true);
-    const std::string shown = area.Cells(1, 1).Text();
+    const std::string shown = shownText();
     if (shown.size() <= kMeasureAbove || vb::Len(shown) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
@@ -232,19 +279,22 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
     excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
     if (right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
   });
-  if (entry.link.empty()) return;
-  builder::ignored([&] {
-    excel::Range first = area.Cells(1, 1);
-    const vb::Variant fontName = first.Font().Name(), fontSize = first.Font().Size();
-    const std::string tip = linkSubject(vb::Mid(text, 2)) +
-                            TranslateText(" History, Quotes and Facts", " Historia, Datos, y Cosas Para Hacer",
-                                          " história, citações e eventos", "");
-    area.Parent().Hyperlinks().Add(first, "/" + entry.link, "", tip, vb::CStr(first.Value()));
-    // The link's own look would replace the entry's font.
-    first.Font().setUnderline(excel::xlUnderlineStyleNone);
-    first.Font().setName(vb::CStr(fontName));
-    first.Font().setSize(vb::CDbl(fontSize));
-  });
+  if (!entry.link.empty()) {
+    builder::ignored([&] {
+      const vb::Variant fontName = first.Font().Name(), fontSize = first.Font().Size();
+      const std::string tip = linkSubject(vb::Mid(text, 2)) +
+                              TranslateText(" History, Quotes and Facts", " Historia, Datos, y Cosas Para Hacer",
+                                            " história, citações e eventos", "");
+      area.Parent().Hyperlinks().Add(first, "/" + entry.link, "", tip, vb::CStr(first.Value()));
+      // The link's own look would replace the entry's font.
+      first.Font().setUnderline(excel::xlUnderlineStyleNone);
+      first.Font().setName(vb::CStr(fontName));
+      first.Font().setSize(vb::CDbl(fontSize));
+    });
+  }
+  // The area is a merge of its own whose first cell holds a text that is not blank: its line reads
+  // as taken from now on.
+  return merged && written && !vb::Trim(vb::CStr(held)).empty();
 }
 
 std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range& block, const AptEntry& entry,
@@ -264,6 +314,7 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   if (!inRange) return "";
 
   std::optional<excel::Range> slot;
+  lastMark_ = nullptr;
   builder::ignored([&] {
     const auto day = dayCells.find(IntText(vb::Variant(rangeFirst + dayIndex - 1)));
     if (day == dayCells.end()) return;
@@ -294,12 +345,25 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   std::string styleName;
   builder::ignored([&] {
     if (entry.sourceKey.empty()) return;
+    // Entries of one source come in runs: the name is made again only when its inputs change.
+    const std::string& suffix = Shared().StyleSuffix;
+    if (entry.sourceKey == styleKey_ && suffix == styleSuffix_) {
+      styleName = styleName_;
+      return;
+    }
     const vb::Variant kind = vb::IsNumeric(vb::Variant(entry.sourceKey)) ? vb::Variant(vb::CDbl(vb::Variant(entry.sourceKey)))
                                                                          : vb::Variant(entry.sourceKey);
     styleName = AptStyleName(kind);
+    styleKey_ = entry.sourceKey;
+    styleSuffix_ = suffix;
+    styleName_ = styleName;
   });
   // Every area is merged so the entry reads once across its day columns, however many days it spans.
-  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, styleName);
+  SearchMark* const mark = lastMark_;
+  bool taken = false;
+  for (const excel::Range& area : slot->Areas())
+    if (writeArea(area, written, area.Count() > 1, styleName)) taken = true;
+  if (mark && taken) mark->written = true;
 
   builder::ignored([&] {
     if (styleName.empty()) return;

@@ -54,7 +54,8 @@ class XLCalendar_OncePerCal {
   };
 
   void loadSettings();
-  void writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
+  // Whether the area now reads as taken: merged on its own, its first cell holding a text not blank.
+  bool writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
 
   std::string excelTimeFormat_;
   std::string wholeHourFormat_;
@@ -67,9 +68,15 @@ class XLCalendar_OncePerCal {
   struct SearchMark {
     std::int32_t line = 1;
     std::optional<excel::Range> cells;
+    bool written = false;  // this writer has since filled the line with a text that is not blank
   };
+  // Tests line after line from the mark's; the mark moves to the line found, or to the last.
+  std::optional<excel::Range> searchFrom(SearchMark& mark, std::int32_t linesPerDay);
   // Keyed by the lines per day and the corners of each area of the first line.
   std::map<std::vector<int>, SearchMark> searched_;
+  SearchMark* lastMark_ = nullptr;  // the mark of the slot the last search returned
+  // The style name last made, and what it was made of: the entry's source and the style suffix.
+  std::string styleKey_, styleSuffix_, styleName_;
   long measuringColumn_ = 0;
   double measuringWidth_ = -1;  // the area width the measuring column was last matched to
 };
