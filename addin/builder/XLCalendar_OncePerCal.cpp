@@ -14,8 +14,10 @@
 #include "addin/shared/GoodAnyProj_Excel_Cells.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
+#include "platform/excel/Address.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/CellFormat.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
@@ -62,12 +64,16 @@ std::string linkSubject(const std::string& shown) {
   return subject;
 }
 
-excel::Range unionOf(const std::optional<excel::Range>& a, const excel::Range& b) { return a ? excel::Union(*a, b) : b; }
 
+// The same cells one line down. Areas lie on rows of their own, so none of them meet.
 excel::Range nextBlankAptRow(const excel::Range& slot) {
-  std::optional<excel::Range> next;
-  for (const excel::Range& area : slot.Areas()) next = unionOf(next, area.Offset(1, 0));
-  return *next;
+  std::vector<excel::RangeRef> down = slot.areas();
+  for (excel::RangeRef& a : down) {
+    if (a.last.row >= excel::kMaxRows) excel::raiseApplicationError();
+    ++a.first.row;
+    ++a.last.row;
+  }
+  return excel::Range(slot.sheetData(), std::move(down));
 }
 
 // Sunday 1 .. Saturday 7 of a whole day's serial (day 0 was a Saturday).
