@@ -92,24 +92,35 @@ void clock(vb::Date t, int& hour, int& minute) {
 
 }  // namespace
 
-std::string formatEntryTime(vb::Date time, const std::string& format) {
+TimeStyle timeStyleOf(const std::string& format) {
+  TimeStyle style;
+  if (format == "HC") {
+    style.twelveHourClock = true;
+    return style;
+  }
+  const std::string lower = vb::LCase(format);
+  style.ampm = lower.find("am/pm") != std::string::npos;
+  style.ap = !style.ampm && lower.find("a/p") != std::string::npos;
+  style.withMinutes = lower.find(":mm") != std::string::npos;
+  return style;
+}
+
+std::string formatEntryTime(vb::Date time, const TimeStyle& style) {
   int hour = 0, minute = 0;
   clock(time, hour, minute);
-  const std::string lower = vb::LCase(format);
-  if (format == "HC") {
+  if (style.twelveHourClock) {
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     return std::to_string(h12) + ":" + (minute < 10 ? "0" : "") + std::to_string(minute);
   }
-  const bool ampm = lower.find("am/pm") != std::string::npos;
-  const bool ap = !ampm && lower.find("a/p") != std::string::npos;
-  const bool withMinutes = lower.find(":mm") != std::string::npos;
-  const int shownHour = (ampm || ap) ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+  const int shownHour = (style.ampm || style.ap) ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
   std::string text = std::to_string(shownHour);
-  if (withMinutes) text += std::string(":") + (minute < 10 ? "0" : "") + std::to_string(minute);
-  if (ampm) text += hour < 12 ? "am" : "pm";
-  if (ap) text += hour < 12 ? "a" : "p";
+  if (style.withMinutes) text += std::string(":") + (minute < 10 ? "0" : "") + std::to_string(minute);
+  if (style.ampm) text += hour < 12 ? "am" : "pm";
+  if (style.ap) text += hour < 12 ? "a" : "p";
   return text;
 }
+
+std::string formatEntryTime(vb::Date time, const std::string& format) { return formatEntryTime(time, timeStyleOf(format)); }
 
 void XLCalendar_OncePerCal::loadSettings() {
   if (excelTimeFormat_.empty()) {
@@ -118,6 +129,8 @@ void XLCalendar_OncePerCal::loadSettings() {
     wholeHourFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(0, semi);
     withMinutesFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(semi + 1);
     twelveHourNoMarker_ = excelTimeFormat_ == "HC";
+    wholeHourStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : wholeHourFormat_);
+    withMinutesStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : withMinutesFormat_);
   }
   if (!settingsLoaded_) {
     wrapEntries_ = SettingBool(ReadSetting(kSettingsApp, "FormCommon", "CheckWrapTextE", true)).value_or(true);
@@ -133,12 +146,12 @@ std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, b
   auto part = [&](vb::Date t) {
     int hour = 0, minute = 0;
     clock(t, hour, minute);
-    return formatEntryTime(t, minute > 0 ? withMinutesFormat_ : wholeHourFormat_);
+    return formatEntryTime(t, minute > 0 ? withMinutesStyle_ : wholeHourStyle_);
   };
   const bool withEnd = duration > 0 && showEndTime;
   if (twelveHourNoMarker_) {
-    std::string text = formatEntryTime(start, "HC") + " ";
-    if (withEnd) text += "-" + formatEntryTime(start + duration, "HC");
+    std::string text = formatEntryTime(start, wholeHourStyle_) + " ";
+    if (withEnd) text += "-" + formatEntryTime(start + duration, wholeHourStyle_);
     return text;
   }
   std::string text = part(start);
@@ -151,24 +164,18 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
                                                                    std::int32_t linesPerDay) {
   if (span == 0) span = 1;
   lastMark_ = nullptr;
-  // The first line's pieces, one a week band: row, first column and day count. They name the search
-  // below, so the cells are only made when the same pieces were not searched before.
-  struct Piece {
-    int row, column, days;
-  };
-  std::vector<Piece> pieces;
+  // The first line's areas, one a week band, as corners after the lines per day. They name the
+  // search below, so the cells are only made when the same areas were not searched before.
   const excel::CellAddress dayAt = dayCell.area().first;
   const int w = weekdayOf(firstDay);
   std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
-  pieces.push_back({dayAt.row, dayAt.column, days});
+  std::vector<int> key{linesPerDay, dayAt.row, dayAt.column, dayAt.row, dayAt.column + days * 2 - 1};
   for (long band = 1; days < span; ++band) {
     const std::int32_t n = std::min(span - days, 7);
-    pieces.push_back({static_cast<int>(dayAt.row + band * (linesPerDay + 1)), block.area().first.column, n});
+    const int row = static_cast<int>(dayAt.row + band * (linesPerDay + 1)), column = block.area().first.column;
+    key.insert(key.end(), {row, column, row, column + n * 2 - 1});
     days += n;
   }
-  std::vector<int> key{linesPerDay};
-  key.reserve(1 + pieces.size() * 4);
-  for (const Piece& p : pieces) key.insert(key.end(), {p.row, p.column, p.row, p.column + p.days * 2 - 1});
   // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
   // last one stopped: a busy day costs its entries once each, not once per earlier entry.
   const auto known = searched_.find(key);
@@ -183,16 +190,19 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
   }
   std::optional<excel::Range> candidate;
   try {
-    candidate = dayCell.Cells(1, 1).Resize(1, pieces.front().days * 2);
     const excel::Worksheet sheet = block.Parent();
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-      candidate = excel::Union(*candidate, sheet.Cells(pieces[i].row, pieces[i].column).Resize(1, pieces[i].days * 2));
+    for (std::size_t i = 1; i < key.size(); i += 4) {
+      const excel::Range area = sheet.Cells(key[i], key[i + 1]).Resize(1, key[i + 3] - key[i + 1] + 1);
+      candidate = candidate ? excel::Union(*candidate, area) : area;
+    }
   } catch (const vb::Error& e) {
     ReportError(builder::describe(e), "GBAS1");
     if (!candidate) return std::nullopt;
     // Part of the cells only: searched afresh each time, under no name.
     SearchMark partial{1, candidate};
-    return searchFrom(partial, linesPerDay);
+    std::optional<excel::Range> found = searchFrom(partial, linesPerDay);
+    lastMark_ = nullptr;  // the partial mark dies here
+    return found;
   }
   SearchMark& mark = searched_[std::move(key)];
   mark = {1, candidate};

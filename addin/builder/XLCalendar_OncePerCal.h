@@ -28,6 +28,15 @@ struct AptEntry {
   std::string textColour;
 };
 
+// What a time format of the writer shows: "HC" is the twelve-hour clock without a marker.
+struct TimeStyle {
+  bool twelveHourClock = false;
+  bool ampm = false;  // "am"/"pm"
+  bool ap = false;    // "a"/"p"
+  bool withMinutes = false;
+};
+TimeStyle timeStyleOf(const std::string& format);
+
 class XLCalendar_OncePerCal {
  public:
   bool printFriendly = false;
@@ -61,6 +70,7 @@ class XLCalendar_OncePerCal {
   std::string wholeHourFormat_;
   std::string withMinutesFormat_;
   bool twelveHourNoMarker_ = false;
+  TimeStyle wholeHourStyle_, withMinutesStyle_;  // the two formats, read once
   bool wrapEntries_ = true;
   bool htmlSamples_ = false;
   bool settingsLoaded_ = false;
@@ -83,5 +93,6 @@ class XLCalendar_OncePerCal {
 
 // A time of day in one of the writer's format texts ("Ha/p", "H:mma/p", "H:MM", ...).
 std::string formatEntryTime(vb::Date time, const std::string& format);
+std::string formatEntryTime(vb::Date time, const TimeStyle& style);
 
 }  // namespace dayloom
