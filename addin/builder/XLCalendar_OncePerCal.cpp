@@ -14,8 +14,10 @@
 #include "addin/shared/GoodAnyProj_Excel_Cells.h"
 #include "addin/shared/Settings.h"
 #include "addin/shared/Translation.h"
+#include "platform/excel/Address.h"
 #include "platform/excel/CellExtras.h"
 #include "platform/excel/CellFormat.h"
+#include "platform/excel/Errors.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/vb/Convert.h"
 #include "platform/vb/DateTime.h"
@@ -62,12 +64,22 @@ std::string linkSubject(const std::string& shown) {
   return subject;
 }
 
-excel::Range unionOf(const std::optional<excel::Range>& a, const excel::Range& b) { return a ? excel::Union(*a, b) : b; }
 
+// The same cells one line down. Areas lie on rows of their own, so none of them meet.
 excel::Range nextBlankAptRow(const excel::Range& slot) {
-  std::optional<excel::Range> next;
-  for (const excel::Range& area : slot.Areas()) next = unionOf(next, area.Offset(1, 0));
-  return *next;
+  std::vector<excel::RangeRef> down = slot.areas();
+  for (excel::RangeRef& a : down) {
+    if (a.last.row >= excel::kMaxRows) excel::raiseApplicationError();
+    ++a.first.row;
+    ++a.last.row;
+  }
+  return excel::Range(slot.sheetData(), std::move(down));
+}
+
+// Sunday 1 .. Saturday 7 of a whole day's serial (day 0 was a Saturday).
+int weekdayOf(vb::Date day) {
+  const long serial = static_cast<long>(std::floor(day));
+  return static_cast<int>(((serial % 7) + 13) % 7) + 1;
 }
 
 // Hours and minutes of the time of day, to the nearest minute.
@@ -80,24 +92,35 @@ void clock(vb::Date t, int& hour, int& minute) {
 
 }  // namespace
 
-std::string formatEntryTime(vb::Date time, const std::string& format) {
+TimeStyle timeStyleOf(const std::string& format) {
+  TimeStyle style;
+  if (format == "HC") {
+    style.twelveHourClock = true;
+    return style;
+  }
+  const std::string lower = vb::LCase(format);
+  style.ampm = lower.find("am/pm") != std::string::npos;
+  style.ap = !style.ampm && lower.find("a/p") != std::string::npos;
+  style.withMinutes = lower.find(":mm") != std::string::npos;
+  return style;
+}
+
+std::string formatEntryTime(vb::Date time, const TimeStyle& style) {
   int hour = 0, minute = 0;
   clock(time, hour, minute);
-  const std::string lower = vb::LCase(format);
-  if (format == "HC") {
+  if (style.twelveHourClock) {
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
     return std::to_string(h12) + ":" + (minute < 10 ? "0" : "") + std::to_string(minute);
   }
-  const bool ampm = lower.find("am/pm") != std::string::npos;
-  const bool ap = !ampm && lower.find("a/p") != std::string::npos;
-  const bool withMinutes = lower.find(":mm") != std::string::npos;
-  const int shownHour = (ampm || ap) ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+  const int shownHour = (style.ampm || style.ap) ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
   std::string text = std::to_string(shownHour);
-  if (withMinutes) text += std::string(":") + (minute < 10 ? "0" : "") + std::to_string(minute);
-  if (ampm) text += hour < 12 ? "am" : "pm";
-  if (ap) text += hour < 12 ? "a" : "p";
+  if (style.withMinutes) text += std::string(":") + (minute < 10 ? "0" : "") + std::to_string(minute);
+  if (style.ampm) text += hour < 12 ? "am" : "pm";
+  if (style.ap) text += hour < 12 ? "a" : "p";
   return text;
 }
+
+std::string formatEntryTime(vb::Date time, const std::string& format) { return formatEntryTime(time, timeStyleOf(format)); }
 
 void XLCalendar_OncePerCal::loadSettings() {
   if (excelTimeFormat_.empty()) {
@@ -106,6 +129,8 @@ void XLCalendar_OncePerCal::loadSettings() {
     wholeHourFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(0, semi);
     withMinutesFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(semi + 1);
     twelveHourNoMarker_ = excelTimeFormat_ == "HC";
+    wholeHourStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : wholeHourFormat_);
+    withMinutesStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : withMinutesFormat_);
   }
   if (!settingsLoaded_) {
     wrapEntries_ = SettingBool(ReadSetting(kSettingsApp, "FormCommon", "CheckWrapTextE", true)).value_or(true);
@@ -121,12 +146,12 @@ std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, b
   auto part = [&](vb::Date t) {
     int hour = 0, minute = 0;
     clock(t, hour, minute);
-    return formatEntryTime(t, minute > 0 ? withMinutesFormat_ : wholeHourFormat_);
+    return formatEntryTime(t, minute > 0 ? withMinutesStyle_ : wholeHourStyle_);
   };
   const bool withEnd = duration > 0 && showEndTime;
   if (twelveHourNoMarker_) {
-    std::string text = formatEntryTime(start, "HC") + " ";
-    if (withEnd) text += "-" + formatEntryTime(start + duration, "HC");
+    std::string text = formatEntryTime(start, wholeHourStyle_) + " ";
+    if (withEnd) text += "-" + formatEntryTime(start + duration, wholeHourStyle_);
     return text;
   }
   std::string text = part(start);
@@ -138,61 +163,99 @@ std::optional<excel::Range> XLCalendar_OncePerCal::getBlankAptSlot(const excel::
                                                                    vb::Date firstDay, std::int32_t& span, bool startMonday,
                                                                    std::int32_t linesPerDay) {
   if (span == 0) span = 1;
+  lastMark_ = nullptr;
+  // The first line's areas, one a week band, as corners after the lines per day. They name the
+  // search below, so the cells are only made when the same areas were not searched before.
+  const excel::CellAddress dayAt = dayCell.area().first;
+  const int w = weekdayOf(firstDay);
+  std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
+  std::vector<int> key{linesPerDay, dayAt.row, dayAt.column, dayAt.row, dayAt.column + days * 2 - 1};
+  for (long band = 1; days < span; ++band) {
+    const std::int32_t n = std::min(span - days, 7);
+    const int row = static_cast<int>(dayAt.row + band * (linesPerDay + 1)), column = block.area().first.column;
+    key.insert(key.end(), {row, column, row, column + n * 2 - 1});
+    days += n;
+  }
+  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
+  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
+  const auto known = searched_.find(key);
+  if (known != searched_.end() && known->second.cells && known->second.cells->isAlive()) {
+    SearchMark& mark = known->second;
+    if (mark.written) {
+      // The line was filled by this writer since: the next one is the first that may be free.
+      if (mark.line >= linesPerDay) return std::nullopt;
+      mark = {mark.line + 1, nextBlankAptRow(*mark.cells)};
+    }
+    return searchFrom(mark, linesPerDay);
+  }
   std::optional<excel::Range> candidate;
   try {
-    const int w = vb::Weekday(firstDay);
-    std::int32_t days = startMonday ? (w == 1 ? 1 : std::min(span, 9 - w)) : std::min(span, 8 - w);
-    candidate = dayCell.Cells(1, 1).Resize(1, days * 2);
     const excel::Worksheet sheet = block.Parent();
-    for (long band = 1; days < span; ++band) {
-      const excel::Range first = sheet.Cells(dayCell.Row() + band * (linesPerDay + 1), block.Column());
-      const std::int32_t n = std::min(span - days, 7);
-      candidate = excel::Union(*candidate, first.Resize(1, n * 2));
-      days += n;
+    for (std::size_t i = 1; i < key.size(); i += 4) {
+      const excel::Range area = sheet.Cells(key[i], key[i + 1]).Resize(1, key[i + 3] - key[i + 1] + 1);
+      candidate = candidate ? excel::Union(*candidate, area) : area;
     }
   } catch (const vb::Error& e) {
     ReportError(builder::describe(e), "GBAS1");
     if (!candidate) return std::nullopt;
+    // Part of the cells only: searched afresh each time, under no name.
+    SearchMark partial{1, candidate};
+    std::optional<excel::Range> found = searchFrom(partial, linesPerDay);
+    lastMark_ = nullptr;  // the partial mark dies here
+    return found;
   }
-  // Lines only fill up while a calendar is filled, so a search for the same cells starts where the
-  // last one stopped: a busy day costs its entries once each, not once per earlier entry.
-  std::int32_t line = 1;
-  std::vector<int> key{linesPerDay};
-  for (const excel::RangeRef& a : candidate->areas())
-    key.insert(key.end(), {a.first.row, a.first.column, a.last.row, a.last.column});
   SearchMark& mark = searched_[std::move(key)];
-  if (mark.line > 1 && mark.cells && mark.cells->isAlive()) {
-    line = mark.line;
-    candidate = mark.cells;
-  }
-  for (;; ++line) {
-    mark = {line, candidate};
-    if (IsBlankRange(*candidate)) return candidate;
-    if (line >= linesPerDay) return std::nullopt;
-    candidate = nextBlankAptRow(*candidate);
+  mark = {1, candidate};
+  return searchFrom(mark, linesPerDay);
+}
+
+std::optional<excel::Range> XLCalendar_OncePerCal::searchFrom(SearchMark& mark, std::int32_t linesPerDay) {
+  for (;;) {
+    if (IsBlankRange(*mark.cells)) {
+      lastMark_ = &mark;
+      return mark.cells;
+    }
+    if (mark.line >= linesPerDay) return std::nullopt;
+    mark = {mark.line + 1, nextBlankAptRow(*mark.cells)};
   }
 }
 
-void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
+bool XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName) {
   const std::string& text = entry.text;
+  excel::Range first = area.Cells(1, 1);
+  bool merged = false, written = false;
   builder::ignored([&] {
     if (merge) {
       area.UnMerge();
       area.Merge();
+      merged = true;
     }
   });
-  builder::ignored([&] { area.Cells(1, 1).setValue(vb::Variant(text)); });
   builder::ignored([&] {
-    if (entry.italicStart > 0) area.Cells(1, 1).Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
+    first.setValue(vb::Variant(text));
+    written = true;
+  });
+  builder::ignored([&] {
+    if (entry.italicStart > 0) first.Characters(entry.italicStart, entry.italicLength).Font().setFontStyle("Italic");
   });
   builder::ignored([&] {
     // A text's UTF-16 length never exceeds its byte count, so most texts need no counting.
     if (text.size() > kMaxSubject && vb::Len(text) > static_cast<long>(kMaxSubject)) area.setNumberFormat("General");
   });
+  // What the cell now holds: a text shows as itself in the text and general formats.
+  vb::Variant held;
+  builder::ignored([&] { held = first.Value2(); });
+  auto shownText = [&] {
+    if (held.isString()) {
+      const vb::Variant format = first.NumberFormat();
+      if (format.isString() && (format.stringValue() == "@" || format.stringValue() == "General")) return held.stringValue();
+    }
+    return first.Text();
+  };
   builder::ignored([&] {
     if (!wrapEntries_) return;
     area.setWrapText(true);
-    const std::string shown = area.Cells(1, 1).Text();
+    const std::string shown = shownText();
     if (shown.size() <= kMeasureAbove || vb::Len(shown) <= static_cast<long>(kMeasureAbove)) return;
     const excel::Worksheet sheet = area.Parent();
     if (measuringColumn_ == 0) measuringColumn_ = sheet.Range("TrickAutoFit").Column();
@@ -232,19 +295,22 @@ void XLCalendar_OncePerCal::writeArea(excel::Range area, const EntryText& entry,
     excel::Range right = area.Cells(1, area.ColumnsCount() + 1);
     if (right.Value2().isEmpty()) right.setValue(vb::Variant(std::string(" ")));
   });
-  if (entry.link.empty()) return;
-  builder::ignored([&] {
-    excel::Range first = area.Cells(1, 1);
-    const vb::Variant fontName = first.Font().Name(), fontSize = first.Font().Size();
-    const std::string tip = linkSubject(vb::Mid(text, 2)) +
-                            TranslateText(" History, Quotes and Facts", " Historia, Datos, y Cosas Para Hacer",
-                                          " história, citações e eventos", "");
-    area.Parent().Hyperlinks().Add(first, "/" + entry.link, "", tip, vb::CStr(first.Value()));
-    // The link's own look would replace the entry's font.
-    first.Font().setUnderline(excel::xlUnderlineStyleNone);
-    first.Font().setName(vb::CStr(fontName));
-    first.Font().setSize(vb::CDbl(fontSize));
-  });
+  if (!entry.link.empty()) {
+    builder::ignored([&] {
+      const vb::Variant fontName = first.Font().Name(), fontSize = first.Font().Size();
+      const std::string tip = linkSubject(vb::Mid(text, 2)) +
+                              TranslateText(" History, Quotes and Facts", " Historia, Datos, y Cosas Para Hacer",
+                                            " história, citações e eventos", "");
+      area.Parent().Hyperlinks().Add(first, "/" + entry.link, "", tip, vb::CStr(first.Value()));
+      // The link's own look would replace the entry's font.
+      first.Font().setUnderline(excel::xlUnderlineStyleNone);
+      first.Font().setName(vb::CStr(fontName));
+      first.Font().setSize(vb::CDbl(fontSize));
+    });
+  }
+  // The area is a merge of its own whose first cell holds a text that is not blank: its line reads
+  // as taken from now on.
+  return merged && written && !vb::Trim(vb::CStr(held)).empty();
 }
 
 std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range& block, const AptEntry& entry,
@@ -264,6 +330,7 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   if (!inRange) return "";
 
   std::optional<excel::Range> slot;
+  lastMark_ = nullptr;
   builder::ignored([&] {
     const auto day = dayCells.find(IntText(vb::Variant(rangeFirst + dayIndex - 1)));
     if (day == dayCells.end()) return;
@@ -294,12 +361,25 @@ std::string XLCalendar_OncePerCal::AddApointmentOrUserHoliday(const excel::Range
   std::string styleName;
   builder::ignored([&] {
     if (entry.sourceKey.empty()) return;
+    // Entries of one source come in runs: the name is made again only when its inputs change.
+    const std::string& suffix = Shared().StyleSuffix;
+    if (entry.sourceKey == styleKey_ && suffix == styleSuffix_) {
+      styleName = styleName_;
+      return;
+    }
     const vb::Variant kind = vb::IsNumeric(vb::Variant(entry.sourceKey)) ? vb::Variant(vb::CDbl(vb::Variant(entry.sourceKey)))
                                                                          : vb::Variant(entry.sourceKey);
     styleName = AptStyleName(kind);
+    styleKey_ = entry.sourceKey;
+    styleSuffix_ = suffix;
+    styleName_ = styleName;
   });
   // Every area is merged so the entry reads once across its day columns, however many days it spans.
-  for (const excel::Range& area : slot->Areas()) writeArea(area, written, area.Count() > 1, styleName);
+  SearchMark* const mark = lastMark_;
+  bool taken = false;
+  for (const excel::Range& area : slot->Areas())
+    if (writeArea(area, written, area.Count() > 1, styleName)) taken = true;
+  if (mark && taken) mark->written = true;
 
   builder::ignored([&] {
     if (styleName.empty()) return;

@@ -28,6 +28,15 @@ struct AptEntry {
   std::string textColour;
 };
 
+// What a time format of the writer shows: "HC" is the twelve-hour clock without a marker.
+struct TimeStyle {
+  bool twelveHourClock = false;
+  bool ampm = false;  // "am"/"pm"
+  bool ap = false;    // "a"/"p"
+  bool withMinutes = false;
+};
+TimeStyle timeStyleOf(const std::string& format);
+
 class XLCalendar_OncePerCal {
  public:
   bool printFriendly = false;
@@ -54,12 +63,14 @@ class XLCalendar_OncePerCal {
   };
 
   void loadSettings();
-  void writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
+  // Whether the area now reads as taken: merged on its own, its first cell holding a text not blank.
+  bool writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
 
   std::string excelTimeFormat_;
   std::string wholeHourFormat_;
   std::string withMinutesFormat_;
   bool twelveHourNoMarker_ = false;
+  TimeStyle wholeHourStyle_, withMinutesStyle_;  // the two formats, read once
   bool wrapEntries_ = true;
   bool htmlSamples_ = false;
   bool settingsLoaded_ = false;
@@ -67,14 +78,21 @@ class XLCalendar_OncePerCal {
   struct SearchMark {
     std::int32_t line = 1;
     std::optional<excel::Range> cells;
+    bool written = false;  // this writer has since filled the line with a text that is not blank
   };
+  // Tests line after line from the mark's; the mark moves to the line found, or to the last.
+  std::optional<excel::Range> searchFrom(SearchMark& mark, std::int32_t linesPerDay);
   // Keyed by the lines per day and the corners of each area of the first line.
   std::map<std::vector<int>, SearchMark> searched_;
+  SearchMark* lastMark_ = nullptr;  // the mark of the slot the last search returned
+  // The style name last made, and what it was made of: the entry's source and the style suffix.
+  std::string styleKey_, styleSuffix_, styleName_;
   long measuringColumn_ = 0;
   double measuringWidth_ = -1;  // the area width the measuring column was last matched to
 };
 
 // A time of day in one of the writer's format texts ("Ha/p", "H:mma/p", "H:MM", ...).
 std::string formatEntryTime(vb::Date time, const std::string& format);
+std::string formatEntryTime(vb::Date time, const TimeStyle& style);
 
 }  // namespace dayloom

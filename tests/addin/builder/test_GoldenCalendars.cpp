@@ -66,5 +66,41 @@ TEST_F(GoldenCalendars, WeeksAcrossAMonthBoundary) {
   expectGolden("weekly-monday", excel::dumpSheet(target_->ActiveSheet()));
 }
 
+// A busy month: days filled to their last line and past it, entries across week bands and over days
+// already partly taken, long texts that wrap, sources with fills, and blank subjects, which leave
+// their line free for the next entry.
+TEST_F(GoldenCalendars, ABusyMonth) {
+  writeHolidays("DAYLODAT.DAT", HolidayArray({holiday(day(2027, 3, 17), "St. Patrick's Day", false)}));
+  std::vector<Apt> rows;
+  rows.push_back(apt(day(2027, 3, 5), "Trade fair across the weekend", 5));  // Friday to Tuesday
+  for (int i = 0; i < 6; ++i)  // one past the day's four lines, on a day the fair already holds a line of
+    rows.push_back(apt(day(2027, 3, 8) + (8 + i) / 24.0, "Meeting " + std::to_string(i + 1), 1.0 / 24));
+  rows.push_back(apt(day(2027, 3, 10) + 9.0 / 24, "Call", 0.5 / 24));
+  rows.push_back(apt(day(2027, 3, 10) + 11.0 / 24, "Call", 0.5 / 24));
+  rows.push_back(apt(day(2027, 3, 9), "Offsite over three days", 3));  // a line free on each of them
+  rows.push_back(apt(day(2027, 3, 15), "", 1));                        // blank: the line stays free
+  rows.push_back(apt(day(2027, 3, 15), "   ", 1));
+  rows.push_back(apt(day(2027, 3, 15) + 14.0 / 24, "2p Call with bank (overlaps dentist) and lunch after it", 1.0 / 24));
+  Apt sourced = apt(day(2027, 3, 16) + 10.5 / 24, "Standup", 0.25 / 24);
+  sourced.source = vb::Variant(1);
+  sourced.boldTime = true;
+  sourced.showEnd = true;
+  sourced.fill = "255";
+  sourced.location = "Room 4";
+  rows.push_back(sourced);
+  for (int d = 22; d <= 31; ++d)
+    for (int i = 0; i < 1 + d % 4; ++i) rows.push_back(apt(day(2027, 3, d) + (7 + 2 * i) / 24.0, "Event " + std::to_string(d * 10 + i), 1.0 / 24));
+  useApts(rows, 4);
+  set("FormGoogleICAL", "CheckDoImportGoogE", "1");
+  excel::Worksheet sheet = target_->Worksheets().Add();
+  MonthlyCalendarOptions o;
+  o.Size = 3;
+  o.showHolidays = true;
+  o.getGoogle = true;
+  ASSERT_TRUE(build(day(2027, 3, 1), o));
+  saveCalendar("golden-busy-march");
+  expectGolden("busy-march", excel::dumpSheet(sheet));
+}
+
 }  // namespace
 }  // namespace dayloom::test
