@@ -64,7 +64,6 @@ std::string linkSubject(const std::string& shown) {
   return subject;
 }
 
-
 // The same cells one line down. Areas lie on rows of their own, so none of them meet.
 excel::Range nextBlankAptRow(const excel::Range& slot) {
   std::vector<excel::RangeRef> down = slot.areas();
