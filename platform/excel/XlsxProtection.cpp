@@ -9,8 +9,11 @@
 #include <optional>
 #include <random>
 
+// SHA-512 straight from the library's own implementation: the provider lookup behind the EVP calls
+// costs more on a program's first check (5 M instructions) than the 1,000 rounds of the add-in's
+// verifier. That interface is marked deprecated, not removed, in OpenSSL 3.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include "platform/vb/Codepage.h"
@@ -32,37 +35,23 @@ std::vector<std::uint8_t> utf16le(std::string_view utf8) {
 
 constexpr char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The spin's digests through one fetched algorithm and one context: the one-shot call fetches the
-// algorithm again for each of the 100000 rounds, which cost more than the hashing itself.
+// The spin's digests through one context.
 class Sha512Spin {
  public:
-  Sha512Spin() : md_(EVP_MD_fetch(nullptr, "SHA512", nullptr)), ctx_(EVP_MD_CTX_new()) {
-    if (!md_ || !ctx_) raiseApplicationError("SHA-512 is not available.");
-  }
-  ~Sha512Spin() {
-    EVP_MD_CTX_free(ctx_);
-    EVP_MD_free(md_);
-  }
-  Sha512Spin(const Sha512Spin&) = delete;
-  Sha512Spin& operator=(const Sha512Spin&) = delete;
-
   void digest(const std::uint8_t* data, std::size_t size, std::uint8_t* out) {
-    unsigned int length = 0;
-    if (EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1 || EVP_DigestUpdate(ctx_, data, size) != 1 ||
-        EVP_DigestFinal_ex(ctx_, out, &length) != 1 || length != SHA512_DIGEST_LENGTH)
+    if (SHA512_Init(&ctx_) != 1 || SHA512_Update(&ctx_, data, size) != 1 || SHA512_Final(out, &ctx_) != 1)
       raiseApplicationError("SHA-512 failed.");
   }
 
  private:
-  EVP_MD* md_;
-  EVP_MD_CTX* ctx_;
+  SHA512_CTX ctx_{};
 };
 
 }  // namespace
 
 std::vector<std::uint8_t> sha512(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> out(SHA512_DIGEST_LENGTH);
-  SHA512(data, size, out.data());
+  Sha512Spin().digest(data, size, out.data());
   return out;
 }
 
