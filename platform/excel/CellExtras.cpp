@@ -263,8 +263,11 @@ void setBackgroundPicture(detail::SheetData& sheet, std::string_view file) {
     whole.assign(magic, sizeof magic);
     whole += win::readRest(in);
   }
-  auto bytes = std::make_shared<const std::string>(std::move(whole));
   if (in.bad()) raiseApplicationError("Unable to set the background picture: the file cannot be read.");
+  std::shared_ptr<const std::string> bytes;
+  std::weak_ptr<const std::string>& last = detail::extrasOf(*sheet.book->app).lastBackgroundBytes;
+  if (auto known = last.lock(); known && *known == whole) bytes = std::move(known);
+  else last = bytes = std::make_shared<const std::string>(std::move(whole));
   x.backgroundFile = std::string(file);
   x.backgroundBytes = std::move(bytes);
 }

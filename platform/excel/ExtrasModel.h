@@ -169,6 +169,9 @@ struct ApplicationExtras {
   std::vector<std::shared_ptr<ShapeData>> selectedShapes;
   // The last picture copied from shapes, with everything it was drawn from (Picture.cpp).
   std::shared_ptr<ShapesPicture> lastShapesPicture;
+  // The bytes of the last background picture set: sheets given the same picture (a year of
+  // calendars) share one copy of them instead of a megabyte each.
+  std::weak_ptr<const std::string> lastBackgroundBytes;
 };
 
 SheetExtras& extrasOf(SheetData& sheet);

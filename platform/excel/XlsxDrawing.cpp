@@ -136,6 +136,14 @@ std::string addImage(std::string_view bytes, ExtraParts& parts) {
   return target;
 }
 
+std::string addImage(const std::shared_ptr<const std::string>& bytes, ExtraParts& parts) {
+  if (bytes != parts.lastSharedImage) {
+    parts.lastSharedImagePart = addImage(*bytes, parts);
+    parts.lastSharedImage = bytes;
+  }
+  return parts.lastSharedImagePart;
+}
+
 std::string drawingXml(const detail::SheetData& sheet, const std::vector<const detail::ShapeData*>& shapes, RelationsOut& rels,
                        ExtraParts& parts) {
   std::string out(kXmlHead);
@@ -477,7 +485,7 @@ std::string writeSheetDrawings(const detail::SheetData& sheet, int sheetNumber, 
     out += "<legacyDrawing r:id=\"" + rels.add("vmlDrawing", "../drawings/vmlDrawing" + n + ".vml") + "\"/>";
   }
 
-  if (auto bytes = backgroundBytes(x)) out += "<picture r:id=\"" + rels.add("image", addImage(*bytes, parts)) + "\"/>";
+  if (auto bytes = backgroundBytes(x)) out += "<picture r:id=\"" + rels.add("image", addImage(bytes, parts)) + "\"/>";
   return out;
 }
 

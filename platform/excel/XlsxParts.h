@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ struct ExtraParts {
   // Media part of each picture written so far, by its bytes: sheets showing the same picture (a
   // year of calendars with one background) share one part instead of compressing it again each.
   std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> imageParts;
+  // The shared bytes looked up last and their part (held, so that their address stays theirs):
+  // sheets that share one copy of a picture find it without comparing a megabyte each.
+  std::shared_ptr<const std::string> lastSharedImage;
+  std::string lastSharedImagePart;
 };
 
 }  // namespace excel::xlsx

@@ -750,6 +750,8 @@ TEST_F(XlsxFiles, OnePictureShownTwiceIsStoredOnce) {
   second.SetBackgroundPicture(win::hostToWindows(dir / "pic.png"));
   second.Shapes().AddPicture(win::hostToWindows(dir / "pic.png"), false, true, 10, 10);
   second.Shapes().AddPicture(win::hostToWindows(dir / "other.png"), false, true, 10, 100);
+  // One copy of the bytes in memory as well.
+  EXPECT_EQ(detail::extrasOf(*first.data()).backgroundBytes, detail::extrasOf(*second.data()).backgroundBytes);
   wb.SaveAs(win("shared.xlsx"));
   std::ifstream in(dir / "shared.xlsx", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
