@@ -97,12 +97,11 @@ bool BackgroundWallPaperExcel::SaveRangePic(const std::string& UserText) {
       text.setLeft(picture.Left() + picture.Width() / 2 - text.Width() / 2);
     }
     if (!PutBackground_InClipBoard(vb::Trim(UserText).empty())) return false;
-    auto bitmap = win::input().clipboardPicture();
+    auto bitmap = win::input().sharedClipboardPicture();
     if (!bitmap) vb::raise(vb::err::InvalidProcedureCall, "The clipboard holds no picture.");
-    if (last_->bytes.empty() || last_->picture != *bitmap) {
-      last_->bytes = ooxml::encodeBmp(*bitmap);
-      last_->picture = std::move(*bitmap);
-    }
+    // The same picture handed on again needs no comparing; an equal one drawn anew none encoding.
+    if (last_->bytes.empty() || (bitmap != last_->picture && *bitmap != *last_->picture)) last_->bytes = ooxml::encodeBmp(*bitmap);
+    last_->picture = std::move(bitmap);
     writeTemporaryBitmap(TempBitmapPath(), last_->bytes);
     addinBook_->getApplication().setCutCopyMode(false);
     return true;

@@ -14,7 +14,7 @@ namespace dayloom {
 // The bitmap last written to the temporary file, with the picture it holds: the sheets of a year
 // show the same picture, which is encoded once.
 struct LastBitmap {
-  win::Picture picture;
+  std::shared_ptr<const win::Picture> picture;
   std::string bytes;
 };
 

@@ -376,7 +376,7 @@ namespace detail {
 struct ShapesPicture {
   std::vector<DrawnPart> parts;
   std::vector<std::optional<win::Picture>> pictures;
-  win::Picture picture;
+  std::shared_ptr<const win::Picture> picture;
 
   bool drawnFrom(const std::vector<const ShapeData*>& shapes) const {
     if (shapes.size() != parts.size()) return false;
@@ -392,12 +392,13 @@ namespace {
 
 // A year of calendars copies the same background shape once for each sheet: the last picture is
 // drawn again only when something it was drawn from changed.
-const win::Picture& shapesPicture(detail::ApplicationData& app, const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
+std::shared_ptr<const win::Picture> shapesPicture(detail::ApplicationData& app,
+                                                   const std::vector<std::shared_ptr<detail::ShapeData>>& shapes) {
   const auto parts = partsOf(shapes);
   auto& last = detail::extrasOf(app).lastShapesPicture;
   if (last && last->drawnFrom(parts)) return last->picture;
   auto drawn = std::make_shared<detail::ShapesPicture>();
-  drawn->picture = renderParts(parts);
+  drawn->picture = std::make_shared<const win::Picture>(renderParts(parts));
   for (const auto* p : parts) {
     drawn->parts.push_back(drawnPart(*p));
     drawn->pictures.push_back(p->picture);
@@ -434,9 +435,9 @@ void checkPictureKind(int appearance, int format, const char* owner) {
     raiseApplicationError(std::string("CopyPicture method of ") + owner + " class failed");
 }
 
-void toClipboard(detail::ApplicationData& app, const win::Picture& picture) {
+void toClipboard(detail::ApplicationData& app, std::shared_ptr<const win::Picture> picture) {
   win::input().clearClipboard();
-  win::input().setClipboardPicture(picture);
+  win::input().shareClipboardPicture(std::move(picture));
   app.clipboard = {};  // the clipboard no longer holds copied cells
 }
 
@@ -445,7 +446,7 @@ void toClipboard(detail::ApplicationData& app, const win::Picture& picture) {
 void Range::CopyPicture(int appearance, int format) const {
   sync();
   checkPictureKind(appearance, format, "Range");
-  toClipboard(*sheet().book->app, renderRange(*this));
+  toClipboard(*sheet().book->app, std::make_shared<const win::Picture>(renderRange(*this)));
 }
 
 void Shape::CopyPicture(int appearance, int format) const {

@@ -47,6 +47,11 @@ std::int16_t ScriptedInput::asyncKeyState(int vk) {
   return static_cast<std::int16_t>(state);
 }
 
+std::optional<Picture> ScriptedInput::clipboardPicture() {
+  if (!picture_) return std::nullopt;
+  return *picture_;
+}
+
 void ScriptedInput::clearClipboard() {
   text_.reset();
   picture_.reset();

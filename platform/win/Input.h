@@ -55,6 +55,13 @@ class InputDevices {
   virtual void setClipboardText(const std::string& text) = 0;  // adds to what is there
   virtual std::optional<Picture> clipboardPicture() = 0;
   virtual void setClipboardPicture(const Picture& picture) = 0;  // adds to what is there
+  // The same without copying the pixels: a picture drawn once is handed on for each month of a year.
+  // The shared picture is never changed; null when the clipboard holds none.
+  virtual void shareClipboardPicture(std::shared_ptr<const Picture> picture) { setClipboardPicture(*picture); }
+  virtual std::shared_ptr<const Picture> sharedClipboardPicture() {
+    auto picture = clipboardPicture();
+    return picture ? std::make_shared<const Picture>(std::move(*picture)) : nullptr;
+  }
 };
 
 // The state scripted by hand: the default when no backend has set devices.
@@ -70,8 +77,10 @@ class ScriptedInput : public InputDevices {
   void clearClipboard() override;
   std::optional<std::string> clipboardText() override { return text_; }
   void setClipboardText(const std::string& text) override { text_ = text; }
-  std::optional<Picture> clipboardPicture() override { return picture_; }
-  void setClipboardPicture(const Picture& picture) override { picture_ = picture; }
+  std::optional<Picture> clipboardPicture() override;
+  void setClipboardPicture(const Picture& picture) override { picture_ = std::make_shared<const Picture>(picture); }
+  void shareClipboardPicture(std::shared_ptr<const Picture> picture) override { picture_ = std::move(picture); }
+  std::shared_ptr<const Picture> sharedClipboardPicture() override { return picture_; }
 
   // Scripting.
   void press(int virtualKey);    // down (and counted as pressed for the next asynchronous query)
@@ -85,7 +94,7 @@ class ScriptedInput : public InputDevices {
   POINT cursor_;
   std::vector<Monitor> monitors_;
   std::optional<std::string> text_;
-  std::optional<Picture> picture_;
+  std::shared_ptr<const Picture> picture_;
 };
 
 // The devices in use; a ScriptedInput until a backend or a test sets others.
