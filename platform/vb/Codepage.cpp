@@ -78,17 +78,26 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 std::u16string toUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+  // A byte gives at most one unit (a four-byte character gives two), so the bytes' count is room
+  // enough: the units are written in place and the string cut to what was written.
+  std::u16string out(utf8.size(), u'\0');
+  char16_t* unit = out.data();
   for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    if (lead < 0x80) {
+      *unit++ = lead;
+      ++pos;
+      continue;
+    }
     const char32_t cp = nextCodePoint(utf8, pos);
     if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      *unit++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *unit++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      *unit++ = static_cast<char16_t>(cp);
     }
   }
+  out.resize(static_cast<std::size_t>(unit - out.data()));
   return out;
 }
 

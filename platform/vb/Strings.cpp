@@ -318,6 +318,24 @@ std::string UCase(std::string_view s) {
 }
 
 int StrComp(std::string_view s1, std::string_view s2, Compare compare) {
+  // Over a common ASCII start the bytes are the UTF-16 units, and an ASCII letter folds alone, so
+  // that start is compared in place; only from the first other byte on are the texts converted
+  // (a character beyond ASCII may fold into it: U+0130 is "i").
+  const std::size_t common = std::min(s1.size(), s2.size());
+  std::size_t i = 0;
+  for (; i < common; ++i) {
+    auto x = static_cast<unsigned char>(s1[i]), y = static_cast<unsigned char>(s2[i]);
+    if (x >= 0x80 || y >= 0x80) break;
+    if (compare == Compare::Text) {
+      if (x >= 'A' && x <= 'Z') x += 0x20;
+      if (y >= 'A' && y <= 'Z') y += 0x20;
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i == common && s1.size() == s2.size()) return 0;
+  if (i == common) return s1.size() < s2.size() ? -1 : 1;  // every byte left gives at least one unit
+  s1.remove_prefix(i);
+  s2.remove_prefix(i);
   const auto a = folded(toUtf16(s1), compare);
   const auto b = folded(toUtf16(s2), compare);
   const int c = a.compare(b);

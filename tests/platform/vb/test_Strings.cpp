@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vb/Codepage.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Locale.h"
 
@@ -191,6 +192,26 @@ TEST(StringsCompare, StrCompOrdersByUnitsOrIgnoringCase) {
   EXPECT_EQ(vb::StrComp("Äb", "äB", Compare::Text), 0);
   EXPECT_EQ(vb::StrComp("ab", "abc"), -1);
   EXPECT_EQ(vb::StrComp("", ""), 0);
+}
+
+// The order is that of the UTF-16 units, case folded by LCase for Text, whatever mix of ASCII and
+// other characters either side holds and wherever they first differ.
+TEST(StringsCompare, StrCompMatchesTheUnitsForMixedText) {
+  const std::vector<std::string> texts = {
+      "", "a", "A", "ab", "aB", "abc", "Z", "_", "z", "PATH", "path", "pathé", "PATHÉ", "abi", "abİ", "ABI",
+      "İ", "i", "I", "ı", "é", "É", "\xEF\xBF\xBD", "𝄞", "a𝄞", "a\xFF", "a\xEF\xBF\xBD", "ab\xC3", "x=1", "X"};
+  auto units = [](const std::string& s, Compare c) { return vb::toUtf16(c == Compare::Text ? vb::LCase(s) : s); };
+  for (const Compare c : {Compare::Binary, Compare::Text})
+    for (const auto& a : texts)
+      for (const auto& b : texts) {
+        const int expected = units(a, c).compare(units(b, c));
+        EXPECT_EQ(vb::StrComp(a, b, c), expected < 0 ? -1 : expected > 0 ? 1 : 0)
+            << "'" << a << "' vs '" << b << "' " << (c == Compare::Text ? "text" : "binary");
+      }
+  EXPECT_EQ(vb::StrComp("abİ", "ABI", Compare::Text), 0);  // U+0130 folds into ASCII
+  EXPECT_EQ(vb::StrComp("a𝄞", "a\xEF\xBF\xBD"), -1);     // a surrogate sorts below U+FFFD, unlike the bytes
+  EXPECT_EQ(vb::StrComp("Z", "_", Compare::Text), 1);
+  EXPECT_EQ(vb::StrComp("Z", "_"), -1);
 }
 
 TEST(StringsCharacters, ChrAndAscSpeakWindows1252) {
