@@ -241,14 +241,22 @@ std::string_view subjectText(const vb::Variant& cell, std::vector<std::string>& 
 // The positions in key order, ties kept in table order so that the result does not depend on the
 // sort's own order.
 std::vector<std::size_t> sortedOrder(std::vector<SortKey>& keys) {
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+  const auto before = [](const SortKey& a, const SortKey& b) {
     if (keyBefore(a, b)) return true;
     if (keyBefore(b, a)) return false;
     return a.index < b.index;
-  });
+  };
+  // A table that arrives in order (a feed's rows picked for a month already are) costs one pass.
+  if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
   std::vector<std::size_t> order(keys.size());
   for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
   return order;
+}
+
+bool isIdentity(const std::vector<std::size_t>& order) {
+  for (std::size_t k = 0; k < order.size(); ++k)
+    if (order[k] != k) return false;
+  return true;
 }
 
 // Puts element order[k] at position k, in place, following the permutation's cycles: each element
@@ -313,6 +321,7 @@ void QuickSort(vb::Variant& table, std::int32_t leftIndex, std::int32_t rightInd
   if (unreadable) ReportError("QuickSort_A_Before_B err: " + vb::Error(vb::err::TypeMismatch).description(), "");
   const std::vector<std::size_t> order = sortedOrder(keys);
   keys.clear();  // the keys point into cells that are about to move
+  if (isIdentity(order)) return;
   // Column by column: a column is contiguous, so the moves stay close together.
   for (long c = t.LBound(2); c <= t.UBound(2); ++c) {
     struct ColumnMover {
@@ -431,14 +440,24 @@ std::int32_t maxEntriesPerDay(const vb::Variant& table, vb::Date rangeStart, vb:
   return most;
 }
 
-vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit) {
+vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit, std::size_t room) {
   // Typed rows always read: start and length are numbers, so the test needs no variant.
   std::vector<std::size_t> kept;
   const std::vector<AptRow>& all = rows.rows();
   for (std::size_t k = 0; k < all.size(); ++k)
     if (wholeDay(all[k].start + all[k].duration) >= lowerLimit && wholeDay(all[k].start) <= upperLimit) kept.push_back(k);
   if (kept.empty() && !rows.empty()) kept.push_back(0);
-  return rows.rowsToVariant(kept);
+  if (kept.size() > room) return rows.rowsToVariant(kept);
+  // In the order the gatherer's sort gives them (by start, then subject, then position), so that
+  // the sort finds them in place and moves no cell. A kept start is never NaN (the range test
+  // drops it), and a lone row out of range is in order by itself.
+  std::vector<SortKey> keys;
+  keys.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) keys.emplace_back(all[kept[k]].start, all[kept[k]].subject, k);
+  const std::vector<std::size_t> order = sortedOrder(keys);
+  std::vector<std::size_t> positions(kept.size());
+  for (std::size_t k = 0; k < order.size(); ++k) positions[k] = kept[order[k]];
+  return rows.rowsToVariant(positions);
 }
 
 vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit) {

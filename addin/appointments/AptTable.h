@@ -96,7 +96,10 @@ vb::Variant gatherAptTables(std::vector<vb::Variant> sources, const std::string&
 // drop for their dates are left out, so a batch's table is not copied whole for every month. The
 // gathered result is the same: no report depends on them, the sort keeps the others' order, and one
 // row stays when all would go, so the source still counts as filled.
-vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit);
+// When no more than `room` rows are kept they come in the order the gatherer's sort puts them
+// (start, subject, then table order), so that the sort moves nothing; more, and they stay in table
+// order, for a cut to the room to keep the first of them.
+vb::Variant aptSourceForRange(const AptArray& rows, vb::Date lowerLimit, vb::Date upperLimit, std::size_t room = 0);
 // The same for a variant table (rows 1..n) that its owner keeps: a copy of the rows the cut keeps
 // (rows that cannot be read included), one row when none is, Empty for no table.
 vb::Variant aptSourceForRange(const vb::Variant& table, vb::Date lowerLimit, vb::Date upperLimit);

@@ -126,7 +126,7 @@ vb::Variant Get_Google_Or_Outlook::Get_Apts(const std::string& aKey, vb::Date lo
                                                batchModeEnd, objApp, targetBookorDoc);
       if (!iCalRows) return;
       // A batch keeps its whole range of feed rows; without filter or split only this range's are needed.
-      if (!repeatMultiDayEvents && vb::Trim(filter).empty()) iCal = aptSourceForRange(*iCalRows, lowerLimitDate, upperLimitDate);
+      if (!repeatMultiDayEvents && vb::Trim(filter).empty()) iCal = aptSourceForRange(*iCalRows, lowerLimitDate, upperLimitDate, room_.left());
       else iCal = iCalRows->toVariant();
       takeRoom(iCal);
     });

@@ -271,17 +271,26 @@ TEST_F(AptTable, ASourceCutToTheRangeGathersAsTheWholeSource) {
     const std::size_t logBefore = log().size();
     const V whole = gatherAptTables({c.rows.toVariant(), c.other}, "", false, at(2027, 3, 1), at(2027, 3, 31));
     const std::string reported = log().substr(logBefore);
-    const V cut = aptSourceForRange(c.rows, at(2027, 3, 1), at(2027, 3, 31));
-    EXPECT_LT(rowCount(cut), c.rows.count() + (c.rows.count() == 1)) << c.what;
-    const std::size_t logBetween = log().size();
-    const V gathered = gatherAptTables({cut, c.other}, "", false, at(2027, 3, 1), at(2027, 3, 31));
-    EXPECT_EQ(log().substr(logBetween).empty(), reported.empty()) << c.what;  // the same reports, at most their times differ
-    ASSERT_EQ(rowCount(gathered), rowCount(whole)) << c.what;
-    for (long r = 1; r <= rowCount(whole); ++r)
-      for (long col = 1; col <= 13; ++col) EXPECT_EQ(cell(gathered, r, col), cell(whole, r, col)) << c.what << " row " << r;
+    for (const std::size_t room : {std::size_t{0}, std::size_t{100}}) {  // in table order, and sorted ahead
+      const V cut = aptSourceForRange(c.rows, at(2027, 3, 1), at(2027, 3, 31), room);
+      EXPECT_LT(rowCount(cut), c.rows.count() + (c.rows.count() == 1)) << c.what;
+      const std::size_t logBetween = log().size();
+      const V gathered = gatherAptTables({cut, c.other}, "", false, at(2027, 3, 1), at(2027, 3, 31));
+      EXPECT_EQ(log().substr(logBetween).empty(), reported.empty()) << c.what;  // the same reports, at most their times differ
+      ASSERT_EQ(rowCount(gathered), rowCount(whole)) << c.what;
+      for (long r = 1; r <= rowCount(whole); ++r)
+        for (long col = 1; col <= 13; ++col)
+          EXPECT_EQ(cell(gathered, r, col), cell(whole, r, col)) << c.what << " room " << room << " row " << r;
+    }
   }
-  EXPECT_EQ(subjects(aptSourceForRange(year, at(2027, 3, 1), at(2027, 3, 31))),
-            (std::vector<std::string>{"Over the month's start", "Same", "Same", "Long", "Last"}));
+  // Sorted only when every kept row fits the room: a cut to the room keeps the first rows of the table.
+  const std::vector<std::string> tableOrder{"Over the month's start", "Same", "Same", "Long", "Last"};
+  EXPECT_EQ(subjects(aptSourceForRange(year, at(2027, 3, 1), at(2027, 3, 31))), tableOrder);
+  EXPECT_EQ(subjects(aptSourceForRange(year, at(2027, 3, 1), at(2027, 3, 31), 4)), tableOrder);
+  const V sorted = aptSourceForRange(year, at(2027, 3, 1), at(2027, 3, 31), 5);
+  EXPECT_EQ(subjects(sorted), (std::vector<std::string>{"Long", "Over the month's start", "Same", "Same", "Last"}));
+  EXPECT_EQ(cell(sorted, 3, 5), V(0.0));  // the two "Same" keep their table order
+  EXPECT_EQ(cell(sorted, 4, 5), V(1.0));
   EXPECT_TRUE(aptSourceForRange(AptArray(), at(2027, 3, 1), at(2027, 3, 31)).isEmpty());
 }
 
