@@ -239,14 +239,19 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
   bool loggedSubDaily = false;
   const std::string blank = BLANK_APT();
 
-  auto makeRow = [&](vb::Date start, double length, const Item& item) {
-    AptRow r;
+  // A row is filled where it lies in the table: an entry's row is large, and building it apart
+  // would move and destroy it once more for every occurrence.
+  auto fillRow = [&](AptRow& r, vb::Date start, double length, const Item& item) {
     r.start = start;
     r.subject = item.subject.empty() ? blank : item.subject;
     r.location = item.location;
     r.source = vb::Variant(static_cast<std::int32_t>(feedRow));
     r.duration = length;
     r.description = item.description;
+  };
+  auto makeRow = [&](vb::Date start, double length, const Item& item) {
+    AptRow r;
+    fillRow(r, start, length, item);
     return r;
   };
   auto full = [&]() {
@@ -325,7 +330,7 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
         if (!touches) continue;
         if (indexed && index.findOccurrenceRow(item.uid, start) > 0) continue;  // a modified occurrence is there
         if (full()) return;
-        rows.push_back(makeRow(start, length, item));
+        fillRow(rows.emplace_back(), start, length, item);
         bytes += rowBytes(rows.back());
         if (indexed) index.remember(item.uid, start, static_cast<long>(rows.size()));
         continue;
@@ -335,7 +340,7 @@ ICalReadResult ReadGoogleDataText(const std::string& text, vb::Date lowerLimitDa
         return;
       }
       if (full()) return;
-      rows.push_back(makeRow(start, length, item));
+      fillRow(rows.emplace_back(), start, length, item);
       bytes += rowBytes(rows.back());
       index.remember(item.uid, *overrideKey, static_cast<long>(rows.size()));
       return;  // one instance per override

@@ -118,9 +118,10 @@ Variant& Variant::operator=(Variant&& o) noexcept {
     type_ = std::exchange(o.type_, VarType::Empty);
     missing_ = std::exchange(o.missing_, false);
     v_ = o.v_;
-    s_ = std::move(o.s_);
-    arr_ = std::move(o.arr_);
-    obj_ = std::move(o.obj_);
+    // Most values are numbers or Empty: the parts that neither side holds are left alone.
+    if (!s_.empty() || !o.s_.empty()) s_ = std::move(o.s_);
+    if (arr_ || o.arr_) arr_ = std::move(o.arr_);
+    if (obj_ || o.obj_) obj_ = std::move(o.obj_);
   }
   return *this;
 }

@@ -123,6 +123,29 @@ TEST(VariantOrdering, NumbersBeforeStringsStringsAsBinaryText) {
   EXPECT_EQ(vb::errorNumberOf([] { vb::compare(vb::Variant::error(5), vb::Variant(1)); }), vb::err::TypeMismatch);
 }
 
+// Moving a value over another of any kind leaves exactly the moved value, and Empty behind it.
+TEST(VariantKinds, MoveAssignmentOverEveryKind) {
+  const std::vector<vb::Variant> values = {vb::Variant(),       vb::Variant(5),          vb::Variant("text"),
+                                           vb::Variant(""),     vb::Variant::date(2.5),  vb::Variant(vb::Array::of({1, "two"})),
+                                           vb::Variant(someObject()), vb::Variant::missing(), vb::Variant::error(7)};
+  for (std::size_t a = 0; a < values.size(); ++a)
+    for (std::size_t b = 0; b < values.size(); ++b) {
+      vb::Variant target = values[a];
+      vb::Variant source = values[b];
+      target = std::move(source);
+      EXPECT_EQ(target.type(), values[b].type()) << a << " <- " << b;
+      EXPECT_EQ(target.isMissing(), values[b].isMissing()) << a << " <- " << b;
+      EXPECT_TRUE(target == values[b]) << a << " <- " << b;
+      if (target.isString()) {
+        EXPECT_EQ(target.stringValue(), values[b].stringValue()) << a << " <- " << b;
+      }
+      if (target.isArray()) {
+        EXPECT_EQ(target.array().elements().size(), values[b].array().elements().size()) << a << " <- " << b;
+      }
+      EXPECT_TRUE(source.isEmpty()) << a << " <- " << b;  // NOLINT(bugprone-use-after-move)
+    }
+}
+
 TEST(VariantArrays, CopyingAVariantCopiesItsArray) {
   vb::Variant original(vb::Array::of({1, "two"}));
   vb::Variant copy = original;
