@@ -101,8 +101,11 @@ class AptArray {
   vb::Variant rowsToVariant(const std::vector<std::size_t>& positions) const {
     if (positions.empty()) return vb::Variant();
     vb::Array t(1, static_cast<long>(positions.size()), 1, kAptColumns);
-    for (std::size_t k = 0; k < positions.size(); ++k)
-      for (int c = 1; c <= kAptColumns; ++c) t(static_cast<long>(k + 1), c) = cell(rows_.at(positions[k]), c);
+    // A column's cells lie together (column-major): each is written through one pointer.
+    for (int c = 1; c <= kAptColumns; ++c) {
+      vb::Variant* column = &t(1, c);
+      for (std::size_t k = 0; k < positions.size(); ++k) column[k] = cell(rows_.at(positions[k]), c);
+    }
     return vb::Variant(std::move(t));
   }
 
