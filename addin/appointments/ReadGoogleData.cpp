@@ -62,6 +62,8 @@ std::string textOf(const ical::Component& c, const char* name) {
 
 std::string unescapeICalText(const std::string& text) {
   std::string s = ical::unescapeText(text, "\r\n");
+  // Every repair below starts with one of these bytes; most texts hold neither.
+  if (s.find_first_of("\xC3\x0C") == std::string::npos) return s;
   replaceAll(s, "\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2", "\xE2\x80\x99");  // "â€™" → ’
   replaceAll(s, "\x0C", "");
   replaceAll(s, "\xC3\xA2\xE2\x82\xAC\xC5\x93", "\xE2\x80\x9C");      // "â€œ" → “
@@ -94,6 +96,8 @@ std::string readCalendarText(const std::string& path) {
   std::ifstream in(win::windowsToHost(path), std::ios::binary);
   if (!in) return readUTF8File(path);
   std::string bytes = win::readRest(in);
+  // ASCII stays ASCII however its folds are joined.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return bytes;
   std::string joined;
   joined.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -29,7 +29,14 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     ++pos;
     return lead;
   } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, cp = lead & 0x1F, minimum = 0x80;
+    // Two bytes (Latin, Greek, Cyrillic ...): any continuation byte gives a valid character.
+    if (pos + 1 < s.size() && isContinuation(byte(pos + 1))) {
+      cp = (char32_t(lead & 0x1F) << 6) | (byte(pos + 1) & 0x3F);
+      pos += 2;
+      return cp;
+    }
+    ++pos;
+    return kReplacement;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3, cp = lead & 0x0F, minimum = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {

@@ -198,6 +198,10 @@ const std::shared_ptr<com::Dispatch>& Variant::object() const {
 }
 
 bool operator==(const Variant& a, const Variant& b) {
+  // Two numbers or two texts, the common case, answered as compare() answers them.
+  if (isNumericKind(a.type_) && isNumericKind(b.type_) && !(a.type_ == VarType::Currency && b.type_ == VarType::Currency))
+    return a.numberValue() == b.numberValue();
+  if (a.type_ == VarType::String && b.type_ == VarType::String) return a.s_ == b.s_;
   if (a.isNull() || b.isNull()) return false;
   if (a.type_ == VarType::Error || b.type_ == VarType::Error)
     return a.type_ == b.type_ && a.v_.err == b.v_.err && a.missing_ == b.missing_;

@@ -315,6 +315,13 @@ TEST(UnescapeICalText, OnePassThenPunctuationRepairs) {
   EXPECT_EQ(unescapeICalText(R"(a\\n\,b\;c\nd)"), "a\\n,b;c\r\nd");
   EXPECT_EQ(unescapeICalText("it\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s \xC3\xA2\xE2\x82\xAC\xC5\x93q\xC3\xA2\xE2\x82\xAC"),
             "it\xE2\x80\x99s \xE2\x80\x9Cq\xE2\x80\x9D");
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xC3\xA9 \xE2\x80\x99", "caf\xC3\xA9 \xE2\x80\x99"},  // other non-ASCII text stays
+      {"page\x0C" "break", "pagebreak"},
+      {"\xC3\x0C\x82\xC2\xB7", "\xE2\x80\xA2"},  // a form feed inside a mis-decoding goes first
+      {"\xC3\xA2\xE2\x80\x94 x", "\xE2\x80\xA2 x"},
+  };
+  for (const auto& [text, repaired] : cases) EXPECT_EQ(unescapeICalText(text), repaired) << text;
 }
 
 // UTC times near the machine zone's switches come out as the tz database converts them, for zones

@@ -46,6 +46,24 @@ TEST(Codepage, CutSurrogatesRejoinIntoOneCharacter) {
   EXPECT_EQ(vb::toUtf8(vb::toUtf16(high + low)), "😀");
 }
 
+// Every lead of a two-byte form against every second byte: a continuation makes one character of
+// both; anything else, or the end of the text, leaves the lead alone as U+FFFD.
+TEST(Codepage, TwoByteFormsDecodeOrStepOneByte) {
+  for (int lead = 0xC0; lead <= 0xDF; ++lead) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string text{static_cast<char>(lead), static_cast<char>(second)};
+      std::size_t pos = 0;
+      const char32_t cp = vb::nextCodePoint(text, pos);
+      const bool valid = lead >= 0xC2 && second >= 0x80 && second <= 0xBF;
+      EXPECT_EQ(cp, valid ? char32_t(((lead & 0x1F) << 6) | (second & 0x3F)) : char32_t(0xFFFD)) << lead << " " << second;
+      EXPECT_EQ(pos, valid ? 2u : 1u) << lead << " " << second;
+    }
+    std::size_t pos = 0;
+    EXPECT_EQ(vb::nextCodePoint(std::string(1, static_cast<char>(lead)), pos), char32_t(0xFFFD));
+    EXPECT_EQ(pos, 1u);
+  }
+}
+
 TEST(Codepage, MalformedUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(vb::toUtf8(vb::toUtf16("a\xFF" "b\xC3")), "a\uFFFDb\uFFFD");
   EXPECT_EQ(vb::toUtf8(vb::toUtf16("\xC0\xAF")), "\uFFFD\uFFFD");  // overlong "/"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,24 @@ TEST(VariantEquality, FollowsVbEqualsOnVariants) {
   EXPECT_FALSE(vb::Variant::null() == vb::Variant::null());
   EXPECT_TRUE(vb::Variant::error(5) == vb::Variant::error(5));
   EXPECT_FALSE(vb::Variant::error(5) == vb::Variant(5));
+}
+
+// Between numbers, texts and Empty, "=" holds exactly when the order finds the two equivalent.
+TEST(VariantEquality, AgreesWithTheOrderForNumbersAndTexts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<vb::Variant> values = {
+      vb::Variant(),          vb::Variant(0),          vb::Variant(-0.0),          vb::Variant(1),
+      vb::Variant(1.0),       vb::Variant(1.5f),       vb::Variant(std::int16_t{-1}), vb::Variant(true),
+      vb::Variant(false),     vb::Variant(std::uint8_t{1}), vb::Variant::date(1),   vb::Variant::date(1.5),
+      vb::Variant::currency(1.5), vb::Variant::currency(1.5001), vb::Variant(nan), vb::Variant(""),
+      vb::Variant("1"),       vb::Variant("a"),        vb::Variant("A")};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t j = 0; j < values.size(); ++j)
+      EXPECT_EQ(values[i] == values[j], vb::compare(values[i], values[j]) == std::partial_ordering::equivalent) << i << " " << j;
+  EXPECT_FALSE(vb::Variant::currency(1.5) == vb::Variant::currency(1.5001));
+  EXPECT_TRUE(vb::Variant::currency(1.50001) == vb::Variant::currency(1.5));  // four decimals kept
+  EXPECT_TRUE(vb::Variant::currency(1.5) == vb::Variant(1.5));
+  EXPECT_FALSE(vb::Variant(nan) == vb::Variant(nan));
 }
 
 TEST(VariantEquality, ObjectsAreEqualWhenTheyAreTheSameObject) {
