@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/vb/Clock.h"
 
@@ -50,7 +52,17 @@ std::string progressLine(const std::string& bar, std::uint32_t elapsedMs, std::s
   return line;
 }
 
-ProgressDisplay::ProgressDisplay(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+namespace {
+
+std::uint32_t quietPeriod() {
+  const char* v = std::getenv("DAYLOOM_PROGRESS_QUIET_MS");
+  if (!v || !*v || std::strlen(v) > 6 || std::strspn(v, "0123456789") != std::strlen(v)) return ProgressDisplay::kQuietMs;
+  return static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+}
+
+}  // namespace
+
+ProgressDisplay::ProgressDisplay(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), quietMs_(quietPeriod()) {}
 
 int ProgressDisplay::width() const {
   winsize size{};
@@ -90,7 +102,7 @@ void ProgressDisplay::report(std::string_view text, std::string_view context) {
     return;
   }
   const int step = step_++;
-  if (elapsed < kQuietMs) return;
+  if (elapsed < quietMs_) return;
   write("\r\033[K" + progressLine(progressBar(step, build_, builds_), elapsed, text, width()));
   drawn_ = true;
 }

@@ -33,6 +33,8 @@ class ProgressDisplay {
   bool open() const { return running_; }
 
   static constexpr std::uint32_t kQuietMs = 500;  // a short build shows no line at all
+  // DAYLOOM_PROGRESS_QUIET_MS, when it holds a number of milliseconds, stands for kQuietMs: a test
+  // sees the bar whatever the machine's speed.
   static constexpr int kBarCells = 24;  // a year's months take two cells each
 
  private:
@@ -42,6 +44,7 @@ class ProgressDisplay {
 
   int fd_;
   bool terminal_;
+  std::uint32_t quietMs_;
   bool running_ = false;
   bool drawn_ = false;
   std::uint32_t startTick_ = 0;

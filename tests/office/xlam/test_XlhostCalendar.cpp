@@ -76,12 +76,13 @@ class Xlhost : public ::testing::Test {
   fs::path dir;
 };
 
-// Six years of months outlast, with room to spare on a fast machine, the half second a run goes on
-// before the bar shows. Each drawn line of a month's own report shows the months before it done.
+// The bar shows from the first report here (a long build on any machine); each drawn line of a
+// month's own report shows the months before it done.
 TEST_F(Xlhost, ALongBuildFillsTheBarWithTheMonthsDoneAndPrintsThePath) {
   install();
   const fs::path out = dir / "years.xlsx";
-  const TerminalRun run = runOnTerminal({"calendar", "monthly", "--month", "2027-01", "--months", "72", "--out", out.string()});
+  win::ScopedEnv quiet("DAYLOOM_PROGRESS_QUIET_MS", "0");
+  const TerminalRun run = runOnTerminal({"calendar", "monthly", "--month", "2027-01", "--months", "24", "--out", out.string()});
   ASSERT_EQ(run.exitCode, 0) << run.screen;
   const std::regex drawn("\r\033\\[K\\[(#*)(-*)>(-*)\\] +[0-9.]+s ([^\r]*)");
   std::size_t lines = 0, lastDone = 0, monthLines = 0;
@@ -93,9 +94,9 @@ TEST_F(Xlhost, ALongBuildFillsTheBarWithTheMonthsDoneAndPrintsThePath) {
     lastDone = done;
     std::smatch month;
     const std::string text = m[4];
-    if (std::regex_search(text, month, std::regex("\\(([0-9]+) of 72\\)"))) {
+    if (std::regex_search(text, month, std::regex("\\(([0-9]+) of 24\\)"))) {
       ++monthLines;
-      EXPECT_EQ(done, 24u * static_cast<std::size_t>(std::stoi(month[1]) - 1) / 72) << text;
+      EXPECT_EQ(done, static_cast<std::size_t>(std::stoi(month[1]) - 1)) << text;
     }
   }
   EXPECT_GT(monthLines, 0u) << run.screen;
