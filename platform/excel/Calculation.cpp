@@ -16,7 +16,7 @@ std::string_view WorkbookContext::currentSheet() const { return sheet_.name; }
 
 // Most references that name a sheet name the formula's own (a sheet's names refer to it so).
 const SheetData* WorkbookContext::sheetNamed(std::string_view sheet) const {
-  return sheet.empty() || sheet == sheet_.name ? &sheet_ : book_.findSheet(sheet);
+  return sheet.empty() || sheet.data() == sheet_.name.data() || sheet == sheet_.name ? &sheet_ : book_.findSheet(sheet);
 }
 
 bool WorkbookContext::sheetExists(std::string_view sheet) const { return sheet == sheet_.name || book_.findSheet(sheet) != nullptr; }
