@@ -1,6 +1,7 @@
 #include "platform/excel/Calculation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/excel/Limits.h"
 #include "platform/excel/WorkbookModel.h"
@@ -220,12 +221,15 @@ void Calculation::usersOfNode(int id, std::vector<FormulaCell*>& out) {
   for (int parent : node.nodeUsers) usersOfNode(parent, out);
 }
 
-void Calculation::forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit) {
-  for (std::size_t i : readsOf_[&f]) visit(areas_[i]);
+template <typename Visit>
+void Calculation::forEachArea(FormulaCell& f, const Visit& visit) {
+  if (auto reads = readsOf_.find(&f); reads != readsOf_.end())
+    for (std::size_t i : reads->second) visit(areas_[i]);
   auto it = nodesOf_.find(&f);
   if (it == nodesOf_.end()) return;
   ++nodeWalk_;
-  std::vector<int> pending = it->second;
+  std::vector<int>& pending = pendingNodes_;
+  pending.assign(it->second.begin(), it->second.end());
   while (!pending.empty()) {
     NameNode& node = nodes_[pending.back()];
     pending.pop_back();
@@ -483,16 +487,21 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
     std::vector<FormulaCell*> next;
     std::size_t i = 0;
   };
+  std::vector<Frame> stack;
   for (FormulaCell* start : reached) {
     if (start->mark == walk_) continue;
-    std::vector<Frame> stack;
     auto open = [&](FormulaCell* f) {
       f->mark = walk_;
       Frame frame{f, {}};
+      auto visit = [&](const Cell& c) {
+        if (c.formula && c.formula->dirty && c.formula->mark != walk_) frame.next.push_back(c.formula.get());
+      };
       forEachArea(*f, [&](const Precedent& p) {
-        p.sheet->cells.forEach(p.range, [&](const CellAddress&, const Cell& c) {
-          if (c.formula && c.formula->dirty && c.formula->mark != walk_) frame.next.push_back(c.formula.get());
-        });
+        if (p.range.isSingleCell()) {
+          if (const Cell* c = std::as_const(p.sheet->cells).find(p.range.first)) visit(*c);
+        } else {
+          p.sheet->cells.forEach(p.range, [&](const CellAddress&, const Cell& c) { visit(c); });
+        }
       });
       stack.push_back(std::move(frame));
     };

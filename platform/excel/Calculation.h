@@ -149,7 +149,8 @@ class Calculation {
   void addNodeAreas(int id, SheetData& host, const FormulaDependencies& deps);
   void dropNode(int id, std::vector<FormulaCell*>& orphans);
   void usersOfNode(int id, std::vector<FormulaCell*>& out);
-  void forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit);
+  template <typename Visit>
+  void forEachArea(FormulaCell& f, const Visit& visit);
   void reach(std::size_t area, std::vector<FormulaCell*>& out);
   void collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out);
   void recalculate(std::vector<FormulaCell*> dirty);
@@ -181,6 +182,7 @@ class Calculation {
   std::unordered_map<std::string, std::vector<int>> nodesByText_;
   std::set<std::string> missingSheets_;  // sheets read by indexed formulas or names but absent, lower case
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
+  std::vector<int> pendingNodes_;  // forEachArea's walk, kept to spare an allocation per formula
   // Calculate and its like: formulas this engine cannot evaluate keep their values.
   bool recalculatingAll_ = false;
   bool inPass_ = false;

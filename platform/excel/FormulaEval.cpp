@@ -259,10 +259,16 @@ class Evaluator {
       }
       default: break;
     }
-    NumberOrError x = toNumber(a, context_.dateSystem());
-    if (x.error) return CellValue(*x.error);
-    NumberOrError y = toNumber(b, context_.dateSystem());
-    if (y.error) return CellValue(*y.error);
+    NumberOrError x, y;
+    if (a.isNumber() && b.isNumber()) {  // nearly always: no conversion to go through
+      x.number = a.number();
+      y.number = b.number();
+    } else {
+      x = toNumber(a, context_.dateSystem());
+      if (x.error) return CellValue(*x.error);
+      y = toNumber(b, context_.dateSystem());
+      if (y.error) return CellValue(*y.error);
+    }
     double r = 0;
     switch (n.op) {
       case Op::Plus: r = x.number + y.number; break;
