@@ -203,7 +203,7 @@ void Calculation::dropNode(int id, std::vector<FormulaCell*>& orphans) {
   for (std::size_t i : node.areas) dropArea(i);
   for (int child : node.children) eraseOne(nodes_[child].nodeUsers, id);
   for (FormulaCell* f : node.formulaUsers) {
-    eraseOne(nodesOf_[f], id);
+    eraseOne(indexed_[f].nodes, id);
     orphans.push_back(f);
   }
   // Names defined through this one resolve again, and so do their formulas.
@@ -223,13 +223,13 @@ void Calculation::usersOfNode(int id, std::vector<FormulaCell*>& out) {
 
 template <typename Visit>
 void Calculation::forEachArea(FormulaCell& f, const Visit& visit) {
-  if (auto reads = readsOf_.find(&f); reads != readsOf_.end())
-    for (std::size_t i : reads->second) visit(areas_[i]);
-  auto it = nodesOf_.find(&f);
-  if (it == nodesOf_.end()) return;
+  auto it = indexed_.find(&f);
+  if (it == indexed_.end()) return;
+  for (std::size_t i : it->second.reads) visit(areas_[i]);
+  if (it->second.nodes.empty()) return;
   ++nodeWalk_;
   std::vector<int>& pending = pendingNodes_;
-  pending.assign(it->second.begin(), it->second.end());
+  pending.assign(it->second.nodes.begin(), it->second.nodes.end());
   while (!pending.empty()) {
     NameNode& node = nodes_[pending.back()];
     pending.pop_back();
@@ -240,8 +240,7 @@ void Calculation::forEachArea(FormulaCell& f, const Visit& visit) {
   }
 }
 
-void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
-  auto& reads = readsOf_[&f];
+void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet, std::vector<std::size_t>& reads) {
   for (const auto& area : f.dependencies.areas) {
     SheetData* s = sheetFor(area.sheet, sheet);
     if (s) reads.push_back(addArea(*s, area.range, &f, -1));
@@ -249,43 +248,37 @@ void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
 }
 
 void Calculation::index(FormulaCell& f, SheetData& sheet) {
-  sheetOf_[&f] = &sheet;
+  Indexed& entry = indexed_[&f];
+  entry.sheet = &sheet;
   if (f.dependencies.isVolatile) volatiles_.push_back(&f);
-  addOwnAreas(f, sheet);
+  addOwnAreas(f, sheet, entry.reads);
   for (const auto& use : f.dependencies.names) {
     std::string lower = foldedName(use.name);
     nameUsers_[lower].push_back(&f);
-    namesOf_[&f].push_back(std::move(lower));
+    entry.names.push_back(std::move(lower));
     SheetData* qualifier = sheetFor(use.sheetQualifier, sheet);
     const NameData* d = qualifier ? resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int id = nodeFor(*d, sheet, 0);
     if (id < 0) continue;
     nodes_[id].formulaUsers.push_back(&f);
-    nodesOf_[&f].push_back(id);
+    entry.nodes.push_back(id);
   }
 }
 
 void Calculation::unindex(const FormulaCell& f) {
-  auto reads = readsOf_.find(&f);
-  if (reads == readsOf_.end()) return;
+  auto entry = indexed_.find(&f);
+  if (entry == indexed_.end()) return;
   FormulaCell* self = const_cast<FormulaCell*>(&f);
-  for (std::size_t i : reads->second) dropArea(i);
-  readsOf_.erase(reads);
-  sheetOf_.erase(&f);
+  for (std::size_t i : entry->second.reads) dropArea(i);
   eraseOne(volatiles_, self);
-  if (auto names = namesOf_.find(&f); names != namesOf_.end()) {
-    for (const auto& n : names->second) {
-      auto it = nameUsers_.find(n);
-      eraseOne(it->second, self);
-      if (it->second.empty()) nameUsers_.erase(it);
-    }
-    namesOf_.erase(names);
+  for (const auto& n : entry->second.names) {
+    auto it = nameUsers_.find(n);
+    eraseOne(it->second, self);
+    if (it->second.empty()) nameUsers_.erase(it);
   }
-  if (auto nodes = nodesOf_.find(&f); nodes != nodesOf_.end()) {
-    for (int id : nodes->second) eraseOne(nodes_[id].formulaUsers, self);
-    nodesOf_.erase(nodes);
-  }
+  for (int id : entry->second.nodes) eraseOne(nodes_[id].formulaUsers, self);
+  indexed_.erase(entry);
 }
 
 void Calculation::add(SheetData& sheet, FormulaCell& f) {
@@ -298,13 +291,13 @@ void Calculation::remove(const FormulaCell& f) {
 
 void Calculation::reindex(FormulaCell& f) {
   if (!indexValid_) return;
-  auto it = sheetOf_.find(&f);
-  if (it == sheetOf_.end()) return;
+  auto it = indexed_.find(&f);
+  if (it == indexed_.end()) return;
   // Moving references leaves the names a formula uses as they were: only its own areas change.
-  auto& reads = readsOf_[&f];
+  auto& reads = it->second.reads;
   for (std::size_t i : reads) dropArea(i);
   reads.clear();
-  addOwnAreas(f, *it->second);
+  addOwnAreas(f, *it->second.sheet, reads);
 }
 
 void Calculation::sheetAdded(SheetData& sheet) {
@@ -329,10 +322,7 @@ void Calculation::rebuild() {
   largeAreas_.clear();
   volatiles_.clear();
   nameUsers_.clear();
-  readsOf_.clear();
-  sheetOf_.clear();
-  namesOf_.clear();
-  nodesOf_.clear();
+  indexed_.clear();
   nodes_.clear();
   freeNodes_.clear();
   nodeIndex_.clear();
@@ -350,8 +340,8 @@ void Calculation::rebuild() {
 std::vector<std::pair<FormulaCell*, SheetData*>> Calculation::formulas() {
   if (!indexValid_) rebuild();
   std::vector<std::pair<FormulaCell*, SheetData*>> out;
-  out.reserve(sheetOf_.size());
-  for (const auto& [f, s] : sheetOf_) out.emplace_back(const_cast<FormulaCell*>(f), s);
+  out.reserve(indexed_.size());
+  for (const auto& [f, entry] : indexed_) out.emplace_back(const_cast<FormulaCell*>(f), entry.sheet);
   return out;
 }
 
@@ -372,7 +362,7 @@ void Calculation::nameChanged(std::string_view name) {
   // All of them leave before any comes back, so that no formula meets a node half rebuilt.
   std::vector<SheetData*> sheets;
   for (FormulaCell* f : orphans) {
-    sheets.push_back(sheetOf_[f]);
+    sheets.push_back(indexed_[f].sheet);
     unindex(*f);
   }
   for (std::size_t i = 0; i < orphans.size(); ++i) index(*orphans[i], *sheets[i]);
@@ -396,7 +386,7 @@ void Calculation::nameMoved(const NameData& name, std::vector<FormulaCell*>& use
 void Calculation::refresh(std::vector<FormulaCell*> changed) {
   if (!automatic()) return;
   if (!indexValid_) rebuild();
-  std::erase_if(changed, [&](FormulaCell* f) { return !sheetOf_.contains(f); });
+  std::erase_if(changed, [&](FormulaCell* f) { return !indexed_.contains(f); });
   if (changed.empty() && volatiles_.empty()) return;
   recalculate(std::move(changed));
 }
@@ -454,7 +444,7 @@ std::vector<FormulaCell*> Calculation::directDependents(SheetData& sheet, const 
 }
 
 void Calculation::compute(FormulaCell& f) {
-  SheetData* s = sheetOf_[&f];
+  SheetData* s = indexed_[&f].sheet;
   Cell* cell = s->cells.find(f.at);
   f.dirty = false;
   if (!cell || (f.foreign && recalculatingAll_)) return;
@@ -476,7 +466,7 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
     f->mark = walk_;
     f->dirty = true;
     reached.push_back(f);
-    collect(*sheetOf_[f], RangeRef::cell(f->at), pending);
+    collect(*indexed_[f].sheet, RangeRef::cell(f->at), pending);
   }
   // Precedents before dependents: a depth-first walk over the dirty precedents of each formula.
   ++walk_;
@@ -549,20 +539,20 @@ std::vector<FormulaCell*> Calculation::allDependents(SheetData& sheet, const Ran
     if (f->mark == walk_) continue;
     f->mark = walk_;
     found.push_back(f);
-    collect(*sheetOf_[f], RangeRef::cell(f->at), pending);
+    collect(*indexed_[f].sheet, RangeRef::cell(f->at), pending);
   }
   return found;
 }
 
 SheetData* Calculation::sheetOf(const FormulaCell* f) const {
-  auto it = sheetOf_.find(f);
-  return it == sheetOf_.end() ? nullptr : it->second;
+  auto it = indexed_.find(f);
+  return it == indexed_.end() ? nullptr : it->second.sheet;
 }
 
 void Calculation::calculateAll() {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> all;
-  for (const auto& [f, reads] : readsOf_) all.push_back(const_cast<FormulaCell*>(f));
+  for (const auto& [f, entry] : indexed_) all.push_back(const_cast<FormulaCell*>(f));
   recalculatingAll_ = true;
   recalculate(std::move(all));
   recalculatingAll_ = false;
@@ -571,8 +561,8 @@ void Calculation::calculateAll() {
 void Calculation::calculateSheet(SheetData& sheet) {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> mine;
-  for (const auto& [f, s] : sheetOf_)
-    if (s == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
+  for (const auto& [f, entry] : indexed_)
+    if (entry.sheet == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
   calculate(std::move(mine));
 }
 
