@@ -399,15 +399,18 @@ void Calculation::reach(std::size_t area, std::vector<FormulaCell*>& out) {
 
 void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out) {
   ++nodeWalk_;
-  const auto counts = columnEntries_.find(&sheet);
-  auto isRead = [&](int c) {
-    return counts != columnEntries_.end() && static_cast<std::size_t>(c) < counts->second.size() &&
-           counts->second[static_cast<std::size_t>(c)] > 0;
-  };
+  // The columns of the range that formulas read, in order: most writes meet none.
+  std::vector<int>& columns = readColumns_;
+  columns.clear();
+  if (const auto counts = columnEntries_.find(&sheet); counts != columnEntries_.end()) {
+    const std::vector<int>& perColumn = counts->second;
+    const int last = std::min(range.last.column, static_cast<int>(perColumn.size()) - 1);
+    for (int c = range.first.column; c <= last; ++c)
+      if (perColumn[static_cast<std::size_t>(c)] > 0) columns.push_back(c);
+  }
   if (range.rowCount() == 1 || static_cast<long>(range.rowCount()) * range.columnCount() <= 4096) {
-    for (int r = range.first.row; r <= range.last.row; ++r)
-      for (int c = range.first.column; c <= range.last.column; ++c) {
-        if (!isRead(c)) continue;
+    for (int r = range.first.row; !columns.empty() && r <= range.last.row; ++r)
+      for (int c : columns) {
         if (auto it = cellReaders_.find(key(&sheet, r, c)); it != cellReaders_.end())
           for (std::size_t i : it->second) reach(i, out);
       }
@@ -418,9 +421,8 @@ void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<F
   }
   const int firstBlock = (range.first.row - 1) / kBlockRows, lastBlock = (range.last.row - 1) / kBlockRows;
   if (static_cast<long>(lastBlock - firstBlock + 1) * range.columnCount() <= 65536) {
-    for (int b = firstBlock; b <= lastBlock; ++b)
-      for (int c = range.first.column; c <= range.last.column; ++c) {
-        if (!isRead(c)) continue;
+    for (int b = firstBlock; !columns.empty() && b <= lastBlock; ++b)
+      for (int c : columns) {
         if (auto it = blockReaders_.find(key(&sheet, b, c)); it != blockReaders_.end())
           for (std::size_t i : it->second)
             if (areas_[i].range.intersects(range)) reach(i, out);

@@ -188,6 +188,7 @@ class Calculation {
   std::set<std::string> missingSheets_;  // sheets read by indexed formulas or names but absent, lower case
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
   std::vector<int> pendingNodes_;  // forEachArea's walk, kept to spare an allocation per formula
+  std::vector<int> readColumns_;   // collect's columns, likewise
   // Calculate and its like: formulas this engine cannot evaluate keep their values.
   bool recalculatingAll_ = false;
   bool inPass_ = false;
