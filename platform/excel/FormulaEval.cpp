@@ -44,6 +44,7 @@ class Evaluator {
     switch (n.kind) {
       case NodeKind::Number: return CellValue(n.number);
       case NodeKind::Paren: return evalScalar(n.args[0]);
+      case NodeKind::Function: return scalar(function(n));
       case NodeKind::Ref: {
         const Reference& r = n.ref;
         if (r.deleted) return CellValue(ErrorCode::Ref);
@@ -312,7 +313,9 @@ class Evaluator {
   };
 
   const EvalContext& context_;
-  std::array<ResolvedName, 8> names_{};  // a scan beyond a few would cost what it saves
+  // A scan beyond a few would cost what it saves. Left unset past nameCount_: an evaluation is
+  // too short to pay for clearing them.
+  std::array<ResolvedName, 8> names_;
   std::size_t nameCount_ = 0;
   int nameDepth_ = 0;
   int depth_ = 0;
