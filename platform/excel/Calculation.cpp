@@ -1,6 +1,7 @@
 #include "platform/excel/Calculation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/excel/Limits.h"
 #include "platform/excel/WorkbookModel.h"
@@ -16,7 +17,7 @@ std::string_view WorkbookContext::currentSheet() const { return sheet_.name; }
 
 // Most references that name a sheet name the formula's own (a sheet's names refer to it so).
 const SheetData* WorkbookContext::sheetNamed(std::string_view sheet) const {
-  return sheet.empty() || sheet == sheet_.name ? &sheet_ : book_.findSheet(sheet);
+  return sheet.empty() || sheet.data() == sheet_.name.data() || sheet == sheet_.name ? &sheet_ : book_.findSheet(sheet);
 }
 
 bool WorkbookContext::sheetExists(std::string_view sheet) const { return sheet == sheet_.name || book_.findSheet(sheet) != nullptr; }
@@ -202,7 +203,7 @@ void Calculation::dropNode(int id, std::vector<FormulaCell*>& orphans) {
   for (std::size_t i : node.areas) dropArea(i);
   for (int child : node.children) eraseOne(nodes_[child].nodeUsers, id);
   for (FormulaCell* f : node.formulaUsers) {
-    eraseOne(nodesOf_[f], id);
+    eraseOne(indexed_[f].nodes, id);
     orphans.push_back(f);
   }
   // Names defined through this one resolve again, and so do their formulas.
@@ -220,12 +221,15 @@ void Calculation::usersOfNode(int id, std::vector<FormulaCell*>& out) {
   for (int parent : node.nodeUsers) usersOfNode(parent, out);
 }
 
-void Calculation::forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit) {
-  for (std::size_t i : readsOf_[&f]) visit(areas_[i]);
-  auto it = nodesOf_.find(&f);
-  if (it == nodesOf_.end()) return;
+template <typename Visit>
+void Calculation::forEachArea(FormulaCell& f, const Visit& visit) {
+  auto it = indexed_.find(&f);
+  if (it == indexed_.end()) return;
+  for (std::size_t i : it->second.reads) visit(areas_[i]);
+  if (it->second.nodes.empty()) return;
   ++nodeWalk_;
-  std::vector<int> pending = it->second;
+  std::vector<int>& pending = pendingNodes_;
+  pending.assign(it->second.nodes.begin(), it->second.nodes.end());
   while (!pending.empty()) {
     NameNode& node = nodes_[pending.back()];
     pending.pop_back();
@@ -236,8 +240,7 @@ void Calculation::forEachArea(FormulaCell& f, const std::function<void(const Pre
   }
 }
 
-void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
-  auto& reads = readsOf_[&f];
+void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet, std::vector<std::size_t>& reads) {
   for (const auto& area : f.dependencies.areas) {
     SheetData* s = sheetFor(area.sheet, sheet);
     if (s) reads.push_back(addArea(*s, area.range, &f, -1));
@@ -245,43 +248,37 @@ void Calculation::addOwnAreas(FormulaCell& f, SheetData& sheet) {
 }
 
 void Calculation::index(FormulaCell& f, SheetData& sheet) {
-  sheetOf_[&f] = &sheet;
+  Indexed& entry = indexed_[&f];
+  entry.sheet = &sheet;
   if (f.dependencies.isVolatile) volatiles_.push_back(&f);
-  addOwnAreas(f, sheet);
+  addOwnAreas(f, sheet, entry.reads);
   for (const auto& use : f.dependencies.names) {
     std::string lower = foldedName(use.name);
     nameUsers_[lower].push_back(&f);
-    namesOf_[&f].push_back(std::move(lower));
+    entry.names.push_back(std::move(lower));
     SheetData* qualifier = sheetFor(use.sheetQualifier, sheet);
     const NameData* d = qualifier ? resolveName(qualifier, use.name) : nullptr;
     if (!d) continue;
     const int id = nodeFor(*d, sheet, 0);
     if (id < 0) continue;
     nodes_[id].formulaUsers.push_back(&f);
-    nodesOf_[&f].push_back(id);
+    entry.nodes.push_back(id);
   }
 }
 
 void Calculation::unindex(const FormulaCell& f) {
-  auto reads = readsOf_.find(&f);
-  if (reads == readsOf_.end()) return;
+  auto entry = indexed_.find(&f);
+  if (entry == indexed_.end()) return;
   FormulaCell* self = const_cast<FormulaCell*>(&f);
-  for (std::size_t i : reads->second) dropArea(i);
-  readsOf_.erase(reads);
-  sheetOf_.erase(&f);
+  for (std::size_t i : entry->second.reads) dropArea(i);
   eraseOne(volatiles_, self);
-  if (auto names = namesOf_.find(&f); names != namesOf_.end()) {
-    for (const auto& n : names->second) {
-      auto it = nameUsers_.find(n);
-      eraseOne(it->second, self);
-      if (it->second.empty()) nameUsers_.erase(it);
-    }
-    namesOf_.erase(names);
+  for (const auto& n : entry->second.names) {
+    auto it = nameUsers_.find(n);
+    eraseOne(it->second, self);
+    if (it->second.empty()) nameUsers_.erase(it);
   }
-  if (auto nodes = nodesOf_.find(&f); nodes != nodesOf_.end()) {
-    for (int id : nodes->second) eraseOne(nodes_[id].formulaUsers, self);
-    nodesOf_.erase(nodes);
-  }
+  for (int id : entry->second.nodes) eraseOne(nodes_[id].formulaUsers, self);
+  indexed_.erase(entry);
 }
 
 void Calculation::add(SheetData& sheet, FormulaCell& f) {
@@ -294,13 +291,13 @@ void Calculation::remove(const FormulaCell& f) {
 
 void Calculation::reindex(FormulaCell& f) {
   if (!indexValid_) return;
-  auto it = sheetOf_.find(&f);
-  if (it == sheetOf_.end()) return;
+  auto it = indexed_.find(&f);
+  if (it == indexed_.end()) return;
   // Moving references leaves the names a formula uses as they were: only its own areas change.
-  auto& reads = readsOf_[&f];
+  auto& reads = it->second.reads;
   for (std::size_t i : reads) dropArea(i);
   reads.clear();
-  addOwnAreas(f, *it->second);
+  addOwnAreas(f, *it->second.sheet, reads);
 }
 
 void Calculation::sheetAdded(SheetData& sheet) {
@@ -325,10 +322,7 @@ void Calculation::rebuild() {
   largeAreas_.clear();
   volatiles_.clear();
   nameUsers_.clear();
-  readsOf_.clear();
-  sheetOf_.clear();
-  namesOf_.clear();
-  nodesOf_.clear();
+  indexed_.clear();
   nodes_.clear();
   freeNodes_.clear();
   nodeIndex_.clear();
@@ -346,8 +340,8 @@ void Calculation::rebuild() {
 std::vector<std::pair<FormulaCell*, SheetData*>> Calculation::formulas() {
   if (!indexValid_) rebuild();
   std::vector<std::pair<FormulaCell*, SheetData*>> out;
-  out.reserve(sheetOf_.size());
-  for (const auto& [f, s] : sheetOf_) out.emplace_back(const_cast<FormulaCell*>(f), s);
+  out.reserve(indexed_.size());
+  for (const auto& [f, entry] : indexed_) out.emplace_back(const_cast<FormulaCell*>(f), entry.sheet);
   return out;
 }
 
@@ -368,7 +362,7 @@ void Calculation::nameChanged(std::string_view name) {
   // All of them leave before any comes back, so that no formula meets a node half rebuilt.
   std::vector<SheetData*> sheets;
   for (FormulaCell* f : orphans) {
-    sheets.push_back(sheetOf_[f]);
+    sheets.push_back(indexed_[f].sheet);
     unindex(*f);
   }
   for (std::size_t i = 0; i < orphans.size(); ++i) index(*orphans[i], *sheets[i]);
@@ -392,7 +386,7 @@ void Calculation::nameMoved(const NameData& name, std::vector<FormulaCell*>& use
 void Calculation::refresh(std::vector<FormulaCell*> changed) {
   if (!automatic()) return;
   if (!indexValid_) rebuild();
-  std::erase_if(changed, [&](FormulaCell* f) { return !sheetOf_.contains(f); });
+  std::erase_if(changed, [&](FormulaCell* f) { return !indexed_.contains(f); });
   if (changed.empty() && volatiles_.empty()) return;
   recalculate(std::move(changed));
 }
@@ -405,15 +399,18 @@ void Calculation::reach(std::size_t area, std::vector<FormulaCell*>& out) {
 
 void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out) {
   ++nodeWalk_;
-  const auto counts = columnEntries_.find(&sheet);
-  auto isRead = [&](int c) {
-    return counts != columnEntries_.end() && static_cast<std::size_t>(c) < counts->second.size() &&
-           counts->second[static_cast<std::size_t>(c)] > 0;
-  };
+  // The columns of the range that formulas read, in order: most writes meet none.
+  std::vector<int>& columns = readColumns_;
+  columns.clear();
+  if (const auto counts = columnEntries_.find(&sheet); counts != columnEntries_.end()) {
+    const std::vector<int>& perColumn = counts->second;
+    const int last = std::min(range.last.column, static_cast<int>(perColumn.size()) - 1);
+    for (int c = range.first.column; c <= last; ++c)
+      if (perColumn[static_cast<std::size_t>(c)] > 0) columns.push_back(c);
+  }
   if (range.rowCount() == 1 || static_cast<long>(range.rowCount()) * range.columnCount() <= 4096) {
-    for (int r = range.first.row; r <= range.last.row; ++r)
-      for (int c = range.first.column; c <= range.last.column; ++c) {
-        if (!isRead(c)) continue;
+    for (int r = range.first.row; !columns.empty() && r <= range.last.row; ++r)
+      for (int c : columns) {
         if (auto it = cellReaders_.find(key(&sheet, r, c)); it != cellReaders_.end())
           for (std::size_t i : it->second) reach(i, out);
       }
@@ -424,9 +421,8 @@ void Calculation::collect(SheetData& sheet, const RangeRef& range, std::vector<F
   }
   const int firstBlock = (range.first.row - 1) / kBlockRows, lastBlock = (range.last.row - 1) / kBlockRows;
   if (static_cast<long>(lastBlock - firstBlock + 1) * range.columnCount() <= 65536) {
-    for (int b = firstBlock; b <= lastBlock; ++b)
-      for (int c = range.first.column; c <= range.last.column; ++c) {
-        if (!isRead(c)) continue;
+    for (int b = firstBlock; !columns.empty() && b <= lastBlock; ++b)
+      for (int c : columns) {
         if (auto it = blockReaders_.find(key(&sheet, b, c)); it != blockReaders_.end())
           for (std::size_t i : it->second)
             if (areas_[i].range.intersects(range)) reach(i, out);
@@ -450,7 +446,7 @@ std::vector<FormulaCell*> Calculation::directDependents(SheetData& sheet, const 
 }
 
 void Calculation::compute(FormulaCell& f) {
-  SheetData* s = sheetOf_[&f];
+  SheetData* s = indexed_[&f].sheet;
   Cell* cell = s->cells.find(f.at);
   f.dirty = false;
   if (!cell || (f.foreign && recalculatingAll_)) return;
@@ -472,7 +468,7 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
     f->mark = walk_;
     f->dirty = true;
     reached.push_back(f);
-    collect(*sheetOf_[f], RangeRef::cell(f->at), pending);
+    collect(*indexed_[f].sheet, RangeRef::cell(f->at), pending);
   }
   // Precedents before dependents: a depth-first walk over the dirty precedents of each formula.
   ++walk_;
@@ -483,16 +479,21 @@ void Calculation::recalculate(std::vector<FormulaCell*> dirty) {
     std::vector<FormulaCell*> next;
     std::size_t i = 0;
   };
+  std::vector<Frame> stack;
   for (FormulaCell* start : reached) {
     if (start->mark == walk_) continue;
-    std::vector<Frame> stack;
     auto open = [&](FormulaCell* f) {
       f->mark = walk_;
       Frame frame{f, {}};
+      auto visit = [&](const Cell& c) {
+        if (c.formula && c.formula->dirty && c.formula->mark != walk_) frame.next.push_back(c.formula.get());
+      };
       forEachArea(*f, [&](const Precedent& p) {
-        p.sheet->cells.forEach(p.range, [&](const CellAddress&, const Cell& c) {
-          if (c.formula && c.formula->dirty && c.formula->mark != walk_) frame.next.push_back(c.formula.get());
-        });
+        if (p.range.isSingleCell()) {
+          if (const Cell* c = std::as_const(p.sheet->cells).find(p.range.first)) visit(*c);
+        } else {
+          p.sheet->cells.forEach(p.range, [&](const CellAddress&, const Cell& c) { visit(c); });
+        }
       });
       stack.push_back(std::move(frame));
     };
@@ -540,20 +541,20 @@ std::vector<FormulaCell*> Calculation::allDependents(SheetData& sheet, const Ran
     if (f->mark == walk_) continue;
     f->mark = walk_;
     found.push_back(f);
-    collect(*sheetOf_[f], RangeRef::cell(f->at), pending);
+    collect(*indexed_[f].sheet, RangeRef::cell(f->at), pending);
   }
   return found;
 }
 
 SheetData* Calculation::sheetOf(const FormulaCell* f) const {
-  auto it = sheetOf_.find(f);
-  return it == sheetOf_.end() ? nullptr : it->second;
+  auto it = indexed_.find(f);
+  return it == indexed_.end() ? nullptr : it->second.sheet;
 }
 
 void Calculation::calculateAll() {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> all;
-  for (const auto& [f, reads] : readsOf_) all.push_back(const_cast<FormulaCell*>(f));
+  for (const auto& [f, entry] : indexed_) all.push_back(const_cast<FormulaCell*>(f));
   recalculatingAll_ = true;
   recalculate(std::move(all));
   recalculatingAll_ = false;
@@ -562,8 +563,8 @@ void Calculation::calculateAll() {
 void Calculation::calculateSheet(SheetData& sheet) {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> mine;
-  for (const auto& [f, s] : sheetOf_)
-    if (s == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
+  for (const auto& [f, entry] : indexed_)
+    if (entry.sheet == &sheet) mine.push_back(const_cast<FormulaCell*>(f));
   calculate(std::move(mine));
 }
 

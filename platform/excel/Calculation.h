@@ -144,12 +144,13 @@ class Calculation {
   void unindex(const FormulaCell& f);
   std::size_t addArea(SheetData& sheet, const RangeRef& range, FormulaCell* formula, int node);
   void dropArea(std::size_t i);
-  void addOwnAreas(FormulaCell& f, SheetData& sheet);
+  void addOwnAreas(FormulaCell& f, SheetData& sheet, std::vector<std::size_t>& reads);
   int nodeFor(const NameData& name, SheetData& host, int depth);
   void addNodeAreas(int id, SheetData& host, const FormulaDependencies& deps);
   void dropNode(int id, std::vector<FormulaCell*>& orphans);
   void usersOfNode(int id, std::vector<FormulaCell*>& out);
-  void forEachArea(FormulaCell& f, const std::function<void(const Precedent&)>& visit);
+  template <typename Visit>
+  void forEachArea(FormulaCell& f, const Visit& visit);
   void reach(std::size_t area, std::vector<FormulaCell*>& out);
   void collect(SheetData& sheet, const RangeRef& range, std::vector<FormulaCell*>& out);
   void recalculate(std::vector<FormulaCell*> dirty);
@@ -170,10 +171,15 @@ class Calculation {
   std::vector<std::size_t> largeAreas_;
   std::vector<FormulaCell*> volatiles_;
   std::unordered_map<std::string, std::vector<FormulaCell*>> nameUsers_;  // formulas by the names they write
-  std::unordered_map<const FormulaCell*, std::vector<std::size_t>> readsOf_;  // area indexes per formula
-  std::unordered_map<const FormulaCell*, SheetData*> sheetOf_;
-  std::unordered_map<const FormulaCell*, std::vector<std::string>> namesOf_;  // the keys it has in nameUsers_
-  std::unordered_map<const FormulaCell*, std::vector<int>> nodesOf_;
+  // What the graph holds of each indexed formula, in one entry so that indexing a formula or
+  // letting it go is one lookup.
+  struct Indexed {
+    SheetData* sheet = nullptr;
+    std::vector<std::size_t> reads;  // its own areas
+    std::vector<std::string> names;  // the keys it has in nameUsers_
+    std::vector<int> nodes;          // the name nodes it reads
+  };
+  std::unordered_map<const FormulaCell*, Indexed> indexed_;
   std::vector<NameNode> nodes_;
   std::vector<int> freeNodes_;
   std::map<std::pair<const NameData*, const SheetData*>, int> nodeIndex_;
@@ -181,6 +187,8 @@ class Calculation {
   std::unordered_map<std::string, std::vector<int>> nodesByText_;
   std::set<std::string> missingSheets_;  // sheets read by indexed formulas or names but absent, lower case
   std::uint32_t walk_ = 0, nodeWalk_ = 0;
+  std::vector<int> pendingNodes_;  // forEachArea's walk, kept to spare an allocation per formula
+  std::vector<int> readColumns_;   // collect's columns, likewise
   // Calculate and its like: formulas this engine cannot evaluate keep their values.
   bool recalculatingAll_ = false;
   bool inPass_ = false;

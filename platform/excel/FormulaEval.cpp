@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/excel/FormulaFunctions.h"
@@ -43,6 +44,7 @@ class Evaluator {
     switch (n.kind) {
       case NodeKind::Number: return CellValue(n.number);
       case NodeKind::Paren: return evalScalar(n.args[0]);
+      case NodeKind::Function: return scalar(function(n));
       case NodeKind::Ref: {
         const Reference& r = n.ref;
         if (r.deleted) return CellValue(ErrorCode::Ref);
@@ -51,12 +53,19 @@ class Evaluator {
         return scalarOf(r.sheet, r.range);
       }
       case NodeKind::Name: {
-        const NameDefinition* def = resolve(n);
+        std::size_t slot = 0;
+        const NameDefinition* def = resolve(n, &slot);
         if (!def) return CellValue(ErrorCode::Name);
         if (nameDepth_ >= kMaxNameDepth) return CellValue(ErrorCode::Ref);
+        // A name for a cell or an area reads the same value however often the formula repeats it:
+        // cells do not change while a formula is evaluated, nor does the formula's own cell. Below
+        // the depth limit only, where the reference itself would be read.
+        const bool remember = def->refersTo.kind == NodeKind::Ref && slot < nameCount_ && depth_ < kMaxEvaluationDepth;
+        if (remember && names_[slot].value) return *names_[slot].value;
         ++nameDepth_;
         CellValue r = evalScalar(def->refersTo);
         --nameDepth_;
+        if (remember) names_[slot].value = r;
         return r;
       }
       default: return scalar(evalNode(n));
@@ -147,11 +156,16 @@ class Evaluator {
 
   // Names cannot change while a formula is evaluated: each text is looked up once however often
   // the formula (or the names it reads) repeats it.
-  const NameDefinition* resolve(const Node& n) {
+  // slot, when given, receives the entry's index (nameCount_ or beyond when it was not kept).
+  const NameDefinition* resolve(const Node& n, std::size_t* slot = nullptr) {
     for (std::size_t i = 0; i < nameCount_; ++i)
-      if (*names_[i].text == n.text && *names_[i].sheet == n.ref.sheet) return names_[i].definition;
+      if (*names_[i].text == n.text && *names_[i].sheet == n.ref.sheet) {
+        if (slot) *slot = i;
+        return names_[i].definition;
+      }
     const NameDefinition* def = context_.name(n.ref.sheet, n.text);
-    if (nameCount_ < names_.size()) names_[nameCount_++] = {&n.text, &n.ref.sheet, def};
+    if (slot) *slot = nameCount_;
+    if (nameCount_ < names_.size()) names_[nameCount_++] = {&n.text, &n.ref.sheet, def, std::nullopt};
     return def;
   }
 
@@ -246,10 +260,16 @@ class Evaluator {
       }
       default: break;
     }
-    NumberOrError x = toNumber(a, context_.dateSystem());
-    if (x.error) return CellValue(*x.error);
-    NumberOrError y = toNumber(b, context_.dateSystem());
-    if (y.error) return CellValue(*y.error);
+    NumberOrError x, y;
+    if (a.isNumber() && b.isNumber()) {  // nearly always: no conversion to go through
+      x.number = a.number();
+      y.number = b.number();
+    } else {
+      x = toNumber(a, context_.dateSystem());
+      if (x.error) return CellValue(*x.error);
+      y = toNumber(b, context_.dateSystem());
+      if (y.error) return CellValue(*y.error);
+    }
     double r = 0;
     switch (n.op) {
       case Op::Plus: r = x.number + y.number; break;
@@ -289,10 +309,13 @@ class Evaluator {
     const std::string* text;
     const std::string* sheet;
     const NameDefinition* definition;
+    std::optional<CellValue> value;  // read once for a name that is a reference
   };
 
   const EvalContext& context_;
-  std::array<ResolvedName, 8> names_{};  // a scan beyond a few would cost what it saves
+  // A scan beyond a few would cost what it saves. Left unset past nameCount_: an evaluation is
+  // too short to pay for clearing them.
+  std::array<ResolvedName, 8> names_;
   std::size_t nameCount_ = 0;
   int nameDepth_ = 0;
   int depth_ = 0;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -594,10 +593,19 @@ namespace {
 // of the name, so that a lookup costs a few instructions and one comparison.
 constexpr std::size_t kSlots = 128;  // a power of two, over three times the functions
 
+// The length and the first and last letters tell the known names nearly apart.
 constexpr std::size_t slotOf(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h & (kSlots - 1);
+  if (name.empty()) return 0;
+  const auto first = static_cast<unsigned char>(name.front()), last = static_cast<unsigned char>(name.back());
+  return (name.size() + first * 6u + last) & (kSlots - 1);
+}
+
+// Names are a few letters: compared in place rather than through a call.
+constexpr bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 constexpr std::array<const FunctionSpec*, kSlots> kTable = [] {
@@ -617,7 +625,7 @@ static_assert(kFunctions.size() * 3 < kSlots, "the table stays sparse enough for
 const FunctionSpec* findFunction(std::string_view name) {
   for (std::size_t i = slotOf(name);; i = (i + 1) & (kSlots - 1)) {
     const FunctionSpec* f = kTable[i];
-    if (!f || f->name == name) return f;
+    if (!f || sameName(f->name, name)) return f;
   }
 }
 

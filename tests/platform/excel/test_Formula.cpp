@@ -279,6 +279,31 @@ TEST_F(FormulaTest, NamesNestedInDeepFormulasEndInAnError) {
   EXPECT_EQ(eval("=Long0+1"), CellValue(ErrorCode::Ref));
 }
 
+// A name read several times in one formula gives each time what its reference gives there: told
+// apart by its sheet qualifier, met by the formula's own cell, and past the depth limit an error.
+TEST_F(FormulaTest, ANameRepeatedInAFormulaReadsAsItsReferenceWould) {
+  book.defineName("Col", "=Sheet1!$E$1:$E$4");
+  book.defineName("Sheet2!Col", "=Sheet2!$A$1");
+  book.at = {2, 3};
+  EXPECT_EQ(eval("=Col+Sheet2!Col+Col"), CellValue(82.0));
+  book.at = {3, 3};
+  EXPECT_EQ(eval("=Col+Sheet2!Col+Col"), CellValue(102.0));
+  EXPECT_EQ(eval("=Col&\"/\"&Col"), CellValue("30/30"));
+
+  // Rate read near the surface, then again at the end of names nested ever deeper: the second
+  // read must fail exactly where it fails without the first.
+  book.defineName("Rate", "=Sheet2!$A$1");
+  for (int i = 0; i < 19; ++i) book.defineName("Deep_" + std::to_string(i), nested(210, "(", "Deep_" + std::to_string(i + 1), ")"));
+  bool sawValue = false, sawError = false;
+  for (int p = 60; p <= 110; ++p) {
+    book.defineName("Deep_19", nested(p, "(", "Rate", ")"));
+    const CellValue alone = eval("=0*0+Deep_0");
+    EXPECT_EQ(eval("=Rate*0+Deep_0"), alone) << p;
+    (alone.isError() ? sawError : sawValue) = true;
+  }
+  EXPECT_TRUE(sawValue && sawError);
+}
+
 TEST_F(FormulaTest, TextBecomesNumberInTheUserLocale) {
   expectValues({
       {"=\"3\"+1", 4.0},
