@@ -1,6 +1,7 @@
 #include "platform/excel/WorkbookModel.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <type_traits>
 
 #include "platform/excel/CellMove.h"
@@ -183,10 +184,16 @@ void WorkbookData::applyChange(SheetData& sheet, GridChange change) {
 
 void WorkbookData::renameSheet(SheetData& sheet, std::string newName) {
   const std::string old = sheet.name;
+  // Copied sheets share their formulas' trees: a tree found not to name the sheet is not walked
+  // again for every copy of it (a year of months renames twelve copies of one template).
+  std::unordered_set<const Node*> clean;
   for (const auto& s : sheets)
     s->cells.forEachCell([&](const CellAddress&, Cell& c) {
-      if (c.formula && excel::renameSheet(c.formula->tree, old, newName))
-        c.formula->dependencies = dependenciesOf(c.formula->tree);
+      if (!c.formula) return;
+      const Node* tree = &c.formula->tree.get();
+      if (clean.contains(tree)) return;
+      if (excel::renameSheet(c.formula->tree, old, newName)) c.formula->dependencies = dependenciesOf(c.formula->tree);
+      else clean.insert(tree);
     });
   for (const auto& n : names) excel::renameSheet(n->definition.refersTo, old, newName);
   sheet.name = std::move(newName);
