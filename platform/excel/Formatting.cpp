@@ -264,10 +264,9 @@ void Interior::setPatternColorIndex(int index) {
 
 // ---- Borders
 
-std::vector<BorderFormat> FormatTarget::borders(const Selector& which) const {
-  std::vector<BorderFormat> out;
-  for (const auto& f : formats(which)) out.push_back(f.border);
-  return out;
+void FormatTarget::forEachBorder(const Selector& which, const std::function<bool(const BorderFormat&)>& see) const {
+  for (const auto& f : formats(which))
+    if (!see(f.border)) return;
 }
 
 namespace {
@@ -348,15 +347,19 @@ vb::Variant Border::read(Get get) const {
     EdgeSides sides = sidesOf(edge);
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
     if (outerEdge(edge) != edge) sides.count = 1;
-    for (const auto& side : sides)
-      for (const auto& b : t_->borders(side.cells)) {
+    for (const auto& side : sides) {
+      bool mixed = false;
+      t_->forEachBorder(side.cells, [&](const BorderFormat& b) {
         const BorderLine& line = b.*side.side;
-        if (last && *last == line) continue;
+        if (last && *last == line) return true;
         last = line;
         vb::Variant v = get(line);
-        if (value && !(*value == v)) return vb::Variant::null();
+        mixed = value && !(*value == v);
         value = std::move(v);
-      }
+        return !mixed;
+      });
+      if (mixed) return vb::Variant::null();
+    }
   }
   return value ? *value : vb::Variant::null();
 }
@@ -754,7 +757,13 @@ class RangeTarget : public FormatTarget {
 
   std::vector<CellFormat> formats(const Selector& which) const override { return resolved<CellFormat>(which, effectiveFormat); }
 
-  std::vector<BorderFormat> borders(const Selector& which) const override { return resolved<BorderFormat>(which, effectiveBorder); }
+  void forEachBorder(const Selector& which, const std::function<bool(const BorderFormat&)>& see) const override {
+    const detail::SheetData& s = *range_.sheetData();
+    bool going = true;
+    forEachFormatIndex(which, [&](std::uint32_t index) {
+      if (going) going = see(effectiveBorder(s.book->formats[index], s.book->styles));
+    });
+  }
 
   // What resolve makes of each distinct format of the selected cells.
   template <class T, class Resolve>
@@ -769,8 +778,24 @@ class RangeTarget : public FormatTarget {
 
   // The distinct format indices of the selected cells, in order.
   std::vector<std::uint32_t> formatIndices(const Selector& which) const {
-    const detail::SheetData& s = *range_.sheetData();
     std::vector<std::uint32_t> seen;
+    forEachFormatIndex(which, [&](std::uint32_t index) { seen.push_back(index); });
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
+  }
+
+  // Calls visit with the format index of every selected place, once for a run of neighbours that
+  // share one.
+  template <class Visit>
+  void forEachFormatIndex(const Selector& which, Visit&& visit) const {
+    const detail::SheetData& s = *range_.sheetData();
+    std::optional<std::uint32_t> last;
+    const auto seen = [&](std::uint32_t index) {
+      if (last == index) return;
+      last = index;
+      visit(index);
+    };
     for (const auto& a : range_.areas()) {
       if (a.isWholeColumns() || a.isWholeRows()) {
         const bool columns = a.isWholeColumns();
@@ -778,22 +803,16 @@ class RangeTarget : public FormatTarget {
         for (int i = from; i <= to; ++i) {
           const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
           const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
-          if (which(probe, a) || which(far, a))
-            seen.push_back(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
+          if (which(probe, a) || which(far, a)) seen(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
         }
         s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-          if (which(at, a) && c.styleId != 0) seen.push_back(c.styleId);
+          if (which(at, a) && c.styleId != 0) seen(c.styleId);
         });
         continue;
       }
       if (const std::optional<RangeRef> block = which.within(a))
-        detail::forEachPlace(s, *block, [&](const CellAddress&, const Cell*, std::uint32_t index) {
-          if (seen.empty() || seen.back() != index) seen.push_back(index);  // neighbours mostly share one
-        });
+        detail::forEachPlace(s, *block, [&](const CellAddress&, const Cell*, std::uint32_t index) { seen(index); });
     }
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    return seen;
   }
 
   void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
