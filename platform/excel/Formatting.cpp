@@ -844,17 +844,16 @@ class RangeTarget : public FormatTarget {
     const auto map = [&](std::uint32_t index) {
       if (const std::uint32_t* to = found.find(index)) return *to;
       const CellFormat& record = book.formats[index];
+      const auto* known = book.formats.rememberedEdit(index, edit);
+      // A border of the format's own never changes, so its outcome holds without comparing it.
+      if (known && record.ownBorder) return found.add(index, known->to);
       const BorderFormat start = effectiveBorder(record, book.styles);
-      std::uint32_t to = 0;
-      if (const auto* known = book.formats.rememberedEdit(index, edit); known && known->from == start) {
-        to = known->to;
-      } else {
-        CellFormat next = effectiveFormat(record, book.styles);
-        change(next.border.*side);
-        own(next, FormatPart::Border);
-        to = book.formats.intern(next);  // may move record
-        book.formats.rememberEdit(index, edit, {to, start});
-      }
+      if (known && known->from == start) return found.add(index, known->to);
+      CellFormat next = effectiveFormat(record, book.styles);
+      change(next.border.*side);
+      own(next, FormatPart::Border);
+      const std::uint32_t to = book.formats.intern(next);  // may move record
+      book.formats.rememberEdit(index, edit, {to, start});
       return found.add(index, to);
     };
     detail::mapFormatsWith(s, areas, which, map);
