@@ -341,7 +341,8 @@ Border::Border(std::shared_ptr<FormatTarget> target, std::initializer_list<int> 
 
 template <class Get>
 vb::Variant Border::read(Get get) const {
-  std::optional<vb::Variant> value;
+  // Plain values, compared as they come; the Variant is made once at the end.
+  std::optional<decltype(get(BorderLine{}))> value;
   std::optional<BorderLine> last;  // a line equal to the last one read reads the same
   for (int edge : *this) {
     EdgeSides sides = sidesOf(edge);
@@ -353,15 +354,15 @@ vb::Variant Border::read(Get get) const {
         const BorderLine& line = b.*side.side;
         if (last && *last == line) return true;
         last = line;
-        vb::Variant v = get(line);
+        const auto v = get(line);
         mixed = value && !(*value == v);
-        value = std::move(v);
+        value = v;
         return !mixed;
       });
       if (mixed) return vb::Variant::null();
     }
   }
-  return value ? *value : vb::Variant::null();
+  return value ? vb::Variant(*value) : vb::Variant::null();
 }
 
 namespace {
@@ -402,7 +403,7 @@ void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t
 }
 
 vb::Variant Border::LineStyle() const {
-  return read([](const BorderLine& l) { return vb::Variant(l.lineStyle); });
+  return read([](const BorderLine& l) { return l.lineStyle; });
 }
 void Border::setLineStyle(int style) {
   if (style == 0) style = xlNone;
@@ -417,7 +418,7 @@ void Border::setLineStyle(int style) {
   }, borderEdit(BorderEditKind::LineStyle, style));
 }
 vb::Variant Border::Weight() const {
-  return read([](const BorderLine& l) { return vb::Variant(l.weight); });
+  return read([](const BorderLine& l) { return l.weight; });
 }
 void Border::setWeight(int weight) {
   if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick) raiseUnableToSet("Weight property of the Border class");
@@ -428,7 +429,7 @@ void Border::setWeight(int weight) {
 }
 vb::Variant Border::Color() const {
   const Palette& p = t_->palette();
-  return read([&](const BorderLine& l) { return vb::Variant(static_cast<double>(resolveColor(l.color, p, 0))); });
+  return read([&](const BorderLine& l) { return static_cast<double>(resolveColor(l.color, p, 0)); });
 }
 void Border::setColor(long bgr) {
   write([&](BorderLine& l) {
@@ -438,7 +439,7 @@ void Border::setColor(long bgr) {
 }
 vb::Variant Border::ColorIndex() const {
   const Palette& p = t_->palette();
-  return read([&](const BorderLine& l) { return vb::Variant(l.present() ? colorIndexOf(l.color, p, xlAutomatic) : xlNone); });
+  return read([&](const BorderLine& l) { return l.present() ? colorIndexOf(l.color, p, xlAutomatic) : xlNone; });
 }
 void Border::setColorIndex(int index) {
   if (index == xlNone) {
