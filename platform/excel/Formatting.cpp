@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/excel/Range.h"
@@ -263,10 +264,9 @@ void Interior::setPatternColorIndex(int index) {
 
 // ---- Borders
 
-std::vector<BorderFormat> FormatTarget::borders(const Selector& which) const {
-  std::vector<BorderFormat> out;
-  for (const auto& f : formats(which)) out.push_back(f.border);
-  return out;
+void FormatTarget::forEachBorder(const Selector& which, const std::function<bool(const BorderFormat&)>& see) const {
+  for (const auto& f : formats(which))
+    if (!see(f.border)) return;
 }
 
 namespace {
@@ -341,19 +341,28 @@ Border::Border(std::shared_ptr<FormatTarget> target, std::initializer_list<int> 
 
 template <class Get>
 vb::Variant Border::read(Get get) const {
-  std::optional<vb::Variant> value;
+  // Plain values, compared as they come; the Variant is made once at the end.
+  std::optional<decltype(get(BorderLine{}))> value;
+  std::optional<BorderLine> last;  // a line equal to the last one read reads the same
   for (int edge : *this) {
     EdgeSides sides = sidesOf(edge);
     // The inner lines an old constant also writes are the same lines seen from the neighbour.
     if (outerEdge(edge) != edge) sides.count = 1;
-    for (const auto& side : sides)
-      for (const auto& b : t_->borders(side.cells)) {
-        vb::Variant v = get(b.*side.side);
-        if (value && !(*value == v)) return vb::Variant::null();
-        value = std::move(v);
-      }
+    for (const auto& side : sides) {
+      bool mixed = false;
+      t_->forEachBorder(side.cells, [&](const BorderFormat& b) {
+        const BorderLine& line = b.*side.side;
+        if (last && *last == line) return true;
+        last = line;
+        const auto v = get(line);
+        mixed = value && !(*value == v);
+        value = v;
+        return !mixed;
+      });
+      if (mixed) return vb::Variant::null();
+    }
   }
-  return value ? *value : vb::Variant::null();
+  return value ? vb::Variant(*value) : vb::Variant::null();
 }
 
 namespace {
@@ -394,7 +403,7 @@ void Border::write(const std::function<void(BorderLine&)>& change, std::uint64_t
 }
 
 vb::Variant Border::LineStyle() const {
-  return read([](const BorderLine& l) { return vb::Variant(l.lineStyle); });
+  return read([](const BorderLine& l) { return l.lineStyle; });
 }
 void Border::setLineStyle(int style) {
   if (style == 0) style = xlNone;
@@ -409,7 +418,7 @@ void Border::setLineStyle(int style) {
   }, borderEdit(BorderEditKind::LineStyle, style));
 }
 vb::Variant Border::Weight() const {
-  return read([](const BorderLine& l) { return vb::Variant(l.weight); });
+  return read([](const BorderLine& l) { return l.weight; });
 }
 void Border::setWeight(int weight) {
   if (weight != xlHairline && weight != xlThin && weight != xlMedium && weight != xlThick) raiseUnableToSet("Weight property of the Border class");
@@ -420,7 +429,7 @@ void Border::setWeight(int weight) {
 }
 vb::Variant Border::Color() const {
   const Palette& p = t_->palette();
-  return read([&](const BorderLine& l) { return vb::Variant(static_cast<double>(resolveColor(l.color, p, 0))); });
+  return read([&](const BorderLine& l) { return static_cast<double>(resolveColor(l.color, p, 0)); });
 }
 void Border::setColor(long bgr) {
   write([&](BorderLine& l) {
@@ -430,7 +439,7 @@ void Border::setColor(long bgr) {
 }
 vb::Variant Border::ColorIndex() const {
   const Palette& p = t_->palette();
-  return read([&](const BorderLine& l) { return vb::Variant(l.present() ? colorIndexOf(l.color, p, xlAutomatic) : xlNone); });
+  return read([&](const BorderLine& l) { return l.present() ? colorIndexOf(l.color, p, xlAutomatic) : xlNone; });
 }
 void Border::setColorIndex(int index) {
   if (index == xlNone) {
@@ -588,22 +597,45 @@ std::uint32_t bandFormatAt(const SheetData& sheet, const std::map<int, std::uint
   return c ? *c : 0;
 }
 
-// Calls visit(at, cell or nullptr, format index) for every picked place of a block area, its row
-// format looked up once a row and its cell found once.
+// Calls visit(at, cell or nullptr, format index) for every place of a block, row by row: the cells
+// are walked once in order, not looked up one by one, and a row's format is looked up once. The
+// visitor may change a cell but not add or remove one.
 template <class SheetT, class Visit>
 void forEachPlace(SheetT& sheet, const RangeRef& block, Visit&& visit) {
-  for (int r = block.first.row; r <= block.last.row; ++r) {
-    const auto row = sheet.rowFormats.find(r);
-    for (int c = block.first.column; c <= block.last.column; ++c) {
-      const CellAddress at{r, c};
-      auto* cell = sheet.cells.find(at);
-      visit(at, cell, cell && cell->styleId != 0 ? cell->styleId : bandFormatAt(sheet, row, c));
+  // The row's entry in the row formats, looked up once a row and only for places that need it.
+  auto rowFormat = sheet.rowFormats.end();
+  int rowLooked = 0;
+  const auto bandAt = [&](const CellAddress& at) {
+    if (rowLooked != at.row) {
+      rowFormat = sheet.rowFormats.find(at.row);
+      rowLooked = at.row;
     }
-  }
+    return bandFormatAt(sheet, rowFormat, at.column);
+  };
+  CellAddress next = block.first;  // the first place not visited yet
+  const auto step = [&] {
+    if (++next.column > block.last.column) {
+      next.column = block.first.column;
+      ++next.row;
+    }
+  };
+  // Visits the places without a cell before end.
+  const auto emptyUpTo = [&](const CellAddress& end) {
+    while (next.row < end.row || (next.row == end.row && next.column < end.column)) {
+      visit(next, nullptr, bandAt(next));
+      step();
+    }
+  };
+  sheet.cells.forEach(block, [&](const CellAddress& at, auto& cell) {
+    emptyUpTo(at);
+    visit(at, &cell, cell.styleId != 0 ? cell.styleId : bandAt(at));
+    step();
+  });
+  emptyUpTo({block.last.row + 1, block.first.column});
 }
 
 template <class Map>
-void mapFormatsWith(SheetData& sheet, const std::vector<RangeRef>& areas, const CellPick& which, Map& map) {
+void mapFormatsWith(SheetData& sheet, std::span<const RangeRef> areas, const CellPick& which, Map& map) {
   for (const auto& a : areas) {
     if (a.isWholeColumns() || a.isWholeRows()) {
       const bool columns = a.isWholeColumns();
@@ -629,17 +661,24 @@ void mapFormatsWith(SheetData& sheet, const std::vector<RangeRef>& areas, const 
     }
     const std::optional<RangeRef> block = which.within(a);
     if (!block) continue;
+    // Cells are added and dropped after the walk, which they would disturb.
+    std::vector<std::pair<CellAddress, std::uint32_t>> added;
+    std::vector<CellAddress> emptied;
     forEachPlace(sheet, *block, [&](const CellAddress& at, Cell* cell, std::uint32_t now) {
       const std::uint32_t next = map(now);
       if (cell) {
         cell->styleId = next;
-        if (cell->isBlank()) sheet.cells.erase(at);
+        if (cell->isBlank()) emptied.push_back(at);
       } else if (next != now) {
-        // A cell that takes its format from a band keeps it once it exists.
-        sheet.cells.at(at).styleId = next;
-        sheet.cells.compact(at);
+        added.emplace_back(at, next);
       }
     });
+    for (const auto& at : emptied) sheet.cells.erase(at);
+    for (const auto& [at, next] : added) {
+      // A cell that takes its format from a band keeps it once it exists.
+      sheet.cells.at(at).styleId = next;
+      sheet.cells.compact(at);
+    }
   }
   sheet.book->saved = false;
 }
@@ -690,13 +729,42 @@ bool samePartAsBefore(const CellFormat& record, const std::vector<StyleRecord>& 
   return false;
 }
 
+// The outcomes one walk has found, for the few formats that take turns along an edge (a day's
+// time and text cells, a shaded weekend): each is worked out once a walk, not once a cell.
+class WalkOutcomes {
+ public:
+  const std::uint32_t* find(std::uint32_t from) const {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (from_[i] == from) return &to_[i];
+    return nullptr;
+  }
+  std::uint32_t add(std::uint32_t from, std::uint32_t to) {
+    const std::size_t slot = next_++ % kSize;
+    from_[slot] = from;
+    to_[slot] = to;
+    count_ = std::min(count_ + 1, kSize);
+    return to;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 4;
+  std::array<std::uint32_t, kSize> from_{}, to_{};
+  std::size_t count_ = 0, next_ = 0;
+};
+
 class RangeTarget : public FormatTarget {
  public:
   explicit RangeTarget(Range range) : range_(std::move(range)) {}
 
   std::vector<CellFormat> formats(const Selector& which) const override { return resolved<CellFormat>(which, effectiveFormat); }
 
-  std::vector<BorderFormat> borders(const Selector& which) const override { return resolved<BorderFormat>(which, effectiveBorder); }
+  void forEachBorder(const Selector& which, const std::function<bool(const BorderFormat&)>& see) const override {
+    const detail::SheetData& s = *range_.sheetData();
+    bool going = true;
+    forEachFormatIndex(which, [&](std::uint32_t index) {
+      if (going) going = see(effectiveBorder(s.book->formats[index], s.book->styles));
+    });
+  }
 
   // What resolve makes of each distinct format of the selected cells.
   template <class T, class Resolve>
@@ -711,8 +779,24 @@ class RangeTarget : public FormatTarget {
 
   // The distinct format indices of the selected cells, in order.
   std::vector<std::uint32_t> formatIndices(const Selector& which) const {
-    const detail::SheetData& s = *range_.sheetData();
     std::vector<std::uint32_t> seen;
+    forEachFormatIndex(which, [&](std::uint32_t index) { seen.push_back(index); });
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
+  }
+
+  // Calls visit with the format index of every selected place, once for a run of neighbours that
+  // share one.
+  template <class Visit>
+  void forEachFormatIndex(const Selector& which, Visit&& visit) const {
+    const detail::SheetData& s = *range_.sheetData();
+    std::optional<std::uint32_t> last;
+    const auto seen = [&](std::uint32_t index) {
+      if (last == index) return;
+      last = index;
+      visit(index);
+    };
     for (const auto& a : range_.areas()) {
       if (a.isWholeColumns() || a.isWholeRows()) {
         const bool columns = a.isWholeColumns();
@@ -720,22 +804,16 @@ class RangeTarget : public FormatTarget {
         for (int i = from; i <= to; ++i) {
           const CellAddress probe = columns ? CellAddress{a.first.row, i} : CellAddress{i, a.first.column};
           const CellAddress far = columns ? CellAddress{a.last.row, i} : CellAddress{i, a.last.column};
-          if (which(probe, a) || which(far, a))
-            seen.push_back(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
+          if (which(probe, a) || which(far, a)) seen(columns ? detail::bandFormat(s.columnFormats, i) : detail::bandFormat(s.rowFormats, i));
         }
         s.cells.forEach(a, [&](const CellAddress& at, const Cell& c) {
-          if (which(at, a) && c.styleId != 0) seen.push_back(c.styleId);
+          if (which(at, a) && c.styleId != 0) seen(c.styleId);
         });
         continue;
       }
       if (const std::optional<RangeRef> block = which.within(a))
-        detail::forEachPlace(s, *block, [&](const CellAddress&, const Cell*, std::uint32_t index) {
-          if (seen.empty() || seen.back() != index) seen.push_back(index);  // neighbours mostly share one
-        });
+        detail::forEachPlace(s, *block, [&](const CellAddress&, const Cell*, std::uint32_t index) { seen(index); });
     }
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    return seen;
   }
 
   void modifyBorder(const Selector& which, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
@@ -745,7 +823,6 @@ class RangeTarget : public FormatTarget {
 
   void modifyBorderBeside(int edge, BorderLine BorderFormat::*side, const std::function<void(BorderLine&)>& change,
                           std::uint64_t edit) override {
-    std::vector<RangeRef> strips;
     for (const auto& a : range_.areas()) {
       RangeRef s = a;
       switch (edge) {
@@ -755,34 +832,30 @@ class RangeTarget : public FormatTarget {
         case xlEdgeBottom: s.first.row = s.last.row = a.last.row + 1; break;
         default: return;
       }
-      if (s.first.row >= 1 && s.first.column >= 1 && s.last.row <= kMaxRows && s.last.column <= kMaxColumns) strips.push_back(s);
+      if (s.first.row >= 1 && s.first.column >= 1 && s.last.row <= kMaxRows && s.last.column <= kMaxColumns)
+        modifyBorderOf({&s, 1}, everywhere, side, change, edit);
     }
-    if (!strips.empty()) modifyBorderOf(strips, everywhere, side, change, edit);
   }
 
-  void modifyBorderOf(const std::vector<RangeRef>& areas, const Selector& which, BorderLine BorderFormat::*side,
+  void modifyBorderOf(std::span<const RangeRef> areas, const Selector& which, BorderLine BorderFormat::*side,
                       const std::function<void(BorderLine&)>& change, std::uint64_t edit) {
     detail::SheetData& s = *range_.sheetData();
     detail::WorkbookData& book = *s.book;
-    std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
-    bool any = false;
+    WalkOutcomes found;
     const auto map = [&](std::uint32_t index) {
-      if (any && index == lastFrom) return lastTo;
+      if (const std::uint32_t* to = found.find(index)) return *to;
       const CellFormat& record = book.formats[index];
+      const auto* known = book.formats.rememberedEdit(index, edit);
+      // A border of the format's own never changes, so its outcome holds without comparing it.
+      if (known && record.ownBorder) return found.add(index, known->to);
       const BorderFormat start = effectiveBorder(record, book.styles);
-      std::uint32_t to = 0;
-      if (const auto* known = book.formats.rememberedEdit(index, edit); known && known->from == start) {
-        to = known->to;
-      } else {
-        CellFormat next = effectiveFormat(record, book.styles);
-        change(next.border.*side);
-        own(next, FormatPart::Border);
-        to = book.formats.intern(next);  // may move record
-        book.formats.rememberEdit(index, edit, {to, start});
-      }
-      any = true;
-      lastFrom = index;
-      return lastTo = to;
+      if (known && known->from == start) return found.add(index, known->to);
+      CellFormat next = effectiveFormat(record, book.styles);
+      change(next.border.*side);
+      own(next, FormatPart::Border);
+      const std::uint32_t to = book.formats.intern(next);  // may move record
+      book.formats.rememberEdit(index, edit, {to, start});
+      return found.add(index, to);
     };
     detail::mapFormatsWith(s, areas, which, map);
   }
@@ -810,10 +883,9 @@ class RangeTarget : public FormatTarget {
     detail::WorkbookData& book = *s.book;
     const CellAddress none{};
     const RangeRef whole = range_.area();
-    std::uint32_t lastFrom = 0, lastTo = 0;  // cells side by side mostly share a format
-    bool any = false;
+    WalkOutcomes found;
     const auto map = [&](std::uint32_t index) {
-      if (any && index == lastFrom) return lastTo;
+      if (const std::uint32_t* to = found.find(index)) return *to;
       const CellFormat& record = book.formats[index];
       std::uint32_t to = 0;
       if (const auto* known = book.formats.rememberedChange(index, code.setter, code.value);
@@ -827,9 +899,7 @@ class RangeTarget : public FormatTarget {
         to = book.formats.intern(next);  // may move record
         book.formats.rememberChange(index, code.setter, code.value, {to, std::move(from)});
       }
-      any = true;
-      lastFrom = index;
-      return lastTo = to;
+      return found.add(index, to);
     };
     detail::mapFormatsWith(s, range_.areas(), which, map);
     if (part == FormatPart::Font) changeFontRuns(change);

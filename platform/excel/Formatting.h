@@ -47,8 +47,9 @@ class FormatTarget {
   virtual ~FormatTarget() = default;
   // The distinct effective formats of the selected cells; never empty for a live target.
   virtual std::vector<CellFormat> formats(const Selector& which) const = 0;
-  // The distinct effective borders of the selected cells, for reads that need nothing else.
-  virtual std::vector<BorderFormat> borders(const Selector& which) const;
+  // Shows see the effective border of the selected cells, each distinct one at least once (a
+  // border may come more than once), until see returns false; for reads that need nothing else.
+  virtual void forEachBorder(const Selector& which, const std::function<bool(const BorderFormat&)>& see) const;
   virtual void modify(FormatPart part, const Selector& which, const Change& change) = 0;
   // The same for a change that does one thing to every cell, named exactly by code (a setter and
   // its value), so that its outcome on each format can be remembered.

@@ -280,6 +280,34 @@ TEST_F(FormattingTest, LinesKeepTheBandFormatAndReachEveryArea) {
   EXPECT_TRUE(ws.Range("C7").Font().Italic().boolValue());
 }
 
+// Formats that take turns along an edge, more of them than a walk keeps at hand: every cell gets
+// the lines on top of the format it had, never a neighbour's, and a second row of the same formats
+// (found again from the first row's outcomes) ends the same.
+TEST_F(FormattingTest, LinesOverFormatsTakingTurnsKeepEachCellsOwn) {
+  // Six formats, then some again among others: found at hand, dropped and found anew.
+  constexpr double kSizes[] = {8, 9, 10, 11, 12, 13, 11, 12, 13, 11, 8, 12, 9};
+  constexpr int kCells = static_cast<int>(std::size(kSizes));
+  auto sizeOf = [&](int column) { return kSizes[column - 1]; };
+  for (int row : {2, 4}) {
+    for (int c = 1; c <= kCells; ++c) ws.Cells(row, c).Font().setSize(sizeOf(c));
+    ws.Range(ws.Cells(row, 1), ws.Cells(row, kCells)).Font().setBold(true);
+  }
+  for (int row : {2, 4}) {
+    Range line = ws.Range(ws.Cells(row, 1), ws.Cells(row, kCells));
+    line.Borders(xlEdgeTop).setLine(xlDash, xlMedium, 0x654321);
+    line.Borders(xlEdgeBottom).setLine(xlContinuous, xlThin, 0x123456);
+  }
+  for (int row : {2, 4})
+    for (int c = 1; c <= kCells; ++c) {
+      SCOPED_TRACE(testing::Message() << row << "," << c);
+      EXPECT_EQ(ws.Cells(row, c).Font().Size().numberValue(), sizeOf(c));
+      EXPECT_TRUE(ws.Cells(row, c).Font().Bold().boolValue());
+      EXPECT_EQ(ws.Cells(row, c).Borders(xlEdgeTop).LineStyle().numberValue(), xlDash);
+      EXPECT_EQ(ws.Cells(row, c).Borders(xlEdgeBottom).Color().numberValue(), 0x123456);
+      EXPECT_EQ(ws.Cells(row + 1, c).Borders(xlEdgeTop).Color().numberValue(), 0x123456);
+    }
+}
+
 // A single row has no lines inside it between rows, nor a single column between columns: setting
 // them changes nothing, and reading them finds no cell to read.
 TEST_F(FormattingTest, InsideLinesOfASingleRowOrColumnAreNone) {
