@@ -9,12 +9,23 @@ namespace ical {
 
 namespace {
 
+// ASCII only, inline: names are read for every line, and the C library's calls cost more than the
+// comparisons (bytes above 127 are never letters here).
+char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 void upperInPlace(std::string& s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = upperOf(c);
 }
 
 bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The name a content line starts with (possibly empty).
+std::string_view leadingName(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isNameChar(line[i])) ++i;
+  return line.substr(0, i);
 }
 
 std::string_view stripBom(std::string_view text) {
@@ -71,8 +82,7 @@ void forEachUnfoldedLine(std::string_view text, void (*line)(void*, std::string_
 }
 
 bool parseContentLine(std::string_view line, Property& out) {
-  std::size_t i = 0;
-  while (i < line.size() && isNameChar(line[i])) ++i;
+  std::size_t i = leadingName(line).size();
   if (i == 0 || i >= line.size() || (line[i] != ';' && line[i] != ':')) return false;
   out.name.assign(line.substr(0, i));
   upperInPlace(out.name);
@@ -134,7 +144,22 @@ struct Builder {
 
   void take(std::string_view line) {
     ++report.lines;
-    if (line.size() > limits::kMaxLineBytes || !parseContentLine(line, scratch)) {
+    if (line.size() > limits::kMaxLineBytes) {
+      ++report.skippedLines;
+      return;
+    }
+    // An ordinary property is read straight into its component, without a copy.
+    const std::string_view lead = leadingName(line);
+    if (!line.empty() && !stack.empty() && !equalsAscii(lead, "BEGIN") && !equalsAscii(lead, "END")) {
+      auto& properties = stack.back().properties;
+      if (properties.empty()) properties.reserve(8);  // an event's usual few, without regrowing
+      if (!parseContentLine(line, properties.emplace_back())) {
+        properties.pop_back();
+        ++report.skippedLines;
+      }
+      return;
+    }
+    if (!parseContentLine(line, scratch)) {
       if (!line.empty()) ++report.skippedLines;
       return;
     }
@@ -204,23 +229,25 @@ std::vector<Component> parseComponents(std::string_view text, ParseReport* repor
 std::string unescapeText(std::string_view value, std::string_view newline) {
   std::string out;
   out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '\\' && i + 1 < value.size()) {
-      const char e = value[i + 1];
-      if (e == '\\' || e == ';' || e == ',') {
-        out.push_back(e);
-        ++i;
-        continue;
-      }
-      if (e == 'n' || e == 'N') {
-        out.append(newline);
-        ++i;
-        continue;
-      }
+  // Runs between backslashes are copied whole; most texts have none.
+  std::size_t from = 0;
+  for (std::size_t i = value.find('\\'); i != std::string_view::npos; i = value.find('\\', i)) {
+    if (i + 1 >= value.size()) break;
+    const char e = value[i + 1];
+    if (e == '\\' || e == ';' || e == ',') {
+      out.append(value.substr(from, i - from));
+      out.push_back(e);
+    } else if (e == 'n' || e == 'N') {
+      out.append(value.substr(from, i - from));
+      out.append(newline);
+    } else {
+      ++i;  // stays as written
+      continue;
     }
-    out.push_back(c);
+    i += 2;
+    from = i;
   }
+  out.append(value.substr(from));
   return out;
 }
 
@@ -233,7 +260,7 @@ std::string upperAscii(std::string_view text) {
 bool equalsAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (upperOf(a[i]) != upperOf(b[i])) return false;
   return true;
 }
 

@@ -194,7 +194,7 @@ std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, 
     exInstants.insert(momentOf(x, zones).seconds);
   }
   auto excluded = [&](std::int64_t wall, const Moment& m) {
-    return exDays.count(dayOf(wall)) || exInstants.count(m.seconds);
+    return (!exDays.empty() && exDays.count(dayOf(wall))) || (!exInstants.empty() && exInstants.count(m.seconds));
   };
 
   auto addOccurrence = [&](std::int64_t wall) {

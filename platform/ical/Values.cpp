@@ -61,19 +61,23 @@ std::optional<DateTimeValue> parseDateTime(std::string_view text, std::string_vi
   return v;
 }
 
-std::optional<DateTimeValue> parseDateTimeProperty(const Property& p) {
-  const auto values = parseDateTimeList(p);
-  if (values.empty()) return std::nullopt;
-  return values.front();
-}
+namespace {
 
-std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
-  std::vector<DateTimeValue> out;
+// Calls take(value) for each readable value of the property in order until it returns false; no list
+// is built, since most properties hold one value.
+template <class Take>
+void eachDateTime(const Property& p, Take&& take) {
   const std::string* tz = p.parameter("TZID");
   const std::string* type = p.parameter("VALUE");
   const bool isDate = type && equalsAscii(*type, "DATE");
-  for (std::string_view item : splitList(p.value)) {
-    item = trim(item);
+  const std::string_view value = p.value;
+  std::size_t start = 0, items = 0;
+  while (start <= value.size() && items < limits::kMaxListValues) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) comma = value.size();
+    std::string_view item = trim(value.substr(start, comma - start));
+    start = comma + 1;
+    ++items;
     if (const auto slash = item.find('/'); slash != std::string_view::npos) item = item.substr(0, slash);
     auto v = parseDateTime(item, tz ? std::string_view(*tz) : std::string_view());
     if (!v) continue;
@@ -82,8 +86,27 @@ std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
       v->seconds = dayOf(v->seconds) * kSecondsPerDay;
       v->tzid.clear();
     }
-    out.push_back(std::move(*v));
+    if (!take(std::move(*v))) return;
   }
+}
+
+}  // namespace
+
+std::optional<DateTimeValue> parseDateTimeProperty(const Property& p) {
+  std::optional<DateTimeValue> first;
+  eachDateTime(p, [&](DateTimeValue&& v) {
+    first = std::move(v);
+    return false;
+  });
+  return first;
+}
+
+std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
+  std::vector<DateTimeValue> out;
+  eachDateTime(p, [&](DateTimeValue&& v) {
+    out.push_back(std::move(v));
+    return true;
+  });
   return out;
 }
 
