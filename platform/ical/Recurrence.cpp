@@ -399,10 +399,11 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
       w1 = weekOneStart(year, wkst);
       weeksInYear = static_cast<int>((weekOneStart(year + 1, wkst) - w1) / 7);
     }
-    for (std::int64_t day = first; day <= last; ++day, d = nextDay(d)) {
+    for (std::int64_t day = first;; ++day, d = nextDay(d)) {
       const int week = yearlyByWeek ? static_cast<int>((day - w1) / 7) + 1 : 0;
-      if (!dayMatches(d, week, weeksInYear)) continue;
-      for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+      if (dayMatches(d, week, weeksInYear))
+        for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+      if (day == last) break;  // no facts of the day after: a daily period is one day
     }
     if (rule.skip != Skip::Omit && !yearlyByWeek && (rule.freq == Frequency::Monthly || rule.freq == Frequency::Yearly)) {
       // RFC 7529: a day the month lacks moves to the month's last day or the next month's first.
