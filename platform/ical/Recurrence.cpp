@@ -59,7 +59,7 @@ DayInfo infoOf(std::int64_t day) {
 }
 
 // The facts of the day after, without infoOf's calendar arithmetic: periods walk day by day.
-DayInfo nextDay(DayInfo d) {
+void stepDay(DayInfo& d) {
   ++d.day;
   ++d.yday;
   d.weekday = d.weekday == 6 ? 0 : d.weekday + 1;
@@ -72,7 +72,6 @@ DayInfo nextDay(DayInfo d) {
     }
     d.monthLength = daysInMonth(d.year, d.month);
   }
-  return d;
 }
 
 // First day of week 1 of a year: the week (starting on wkst) holding at least four of its days.
@@ -369,7 +368,7 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
   DayInfo cursor = dt;
   auto factsOf = [&](std::int64_t day) {
     if (day >= cursor.day && day - cursor.day <= 7) {
-      while (cursor.day < day) cursor = nextDay(cursor);
+      while (cursor.day < day) stepDay(cursor);
     } else {
       cursor = infoOf(day);
     }
@@ -399,7 +398,7 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
       w1 = weekOneStart(year, wkst);
       weeksInYear = static_cast<int>((weekOneStart(year + 1, wkst) - w1) / 7);
     }
-    for (std::int64_t day = first;; ++day, d = nextDay(d)) {
+    for (std::int64_t day = first;; ++day, stepDay(d)) {
       const int week = yearlyByWeek ? static_cast<int>((day - w1) / 7) + 1 : 0;
       if (dayMatches(d, week, weeksInYear))
         for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);

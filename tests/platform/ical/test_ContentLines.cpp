@@ -29,6 +29,27 @@ TEST(ContentLines, UnfoldsOnBytesWithAnyLineEnd) {
   EXPECT_EQ(*d->parameter("LANGUAGE"), "fr");
 }
 
+// Every kind of line end, alone or mixed, and files that never use one of CR or LF.
+TEST(ContentLines, SplitsAtEveryLineEnd) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\nb\n\nc", {"a", "b", "", "c"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two ends
+      {"a\r\n b\r\n\tc\rd\n e", {"abc", "de"}},
+      {"a\r\n ", {"a"}},
+      {std::string(3, 'x') + "\r" + std::string(2, 'y') + "\r\n" + "z", {"xxx", "yy", "z"}},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::string> lines;
+    forEachUnfoldedLine(
+        text, [](void* out, std::string_view l) { static_cast<std::vector<std::string>*>(out)->emplace_back(l); }, &lines);
+    EXPECT_EQ(lines, expected) << text;
+  }
+}
+
 TEST(ContentLines, ValueStartsAfterTheFirstColonOutsideQuotes) {
   Property p;
   ASSERT_TRUE(parseContentLine(R"(ATTENDEE;CN="Doe; John: Jr";ROLE=CHAIR:mailto:j@example.com)", p));
