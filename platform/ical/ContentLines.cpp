@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "platform/ical/Limits.h"
 
@@ -9,12 +10,23 @@ namespace ical {
 
 namespace {
 
+// ASCII only, inline: names are read for every line, and the C library's calls cost more than the
+// comparisons (bytes above 127 are never letters here).
+char upperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 void upperInPlace(std::string& s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = upperOf(c);
 }
 
 bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The name a content line starts with (possibly empty).
+std::string_view leadingName(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isNameChar(line[i])) ++i;
+  return line.substr(0, i);
 }
 
 std::string_view stripBom(std::string_view text) {
@@ -36,15 +48,41 @@ const Property* Component::property(std::string_view upperName) const {
   return nullptr;
 }
 
+namespace {
+
+// Where the next line end ('\r' or '\n') at or after a position lies, found with memchr. The last
+// hit of each byte is kept, so a file without one of them is searched for it once, not per line.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view text) : text_(text) {}
+  std::size_t from(std::size_t i) {
+    return std::min(next(i, '\r', cr_), next(i, '\n', lf_));
+  }
+
+ private:
+  std::size_t next(std::size_t i, char c, std::size_t& cached) {
+    if (cached == kUnknown || (cached < i && cached != text_.size())) {
+      const void* hit = std::memchr(text_.data() + i, c, text_.size() - i);
+      cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+    }
+    return cached;
+  }
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::string_view text_;
+  std::size_t cr_ = kUnknown, lf_ = kUnknown;
+};
+
+}  // namespace
+
 void forEachUnfoldedLine(std::string_view text, void (*line)(void*, std::string_view), void* context) {
   text = stripBom(text);
+  LineEnds ends(text);
   std::string joined;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
     // One physical line.
-    std::size_t end = i;
-    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::size_t end = ends.from(i);
     std::size_t next = end;
     if (next < n && text[next] == '\r') ++next;
     if (next < n && text[next] == '\n' && (next == end || text[next - 1] == '\r')) ++next;
@@ -54,8 +92,7 @@ void forEachUnfoldedLine(std::string_view text, void (*line)(void*, std::string_
       i = next;
       while (i < n && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
-        std::size_t e = i;
-        while (e < n && text[e] != '\r' && text[e] != '\n') ++e;
+        const std::size_t e = ends.from(i);
         if (joined.size() + (e - i) <= limits::kMaxLineBytes) joined.append(text.substr(i, e - i));
         std::size_t nx = e;
         if (nx < n && text[nx] == '\r') ++nx;
@@ -70,9 +107,11 @@ void forEachUnfoldedLine(std::string_view text, void (*line)(void*, std::string_
   }
 }
 
-bool parseContentLine(std::string_view line, Property& out) {
-  std::size_t i = 0;
-  while (i < line.size() && isNameChar(line[i])) ++i;
+namespace {
+
+// parseContentLine for a line whose name (nameLength bytes) the caller has already found.
+bool parseAfterName(std::string_view line, std::size_t nameLength, Property& out) {
+  std::size_t i = nameLength;
   if (i == 0 || i >= line.size() || (line[i] != ';' && line[i] != ':')) return false;
   out.name.assign(line.substr(0, i));
   upperInPlace(out.name);
@@ -113,7 +152,15 @@ bool parseContentLine(std::string_view line, Property& out) {
   return true;
 }
 
+}  // namespace
+
+bool parseContentLine(std::string_view line, Property& out) { return parseAfterName(line, leadingName(line).size(), out); }
+
 namespace {
+
+bool isBeginOrEnd(std::string_view name) {
+  return (name.size() == 5 && equalsAscii(name, "BEGIN")) || (name.size() == 3 && equalsAscii(name, "END"));
+}
 
 bool isTopLevelItem(const std::string& name) { return name == "VEVENT" || name == "VTODO" || name == "VJOURNAL"; }
 
@@ -134,7 +181,22 @@ struct Builder {
 
   void take(std::string_view line) {
     ++report.lines;
-    if (line.size() > limits::kMaxLineBytes || !parseContentLine(line, scratch)) {
+    if (line.size() > limits::kMaxLineBytes) {
+      ++report.skippedLines;
+      return;
+    }
+    // An ordinary property is read straight into its component, without a copy.
+    const std::string_view lead = leadingName(line);
+    if (!line.empty() && !stack.empty() && !isBeginOrEnd(lead)) {
+      auto& properties = stack.back().properties;
+      if (properties.empty()) properties.reserve(8);  // an event's usual few, without regrowing
+      if (!parseAfterName(line, lead.size(), properties.emplace_back())) {
+        properties.pop_back();
+        ++report.skippedLines;
+      }
+      return;
+    }
+    if (!parseContentLine(line, scratch)) {
       if (!line.empty()) ++report.skippedLines;
       return;
     }
@@ -204,23 +266,25 @@ std::vector<Component> parseComponents(std::string_view text, ParseReport* repor
 std::string unescapeText(std::string_view value, std::string_view newline) {
   std::string out;
   out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '\\' && i + 1 < value.size()) {
-      const char e = value[i + 1];
-      if (e == '\\' || e == ';' || e == ',') {
-        out.push_back(e);
-        ++i;
-        continue;
-      }
-      if (e == 'n' || e == 'N') {
-        out.append(newline);
-        ++i;
-        continue;
-      }
+  // Runs between backslashes are copied whole; most texts have none.
+  std::size_t from = 0;
+  for (std::size_t i = value.find('\\'); i != std::string_view::npos; i = value.find('\\', i)) {
+    if (i + 1 >= value.size()) break;
+    const char e = value[i + 1];
+    if (e == '\\' || e == ';' || e == ',') {
+      out.append(value.substr(from, i - from));
+      out.push_back(e);
+    } else if (e == 'n' || e == 'N') {
+      out.append(value.substr(from, i - from));
+      out.append(newline);
+    } else {
+      ++i;  // stays as written
+      continue;
     }
-    out.push_back(c);
+    i += 2;
+    from = i;
   }
+  out.append(value.substr(from));
   return out;
 }
 
@@ -233,7 +297,7 @@ std::string upperAscii(std::string_view text) {
 bool equalsAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (upperOf(a[i]) != upperOf(b[i])) return false;
   return true;
 }
 

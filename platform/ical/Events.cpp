@@ -129,6 +129,7 @@ namespace {
 std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, const ExpandOptions& options,
                                       ExpandReport& rep) {
   std::vector<Occurrence> out;
+  if (event.rule && event.rule->count) out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(*event.rule->count, 64)));
   if (!event.start) {
     rep.ok = false;
     rep.problem = "no DTSTART";
@@ -194,7 +195,7 @@ std::vector<Occurrence> expandChecked(const Event& event, const ZoneSet& zones, 
     exInstants.insert(momentOf(x, zones).seconds);
   }
   auto excluded = [&](std::int64_t wall, const Moment& m) {
-    return exDays.count(dayOf(wall)) || exInstants.count(m.seconds);
+    return (!exDays.empty() && exDays.count(dayOf(wall))) || (!exInstants.empty() && exInstants.count(m.seconds));
   };
 
   auto addOccurrence = [&](std::int64_t wall) {

@@ -59,7 +59,7 @@ DayInfo infoOf(std::int64_t day) {
 }
 
 // The facts of the day after, without infoOf's calendar arithmetic: periods walk day by day.
-DayInfo nextDay(DayInfo d) {
+void stepDay(DayInfo& d) {
   ++d.day;
   ++d.yday;
   d.weekday = d.weekday == 6 ? 0 : d.weekday + 1;
@@ -72,7 +72,6 @@ DayInfo nextDay(DayInfo d) {
     }
     d.monthLength = daysInMonth(d.year, d.month);
   }
-  return d;
 }
 
 // First day of week 1 of a year: the week (starting on wkst) holding at least four of its days.
@@ -96,16 +95,15 @@ bool contains(const std::vector<int>& list, int v) { return std::find(list.begin
 
 int weekdayFromCode(std::string_view code) {
   static constexpr std::string_view kCodes[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-  const std::string u = upper(code);
   for (int i = 0; i < 7; ++i)
-    if (u == kCodes[i]) return i;
+    if (equalsAscii(code, kCodes[i])) return i;
   return -1;
 }
 
 std::optional<Rule> parseRule(std::string_view text, std::string* error) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  if (text.size() >= 6 && upper(text.substr(0, 6)) == "RRULE:") text.remove_prefix(6);
-  else if (text.size() >= 6 && upper(text.substr(0, 6)) == "RRULE;") {
+  if (text.size() >= 6 && equalsAscii(text.substr(0, 6), "RRULE:")) text.remove_prefix(6);
+  else if (text.size() >= 6 && equalsAscii(text.substr(0, 6), "RRULE;")) {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return fail(error, "no rule value"), std::nullopt;
     text.remove_prefix(colon + 1);
@@ -113,7 +111,12 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
   Rule r;
   bool haveFreq = false, rscale = false;
   Skip skip = Skip::Omit;
-  std::vector<std::string> seen;
+  // The parts known, matched without regard to case; a bit of `seen` for each one read.
+  static constexpr std::string_view kParts[] = {"FREQ",      "INTERVAL", "COUNT",    "UNTIL",    "BYDAY",
+                                                "BYMONTHDAY", "BYYEARDAY", "BYWEEKNO", "BYMONTH", "BYSETPOS",
+                                                "BYHOUR",    "BYMINUTE", "BYSECOND", "WKST",     "RSCALE",
+                                                "SKIP"};
+  unsigned seen = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find(';', pos);
@@ -126,21 +129,23 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
     }
     const auto eq = part.find('=');
     if (eq == std::string_view::npos) return fail(error, "rule part without '='"), std::nullopt;
-    const std::string name = upper(part.substr(0, eq));
+    const std::string_view written = part.substr(0, eq);
     const std::string_view value = part.substr(eq + 1);
-    if (std::find(seen.begin(), seen.end(), name) != seen.end())
-      return fail(error, name + " given twice"), std::nullopt;
-    seen.push_back(name);
+    std::size_t known = 0;
+    while (known < std::size(kParts) && !equalsAscii(written, kParts[known])) ++known;
+    if (known == std::size(kParts)) return fail(error, "unknown rule part " + upper(written)), std::nullopt;
+    const std::string_view name = kParts[known];
+    if (seen & (1u << known)) return fail(error, std::string(name) + " given twice"), std::nullopt;
+    seen |= 1u << known;
     bool ok = true;
     if (name == "FREQ") {
-      const std::string v = upper(value);
       static constexpr std::pair<std::string_view, Frequency> kFreqs[] = {
           {"SECONDLY", Frequency::Secondly}, {"MINUTELY", Frequency::Minutely}, {"HOURLY", Frequency::Hourly},
           {"DAILY", Frequency::Daily},       {"WEEKLY", Frequency::Weekly},     {"MONTHLY", Frequency::Monthly},
           {"YEARLY", Frequency::Yearly}};
       ok = false;
       for (const auto& [code, f] : kFreqs)
-        if (v == code) r.freq = f, ok = true;
+        if (equalsAscii(value, code)) r.freq = f, ok = true;
       haveFreq = ok;
     } else if (name == "INTERVAL") {
       // Zero steps nowhere; exporters that write it mean every period.
@@ -186,17 +191,15 @@ std::optional<Rule> parseRule(std::string_view text, std::string* error) {
       ok = r.weekStart >= 0;
     } else if (name == "RSCALE") {
       // RFC 7529: only the Gregorian scale is the calendar this expander counts in.
-      ok = upper(value) == "GREGORIAN";
+      ok = equalsAscii(value, "GREGORIAN");
       if (!ok) return fail(error, "calendar scale " + std::string(value) + " not supported"), std::nullopt;
       rscale = true;
-    } else if (name == "SKIP") {
-      const std::string v = upper(value);
-      ok = v == "OMIT" || v == "BACKWARD" || v == "FORWARD";
-      if (ok) skip = v == "BACKWARD" ? Skip::Backward : v == "FORWARD" ? Skip::Forward : Skip::Omit;
-    } else {
-      return fail(error, "unknown rule part " + name), std::nullopt;
+    } else {  // SKIP
+      const bool back = equalsAscii(value, "BACKWARD"), forward = equalsAscii(value, "FORWARD");
+      ok = back || forward || equalsAscii(value, "OMIT");
+      if (ok) skip = back ? Skip::Backward : forward ? Skip::Forward : Skip::Omit;
     }
-    if (!ok) return fail(error, "bad value for " + name), std::nullopt;
+    if (!ok) return fail(error, "bad value for " + std::string(name)), std::nullopt;
   }
   if (!haveFreq) return fail(error, "no FREQ"), std::nullopt;
   if (r.count && r.until) return fail(error, "COUNT and UNTIL together"), std::nullopt;
@@ -217,10 +220,12 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
 
   // Times of day in each occurrence day, ascending.
   std::vector<std::int64_t> times;
-  {
+  const bool byTime = !start.isDate() && (!rule.byHour.empty() || !rule.byMinute.empty() || !rule.bySecond.empty());
+  if (!byTime) {
+    times.push_back(secondOfDay(start.seconds));  // the start's own time, the usual case
+  } else {
     const std::int64_t sod = secondOfDay(start.seconds);
     std::vector<int> hours = rule.byHour, minutes = rule.byMinute, seconds = rule.bySecond;
-    if (start.isDate()) hours.clear(), minutes.clear(), seconds.clear();
     if (hours.empty()) hours.push_back(static_cast<int>(sod / 3600));
     if (minutes.empty()) minutes.push_back(static_cast<int>(sod / 60 % 60));
     if (seconds.empty()) seconds.push_back(static_cast<int>(sod % 60));
@@ -283,14 +288,12 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
   const std::int64_t monthZero = static_cast<std::int64_t>(dt.year) * 12 + (dt.month - 1);
   auto periodSpan = [&](std::int64_t p, std::int64_t& first, std::int64_t& last, std::int64_t& year) {
     switch (rule.freq) {
-      case Frequency::Daily:
+      case Frequency::Daily:  // the year comes with the first day's facts
         first = last = dtDay + p * interval;
-        year = civilFromDays(first).year;
         break;
       case Frequency::Weekly:
         first = weekZero + p * 7 * interval;
         last = first + 6;
-        year = civilFromDays(first).year;
         break;
       case Frequency::Monthly: {
         const std::int64_t m = monthZero + p * interval;
@@ -360,12 +363,26 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
   };
   if (p == 0 && !emit(start.seconds)) return result;
 
+  // The facts of a period's first day, walked on from the previous period's when that is near:
+  // daily and weekly periods then need no calendar arithmetic.
+  DayInfo cursor = dt;
+  auto factsOf = [&](std::int64_t day) {
+    if (day >= cursor.day && day - cursor.day <= 7) {
+      while (cursor.day < day) stepDay(cursor);
+    } else {
+      cursor = infoOf(day);
+    }
+    return cursor;
+  };
+
   std::vector<std::int64_t> set;
   std::int64_t lastHitDay = dtDay;
   bool firstPeriodSkipped = p > 0;
   for (std::int64_t periods = 0;; ++p, ++periods) {
-    std::int64_t first, last, year;
+    std::int64_t first, last, year = 0;
     periodSpan(p, first, last, year);
+    DayInfo d = factsOf(first);
+    if (rule.freq == Frequency::Daily || rule.freq == Frequency::Weekly) year = d.year;
     if (firstPeriodSkipped) lastHitDay = first, firstPeriodSkipped = false;
     if (year > limits::kMaxYear || periods >= limits::kMaxPeriods) {
       result.end = year > limits::kMaxYear ? ExpandEnd::Exhausted : ExpandEnd::Limit;
@@ -381,11 +398,11 @@ ExpandResult expandRule(const Rule& rule, const DateTimeValue& start, const Expa
       w1 = weekOneStart(year, wkst);
       weeksInYear = static_cast<int>((weekOneStart(year + 1, wkst) - w1) / 7);
     }
-    DayInfo d = infoOf(first);
-    for (std::int64_t day = first; day <= last; ++day, d = nextDay(d)) {
+    for (std::int64_t day = first;; ++day, stepDay(d)) {
       const int week = yearlyByWeek ? static_cast<int>((day - w1) / 7) + 1 : 0;
-      if (!dayMatches(d, week, weeksInYear)) continue;
-      for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+      if (dayMatches(d, week, weeksInYear))
+        for (const std::int64_t t : times) set.push_back(day * kSecondsPerDay + t);
+      if (day == last) break;  // no facts of the day after: a daily period is one day
     }
     if (rule.skip != Skip::Omit && !yearlyByWeek && (rule.freq == Frequency::Monthly || rule.freq == Frequency::Yearly)) {
       // RFC 7529: a day the month lacks moves to the month's last day or the next month's first.

@@ -9,11 +9,15 @@ namespace ical {
 
 namespace {
 
+// ASCII tests, inline: every date-time of a feed passes here (the C library's are calls).
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
   if (pos + n > s.size()) return false;
   int v = 0;
   for (std::size_t i = pos; i < pos + n; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!isDigit(s[i])) return false;
     v = v * 10 + (s[i] - '0');
   }
   out = v;
@@ -21,8 +25,8 @@ bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
 }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -61,19 +65,23 @@ std::optional<DateTimeValue> parseDateTime(std::string_view text, std::string_vi
   return v;
 }
 
-std::optional<DateTimeValue> parseDateTimeProperty(const Property& p) {
-  const auto values = parseDateTimeList(p);
-  if (values.empty()) return std::nullopt;
-  return values.front();
-}
+namespace {
 
-std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
-  std::vector<DateTimeValue> out;
+// Calls take(value) for each readable value of the property in order until it returns false; no list
+// is built, since most properties hold one value.
+template <class Take>
+void eachDateTime(const Property& p, Take&& take) {
   const std::string* tz = p.parameter("TZID");
   const std::string* type = p.parameter("VALUE");
   const bool isDate = type && equalsAscii(*type, "DATE");
-  for (std::string_view item : splitList(p.value)) {
-    item = trim(item);
+  const std::string_view value = p.value;
+  std::size_t start = 0, items = 0;
+  while (start <= value.size() && items < limits::kMaxListValues) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) comma = value.size();
+    std::string_view item = trim(value.substr(start, comma - start));
+    start = comma + 1;
+    ++items;
     if (const auto slash = item.find('/'); slash != std::string_view::npos) item = item.substr(0, slash);
     auto v = parseDateTime(item, tz ? std::string_view(*tz) : std::string_view());
     if (!v) continue;
@@ -82,8 +90,27 @@ std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
       v->seconds = dayOf(v->seconds) * kSecondsPerDay;
       v->tzid.clear();
     }
-    out.push_back(std::move(*v));
+    if (!take(std::move(*v))) return;
   }
+}
+
+}  // namespace
+
+std::optional<DateTimeValue> parseDateTimeProperty(const Property& p) {
+  std::optional<DateTimeValue> first;
+  eachDateTime(p, [&](DateTimeValue&& v) {
+    first = std::move(v);
+    return false;
+  });
+  return first;
+}
+
+std::vector<DateTimeValue> parseDateTimeList(const Property& p) {
+  std::vector<DateTimeValue> out;
+  eachDateTime(p, [&](DateTimeValue&& v) {
+    out.push_back(std::move(v));
+    return true;
+  });
   return out;
 }
 
@@ -109,7 +136,7 @@ std::optional<Duration> parseDuration(std::string_view text) {
     }
     std::int64_t n = 0;
     std::size_t i = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    while (i < text.size() && isDigit(text[i])) {
       n = n * 10 + (text[i] - '0');
       if (n > kCap) return std::nullopt;
       ++i;

@@ -29,6 +29,27 @@ TEST(ContentLines, UnfoldsOnBytesWithAnyLineEnd) {
   EXPECT_EQ(*d->parameter("LANGUAGE"), "fr");
 }
 
+// Every kind of line end, alone or mixed, and files that never use one of CR or LF.
+TEST(ContentLines, SplitsAtEveryLineEnd) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\nb\n\nc", {"a", "b", "", "c"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two ends
+      {"a\r\n b\r\n\tc\rd\n e", {"abc", "de"}},
+      {"a\r\n ", {"a"}},
+      {std::string(3, 'x') + "\r" + std::string(2, 'y') + "\r\n" + "z", {"xxx", "yy", "z"}},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::string> lines;
+    forEachUnfoldedLine(
+        text, [](void* out, std::string_view l) { static_cast<std::vector<std::string>*>(out)->emplace_back(l); }, &lines);
+    EXPECT_EQ(lines, expected) << text;
+  }
+}
+
 TEST(ContentLines, ValueStartsAfterTheFirstColonOutsideQuotes) {
   Property p;
   ASSERT_TRUE(parseContentLine(R"(ATTENDEE;CN="Doe; John: Jr";ROLE=CHAIR:mailto:j@example.com)", p));
@@ -43,6 +64,38 @@ TEST(ContentLines, ValueStartsAfterTheFirstColonOutsideQuotes) {
 TEST(ContentLines, UnescapesInOnePass) {
   EXPECT_EQ(unescapeText(R"(a\\nb\, c\; d\ne\Nf\x)"), "a\\nb, c; d\ne\nf\\x");
   EXPECT_EQ(unescapeText(R"(end\)"), "end\\");
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"plain text", "plain text"}, {R"(\,\;)", ",;"}, {R"(\q\n)", "\\q\n"},
+      {R"(a\\\\b)", "a\\\\b"}, {R"(x\\)", "x\\"}, {R"(\\\n)", "\\\n"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(unescapeText(in), out) << in;
+  EXPECT_EQ(unescapeText(R"(a\nb)", "\r\n"), "a\r\nb");
+}
+
+// Lines go to the component open at the time, in order, whatever the case of their names; blank
+// lines are passed over and lines without a name or a ':' are counted and dropped.
+TEST(ContentLines, PropertiesLandInTheirComponentAndBadLinesAreCounted) {
+  ParseReport report;
+  const auto roots = parseComponents(
+      "stray:before\nbegin:vcalendar\nBEGIN:VEVENT\n\nuid;x-a=1:one\nno colon\nSummary:two\n:nameless\n"
+      "End:VEvent\nX-AFTER:three\nend:VCALENDAR\n",
+      &report);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0].name, "VCALENDAR");
+  ASSERT_EQ(roots[0].children.size(), 1u);
+  const Component& ev = roots[0].children[0];
+  EXPECT_EQ(ev.name, "VEVENT");
+  ASSERT_EQ(ev.properties.size(), 2u);
+  EXPECT_EQ(ev.properties[0].name, "UID");
+  EXPECT_EQ(ev.properties[0].value, "one");
+  ASSERT_TRUE(ev.properties[0].parameter("X-A"));
+  EXPECT_EQ(*ev.properties[0].parameter("X-A"), "1");
+  EXPECT_EQ(ev.properties[1].name, "SUMMARY");
+  EXPECT_EQ(ev.properties[1].value, "two");
+  ASSERT_EQ(roots[0].properties.size(), 1u);
+  EXPECT_EQ(roots[0].properties[0].value, "three");
+  EXPECT_EQ(report.lines, 11u);
+  EXPECT_EQ(report.skippedLines, 3u);  // the stray line, the one without a colon and the nameless one
+  EXPECT_EQ(report.unclosed, 0u);
 }
 
 TEST(ContentLines, StrayAndMissingEndsDoNotLoseComponents) {
@@ -101,6 +154,34 @@ TEST(Values, DatesAndTimes) {
     EXPECT_EQ(v->kind, c.kind) << c.text;
     EXPECT_EQ(v->seconds, c.seconds) << c.text;
   }
+}
+
+// A date-time property is its first readable value; a list keeps every readable one, each with the
+// property's TZID and VALUE, a period by its start.
+TEST(Values, DateTimePropertiesAndLists) {
+  using K = DateTimeValue::Kind;
+  Property p;
+  ASSERT_TRUE(parseContentLine("EXDATE;value=date;TZID=Europe/Paris:bad, 20240102T100000 ,20240103,20240104/P1D,", p));
+  const auto first = parseDateTimeProperty(p);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, K::Date);
+  EXPECT_EQ(first->seconds, civilSeconds(2024, 1, 2));
+  EXPECT_EQ(first->tzid, "");
+  std::vector<std::int64_t> days;
+  for (const DateTimeValue& v : parseDateTimeList(p)) days.push_back(v.kind == K::Date ? v.seconds : -1);
+  EXPECT_EQ(days, (std::vector<std::int64_t>{civilSeconds(2024, 1, 2), civilSeconds(2024, 1, 3), civilSeconds(2024, 1, 4)}));
+
+  ASSERT_TRUE(parseContentLine("RDATE;TZID=Europe/Paris:20240105T093000,20240106T093000Z", p));
+  const auto zoned = parseDateTimeList(p);
+  ASSERT_EQ(zoned.size(), 2u);
+  EXPECT_EQ(zoned[0].kind, K::Zoned);
+  EXPECT_EQ(zoned[0].tzid, "Europe/Paris");
+  EXPECT_EQ(zoned[1].kind, K::Utc);
+  EXPECT_EQ(parseDateTimeProperty(p)->tzid, "Europe/Paris");
+
+  ASSERT_TRUE(parseContentLine("DTSTART:nothing,readable", p));
+  EXPECT_FALSE(parseDateTimeProperty(p));
+  EXPECT_TRUE(parseDateTimeList(p).empty());
 }
 
 TEST(Values, DurationsInEveryForm) {

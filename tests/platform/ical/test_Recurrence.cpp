@@ -148,6 +148,32 @@ TEST(Recurrence, RefusesMalformedRules) {
   }
 }
 
+// Part names and values are read in any case; the reasons name the part in capitals.
+TEST(Recurrence, PartsInAnyCaseAndTheReasonsForRefusal) {
+  const auto r = parseRule("rrule:freq=weekly;Interval=2;byday=mo,-1Fr;wkst=su;Count=3");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->freq, Frequency::Weekly);
+  EXPECT_EQ(r->interval, 2);
+  EXPECT_EQ(r->weekStart, 6);
+  EXPECT_EQ(r->count, 3);
+  EXPECT_EQ(r->byDay, (std::vector<WeekdayNum>{{0, 0}, {-1, 4}}));
+  const std::pair<const char*, const char*> refusals[] = {
+      {"freq=daily;Freq=weekly", "FREQ given twice"},
+      {"FREQ=DAILY;byMonth=1;BYMONTH=2", "BYMONTH given twice"},
+      {"freq=daily;bogus=1", "unknown rule part BOGUS"},
+      {"freq=daily;count=0", "bad value for COUNT"},
+      {"freq=monthly;rscale=gregorian;skip=sideways", "bad value for SKIP"},
+      {"interval=2", "no FREQ"},
+  };
+  for (const auto& [text, reason] : refusals) {
+    std::string error;
+    EXPECT_FALSE(parseRule(text, &error)) << text;
+    EXPECT_EQ(error, reason) << text;
+  }
+  EXPECT_EQ(weekdayFromCode("sU"), 6);
+  EXPECT_EQ(weekdayFromCode("MON"), -1);
+}
+
 // RFC 7529: RSCALE=GREGORIAN is the plain calendar, SKIP moves a day the month lacks only beside it;
 // INTERVAL=0 steps by one.
 TEST(Recurrence, CalendarScaleSkipAndIntervalZero) {
