@@ -26,7 +26,12 @@ std::string errorText(const std::exception& e) {
   return e.what();
 }
 
-bool blankText(const vb::Variant& value) { return vb::Trim(vb::CStr(value)).empty(); }
+bool blankText(const vb::Variant& value) {
+  // Empty cells and texts are what a line search meets: seen blank without a copy of the text.
+  if (value.isEmpty()) return true;
+  if (value.isString()) return value.stringValue().find_first_not_of(' ') == std::string::npos;
+  return vb::Trim(vb::CStr(value)).empty();
+}
 
 }  // namespace
 
@@ -108,8 +113,10 @@ bool isblankRow(const excel::Range& range) {
 
 bool IsBlankRange(const excel::Range& range) {
   try {
-    for (const auto& area : range.Areas())
-      if (!isblankRow(area)) return false;
+    const std::vector<excel::RangeRef>& areas = range.areas();
+    if (areas.size() == 1) return isblankRow(range);
+    for (const auto& area : areas)
+      if (!isblankRow(excel::Range(range.sheetData(), {area}))) return false;
     return true;
   } catch (...) {
     return false;
