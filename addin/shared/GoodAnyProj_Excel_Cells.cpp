@@ -101,9 +101,11 @@ bool isblankRow(const excel::Range& range) {
     // Only the first row of the span counts. Its stored cells are read in place: a cell never
     // written reads Empty, which is blank, and the first one that is not ends the look.
     bool blank = true;
-    span.Rows(1).forEachValue([&](long, long, vb::Variant& value) {
+    const auto visit = [&](long, long, vb::Variant& value) {
       if (blank && !blankText(value)) blank = false;
-    });
+    };
+    if (span.RowsCount() == 1) span.forEachValue(visit);  // a line: no second range for its one row
+    else span.Rows(1).forEachValue(visit);
     return blank;
   } catch (const std::exception& e) {
     ReportError("isblankRow: " + errorText(e), "");
