@@ -2,6 +2,7 @@
 // lines, the blank-dates style, trimming the weeks the month does not reach, and the title. The block
 // is a live range: it follows every row and column deleted or inserted inside it.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,23 @@ void deleteMarkedColumns(const excel::Range& block, int marker) {
     if (markers[static_cast<std::size_t>(c - 1)] == marker) block.Columns(c).EntireColumn().Delete();
 }
 
+// The block's rows with the marker, as one range (whole rows when entire), or none. Formatting them
+// in one call does what a call per row does, in the same order, without the cost of each call.
+std::optional<excel::Range> markedRows(const excel::Range& block, int marker, bool entire) {
+  const std::vector<int> markers = builder::rowMarkers(block);
+  const excel::RangeRef& a = block.area();
+  std::vector<excel::RangeRef> areas;
+  for (std::size_t r = 0; r < markers.size(); ++r) {
+    if (markers[r] != marker) continue;
+    const int row = a.first.row + static_cast<int>(r);
+    areas.push_back(entire ? excel::RangeRef::rows(row, row) : excel::RangeRef::of({row, a.first.column}, {row, a.last.column}));
+  }
+  if (areas.empty()) return std::nullopt;
+  return excel::Range(block.sheetData(), std::move(areas));
+}
+
 void sizeEntryLines(excel::Range& block, double fontSize, double width) {
-  const std::vector<int> rowMarks = builder::rowMarkers(block);
-  for (long r = 1; r <= static_cast<long>(rowMarks.size()); ++r)
-    if (rowMarks[static_cast<std::size_t>(r - 1)] == kLineMarker) block.Rows(r).EntireRow().Font().setSize(fontSize);
+  if (auto lines = markedRows(block, kLineMarker, true)) lines->Font().setSize(fontSize);
   block.EntireRow().AutoFitRows();
   const std::vector<int> columnMarks = builder::columnMarkers(block);
   for (long c = 1; c <= static_cast<long>(columnMarks.size()); ++c)
@@ -220,9 +234,7 @@ std::optional<excel::Range> XLCalendarCreator::getAllMonthHolCells(const excel::
 void XLCalendarCreator::setBlankDatesStyle(const excel::Range& block) const {
   builder::ignored([&] {
     const std::string style = "Dayloom_BlankDates_" + StyleIndexText();
-    const std::vector<int> markers = builder::rowMarkers(block);
-    for (long r = 1; r <= static_cast<long>(markers.size()); ++r)
-      if (markers[static_cast<std::size_t>(r - 1)] == kLineMarker) builder::ignored([&] { block.Rows(r).setStyle(style); });
+    if (auto lines = markedRows(block, kLineMarker, false)) lines->setStyle(style);
   });
 }
 

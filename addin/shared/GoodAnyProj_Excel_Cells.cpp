@@ -26,7 +26,12 @@ std::string errorText(const std::exception& e) {
   return e.what();
 }
 
-bool blankText(const vb::Variant& value) { return vb::Trim(vb::CStr(value)).empty(); }
+bool blankText(const vb::Variant& value) {
+  // Empty cells and texts are what a line search meets: seen blank without a copy of the text.
+  if (value.isEmpty()) return true;
+  if (value.isString()) return value.stringValue().find_first_not_of(' ') == std::string::npos;
+  return vb::Trim(vb::CStr(value)).empty();
+}
 
 }  // namespace
 
@@ -96,9 +101,11 @@ bool isblankRow(const excel::Range& range) {
     // Only the first row of the span counts. Its stored cells are read in place: a cell never
     // written reads Empty, which is blank, and the first one that is not ends the look.
     bool blank = true;
-    span.Rows(1).forEachValue([&](long, long, vb::Variant& value) {
+    const auto visit = [&](long, long, vb::Variant& value) {
       if (blank && !blankText(value)) blank = false;
-    });
+    };
+    if (span.RowsCount() == 1) span.forEachValue(visit);  // a line: no second range for its one row
+    else span.Rows(1).forEachValue(visit);
     return blank;
   } catch (const std::exception& e) {
     ReportError("isblankRow: " + errorText(e), "");
@@ -108,8 +115,10 @@ bool isblankRow(const excel::Range& range) {
 
 bool IsBlankRange(const excel::Range& range) {
   try {
-    for (const auto& area : range.Areas())
-      if (!isblankRow(area)) return false;
+    const std::vector<excel::RangeRef>& areas = range.areas();
+    if (areas.size() == 1) return isblankRow(range);
+    for (const auto& area : areas)
+      if (!isblankRow(excel::Range(range.sheetData(), {area}))) return false;
     return true;
   } catch (...) {
     return false;

@@ -1,5 +1,6 @@
 #include "platform/excel/Styles.h"
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -111,11 +112,84 @@ long Styles::Count() const { return static_cast<long>(book_->styles.size()); }
 
 namespace detail {
 
-std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_view name) {
-  for (std::size_t i = 0; i < book.styles.size(); ++i)
-    if (sameText(book.styles[i].name, name)) return static_cast<std::uint32_t>(i);
+namespace {
+
+std::optional<std::uint32_t> firstNamed(const std::vector<StyleRecord>& styles, std::string_view name) {
+  for (std::size_t i = 0; i < styles.size(); ++i)
+    if (sameText(styles[i].name, name)) return static_cast<std::uint32_t>(i);
   return std::nullopt;
 }
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over eight bytes at a time, each byte with its 0x20 bit set: an ASCII letter hashes as
+// its lower case (other bytes may collide, which a hash allows).
+std::size_t caseBlindHash(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kCase = 0x2020202020202020ull;
+  std::uint64_t h = 14695981039346656037ull, high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+    h = (h ^ (word | kCase)) * 1099511628211ull;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + i, text.size() - i);
+  high |= tail;
+  h = (h ^ (tail | kCase)) * 1099511628211ull;
+  return (high & kHigh) ? 0 : static_cast<std::size_t>(h ^ (h >> 29));  // 0: not all ASCII
+}
+
+}  // namespace
+
+std::size_t StyleIndex::FoldedHash::operator()(std::string_view name) const {
+  // Names that are the same but for case hash alike: beyond ASCII, through their folded form.
+  const std::size_t h = caseBlindHash(name);
+  return h != 0 ? h : caseBlindHash(foldedName(name));
+}
+
+bool StyleIndex::SameText::operator()(std::string_view a, std::string_view b) const {
+  // Mostly the very same text; otherwise lengths that differ leave only characters beyond ASCII to
+  // make the names the same.
+  if (a.size() != b.size()) return sameText(a, b);
+  if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if ((static_cast<unsigned char>(x) | static_cast<unsigned char>(y)) >= 0x80) return sameText(a, b);
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
+    if (x != y) return false;
+  }
+  return true;
+}
+
+void StyleIndex::catchUp(const std::vector<StyleRecord>& styles) {
+  if (seen_ != styles.data() || indexed_ > styles.size()) {
+    first_.clear();
+    indexed_ = 0;
+  }
+  for (; indexed_ < styles.size(); ++indexed_) first_.try_emplace(styles[indexed_].name, static_cast<std::uint32_t>(indexed_));
+  seen_ = styles.data();
+}
+
+std::optional<std::uint32_t> StyleIndex::find(const std::vector<StyleRecord>& styles, std::string_view name) {
+  catchUp(styles);
+  const auto hit = first_.find(name);
+  // The key matched the name; the list's entry still bearing the key's very text confirms it.
+  if (hit != first_.end() && hit->second < styles.size() && styles[hit->second].name == hit->first) return hit->second;
+  // Unknown, or a name changed in place: the list decides, and the index starts afresh.
+  const auto found = firstNamed(styles, name);
+  if (found || hit != first_.end()) {
+    seen_ = nullptr;
+    catchUp(styles);
+  }
+  return found;
+}
+
+std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_view name) { return book.styleIndex.find(book.styles, name); }
 
 void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint32_t style) {
   WorkbookData& book = *sheet.book;

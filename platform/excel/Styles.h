@@ -64,6 +64,30 @@ class Styles {
 };
 
 namespace detail {
+// The first style of each name, without regard to case, for a workbook's style list. It follows the
+// list by itself: styles are appended or the list replaced as a whole, which a look-up notices and
+// catches up with; a hit is checked against the list, and a name it does not know is looked for in
+// the list, so the answer is always the list's first style of that name.
+class StyleIndex {
+ public:
+  std::optional<std::uint32_t> find(const std::vector<StyleRecord>& styles, std::string_view name);
+
+ private:
+  void catchUp(const std::vector<StyleRecord>& styles);
+  // Hashes a name as its case-folded form does, without folding ASCII names into a copy.
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct SameText {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, std::uint32_t, FoldedHash, SameText> first_;
+  const StyleRecord* seen_ = nullptr;  // the list's storage when last indexed
+  std::size_t indexed_ = 0;
+};
+
 std::optional<std::uint32_t> findStyle(const WorkbookData& book, std::string_view name);
 // Gives the cells the style: the parts it includes replace theirs, the number format too.
 void applyStyle(SheetData& sheet, const std::vector<RangeRef>& areas, std::uint32_t style);

@@ -107,6 +107,7 @@ struct WorkbookData {
   // Formatting: the unique cell formats, the styles ("Normal" first) and the palette.
   FormatTable formats;
   std::vector<StyleRecord> styles{StyleRecord::normal()};
+  mutable StyleIndex styleIndex;  // styles by name; keeps up with the list by itself
   Palette palette;
 
   SheetData* findSheet(std::string_view sheetName) const;

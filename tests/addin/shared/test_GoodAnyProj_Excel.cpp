@@ -12,6 +12,7 @@
 #include "platform/excel/Shapes.h"
 #include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Collection.h"
+#include "platform/vb/Convert.h"
 #include "platform/vb/Error.h"
 
 namespace dayloom {
@@ -219,6 +220,20 @@ TEST_F(ExcelHelpersTest, BlankRows) {
 
   EXPECT_TRUE(IsBlankRange(sheet.Range("A1:D1")));
   EXPECT_FALSE(IsBlankRange(excel::Union(sheet.Range("A1:D1"), sheet.Range("A2:D2"))));
+  EXPECT_TRUE(IsBlankRange(excel::Union(sheet.Range("A1:D1"), sheet.Range("A3:D3"))));
+  EXPECT_FALSE(IsBlankRange(excel::Union(sheet.Range("A3:D3"), sheet.Range("J8:K8")))) << "each area reads its merged block";
+
+  // Only spaces count as blank: any other character, number, truth value or error is something.
+  const struct {
+    vb::Variant value;
+    bool blank;
+  } cases[] = {{vb::Variant(std::string()), true}, {vb::Variant("  "), true},  {vb::Variant("\t"), false},
+               {vb::Variant(" x "), false},          {vb::Variant(0), false},     {vb::Variant(false), false},
+               {vb::Variant::error(2042), false}};
+  for (const auto& c : cases) {
+    sheet.Range("M20").setLiteralValue(c.value);
+    EXPECT_EQ(isblankRow(sheet.Range("L20:N20")), c.blank) << vb::CStr(c.value);
+  }
 }
 
 TEST_F(ExcelHelpersTest, CalibriFromExcel12On) {

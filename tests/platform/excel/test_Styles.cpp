@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/excel/Application.h"
 #include "platform/excel/SheetDump.h"
+#include "platform/excel/WorkbookModel.h"
 #include "platform/vb/Error.h"
 #include "tests/platform/excel/SheetTestSupport.h"
 
@@ -46,6 +48,40 @@ TEST_F(StylesTest, CollectionHasNormalAndFindsByNameWithoutCase) {
   EXPECT_THROW(wb.Styles()("Missing"), vb::Error);
   EXPECT_THROW(ws.Range("A1").setStyle("Missing"), vb::Error);
   EXPECT_THROW(wb.Styles()(3), vb::Error);
+}
+
+TEST_F(StylesTest, LookUpByNameFollowsTheListAsItChanges) {
+  detail::WorkbookData& book = wb.data();
+  // Enough styles that the list's storage moves as it grows; each still found by its name in any case.
+  for (int i = 1; i <= 40; ++i) wb.Styles().Add("Kind " + std::to_string(i));
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(detail::findStyle(book, "KIND " + std::to_string(i)), std::uint32_t(i)) << i;
+  EXPECT_FALSE(detail::findStyle(book, "Kind 41"));
+
+  // Case beyond ASCII, one character folding into ASCII, and a name that only differs by length.
+  wb.Styles().Add("\xC3\x84rger");  // "Ärger"
+  wb.Styles().Add("T\xC4\xB0tle");  // U+0130 folds to "i"
+  EXPECT_EQ(detail::findStyle(book, "\xC3\xA4RGER"), std::uint32_t(41));
+  EXPECT_EQ(detail::findStyle(book, "title"), std::uint32_t(42));
+  EXPECT_THROW(wb.Styles().Add("TITLE"), vb::Error) << "a name in use under another case";
+  EXPECT_FALSE(detail::findStyle(book, "Kind 4 "));
+
+  // A name changed in place: the old name is gone, the new one found, and the rest unchanged.
+  book.styles[3].name = "Renamed";
+  EXPECT_FALSE(detail::findStyle(book, "Kind 3"));
+  EXPECT_EQ(detail::findStyle(book, "renamed"), std::uint32_t(3));
+  EXPECT_EQ(detail::findStyle(book, "kind 4"), std::uint32_t(4));
+
+  // The list replaced as a whole (as reading a file does), shorter and then as long again.
+  const std::vector<StyleRecord> before = book.styles;
+  book.styles = {StyleRecord::normal()};
+  EXPECT_FALSE(detail::findStyle(book, "Kind 4"));
+  EXPECT_EQ(detail::findStyle(book, "NORMAL"), std::uint32_t(0));
+  std::vector<StyleRecord> reordered(before.rbegin(), before.rend());
+  book.styles = reordered;
+  EXPECT_EQ(detail::findStyle(book, "Kind 4"), std::uint32_t(reordered.size() - 5));
+  EXPECT_EQ(detail::findStyle(book, "normal"), std::uint32_t(reordered.size() - 1));
+  ws.Range("A1").setStyle("kind 4");
+  EXPECT_EQ(ws.Range("A1").Style().Name(), "Kind 4");
 }
 
 TEST_F(StylesTest, ApplyingReplacesOnlyWhatTheStyleIncludes) {
