@@ -42,15 +42,6 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
   return cell;
 }
 
-Cell& CellStore::atEnd(const CellAddress& a) {
-  auto row = !rows_.empty() && std::prev(rows_.end())->first == a.row ? std::prev(rows_.end())
-                                                                      : rows_.emplace_hint(rows_.end(), a.row, Row{});
-  bool added = false;
-  Cell& cell = row->second.get(a.column, added);
-  if (cell.formula) cell.formula->at = a;
-  return cell;
-}
-
 void CellStore::erase(const CellAddress& a) {
   Row* r = findRow(a.row);
   if (!r) return;

@@ -59,8 +59,7 @@ std::string copyName(const WorkbookData& book, const std::string& name) {
 
 void copyCells(const SheetData& from, SheetData& to) {
   detail::FormatImport import(*from.book, *to.book);  // Formatting
-  const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
-    Cell& copy = to.cells.atEnd(at);
+  to.cells.copyFrom(from.cells, [&](const CellAddress& at, const Cell& c, Cell& copy) {
     copy.value = c.value;
     copy.format = c.format;
     copy.styleId = import(c.styleId);
