@@ -30,14 +30,27 @@ Cell& CellStore::at(const CellAddress& a) {
   return at(a, created);
 }
 
-Cell& CellStore::at(const CellAddress& a, bool& created) {
-  Row* row = findRow(a.row);
-  if (!row) {
-    row = &rows_.try_emplace(a.row).first->second;
-    hint_.row = a.row;
-    hint_.cells = row;
+CellStore::Row& CellStore::rowAt(int row) {
+  Row* r = findRow(row);
+  if (!r) {
+    r = &rows_.try_emplace(row).first->second;
+    hint_.row = row;
+    hint_.cells = r;
   }
-  Cell& cell = row->get(a.column, created, hint_.column);
+  return *r;
+}
+
+Cell& CellStore::at(const CellAddress& a, bool& created) {
+  Cell& cell = rowAt(a.row).get(a.column, created, hint_.column);
+  if (cell.formula) cell.formula->at = a;
+  return cell;
+}
+
+Cell& CellStore::at(const CellAddress& a, std::size_t room) {
+  Row& row = rowAt(a.row);
+  row.reserve(row.size() + room);
+  bool created = false;
+  Cell& cell = row.get(a.column, created, hint_.column);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }
@@ -57,10 +70,14 @@ void CellStore::compact(const CellAddress& a) {
 }
 
 void CellStore::clear(const RangeRef& range) {
-  std::vector<CellAddress> gone;
-  forEach(range, [&](const CellAddress& a, Cell&) { gone.push_back(a); });
-  for (const auto& a : gone) erase(a);
+  // A row's cells in the range go in one cut, and a row left empty goes with them.
+  forgetRow();
+  for (auto r = rows_.lower_bound(range.first.row); r != rows_.end() && r->first <= range.last.row;) {
+    r->second.erase(range.first.column, range.last.column);
+    r = r->second.empty() ? rows_.erase(r) : std::next(r);
+  }
 }
+
 
 namespace {
 

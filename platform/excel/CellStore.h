@@ -147,6 +147,9 @@ class CellStore {
   Cell* find(const CellAddress& at);
   Cell& at(const CellAddress& at);  // created when missing
   Cell& at(const CellAddress& at, bool& created);
+  // The same, the row first given room for `room` cells more than it holds: a caller about to add
+  // that many to the row has it grow once.
+  Cell& at(const CellAddress& at, std::size_t room);
   // Makes this store hold a cell for each of other's: copy(at, from, to) fills each new blank
   // cell from other's. Whatever this store held before is dropped. Rows are built in order, each
   // sized once, so a copied sheet costs no search per cell.
@@ -220,6 +223,7 @@ class CellStore {
   }
 
   Row* findRow(int row) const;
+  Row& rowAt(int row);  // made when missing
   // Call before a row leaves the map or changes its number.
   void forgetRow() { hint_.cells = nullptr; }
 

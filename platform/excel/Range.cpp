@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/excel/CellMove.h"
 #include "platform/excel/Errors.h"
@@ -654,12 +655,17 @@ void paste(SheetData& s, const Snapshot& copy, const CellAddress& to, std::optio
   });
   s.cells.clear(target);
   std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
-  for (const auto& c : copy.cells) {
+  for (auto it = copy.cells.begin(); it != copy.cells.end(); ++it) {
+    const CellCopy& c = *it;
     const CellAddress at{to.row + c.dr, to.column + c.dc};
     if (!isValid(at)) continue;
+    // The copy comes row by row: each row grows once for all the cells it gets.
+    std::size_t room = 0;
+    if (it == copy.cells.begin() || std::prev(it)->dr != c.dr)
+      room = static_cast<std::size_t>(std::find_if(it, copy.cells.end(), [&](const CellCopy& x) { return x.dr != c.dr; }) - it);
     widen(at);
     if (!c.runs.empty()) s.richText[{at.row, at.column}] = c.runs;
-    Cell& cell = s.cells.at(at);
+    Cell& cell = s.cells.at(at, room);
     cell.value = c.value;
     cell.format = c.format;
     cell.styleId = c.styleId;

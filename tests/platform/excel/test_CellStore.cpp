@@ -98,10 +98,15 @@ TEST_P(CellStoreOnGrid, KeepsCellsInOrderThroughWritesDeletesAndShifts) {
     const CellAddress at{row(), column()};
     if (op <= 3) {
       // A quarter of the writes leave a blank cell stored, which the used area passes over.
+      // Some go through the form that first makes room in the row.
       bool created = false;
       const double value = pick(0, 3) ? next++ : kBlank;
-      store.at(at, created).value = value == kBlank ? CellValue() : CellValue(value);
-      EXPECT_EQ(created, !model.contains({at.row, at.column}));
+      if (op == 3) {
+        store.at(at, static_cast<std::size_t>(pick(0, 3))).value = value == kBlank ? CellValue() : CellValue(value);
+      } else {
+        store.at(at, created).value = value == kBlank ? CellValue() : CellValue(value);
+        EXPECT_EQ(created, !model.contains({at.row, at.column}));
+      }
       model[{at.row, at.column}] = value;
     } else if (op == 4) {
       store.erase(at);
