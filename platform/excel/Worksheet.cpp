@@ -207,11 +207,9 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
       globalNameAdded = true;
     }
     if (own) std::erase(namesRead, n.get());  // the copy reads this one as the original did
-    target->names.push_back(c);
-    // The next name's lookup reads the index: kept up, not built again for each name.
-    if (target->nameIndexValid) target->nameIndex[detail::foldedName(c->name)].push_back(c);
+    // Into its place: the next name's lookup reads the index, kept up rather than built again.
+    target->insertName(std::move(c));
   }
-  target->sortNames();
   target->activeSheet = copy;
   app.active = target;
   target->saved = false;
