@@ -1,6 +1,7 @@
 #include "platform/excel/CellStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -48,7 +49,8 @@ Cell& CellStore::at(const CellAddress& a, bool& created) {
 
 Cell& CellStore::at(const CellAddress& a, std::size_t room) {
   Row& row = rowAt(a.row);
-  row.reserve(row.size() + room);
+  // Rounded up as the row's own growth would be, so that a cell added later finds room too.
+  row.reserve(std::bit_ceil(row.size() + room));
   bool created = false;
   Cell& cell = row.get(a.column, created, hint_.column);
   if (cell.formula) cell.formula->at = a;
