@@ -1,6 +1,7 @@
 #include "platform/excel/CellStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <vector>
 
@@ -30,23 +31,28 @@ Cell& CellStore::at(const CellAddress& a) {
   return at(a, created);
 }
 
-Cell& CellStore::at(const CellAddress& a, bool& created) {
-  Row* row = findRow(a.row);
-  if (!row) {
-    row = &rows_.try_emplace(a.row).first->second;
-    hint_.row = a.row;
-    hint_.cells = row;
+CellStore::Row& CellStore::rowAt(int row) {
+  Row* r = findRow(row);
+  if (!r) {
+    r = &rows_.try_emplace(row).first->second;
+    hint_.row = row;
+    hint_.cells = r;
   }
-  Cell& cell = row->get(a.column, created, hint_.column);
+  return *r;
+}
+
+Cell& CellStore::at(const CellAddress& a, bool& created) {
+  Cell& cell = rowAt(a.row).get(a.column, created, hint_.column);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }
 
-Cell& CellStore::atEnd(const CellAddress& a) {
-  auto row = !rows_.empty() && std::prev(rows_.end())->first == a.row ? std::prev(rows_.end())
-                                                                      : rows_.emplace_hint(rows_.end(), a.row, Row{});
-  bool added = false;
-  Cell& cell = row->second.get(a.column, added);
+Cell& CellStore::at(const CellAddress& a, std::size_t room) {
+  Row& row = rowAt(a.row);
+  // Rounded up as the row's own growth would be, so that a cell added later finds room too.
+  row.reserve(std::bit_ceil(row.size() + room));
+  bool created = false;
+  Cell& cell = row.get(a.column, created, hint_.column);
   if (cell.formula) cell.formula->at = a;
   return cell;
 }
@@ -66,10 +72,14 @@ void CellStore::compact(const CellAddress& a) {
 }
 
 void CellStore::clear(const RangeRef& range) {
-  std::vector<CellAddress> gone;
-  forEach(range, [&](const CellAddress& a, Cell&) { gone.push_back(a); });
-  for (const auto& a : gone) erase(a);
+  // A row's cells in the range go in one cut, and a row left empty goes with them.
+  forgetRow();
+  for (auto r = rows_.lower_bound(range.first.row); r != rows_.end() && r->first <= range.last.row;) {
+    r->second.erase(range.first.column, range.last.column);
+    r = r->second.empty() ? rows_.erase(r) : std::next(r);
+  }
 }
+
 
 namespace {
 

@@ -113,6 +113,16 @@ class CellRow {
     std::size_t near = cells_.size();
     return get(column, added, near);
   }
+  void reserve(std::size_t n) { cells_.reserve(n); }
+  // A blank cell at column, which is meant to lie right of every cell of the row: one filling a row
+  // in column order adds each without a search (any other column still goes in its place).
+  Cell& append(int column) {
+    if (!cells_.empty() && cells_.back().first >= column) {
+      bool added = false;
+      return get(column, added);
+    }
+    return cells_.emplace_back(column, Cell{}).second;
+  }
   void erase(int column) {
     if (auto it = lower_bound(column); it != end() && it->first == column) cells_.erase(it);
   }
@@ -137,9 +147,22 @@ class CellStore {
   Cell* find(const CellAddress& at);
   Cell& at(const CellAddress& at);  // created when missing
   Cell& at(const CellAddress& at, bool& created);
-  // The same for cells stored in row-major order, as a copy fills an empty store: each goes in
-  // after the last without a search (any other order still works, at the usual cost).
-  Cell& atEnd(const CellAddress& at);
+  // The same, the row first given room for `room` cells more than it holds: a caller about to add
+  // that many to the row has it grow once.
+  Cell& at(const CellAddress& at, std::size_t room);
+  // Makes this store hold a cell for each of other's: copy(at, from, to) fills each new blank
+  // cell from other's. Whatever this store held before is dropped. Rows are built in order, each
+  // sized once, so a copied sheet costs no search per cell.
+  template <typename Copy>
+  void copyFrom(const CellStore& other, Copy&& copy) {
+    forgetRow();
+    rows_.clear();
+    for (const auto& [row, cells] : other.rows_) {
+      Row& to = rows_.emplace_hint(rows_.end(), row, Row{})->second;
+      to.reserve(cells.size());
+      for (const auto& [column, cell] : cells) copy(CellAddress{row, column}, cell, to.append(column));
+    }
+  }
   void erase(const CellAddress& at);
   // Drops a cell that no longer holds anything.
   void compact(const CellAddress& at);
@@ -200,6 +223,7 @@ class CellStore {
   }
 
   Row* findRow(int row) const;
+  Row& rowAt(int row);  // made when missing
   // Call before a row leaves the map or changes its number.
   void forgetRow() { hint_.cells = nullptr; }
 

@@ -37,12 +37,6 @@ Node parseDefinition(detail::WorkbookData& book, const detail::SheetData* scope,
   return tree;
 }
 
-// The text Excel lists names by, as WorkbookData::sortNames orders them.
-std::string listedAs(const NameData& d) {
-  auto scope = d.scope.lock();
-  return vb::UCase(d.sheetScoped && scope ? scope->name + "!" + d.name : d.name);
-}
-
 }  // namespace
 
 std::string Name::getName() const {
@@ -86,12 +80,7 @@ Name Names::Add(std::string_view name, std::string_view refersTo, bool visible) 
     d->name = std::string(name);
     d->sheetScoped = scope_ != nullptr;
     d->scope = scope_;
-    // Into its place in Excel's order, without sorting every name again.
-    const std::string key = listedAs(*d);
-    auto at = std::upper_bound(book_->names.begin(), book_->names.end(), key,
-                               [](const std::string& k, const auto& n) { return k < listedAs(*n); });
-    book_->names.insert(at, d);
-    if (book_->nameIndexValid) book_->nameIndex[detail::foldedName(d->name)].push_back(d);
+    book_->insertName(d);  // in its place in Excel's order, without sorting every name again
   }
   d->definition.refersTo = std::move(tree);
   d->visible = visible;

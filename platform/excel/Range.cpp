@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/excel/CellMove.h"
 #include "platform/excel/Errors.h"
@@ -327,7 +328,6 @@ void Range::forEachValue(const std::vector<Range>& ranges,
   }
 }
 
-// Returns whether the cell now holds a formula.
 namespace {
 
 // Number formats: what a cell not written yet takes from its row, else its column.
@@ -339,17 +339,20 @@ std::shared_ptr<const NumberFormat> bandNumberFormat(const SheetData& s, const C
 
 }  // namespace
 
-void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
+bool Range::writeCell(const CellAddress& at, const vb::Variant& value, bool typed) {
   SheetData& s = *sheet_;
   // Formatting: only locked cells are protected; a new value drops the runs of the old text.
   if (s.protectContents && effectiveFormat(s.book->formats[detail::formatIndexAt(s, at)], s.book->styles).protection.locked)
     raiseApplicationError("The cell or chart you're trying to change is on a protected sheet.");
   s.richText.erase({at.row, at.column});
-  // Clearing where nothing is stored stores nothing (unless a row or column gives the cell a number format).
-  if (value.isEmpty() && !s.cells.find(at) && !bandNumberFormat(s, at)) return;
+  // Clearing where nothing is stored stores nothing (unless a row or column gives the cell a number
+  // format). The cell is looked up once: a clear finds it, a value goes where it is or will be.
+  Cell* stored = value.isEmpty() ? s.cells.find(at) : nullptr;
+  std::shared_ptr<const excel::NumberFormat> band;
+  if (value.isEmpty() && !stored && !(band = bandNumberFormat(s, at))) return false;
   bool isNew = false;
-  Cell& cell = s.cells.at(at, isNew);
-  if (isNew) cell.format = bandNumberFormat(s, at);  // Number formats of whole rows and columns
+  Cell& cell = stored ? *stored : s.cells.at(at, isNew);
+  if (isNew) cell.format = band ? std::move(band) : bandNumberFormat(s, at);  // Number formats of whole rows and columns
   const bool hadFormula = cell.formula != nullptr;
   if (value.isString() && typed) {
     Entry e = interpretTyping(value.stringValue(), cell.format && cell.format->isText(), s.book->dateSystem());
@@ -366,7 +369,7 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
       cell.formula->at = at;
       cell.value = CellValue();
       s.book->calc.add(s, *cell.formula);
-      return;
+      return true;
     }
     cell.value = std::move(e.value);
     if (!e.format.empty() && (!cell.format || cell.format->isGeneral())) cell.format = NumberFormat::get(e.format);
@@ -384,6 +387,7 @@ void Range::writeCell(const CellAddress& at, const vb::Variant& value, bool type
     cell.formula.reset();
   }
   if (cell.isBlank()) s.cells.erase(at);
+  return false;
 }
 
 void Range::setValue(const vb::Variant& value) { assign(value, true); }
@@ -393,10 +397,7 @@ void Range::assign(const vb::Variant& value, bool typed) {
   const std::vector<RangeRef> targets = areas();
   SheetData& s = *sheet_;
   bool formulas = false;
-  auto write = [&](const CellAddress& at, const vb::Variant& v) {
-    writeCell(at, v, typed);
-    if (const Cell* c = s.cells.find(at); c && c->formula) formulas = true;
-  };
+  auto write = [&](const CellAddress& at, const vb::Variant& v) { formulas |= writeCell(at, v, typed); };
   if (value.isArray()) {
     const vb::Array& arr = value.array();
     const RangeRef& a = targets.front();
@@ -654,12 +655,17 @@ void paste(SheetData& s, const Snapshot& copy, const CellAddress& to, std::optio
   });
   s.cells.clear(target);
   std::erase_if(s.richText, [&](const auto& entry) { return target.contains({entry.first.first, entry.first.second}); });
-  for (const auto& c : copy.cells) {
+  for (auto it = copy.cells.begin(); it != copy.cells.end(); ++it) {
+    const CellCopy& c = *it;
     const CellAddress at{to.row + c.dr, to.column + c.dc};
     if (!isValid(at)) continue;
+    // The copy comes row by row: each row grows once for all the cells it gets.
+    std::size_t room = 0;
+    if (it == copy.cells.begin() || std::prev(it)->dr != c.dr)
+      room = static_cast<std::size_t>(std::find_if(it, copy.cells.end(), [&](const CellCopy& x) { return x.dr != c.dr; }) - it);
     widen(at);
     if (!c.runs.empty()) s.richText[{at.row, at.column}] = c.runs;
-    Cell& cell = s.cells.at(at);
+    Cell& cell = s.cells.at(at, room);
     cell.value = c.value;
     cell.format = c.format;
     cell.styleId = c.styleId;

@@ -176,7 +176,8 @@ class Range : public FormattingMembers<Range> {
  private:
   void sync() const;
   detail::SheetData& sheet() const;
-  void writeCell(const CellAddress& at, const vb::Variant& value, bool typed);
+  // Returns whether the cell now holds a formula.
+  bool writeCell(const CellAddress& at, const vb::Variant& value, bool typed);
   void assign(const vb::Variant& value, bool typed);
   // Moves and dependents
   Range dependents(bool indirect) const;

@@ -43,6 +43,13 @@ std::string fullText(const detail::SheetData& sheet, const Cell& c) {
   return displayText(format, c.value, 255, sheet.book ? sheet.book->dateSystem() : DateSystem::From1900);
 }
 
+// Whether a cell's shown text may break into lines: only a line feed in its text or in its format's
+// code makes one (a value shown through a format without one never holds one).
+bool mayHoldLineFeed(const Cell& c) {
+  return (c.value.isText() && c.value.text().find('\n') != std::string::npos) ||
+         (c.format && c.format->code().find('\n') != std::string::npos);
+}
+
 bool inMerge(const detail::SheetData& sheet, const CellAddress& at) {
   const RangeRef* m = sheet.merges.containing(at);
   return m && !m->isSingleCell();
@@ -208,9 +215,13 @@ int contentRowPixels(const SheetData& sheet, int row) {
   sheet.cells.forEach(RangeRef{{row, 1}, {row, kMaxColumns}}, [&](const CellAddress& at, const Cell& c) {
     if (c.value.isEmpty() || inMerge(sheet, at)) return;
     const CellFormat f = effectiveFormat(sheet.book->formats[formatIndexAt(sheet, at)], sheet.book->styles);
-    const std::string text = fullText(sheet, c);
-    int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
+    // A line of text needs no text formatted to know it is one.
+    int lines = 1;
+    if (f.alignment.wrapText || mayHoldLineFeed(c)) {
+      const std::string text = fullText(sheet, c);
+      lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      if (f.alignment.wrapText) lines = wrappedLines(f.font, text, columnPixels(sheet, at.column) - m.paddingPixels);
+    }
     tallest = std::max(tallest, rowPixels(f.font, lines));
   });
   return tallest;

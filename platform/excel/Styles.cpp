@@ -242,9 +242,9 @@ std::uint32_t importFormat(const WorkbookData& from, WorkbookData& to, std::uint
 
 std::uint32_t FormatImport::operator()(std::uint32_t index) {
   if (&from_ == &to_) return index;
-  auto [it, added] = done_.try_emplace(index, 0);
-  if (added) it->second = importFormat(from_, to_, index);
-  return it->second;
+  if (index >= done_.size()) done_.resize(index + 1, 0);
+  if (done_[index] == 0) done_[index] = importFormat(from_, to_, index) + 1;
+  return done_[index] - 1;
 }
 
 }  // namespace detail

@@ -103,7 +103,9 @@ class FormatImport {
  private:
   const WorkbookData& from_;
   WorkbookData& to_;
-  std::unordered_map<std::uint32_t, std::uint32_t> done_;
+  // By index in from: its index in to plus one, 0 while not brought over (a cell copy looks up every
+  // cell's format, so the lookup is a plain index).
+  std::vector<std::uint32_t> done_;
 };
 }  // namespace detail
 

@@ -94,20 +94,33 @@ const NameData* WorkbookData::resolveName(const SheetData* sheet, std::string_vi
   return global;
 }
 
+namespace {
+
+// Excel lists names by their text without regard to case; a sheet's name reads "Sheet!Local".
+std::string listedAs(const NameData& d) {
+  auto s = d.scope.lock();
+  std::string text = d.sheetScoped && s ? s->name + "!" + d.name : d.name;
+  if (!isAscii(text)) return vb::UCase(text);
+  for (char& c : text) c = asciiUpper(c);
+  return text;
+}
+
+}  // namespace
+
+void WorkbookData::insertName(std::shared_ptr<NameData> name) {
+  const std::string key = listedAs(*name);
+  auto at = std::upper_bound(names.begin(), names.end(), key,
+                             [](const std::string& k, const auto& n) { return k < listedAs(*n); });
+  if (nameIndexValid) nameIndex[foldedName(name->name)].push_back(name);
+  names.insert(at, std::move(name));
+}
+
 void WorkbookData::sortNames() {
   nameIndexValid = false;
-  // Excel lists names by their text without regard to case; a sheet's name reads "Sheet!Local".
-  auto shown = [](const NameData& d) {
-    auto s = d.scope.lock();
-    std::string text = d.sheetScoped && s ? s->name + "!" + d.name : d.name;
-    if (!isAscii(text)) return vb::UCase(text);
-    for (char& c : text) c = asciiUpper(c);
-    return text;
-  };
   // Each name's text once, not once per comparison.
   std::vector<std::pair<std::string, std::shared_ptr<NameData>>> keyed;
   keyed.reserve(names.size());
-  for (auto& n : names) keyed.emplace_back(shown(*n), std::move(n));
+  for (auto& n : names) keyed.emplace_back(listedAs(*n), std::move(n));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }

@@ -119,6 +119,9 @@ struct WorkbookData {
   const NameData* resolveName(const SheetData* sheet, std::string_view n) const;
   // Keeps Excel's order; call after adding, removing or renaming names or sheets.
   void sortNames();
+  // Adds a name in its place among names kept in order, after those listed the same, as adding it
+  // last and sorting would; the other names are not sorted again and the index of names stays.
+  void insertName(std::shared_ptr<NameData> name);
 
   // Names by their text in lower case, rebuilt after sortNames.
   mutable std::unordered_map<std::string, std::vector<std::shared_ptr<NameData>>> nameIndex;

@@ -59,8 +59,7 @@ std::string copyName(const WorkbookData& book, const std::string& name) {
 
 void copyCells(const SheetData& from, SheetData& to) {
   detail::FormatImport import(*from.book, *to.book);  // Formatting
-  const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress& at, Cell& c) {
-    Cell& copy = to.cells.atEnd(at);
+  to.cells.copyFrom(from.cells, [&](const CellAddress& at, const Cell& c, Cell& copy) {
     copy.value = c.value;
     copy.format = c.format;
     copy.styleId = import(c.styleId);
@@ -208,11 +207,9 @@ void Worksheet::Copy(const std::optional<Worksheet>& before, const std::optional
       globalNameAdded = true;
     }
     if (own) std::erase(namesRead, n.get());  // the copy reads this one as the original did
-    target->names.push_back(c);
-    // The next name's lookup reads the index: kept up, not built again for each name.
-    if (target->nameIndexValid) target->nameIndex[detail::foldedName(c->name)].push_back(c);
+    // Into its place: the next name's lookup reads the index, kept up rather than built again.
+    target->insertName(std::move(c));
   }
-  target->sortNames();
   target->activeSheet = copy;
   app.active = target;
   target->saved = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -97,10 +98,15 @@ TEST_P(CellStoreOnGrid, KeepsCellsInOrderThroughWritesDeletesAndShifts) {
     const CellAddress at{row(), column()};
     if (op <= 3) {
       // A quarter of the writes leave a blank cell stored, which the used area passes over.
+      // Some go through the form that first makes room in the row.
       bool created = false;
       const double value = pick(0, 3) ? next++ : kBlank;
-      store.at(at, created).value = value == kBlank ? CellValue() : CellValue(value);
-      EXPECT_EQ(created, !model.contains({at.row, at.column}));
+      if (op == 3) {
+        store.at(at, static_cast<std::size_t>(pick(0, 3))).value = value == kBlank ? CellValue() : CellValue(value);
+      } else {
+        store.at(at, created).value = value == kBlank ? CellValue() : CellValue(value);
+        EXPECT_EQ(created, !model.contains({at.row, at.column}));
+      }
       model[{at.row, at.column}] = value;
     } else if (op == 4) {
       store.erase(at);
@@ -137,11 +143,39 @@ INSTANTIATE_TEST_SUITE_P(Corners, CellStoreOnGrid,
 TEST(CellStore, CellsInARowComeOutInColumnOrderWhateverTheOrderWritten) {
   CellStore store;
   for (int column : {9, 2, 14, 5, 1, 16384, 7}) store.at({3, column}).value = CellValue(double(column));
-  store.atEnd({4, 2}).value = CellValue(2.0);
-  store.atEnd({4, 1}).value = CellValue(1.0);  // out of order still lands in place
   std::vector<std::pair<int, int>> seen;
   store.forEach(RangeRef{{3, 2}, {4, 9}}, [&](const CellAddress& a, const Cell&) { seen.emplace_back(a.row, a.column); });
-  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 2}, {3, 5}, {3, 7}, {3, 9}, {4, 2}}));
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 2}, {3, 5}, {3, 7}, {3, 9}}));
+
+  // Appending meant for the row's end still lands in place when the column is not the last.
+  CellRow row;
+  for (int column : {2, 6, 4, 6}) row.append(column).value = CellValue(double(column));
+  std::vector<int> columns;
+  for (const auto& [column, cell] : row) columns.push_back(column);
+  EXPECT_EQ(columns, (std::vector<int>{2, 4, 6}));
+}
+
+TEST(CellStore, CopyHoldsTheSameCellsAndReplacesWhatWasThere) {
+  CellStore source;
+  for (auto [r, c] : std::vector<std::pair<int, int>>{{1, 3}, {1, 1}, {4, 2}, {9, 16384}, {kMaxRows, 1}})
+    source.at({r, c}).value = CellValue(double(r * 100 + c));
+  source.at({4, 5});  // stored without a value
+  CellStore copy;
+  copy.at({2, 2}).value = CellValue(7.0);
+  ASSERT_NE(copy.find({2, 2}), nullptr);  // the copy's row hint points at a row about to go
+  std::vector<std::pair<int, int>> visited;
+  copy.copyFrom(source, [&](const CellAddress& at, const Cell& from, Cell& to) {
+    visited.emplace_back(at.row, at.column);
+    to.value = from.value;
+  });
+  EXPECT_EQ(contents(copy), contents(source));
+  EXPECT_EQ(copy.find({2, 2}), nullptr);
+  EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+  EXPECT_EQ(visited.size(), source.size());
+  // The two are independent afterwards.
+  copy.at({4, 2}).value = CellValue(1.0);
+  EXPECT_EQ(source.find({4, 2})->value.number(), 402.0);
+  EXPECT_EQ(copy.find({9, 16384})->value.number(), 17284.0);
 }
 
 // The store remembers the last row it found: that row may then go away, be made again or move.

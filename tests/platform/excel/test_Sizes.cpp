@@ -188,6 +188,33 @@ TEST_F(SizesTest, AutoFitOfWrappedTextCountsLines) {
   EXPECT_EQ(ws.Range("A4").RowHeight().numberValue(), 26.25);
 }
 
+// Without wrapping, a row is as tall as the most lines a cell shows: line feeds come from a text or
+// from a number format that writes one, never from a value shown through a format without one.
+TEST_F(SizesTest, UnwrappedRowsCountTheLineFeedsTheirCellsShow) {
+  struct Case {
+    vb::Variant value;
+    const char* format;  // nullptr: General
+    double points;
+  };
+  const Case cases[] = {
+      {vb::Variant("Monday"), nullptr, 15},
+      {vb::Variant("Monday\nFriday\nSunday"), nullptr, 45},
+      {vb::Variant("Monday\nFriday"), "@", 30},
+      {vb::Variant(46522.0), nullptr, 15},
+      {vb::Variant(46522.0), "mmm yyyy", 15},
+      {vb::Variant(46522.0), "mmm\nyyyy", 30},
+      {vb::Variant(true), nullptr, 15},
+  };
+  int row = 1;
+  for (const auto& c : cases) {
+    Range cell = ws.Cells(row, 2);
+    if (c.format) cell.setNumberFormat(c.format);
+    cell.setLiteralValue(c.value);
+    EXPECT_EQ(cell.RowHeight().numberValue(), c.points) << "row " << row;
+    ++row;
+  }
+}
+
 TEST_F(SizesTest, NumbersThatDoNotFitShowHashesUntilTheColumnIsFitted) {
   Range a = ws.Range("A1");
   a.setValue(vb::Variant(123456789.0));

@@ -153,6 +153,28 @@ TEST(Workbook, CopyingASheetBringsItsNamesAndNumbersTheCopy) {
   EXPECT_EQ(created.Names()("CalStart").RefersTo(), "=Cal!$A$2");
 }
 
+// The names a copy brings take their places in Excel's order (by "Sheet!Name" without regard to
+// case) among those already there, and are found by name at once.
+TEST(Workbook, NamesACopyBringsTakeTheirPlacesInOrder) {
+  Application app;
+  Workbook& wb = app.Workbooks().Add();
+  Worksheet cal = wb.Worksheets()(1);
+  cal.setName("Cal");
+  wb.Names().Add("alpha", "=Cal!$A$1");
+  wb.Names().Add("Zulu", "=1");
+  cal.getNames().Add("mid", "=Cal!$B$1");
+  Worksheet other = wb.Worksheets().Add();
+  other.setName("Cam");
+  other.getNames().Add("Ahead", "=Cam!$A$1");
+
+  cal.Copy(std::nullopt, cal);  // "Cal (2)": its own "mid", and "alpha" as a local name
+  Worksheet copy = wb.Worksheets()("Cal (2)");
+  EXPECT_EQ(copy.getNames()("alpha").RefersTo(), "='Cal (2)'!$A$1");
+  std::vector<std::string> listed;
+  for (long i = 1; i <= wb.Names().Count(); ++i) listed.push_back(wb.Names()(i).getName());
+  EXPECT_EQ(listed, (std::vector<std::string>{"alpha", "'Cal (2)'!alpha", "'Cal (2)'!mid", "Cal!mid", "Cam!Ahead", "Zulu"}));
+}
+
 TEST(Workbook, ClosedWorkbookSheetsRaise) {
   Application app;
   Workbook& wb = app.Workbooks().Add();
