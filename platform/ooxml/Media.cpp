@@ -116,21 +116,6 @@ void readPngBytes(png_structp png, png_bytep data, png_size_t length) {
 void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarned(png_structp, png_const_charp) {}
 
-// Straight colour as a premultiplying reader gives it back: a pixel partly transparent keeps the
-// rounding of that round trip and a transparent one reads as 0, so that every picture decodes to
-// the same pixels as before.
-std::uint32_t asRoundTripped(std::uint32_t px) {
-  const std::uint32_t a = px >> 24;
-  if (a == 255) return px;
-  if (a == 0) return 0;
-  auto channel = [a](std::uint32_t c) {
-    const std::uint32_t t = a * c + 0x80;
-    const std::uint32_t premultiplied = (t + (t >> 8)) >> 8;
-    return std::min<std::uint32_t>(255, (premultiplied * 255 + a / 2) / a);
-  };
-  return (a << 24) | (channel((px >> 16) & 0xFF) << 16) | (channel((px >> 8) & 0xFF) << 8) | channel(px & 0xFF);
-}
-
 // Decodes straight into the picture's rows (B, G, R, A bytes: 0xAARRGGBB words), with the
 // conversions a picture surface reader makes and none of its copies. Plain C data only past the
 // setjmp: a failure jumps back over it.
@@ -172,7 +157,7 @@ bool readPng(std::string_view bytes, win::Picture& out) {
   std::free(rows);
   png_destroy_read_struct(&png, &info, nullptr);
   if (colorType == PNG_COLOR_TYPE_RGB_ALPHA)
-    for (std::uint32_t& px : out.pixels) px = asRoundTripped(px);
+    for (std::uint32_t& px : out.pixels) px = throughSurface(px);
   return true;
 }
 

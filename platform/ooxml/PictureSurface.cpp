@@ -12,7 +12,26 @@ const std::uint32_t* rowOf(cairo_surface_t* s, int y) {
                                                 static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
 }
 
+// Premultiplied to straight, for a partly transparent pixel.
+std::uint32_t straightOf(std::uint32_t px) {
+  const std::uint32_t a = px >> 24;
+  auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+}
+
 }  // namespace
+
+std::uint32_t throughSurface(std::uint32_t px) {
+  const std::uint32_t a = px >> 24;
+  if (a == 255) return px;
+  if (a == 0) return 0;
+  // Premultiplied as cairo's PNG reader rounds it.
+  auto pre = [a](std::uint32_t c) {
+    const std::uint32_t t = a * c + 0x80;
+    return (t + (t >> 8)) >> 8;
+  };
+  return straightOf((a << 24) | (pre((px >> 16) & 0xFF) << 16) | (pre((px >> 8) & 0xFF) << 8) | pre(px & 0xFF));
+}
 
 win::Picture pictureOf(cairo_surface_t* surface) {
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -35,12 +54,8 @@ win::Picture pictureOf(cairo_surface_t* surface) {
     const std::uint32_t* row = rowOf(surface, y);
     p.pixels.insert(p.pixels.end(), row, row + w);
   }
-  for (std::uint32_t& px : p.pixels) {
-    const std::uint32_t a = px >> 24;
-    if (a == 0 || a == 255) continue;
-    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    px = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
-  }
+  for (std::uint32_t& px : p.pixels)
+    if (const std::uint32_t a = px >> 24; a != 0 && a != 255) px = straightOf(px);
   return p;
 }
 
