@@ -556,14 +556,6 @@ namespace excel {
 
 namespace detail {
 
-std::uint32_t formatIndexAt(const SheetData& sheet, const CellAddress& at) {
-  // A cell without a format of its own shows its row's or column's, as a cell typed there later does.
-  if (const Cell* c = sheet.cells.find(at); c && c->styleId != 0) return c->styleId;
-  if (auto r = sheet.rowFormats.find(at.row); r != sheet.rowFormats.end()) return r->second;
-  if (const std::uint32_t* c = sheet.columnFormats.find(at.column)) return *c;
-  return 0;
-}
-
 namespace {
 
 // Row formats are kept by row, column formats as runs; both are read and changed a band at a time here.
@@ -592,9 +584,13 @@ void setBand(Bands<std::uint32_t>& bands, int index, std::uint32_t format) {
 // The format a place without a cell format of its own shows: its row's, else its column's.
 // row: the row's entry in the row formats, looked up once for a row's places.
 std::uint32_t bandFormatAt(const SheetData& sheet, const std::map<int, std::uint32_t>::const_iterator& row, int column) {
-  if (row != sheet.rowFormats.end()) return row->second;
-  const std::uint32_t* c = sheet.columnFormats.find(column);
-  return c ? *c : 0;
+  return row != sheet.rowFormats.end() ? row->second : bandFormat(sheet.columnFormats, column);
+}
+
+std::uint32_t formatIndexAt(const SheetData& sheet, const CellAddress& at) {
+  // A cell without a format of its own shows its row's or column's, as a cell typed there later does.
+  if (const Cell* c = sheet.cells.find(at); c && c->styleId != 0) return c->styleId;
+  return bandFormatAt(sheet, sheet.rowFormats.find(at.row), at.column);
 }
 
 // Calls visit(at, cell or nullptr, format index) for every place of a block, row by row: the cells

@@ -120,10 +120,6 @@ std::optional<std::uint32_t> firstNamed(const std::vector<StyleRecord>& styles, 
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // FNV-1a over eight bytes at a time, each byte with its 0x20 bit set: an ASCII letter hashes as
 // its lower case (other bytes may collide, which a hash allows).
 std::size_t caseBlindHash(std::string_view text) {
