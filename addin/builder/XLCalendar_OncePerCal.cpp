@@ -124,12 +124,10 @@ std::string formatEntryTime(vb::Date time, const std::string& format) { return f
 void XLCalendar_OncePerCal::loadSettings() {
   if (excelTimeFormat_.empty()) {
     excelTimeFormat_ = GetExcelTimeFormat(ReadSetting(kSettingsApp, "FormCommon", "ComboTimeFormatE", "1p"));
+    // "whole hours;with minutes", or one format for both ("HC" has no ';').
     const auto semi = excelTimeFormat_.find(';');
-    wholeHourFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(0, semi);
-    withMinutesFormat_ = semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(semi + 1);
-    twelveHourNoMarker_ = excelTimeFormat_ == "HC";
-    wholeHourStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : wholeHourFormat_);
-    withMinutesStyle_ = timeStyleOf(twelveHourNoMarker_ ? excelTimeFormat_ : withMinutesFormat_);
+    wholeHourStyle_ = timeStyleOf(semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(0, semi));
+    withMinutesStyle_ = timeStyleOf(semi == std::string::npos ? excelTimeFormat_ : excelTimeFormat_.substr(semi + 1));
   }
   if (!settingsLoaded_) {
     wrapEntries_ = SettingBool(ReadSetting(kSettingsApp, "FormCommon", "CheckWrapTextE", true)).value_or(true);
@@ -148,7 +146,7 @@ std::string XLCalendar_OncePerCal::timeText(vb::Date start, vb::Date duration, b
     return formatEntryTime(t, minute > 0 ? withMinutesStyle_ : wholeHourStyle_);
   };
   const bool withEnd = duration > 0 && showEndTime;
-  if (twelveHourNoMarker_) {
+  if (wholeHourStyle_.twelveHourClock) {
     std::string text = formatEntryTime(start, wholeHourStyle_) + " ";
     if (withEnd) text += "-" + formatEntryTime(start + duration, wholeHourStyle_);
     return text;

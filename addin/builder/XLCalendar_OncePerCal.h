@@ -67,9 +67,6 @@ class XLCalendar_OncePerCal {
   bool writeArea(excel::Range area, const EntryText& entry, bool merge, const std::string& styleName);
 
   std::string excelTimeFormat_;
-  std::string wholeHourFormat_;
-  std::string withMinutesFormat_;
-  bool twelveHourNoMarker_ = false;
   TimeStyle wholeHourStyle_, withMinutesStyle_;  // the two formats, read once
   bool wrapEntries_ = true;
   bool htmlSamples_ = false;

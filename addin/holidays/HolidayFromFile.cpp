@@ -117,18 +117,8 @@ std::string descrambleHolidayText(std::string_view scrambled) {
   std::string out;
   out.reserve(scrambled.size() + scrambled.size() / 4);
   for (std::size_t pos = 0; pos < scrambled.size();) {
-    const auto byte = static_cast<unsigned char>(scrambled[pos]);
-    char32_t cp = byte;
-    if (byte < 0x80) {
-      ++pos;
-    } else if ((byte == 0xC2 || byte == 0xC3) && pos + 1 < scrambled.size() &&
-               (static_cast<unsigned char>(scrambled[pos + 1]) & 0xC0) == 0x80) {
-      // U+0080..U+00FF, which is how every scrambled ASCII character is stored: decoded in place.
-      cp = ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(scrambled[pos + 1]) & 0x3Fu);
-      pos += 2;
-    } else {
-      cp = vb::nextCodePoint(scrambled, pos);
-    }
+    // Every scrambled ASCII character is stored as U+0080..U+00FF, which the inline decoder reads.
+    const char32_t cp = vb::nextCodePoint(scrambled, pos);
     const unsigned c = cp & 0xFF;
     if (c == 0 || cp >= 0x10000 || (cp >= 0xD800 && cp <= 0xDFFF)) return descrambleUnits(scrambled);
     const char32_t plain = withLowByte(static_cast<char16_t>(cp), (c - 1) ^ kHolidayScrambleKey);

@@ -303,14 +303,10 @@ bool equalsAscii(std::string_view a, std::string_view b) {
 
 std::vector<std::string_view> splitList(std::string_view value) {
   std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= value.size(); ++i) {
-    if (i == value.size() || value[i] == ',') {
-      if (parts.size() >= limits::kMaxListValues) break;
-      parts.push_back(value.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  forEachListItem(value, [&](std::string_view part) {
+    parts.push_back(part);
+    return true;
+  });
   return parts;
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ical/Limits.h"
+
 namespace ical {
 
 struct Parameter {
@@ -63,5 +65,18 @@ bool equalsAscii(std::string_view a, std::string_view b);
 
 // Splits a list value at commas that are not escaped (for TEXT lists) or at every comma.
 std::vector<std::string_view> splitList(std::string_view value);
+// The same parts, at most limits::kMaxListValues, handed to item(part) in order until it returns
+// false: no list is built, since most values hold one part.
+template <class Item>
+void forEachListItem(std::string_view value, Item&& item) {
+  std::size_t start = 0, items = 0;
+  while (start <= value.size() && items < limits::kMaxListValues) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) comma = value.size();
+    ++items;
+    if (!item(value.substr(start, comma - start))) return;
+    start = comma + 1;
+  }
+}
 
 }  // namespace ical

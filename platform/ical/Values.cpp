@@ -74,24 +74,18 @@ void eachDateTime(const Property& p, Take&& take) {
   const std::string* tz = p.parameter("TZID");
   const std::string* type = p.parameter("VALUE");
   const bool isDate = type && equalsAscii(*type, "DATE");
-  const std::string_view value = p.value;
-  std::size_t start = 0, items = 0;
-  while (start <= value.size() && items < limits::kMaxListValues) {
-    std::size_t comma = value.find(',', start);
-    if (comma == std::string_view::npos) comma = value.size();
-    std::string_view item = trim(value.substr(start, comma - start));
-    start = comma + 1;
-    ++items;
+  forEachListItem(p.value, [&](std::string_view item) {
+    item = trim(item);
     if (const auto slash = item.find('/'); slash != std::string_view::npos) item = item.substr(0, slash);
     auto v = parseDateTime(item, tz ? std::string_view(*tz) : std::string_view());
-    if (!v) continue;
+    if (!v) return true;
     if (isDate && !v->isDate()) {
       v->kind = DateTimeValue::Kind::Date;
       v->seconds = dayOf(v->seconds) * kSecondsPerDay;
       v->tzid.clear();
     }
-    if (!take(std::move(*v))) return;
-  }
+    return take(std::move(*v));
+  });
 }
 
 }  // namespace

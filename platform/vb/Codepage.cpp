@@ -19,7 +19,7 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
+char32_t detail::nextCodePointAny(std::string_view s, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(pos);
   std::size_t length = 0;
@@ -29,14 +29,7 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     ++pos;
     return lead;
   } else if (lead >= 0xC2 && lead <= 0xDF) {
-    // Two bytes (Latin, Greek, Cyrillic ...): any continuation byte gives a valid character.
-    if (pos + 1 < s.size() && isContinuation(byte(pos + 1))) {
-      cp = (char32_t(lead & 0x1F) << 6) | (byte(pos + 1) & 0x3F);
-      pos += 2;
-      return cp;
-    }
-    ++pos;
-    return kReplacement;
+    length = 2, cp = lead & 0x1F, minimum = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3, cp = lead & 0x0F, minimum = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
@@ -90,12 +83,6 @@ std::u16string toUtf16(std::string_view utf8) {
   std::u16string out(utf8.size(), u'\0');
   char16_t* unit = out.data();
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[pos]);
-    if (lead < 0x80) {
-      *unit++ = lead;
-      ++pos;
-      continue;
-    }
     const char32_t cp = nextCodePoint(utf8, pos);
     if (cp >= 0x10000) {
       *unit++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));

@@ -11,8 +11,26 @@
 
 namespace vb {
 
+namespace detail {
+// nextCodePoint for any lead byte; the inline part below takes the common ones first.
+char32_t nextCodePointAny(std::string_view s, std::size_t& pos);
+}  // namespace detail
+
 // Reads the code point that starts at pos and moves pos past it. pos must be < s.size().
-char32_t nextCodePoint(std::string_view s, std::size_t& pos);
+// ASCII and two-byte characters (Latin, Greek, Cyrillic ...), most of any text, are read inline.
+inline char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < s.size() && (static_cast<unsigned char>(s[pos + 1]) & 0xC0) == 0x80) {
+    const char32_t cp = (char32_t(lead & 0x1F) << 6) | (static_cast<unsigned char>(s[pos + 1]) & 0x3F);
+    pos += 2;
+    return cp;
+  }
+  return detail::nextCodePointAny(s, pos);
+}
 void appendUtf8(std::string& out, char32_t cp);
 
 std::u16string toUtf16(std::string_view utf8);
