@@ -555,9 +555,7 @@ void Calculation::calculateAll() {
   if (!indexValid_) rebuild();
   std::vector<FormulaCell*> all;
   for (const auto& [f, entry] : indexed_) all.push_back(const_cast<FormulaCell*>(f));
-  recalculatingAll_ = true;
-  recalculate(std::move(all));
-  recalculatingAll_ = false;
+  calculate(std::move(all));
 }
 
 void Calculation::calculateSheet(SheetData& sheet) {

@@ -20,9 +20,9 @@ struct NameData;
 struct SheetData;
 struct WorkbookData;
 
-// What the evaluator reads of a workbook, from one formula's cell.
 class Calculation;
 
+// What the evaluator reads of a workbook, from one formula's cell.
 class WorkbookContext : public EvalContext {
  public:
   // calc, when given, resolves names through the lookups of its current pass.

@@ -182,6 +182,11 @@ class CellStore {
     for (auto& [row, cells] : rows_)
       for (auto& [col, cell] : cells) visit(CellAddress{row, col}, cell);
   }
+  template <typename Visit>
+  void forEachCell(Visit&& visit) const {
+    for (const auto& [row, cells] : rows_)
+      for (const auto& [col, cell] : cells) visit(CellAddress{row, col}, cell);
+  }
   void clear(const RangeRef& range);
 
   // Moves cells as the change says (its sheet is ignored); deleted cells are dropped, as are cells

@@ -166,11 +166,19 @@ bool offsetReferences(Node& formula, int rows, int columns) {
   return changed;
 }
 
+namespace {
+
+// A reference or name qualified with the sheet: what a rename of that sheet rewrites.
+bool qualifiedWith(const Node& n, std::string_view sheet) {
+  return (n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() && equalsNoCase(n.ref.sheet, sheet);
+}
+
+}  // namespace
+
 bool renameSheet(Node& formula, std::string_view oldName, std::string_view newName) {
   bool changed = false;
   forEachNode(formula, [&](Node& n) {
-    if ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() &&
-        equalsNoCase(n.ref.sheet, oldName)) {
+    if (qualifiedWith(n, oldName)) {
       n.ref.sheet = std::string(newName);
       changed = true;
     }
@@ -184,10 +192,7 @@ bool renameSheet(FormulaTree& formula, std::string_view oldName, std::string_vie
 
 bool mentionsSheet(const Node& formula, std::string_view sheet) {
   bool found = false;
-  forEachNode(formula, [&](const Node& n) {
-    found = found || ((n.kind == NodeKind::Ref || n.kind == NodeKind::Name) && !n.ref.sheet.empty() &&
-                      equalsNoCase(n.ref.sheet, sheet));
-  });
+  forEachNode(formula, [&](const Node& n) { found = found || qualifiedWith(n, sheet); });
   return found;
 }
 

@@ -113,7 +113,7 @@ bool readsOnlyItsSheet(const FormulaDependencies& deps, const SheetData& from, i
 bool valuesCarryOver(const SheetData& from, const detail::WorkbookData& to, std::vector<const detail::NameData*>& namesRead) {
   if (!from.book->calc.automatic() || from.book->dateSystem() != to.dateSystem()) return false;
   bool carry = true;
-  const_cast<SheetData&>(from).cells.forEachCell([&](const CellAddress&, Cell& c) {
+  from.cells.forEachCell([&](const CellAddress&, const Cell& c) {
     if (carry && c.formula)
       carry = !c.formula->foreign && !c.formula->dirty &&
               readsOnlyItsSheet(c.formula->dependencies, from, 0, namesRead);

@@ -206,6 +206,17 @@ class CalculationIndex : public ::testing::Test {
     EXPECT_EQ(shownValues(book), shownValues(again));
   }
 
+  // A new book of a sheet "Tpl" and, after it, "Other" whose A1 holds otherA1.
+  static Workbook& templateBook(Application& host, int otherA1) {
+    Workbook& book = host.Workbooks().Add();
+    Worksheet tpl = book.Worksheets()(1);
+    tpl.setName("Tpl");
+    Worksheet other = book.Worksheets().Add(std::nullopt, tpl);
+    other.setName("Other");
+    other.Range("A1").setValue(vb::Variant(otherA1));
+    return book;
+  }
+
   win::ScopedPrefix prefix;
   Application app;
   Workbook& wb = app.Workbooks().Add();
@@ -353,12 +364,8 @@ TEST_F(CalculationIndex, EditsInPlaceReachOnlyTheSheetTheyWereMadeOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
     Application app;
-    Workbook& source = app.Workbooks().Add();
-    Worksheet tpl = source.Worksheets()(1);
-    tpl.setName("Tpl");
-    Worksheet other = source.Worksheets().Add(std::nullopt, tpl);
-    other.setName("Other");
-    other.Range("A1").setValue(vb::Variant(100));
+    Workbook& source = templateBook(app, 100);
+    Worksheet tpl = source.Worksheets()("Tpl");
     tpl.Range("A1").setValue(vb::Variant(3));
     tpl.Range("C3").setValue(vb::Variant("=A1*2+Other!A1"));
     Workbook& target = app.Workbooks().Add();
@@ -411,11 +418,8 @@ TEST_F(CalculationIndex, ACopyComputesWhatItsDestinationMayChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reads);
     Application app;
-    Workbook& source = app.Workbooks().Add();
-    Worksheet tpl = source.Worksheets()(1);
-    tpl.setName("Tpl");
-    source.Worksheets().Add(std::nullopt, tpl).setName("Other");
-    source.Worksheets()("Other").Range("A1").setValue(vb::Variant(1));
+    Workbook& source = templateBook(app, 1);
+    Worksheet tpl = source.Worksheets()("Tpl");
     Workbook& target = app.Workbooks().Add();
     Worksheet anchor = target.Worksheets()(1);
     anchor.setName("Other");
